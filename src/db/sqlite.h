@@ -1,0 +1,123 @@
+#pragma once
+// A thin RAII layer over SQLite: connection, prepared statement, transaction.
+// Errors throw SqliteError carrying SQLite's own message, which callers put
+// behind their German step text ("Cache '{}' konnte nicht gelöscht werden: {}").
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sorvane::db {
+
+struct SqliteError : std::runtime_error {
+    SqliteError(int code, const std::string& message) : std::runtime_error(message), code(code) {}
+    int code;
+};
+
+class Statement;
+
+class Connection {
+public:
+    // Opens read-write (creating a missing file), never as a URI, with extended
+    // result codes and a 5000 ms busy timeout. `path` is made absolute first.
+    static Connection open(const std::filesystem::path& path);
+    // Opens read-only; fails when the file is missing.
+    static Connection open_read_only(const std::filesystem::path& path);
+    static Connection open_memory();
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    void exec(std::string_view sql);  // one or more statements without results
+    Statement prepare(std::string_view sql);
+    int64_t changes() const;
+    int64_t last_insert_rowid() const;
+    bool in_transaction() const;
+    std::string error_message() const;
+    const std::filesystem::path& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Convenience: the first column of the first row, or nullopt.
+    std::optional<int64_t> query_int(std::string_view sql);
+    std::optional<std::string> query_text(std::string_view sql);
+
+private:
+    Connection(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+    sqlite3* db_ = nullptr;
+    std::filesystem::path path_;
+};
+
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters are 1-based, as in SQL (?1, ?2, ...).
+    Statement& bind(int index, int64_t value);
+    Statement& bind(int index, int value) { return bind(index, static_cast<int64_t>(value)); }
+    Statement& bind(int index, double value);
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+    Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+    Statement& bind(int index, bool value) { return bind(index, static_cast<int64_t>(value ? 1 : 0)); }
+    Statement& bind_null(int index);
+    Statement& bind(int index, const std::optional<std::string>& text);
+    Statement& bind(int index, const std::optional<double>& value);
+    Statement& bind(int index, const std::optional<int64_t>& value);
+    Statement& bind_blob(int index, const void* data, size_t size);
+
+    // Steps once: true when a row is available, false when done.
+    bool step();
+    // Runs to completion; returns sqlite3_changes.
+    int64_t run();
+    void reset();  // resets and clears bindings
+
+    int column_count() const;
+    bool is_null(int col) const;
+    int column_type(int col) const;
+    int64_t get_int(int col) const;
+    double get_double(int col) const;
+    std::string get_text(int col) const;
+    std::string_view get_text_view(int col) const;  // valid until the next step
+    std::optional<std::string> get_opt_text(int col) const;
+    std::optional<int64_t> get_opt_int(int col) const;
+    std::optional<double> get_opt_double(int col) const;
+    std::string column_name(int col) const;
+
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+    void check_bind(int rc);
+    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+// BEGIN DEFERRED on construction (or the given begin text); ROLLBACK in the
+// destructor unless commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn, std::string_view begin_sql = "BEGIN DEFERRED");
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+    void rollback();
+
+private:
+    Connection& conn_;
+    bool open_ = true;
+};
+
+}  // namespace sorvane::db

@@ -1,0 +1,12 @@
+#include "lib/command_installers.h"
+#include "lib/dispatch.h"
+
+namespace sorvane {
+
+CommandTable build_command_table() {
+    CommandTable table = CommandTable::with_all_commands();
+    install_core_commands(table);
+    return table;
+}
+
+}  // namespace sorvane

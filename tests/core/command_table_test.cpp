@@ -1,0 +1,50 @@
+#include "lib/command.h"
+#include "lib/dispatch.h"
+#include "testkit/testkit.h"
+
+#include <gtest/gtest.h>
+
+using namespace sorvane;
+using sorvane::testing::TestApp;
+
+TEST(CommandTable, HoldsEveryCommandWithItsKind) {
+    auto table = CommandTable::with_all_commands();
+    int s = 0, a = 0, b = 0;
+    for (const auto& c : table.all()) {
+        EXPECT_GE(c.name.size(), 9u) << c.name;
+        EXPECT_LE(c.name.size(), 33u) << c.name;
+        EXPECT_NE(c.name.size(), 30u);
+        EXPECT_NE(c.name.size(), 31u);
+        switch (c.kind) {
+            case CommandKind::Sync: ++s; break;
+            case CommandKind::Async: ++a; break;
+            case CommandKind::Blocking: ++b; break;
+        }
+    }
+    EXPECT_EQ(table.all().size(), 92u);
+    EXPECT_EQ(s, 47);
+    EXPECT_EQ(a, 21);
+    EXPECT_EQ(b, 24);
+}
+
+TEST(CommandTable, LookupIsExact) {
+    auto table = CommandTable::with_all_commands();
+    EXPECT_NE(table.find("run_macro"), nullptr);
+    for (const char* name : {"Run_macro", "run_macro ", "run_macr", "RUN_MACRO", "", "gc_browser_start_pgc_vgps_imporX",
+                             "abcdefghijklmnopqrstuvwxyzabcd", "abcdefghijklmnopqrstuvwxyzabcde"}) {
+        EXPECT_EQ(table.find(name), nullptr) << name;
+    }
+}
+
+TEST(Dispatch, UnknownCommandIsNotHandled) {
+    TestApp t;
+    EXPECT_FALSE(t.call("no_such_command").found);
+}
+
+TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
+    TestApp t;
+    // A placeholder still checks its arguments first.
+    EXPECT_EQ(t.err("fetch_elevations", {}),
+              "invalid args `request` for command `fetch_elevations`: command fetch_elevations missing required key request");
+    EXPECT_EQ(t.err("clear_dem_tiles"), "Diese Funktion ist noch nicht verfügbar.");
+}

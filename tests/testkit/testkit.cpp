@@ -1,0 +1,135 @@
+#include "testkit/testkit.h"
+
+#include "lib/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
+namespace fs = std::filesystem;
+
+namespace sorvane::testing {
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "sorvane-test-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    if (!made) throw std::runtime_error("mkdtemp failed");
+    path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void FakeHost::emit(std::string_view event, const Json& payload) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({"", std::string(event), payload});
+}
+
+void FakeHost::emit_to(std::string_view label, std::string_view event, const Json& payload) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({std::string(label), std::string(event), payload});
+}
+
+void FakeHost::run_on_main(std::function<void()> work) { work(); }
+
+bool FakeHost::open_with_system(const std::string& url_or_path) {
+    std::lock_guard lock(mutex_);
+    opened.push_back(url_or_path);
+    return true;
+}
+
+std::vector<RecordedEvent> FakeHost::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::vector<RecordedEvent> FakeHost::events_named(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    std::vector<RecordedEvent> out;
+    for (const auto& e : events_)
+        if (e.event == name) out.push_back(e);
+    return out;
+}
+
+void FakeHost::clear_events() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+}
+
+namespace {
+
+class PromiseResponder : public Responder {
+public:
+    void resolve(const Json& value) override { settle(CallResult{true, true, value, {}}); }
+    void reject(const std::string& error_text) override { settle(CallResult{true, false, nullptr, error_text}); }
+    std::future<CallResult> future() { return promise_.get_future(); }
+
+private:
+    void settle(CallResult r) {
+        if (settled_.exchange(true)) {
+            ADD_FAILURE() << "a command answered twice";
+            return;
+        }
+        promise_.set_value(std::move(r));
+    }
+    std::promise<CallResult> promise_;
+    std::atomic<bool> settled_{false};
+};
+
+}  // namespace
+
+TestApp::TestApp() : owned_(std::make_unique<TempDir>()), data_dir_(owned_->path()) {
+    app_ = setup_app(host_, data_dir_);
+    dispatcher_ = std::make_unique<Dispatcher>(*app_, build_command_table());
+}
+
+TestApp::TestApp(const fs::path& data_dir) : data_dir_(data_dir) {
+    app_ = setup_app(host_, data_dir_);
+    dispatcher_ = std::make_unique<Dispatcher>(*app_, build_command_table());
+}
+
+TestApp::~TestApp() {
+    dispatcher_.reset();
+    app_.reset();  // joins the pools before the folder goes
+}
+
+CallResult TestApp::call(const std::string& name, const Json& args) {
+    auto responder = std::make_shared<PromiseResponder>();
+    auto future = responder->future();
+    if (!dispatcher_->dispatch(Invoke{name, args, "main", responder})) return CallResult{false, false, nullptr, {}};
+    if (future.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        ADD_FAILURE() << "command " << name << " did not answer";
+        return CallResult{true, false, nullptr, "timeout"};
+    }
+    return future.get();
+}
+
+Json TestApp::ok(const std::string& name, const Json& args) {
+    auto r = call(name, args);
+    EXPECT_TRUE(r.found) << name << " not found";
+    EXPECT_TRUE(r.ok) << name << " failed: " << r.error;
+    return r.value;
+}
+
+std::string TestApp::err(const std::string& name, const Json& args) {
+    auto r = call(name, args);
+    EXPECT_TRUE(r.found) << name << " not found";
+    EXPECT_FALSE(r.ok) << name << " unexpectedly answered " << r.value.dump();
+    return r.error;
+}
+
+fs::path source_path(const std::string& relative) {
+    const char* root = std::getenv("SORVANE_SOURCE_DIR");
+    fs::path base = root ? fs::path(root) : fs::current_path();
+    return base / relative;
+}
+
+fs::path shared_testdata(const std::string& relative) {
+    return source_path("../shared/testdata/" + relative);
+}
+
+}  // namespace sorvane::testing

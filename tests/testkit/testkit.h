@@ -1,0 +1,91 @@
+#pragma once
+// Test support: a temporary data folder, a recording fake shell, and calls
+// through the real command dispatch with JSON in and out.
+#include "lib/app.h"
+#include "lib/dispatch.h"
+#include "lib/host.h"
+#include "lib/json.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sorvane::testing {
+
+// A folder under the system's temporary directory, removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RecordedEvent {
+    std::string target;  // empty: to every window
+    std::string event;
+    Json payload;
+};
+
+class FakeHost : public Host {
+public:
+    void emit(std::string_view event, const Json& payload) override;
+    void emit_to(std::string_view label, std::string_view event, const Json& payload) override;
+    void run_on_main(std::function<void()> work) override;  // runs at once
+    WindowOps* window(std::string_view) override { return nullptr; }
+    bool open_with_system(const std::string& url_or_path) override;
+    void exit(int code) override { exit_code = code; }
+
+    std::vector<RecordedEvent> events() const;
+    std::vector<RecordedEvent> events_named(std::string_view name) const;
+    void clear_events();
+    std::vector<std::string> opened;
+    int exit_code = -1;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<RecordedEvent> events_;
+};
+
+struct CallResult {
+    bool found = true;  // false: the dispatch did not know the command
+    bool ok = false;
+    Json value;         // the answer when ok
+    std::string error;  // the error text when not ok
+};
+
+// One application on a fresh data folder, with the full command table.
+class TestApp {
+public:
+    TestApp();
+    explicit TestApp(const std::filesystem::path& data_dir);  // reuse a folder (restart)
+    ~TestApp();
+
+    // Calls a command through the dispatch and waits for its answer (any kind).
+    CallResult call(const std::string& name, const Json& args = Json::object());
+    // As call(), but fails the test on an error answer and returns the value.
+    Json ok(const std::string& name, const Json& args = Json::object());
+    // As call(), but fails the test on success and returns the error text.
+    std::string err(const std::string& name, const Json& args = Json::object());
+
+    App& app() { return *app_; }
+    FakeHost& host() { return host_; }
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+
+private:
+    std::unique_ptr<TempDir> owned_;
+    std::filesystem::path data_dir_;
+    FakeHost host_;
+    std::unique_ptr<App> app_;
+    std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+// Path of a file below the project's source folder (fixtures, ../shared testdata).
+std::filesystem::path source_path(const std::string& relative);
+std::filesystem::path shared_testdata(const std::string& relative);
+
+}  // namespace sorvane::testing

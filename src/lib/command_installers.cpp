@@ -6,6 +6,10 @@ namespace sorvane {
 CommandTable build_command_table() {
     CommandTable table = CommandTable::with_all_commands();
     install_core_commands(table);
+    install_database_commands(table);
+    install_description_commands(table);
+    install_cache_commands(table);
+    install_gpx_commands(table);
     return table;
 }
 

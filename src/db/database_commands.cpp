@@ -1,0 +1,7 @@
+#include "lib/command_installers.h"
+
+namespace sorvane {
+
+void install_database_commands(CommandTable&) {}
+
+}  // namespace sorvane

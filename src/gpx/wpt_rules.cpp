@@ -1,0 +1,100 @@
+#include "gpx/wpt_rules.h"
+
+#include "gpx/gpx_dates.h"
+#include "gpx/text.h"
+#include "gpx/xml_lookup.h"
+
+namespace sorvane::gpx {
+namespace {
+
+std::string strip_prefixes(std::string_view type, std::initializer_list<std::string_view> prefixes) {
+    const std::string_view trimmed = trim_unicode(type);
+    for (const std::string_view prefix : prefixes)
+        if (trimmed.substr(0, prefix.size()) == prefix) return std::string(trim_unicode(trimmed.substr(prefix.size())));
+    return std::string(trimmed);
+}
+
+template <typename Rule>
+Rule run_alone(pugi::xml_node wpt) {
+    Rule rule;
+    for_each_element_in_subtree(wpt, [&](pugi::xml_node element) { rule.visit(element); });
+    return rule;
+}
+
+}  // namespace
+
+std::string strip_gpx_type_prefix(std::string_view type) { return strip_prefixes(type, {"Geocache|", "Waypoint|"}); }
+
+std::string strip_waypoint_type_prefix(std::string_view type) { return strip_prefixes(type, {"Waypoint|"}); }
+
+bool gpx_found_flag(const std::optional<std::string>& sym, const std::optional<std::string>& type) {
+    if (sym && iequals_ascii(*sym, "geocache found")) return true;
+    return type && ascii_lower(*type).find("found") != std::string::npos;
+}
+
+bool is_true_text(std::optional<std::string_view> value) { return value && iequals_ascii(*value, "true"); }
+
+std::string ascii_uppercase(std::string_view text) { return ascii_upper(trim_unicode(text)); }
+
+void GsakCorrection::visit(pugi::xml_node element) {
+    const std::string_view name = local_name(element);
+    if (iequals_ascii(name, "corrected") || iequals_ascii(name, "iscorrected") || iequals_ascii(name, "userdefined") ||
+        iequals_ascii(name, "has_corrected_coords")) {
+        const std::optional<std::string> text = element_text(element);
+        if (text && (iequals_ascii(*text, "true") || *text == "1")) corrected = true;
+        return;
+    }
+    const bool is_lat = iequals_ascii(name, "LatBeforeCorrect");
+    if (!is_lat && !iequals_ascii(name, "LonBeforeCorrect")) return;
+    const std::optional<std::string> text = element_text(element);
+    const std::optional<double> value = text ? parse_real(*text) : std::nullopt;
+    if (!value) return;
+    (is_lat ? orig_lat : orig_lon) = value;
+    corrected = true;
+}
+
+void FavoritePointsRule::visit(pugi::xml_node element) {
+    if (seen) return;
+    const std::string_view name = local_name(element);
+    if (!iequals_ascii(name, "favpoints") && !iequals_ascii(name, "favorite_points")) return;
+    seen = true;
+    const std::optional<std::string> text = element_text(element);
+    const std::optional<std::int64_t> number = text ? parse_integer(*text) : std::nullopt;
+    if (number && *number >= 0) value = number;
+}
+
+void GcNoteRule::visit(pugi::xml_node element) {
+    if (seen || !iequals_ascii(local_name(element), "gcnote")) return;
+    seen = true;
+    value = element_text(element);
+}
+
+void ParentCodeRule::visit(pugi::xml_node element) {
+    if (seen || !iequals_ascii(local_name(element), "parent")) return;
+    seen = true;
+    std::string text(first_child_text(element));
+    repair_utf8(text);
+    std::string upper = ascii_uppercase(text);
+    if (!upper.empty()) code = std::move(upper);
+}
+
+GsakCorrection read_gsak_wpt_extension(pugi::xml_node wpt) { return run_alone<GsakCorrection>(wpt); }
+
+std::optional<std::int64_t> read_favorite_points(pugi::xml_node wpt) { return run_alone<FavoritePointsRule>(wpt).value; }
+
+std::optional<std::string> read_gc_note(pugi::xml_node wpt) { return run_alone<GcNoteRule>(wpt).value; }
+
+WptScan scan_wpt(pugi::xml_node wpt) {
+    WptScan scan;
+    for_each_element_in_subtree(wpt, [&](pugi::xml_node element) {
+        if (!scan.cache && local_name(element) == "cache") scan.cache = element;
+        scan.parent.visit(element);
+        scan.favorite_points.visit(element);
+        scan.gc_note.visit(element);
+        scan.gsak.visit(element);
+        if (!scan.found_date) scan.found_date = found_date_element_value(element);
+    });
+    return scan;
+}
+
+}  // namespace sorvane::gpx

@@ -1,0 +1,291 @@
+#include "db/schema.h"
+
+#include "lib/user_error.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace sorvane::db {
+
+namespace {
+
+// Pragmas, the five base tables with their indexes and the two metadata rows
+// written only when missing. Runs as one batch that stops at the first failure.
+constexpr const char* kBaseScript = R"sql(
+PRAGMA journal_mode = WAL;
+PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS metadata (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS caches (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    gc_code TEXT NOT NULL UNIQUE,
+    cache_id TEXT,
+    name TEXT NOT NULL,
+    cache_type TEXT NOT NULL DEFAULT 'Unknown',
+    container TEXT NOT NULL DEFAULT 'Unknown',
+    difficulty REAL,
+    terrain REAL,
+    favorite_points INTEGER,
+    lat REAL NOT NULL,
+    lon REAL NOT NULL,
+    elevation REAL,
+    has_corrected_coords INTEGER NOT NULL DEFAULT 0,
+    orig_lat REAL,
+    orig_lon REAL,
+    placed_by TEXT,
+    owner TEXT,
+    owner_id TEXT,
+    placed_date TEXT,
+    country TEXT,
+    state TEXT,
+    available INTEGER NOT NULL DEFAULT 1,
+    archived INTEGER NOT NULL DEFAULT 0,
+    found INTEGER NOT NULL DEFAULT 0,
+    found_date TEXT,
+    found_log_id INTEGER,
+    short_description TEXT,
+    short_description_html INTEGER NOT NULL DEFAULT 0,
+    long_description TEXT,
+    long_description_html INTEGER NOT NULL DEFAULT 0,
+    encoded_hints TEXT,
+    url TEXT,
+    gpx_desc TEXT,
+    sym TEXT,
+    user_data_1 TEXT,
+    user_data_2 TEXT,
+    user_data_3 TEXT,
+    user_data_4 TEXT,
+    user_flag INTEGER NOT NULL DEFAULT 0,
+    personal_note TEXT,
+    imported_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE INDEX IF NOT EXISTS idx_caches_gc_code ON caches(gc_code);
+CREATE INDEX IF NOT EXISTS idx_caches_type ON caches(cache_type);
+CREATE TABLE IF NOT EXISTS waypoints (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    code TEXT NOT NULL UNIQUE,
+    parent_gc_code TEXT NOT NULL,
+    prefix TEXT NOT NULL DEFAULT '',
+    name TEXT NOT NULL,
+    waypoint_type TEXT NOT NULL DEFAULT 'Waypoint',
+    lat REAL NOT NULL,
+    lon REAL NOT NULL,
+    comment TEXT,
+    url TEXT,
+    updated_at TEXT NOT NULL DEFAULT (datetime('now'))
+);
+CREATE INDEX IF NOT EXISTS idx_waypoints_parent ON waypoints(parent_gc_code);
+CREATE TABLE IF NOT EXISTS cache_attributes (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    gc_code TEXT NOT NULL,
+    attribute_id INTEGER NOT NULL,
+    inc INTEGER NOT NULL DEFAULT 1,
+    name TEXT NOT NULL,
+    UNIQUE(gc_code, attribute_id)
+);
+CREATE INDEX IF NOT EXISTS idx_cache_attributes_gc_code ON cache_attributes(gc_code);
+CREATE TABLE IF NOT EXISTS cache_logs (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    log_id TEXT NOT NULL UNIQUE,
+    gc_code TEXT NOT NULL,
+    log_date TEXT NOT NULL,
+    log_type TEXT NOT NULL,
+    finder TEXT NOT NULL,
+    finder_id TEXT,
+    text TEXT NOT NULL,
+    encoded INTEGER NOT NULL DEFAULT 0,
+    log_lat REAL,
+    log_lon REAL
+);
+CREATE INDEX IF NOT EXISTS idx_cache_logs_gc_code ON cache_logs(gc_code);
+CREATE INDEX IF NOT EXISTS idx_cache_logs_date ON cache_logs(log_date DESC);
+CREATE INDEX IF NOT EXISTS idx_cache_logs_gc_date ON cache_logs(gc_code, log_date DESC, id DESC);
+INSERT OR IGNORE INTO metadata (key, value) VALUES ('schema_version', '4');
+INSERT OR IGNORE INTO metadata (key, value) VALUES ('created_at', datetime('now'));
+)sql";
+
+struct ColumnMigration {
+    const char* name;
+    const char* declaration;
+};
+
+// Columns that older files lack, in the order in which they are added.
+constexpr std::array<ColumnMigration, 19> kColumnMigrations{{
+    {"cache_id", "TEXT"},
+    {"owner_id", "TEXT"},
+    {"favorite_points", "INTEGER"},
+    {"elevation", "REAL"},
+    {"has_corrected_coords", "INTEGER NOT NULL DEFAULT 0"},
+    {"orig_lat", "REAL"},
+    {"orig_lon", "REAL"},
+    {"found_date", "TEXT"},
+    {"found_log_id", "INTEGER"},
+    {"short_description_html", "INTEGER NOT NULL DEFAULT 0"},
+    {"long_description_html", "INTEGER NOT NULL DEFAULT 0"},
+    {"gpx_desc", "TEXT"},
+    {"sym", "TEXT"},
+    {"user_data_1", "TEXT"},
+    {"user_data_2", "TEXT"},
+    {"user_data_3", "TEXT"},
+    {"user_data_4", "TEXT"},
+    {"user_flag", "INTEGER NOT NULL DEFAULT 0"},
+    {"personal_note", "TEXT"},
+}};
+
+// The description index and the triggers that queue changed caches for it.
+// The triggers are re-created on every run so their definition is current.
+constexpr const char* kDescriptionIndexScript = R"sql(
+CREATE VIRTUAL TABLE IF NOT EXISTS cache_desc_fts USING fts5(
+    short_plain, long_plain, tokenize = 'trigram case_sensitive 1'
+);
+CREATE TABLE IF NOT EXISTS cache_desc_pending (
+    cache_id INTEGER PRIMARY KEY
+);
+DROP TRIGGER IF EXISTS trg_caches_desc_fts_insert;
+CREATE TRIGGER trg_caches_desc_fts_insert AFTER INSERT ON caches FOR EACH ROW
+BEGIN
+    INSERT INTO cache_desc_pending (cache_id) VALUES (NEW.id) ON CONFLICT(cache_id) DO NOTHING;
+END;
+DROP TRIGGER IF EXISTS trg_caches_desc_fts_update;
+CREATE TRIGGER trg_caches_desc_fts_update AFTER UPDATE OF short_description, long_description ON caches
+FOR EACH ROW
+WHEN NEW.short_description IS NOT OLD.short_description OR NEW.long_description IS NOT OLD.long_description
+BEGIN
+    DELETE FROM cache_desc_fts WHERE rowid = OLD.id;
+    INSERT INTO cache_desc_pending (cache_id) VALUES (NEW.id) ON CONFLICT(cache_id) DO NOTHING;
+END;
+DROP TRIGGER IF EXISTS trg_caches_desc_fts_delete;
+CREATE TRIGGER trg_caches_desc_fts_delete AFTER DELETE ON caches FOR EACH ROW
+BEGIN
+    DELETE FROM cache_desc_fts WHERE rowid = OLD.id;
+    DELETE FROM cache_desc_pending WHERE cache_id = OLD.id;
+END;
+)sql";
+
+constexpr const char* kFullRequeueScript = R"sql(
+DELETE FROM cache_desc_fts;
+INSERT OR IGNORE INTO cache_desc_pending (cache_id) SELECT id FROM caches;
+INSERT OR REPLACE INTO metadata (key, value) VALUES ('desc_fts_pending_v1', '2');
+)sql";
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_valid_utf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+template <typename F>
+void step_or_throw(const char* text, F&& f) {
+    try {
+        f();
+    } catch (const SqliteError& e) {
+        throw UserError(fmt::format(fmt::runtime(text), e.what()));
+    }
+}
+
+std::vector<std::string> read_cache_columns(Connection& conn) {
+    std::vector<std::string> names;
+    step_or_throw("Tabelleninfo konnte nicht gelesen werden: {}", [&] {
+        auto st = conn.prepare("PRAGMA table_info(caches)");
+        while (st.step()) {
+            if (st.column_type(1) == SQLITE_NULL) continue;
+            names.push_back(st.get_text(1));
+        }
+    });
+    return names;
+}
+
+void add_missing_columns(Connection& conn) {
+    const auto existing = read_cache_columns(conn);
+    for (const auto& m : kColumnMigrations) {
+        bool present = false;
+        for (const auto& name : existing) present = present || ascii_iequals(name, m.name);
+        if (present) continue;
+        try {
+            conn.exec(fmt::format("ALTER TABLE caches ADD COLUMN {} {}", m.name, m.declaration));
+        } catch (const SqliteError& e) {
+            throw UserError(fmt::format("Spalte '{}' konnte nicht ergänzt werden: {}", m.name, e.what()));
+        }
+    }
+}
+
+bool full_requeue_done(Connection& conn) {
+    try {
+        return conn.query_int("SELECT value = '2' FROM metadata WHERE key = 'desc_fts_pending_v1'").value_or(0) != 0;
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Connection open_collection_connection(const std::filesystem::path& path) {
+    const std::string& text = path.native();
+    if (text.find('\0') != std::string::npos || !is_valid_utf8(text)) {
+        throw SqliteError(SQLITE_CANTOPEN, "Der Pfad ist kein gültiger Unicode-Text");
+    }
+    auto conn = Connection::open(path);
+    // Set explicitly: the distribution's build may default it on, and the
+    // schema's triggers are written for the standard behaviour.
+    conn.exec("PRAGMA recursive_triggers = OFF;");
+    return conn;
+}
+
+bool is_collection_file(Connection& conn) {
+    // Reading the schema needs no write and works on any SQLite file.
+    if (conn.query_int("SELECT COUNT(*) FROM sqlite_schema").value_or(0) == 0) return true;
+    return conn.query_int("SELECT COUNT(*) FROM pragma_table_info('caches') WHERE name = 'gc_code' COLLATE NOCASE")
+               .value_or(0) > 0;
+}
+
+void init_schema(Connection& conn) {
+    step_or_throw("Datenbank-Schema konnte nicht initialisiert werden: {}", [&] {
+        if (!is_collection_file(conn)) {
+            throw UserError(fmt::format(
+                "Die Datei '{}' ist keine Cache-Datenbank und wurde nicht verändert.", conn.path().string()));
+        }
+        conn.exec(kBaseScript);
+    });
+    add_missing_columns(conn);
+    step_or_throw("User-Flag-Index konnte nicht angelegt werden: {}",
+                  [&] { conn.exec("CREATE INDEX IF NOT EXISTS idx_caches_user_flag ON caches(user_flag)"); });
+    step_or_throw("Suchindex für Beschreibungen konnte nicht angelegt werden: {}",
+                  [&] { conn.exec(kDescriptionIndexScript); });
+    if (!full_requeue_done(conn)) {
+        step_or_throw("Suchindex-Migration fehlgeschlagen: {}", [&] { conn.exec(kFullRequeueScript); });
+    }
+    try {
+        conn.exec("INSERT OR REPLACE INTO metadata (key, value) VALUES ('schema_version', '10')");
+    } catch (const SqliteError&) {
+        // Nothing reads the version; the file is usable without it.
+    }
+}
+
+}  // namespace sorvane::db

@@ -67,6 +67,9 @@ public:
     virtual void run_on_main(std::function<void()> work) = 0;
     // Window lookup; only on the main thread. Null when no such window exists.
     virtual WindowOps* window(std::string_view label) = 0;
+    // Creates a top-level window showing an interface page ("index.html?detached=map"),
+    // or shows the existing window of that label. Main thread only.
+    virtual WindowOps* open_window(const std::string& label, const std::string& page, const std::string& title) = 0;
     // Opens a URL or a file with the system's handler; false when that failed.
     virtual bool open_with_system(const std::string& url_or_path) = 0;
     // Asks the shell to end the program with `code`.

@@ -37,6 +37,7 @@ public:
     void emit_to(std::string_view label, std::string_view event, const Json& payload) override;
     void run_on_main(std::function<void()> work) override;  // runs at once
     WindowOps* window(std::string_view) override { return nullptr; }
+    WindowOps* open_window(const std::string&, const std::string&, const std::string&) override { return nullptr; }
     bool open_with_system(const std::string& url_or_path) override;
     void exit(int code) override { exit_code = code; }
 

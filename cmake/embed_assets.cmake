@@ -1,0 +1,20 @@
+# Writes an assembly file that embeds every file of DIST with .incbin and a C++
+# table naming them by their absolute URL path ("/index.html", ...).
+# Usage: cmake -DDIST=... -DOUT_S=... -DOUT_CPP=... -P embed_assets.cmake
+file(GLOB_RECURSE files RELATIVE ${DIST} ${DIST}/*)
+list(SORT files)
+set(asm "    .section .rodata\n")
+set(decls "")
+set(rows "")
+set(i 0)
+foreach(f ${files})
+  set(asm "${asm}    .balign 16\n    .global sorvane_asset_${i}\nsorvane_asset_${i}:\n    .incbin \"${DIST}/${f}\"\n    .global sorvane_asset_${i}_end\nsorvane_asset_${i}_end:\n    .byte 0\n")
+  set(decls "${decls}extern \"C\" const unsigned char sorvane_asset_${i}[];\nextern \"C\" const unsigned char sorvane_asset_${i}_end[];\n")
+  set(rows "${rows}    {\"/${f}\", sorvane_asset_${i}, static_cast<size_t>(sorvane_asset_${i}_end - sorvane_asset_${i})},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+set(asm "${asm}    .section .note.GNU-stack,\"\",@progbits\n")
+file(WRITE ${OUT_S}.tmp "${asm}")
+file(WRITE ${OUT_CPP}.tmp "// Generated from the interface build; do not edit.\n#include \"shell/assets.h\"\n\n${decls}\nnamespace sorvane::shell {\n\nconst std::vector<Asset>& embedded_assets() {\n    static const std::vector<Asset> table = {\n${rows}    };\n    return table;\n}\n\n}  // namespace sorvane::shell\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT_S}.tmp ${OUT_S})
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUT_CPP}.tmp ${OUT_CPP})

@@ -1,0 +1,114 @@
+#include "shell/run.h"
+
+#include "lib/dispatch.h"
+#include "lib/error_log.h"
+#include "lib/setup.h"
+#include "lib/z85.h"
+#include "shell/assets.h"
+#include "shell/gtk_host.h"
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace sorvane::shell {
+
+namespace {
+
+// What the shell needs before it can open a window; fixed at build time.
+struct ApplicationContext {
+    const std::vector<Asset>* assets = nullptr;
+    bool has_index = false;
+};
+
+ApplicationContext build_application_context() {
+    ApplicationContext ctx;
+    ctx.assets = &embedded_assets();
+    ctx.has_index = find_asset("/index.html") != nullptr;
+    return ctx;
+}
+
+// Built on a thread of its own with an 8 MiB stack and joined at once.
+ApplicationContext build_context_on_big_stack() {
+    struct Job {
+        ApplicationContext ctx;
+        bool failed = false;
+    } job;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 0x800000);
+    pthread_t thread;
+    int rc = pthread_create(
+        &thread, &attr,
+        +[](void* data) -> void* {
+            auto* j = static_cast<Job*>(data);
+            pthread_setname_np(pthread_self(), "srvn-context");
+            try {
+                j->ctx = build_application_context();
+            } catch (...) {
+                j->failed = true;
+            }
+            return nullptr;
+        },
+        &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) throw std::runtime_error(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+    pthread_join(thread, nullptr);
+    if (job.failed) {
+        std::fputs("the generated application context panicked during its creation\n", stderr);
+        std::exit(101);
+    }
+    return job.ctx;
+}
+
+bool has_flag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    const bool automation = has_flag(argc, argv, "--automation");
+    ShellOptions options;
+    options.invoke_key = make_invoke_key();
+    options.automation = automation;
+    ApplicationContext context = build_context_on_big_stack();
+    if (!context.has_index) {
+        write_error_log("app.run", "error while running application: the interface is missing from the build");
+        std::fputs("error while running application: the interface is missing from the build\n", stderr);
+        return 1;
+    }
+
+    // X11 first: only there can a window's position be read and restored.
+    gdk_set_allowed_backends("x11,*");
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fputs("error while running application: no display\n", stderr);
+        return 1;
+    }
+
+    const fs::path data_dir = resolve_data_dir();
+    options.web_data_dir = data_dir / "webview";
+    if (const char* queue = std::getenv("SORVANE_DIALOG_QUEUE"); automation && queue && *queue) options.dialog_queue = queue;
+
+    GtkHost host(options);
+    GtkAppWindow& main_window = host.create_main_window();
+    std::unique_ptr<App> app = setup_app(host, data_dir);
+    Dispatcher dispatcher(*app, build_command_table());
+    host.attach(*app, dispatcher);
+
+    main_window.show();
+    main_window.unminimize();
+    main_window.focus();
+    gtk_main();
+    return host.exit_code();
+}
+
+}  // namespace sorvane::shell

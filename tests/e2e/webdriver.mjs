@@ -1,0 +1,163 @@
+// A small W3C WebDriver client for driving the real program through
+// WebKitWebDriver, plus helpers to start the program on a fresh data folder.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+export const projectRoot = resolve(new URL("../..", import.meta.url).pathname);
+export const programPath = join(projectRoot, "build", "sorvane");
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function freePort() {
+  return new Promise((res, rej) => {
+    const srv = createServer();
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => res(port));
+    });
+    srv.on("error", rej);
+  });
+}
+
+export class Session {
+  constructor(base, id, driver, dataHome, dialogQueue) {
+    this.base = base;
+    this.id = id;
+    this.driver = driver;
+    this.dataHome = dataHome;
+    this.dialogQueue = dialogQueue;
+  }
+
+  async cmd(method, path, body) {
+    const res = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { "content-type": "application/json" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const json = await res.json();
+    if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
+    return json.value;
+  }
+
+  // Runs an async script in the page; `body` gets `done` as its last argument.
+  async run(body, ...args) {
+    return this.cmd("POST", "/execute/async", { script: body, args });
+  }
+
+  // Calls a command through the page's bridge: {ok, value} or {ok:false, error}.
+  async invoke(command, args = {}) {
+    return this.run(
+      `const [c, a, done] = arguments;
+       window.__SORVANE__.invoke(c, a).then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+      command,
+      args,
+    );
+  }
+
+  async exec(body, ...args) {
+    return this.cmd("POST", "/execute/sync", { script: body, args });
+  }
+
+  async find(css, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        const el = await this.cmd("POST", "/element", { using: "css selector", value: css });
+        return Object.values(el)[0];
+      } catch (e) {
+        if (Date.now() > end) throw new Error(`element ${css} not found: ${e.message}`);
+        await sleep(100);
+      }
+    }
+  }
+
+  async click(css) {
+    const id = await this.find(css);
+    await this.cmd("POST", `/element/${id}/click`, {});
+  }
+
+  async type(css, text) {
+    const id = await this.find(css);
+    await this.cmd("POST", `/element/${id}/clear`, {});
+    await this.cmd("POST", `/element/${id}/value`, { text });
+  }
+
+  async text(css) {
+    const id = await this.find(css);
+    return this.cmd("GET", `/element/${id}/text`);
+  }
+
+  async waitFor(predicateScript, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      if (await this.exec(predicateScript)) return;
+      if (Date.now() > end) throw new Error(`timed out waiting for: ${predicateScript}`);
+      await sleep(100);
+    }
+  }
+
+  async screenshot(file) {
+    const b64 = await this.cmd("GET", "/screenshot");
+    writeFileSync(file, Buffer.from(b64, "base64"));
+  }
+
+  setDialogAnswers(answers) {
+    writeFileSync(this.dialogQueue, JSON.stringify(answers));
+  }
+
+  async close() {
+    try {
+      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE" });
+    } catch {}
+    this.driver.kill("SIGTERM");
+    await sleep(200);
+  }
+
+  cleanup() {
+    rmSync(this.dataHome, { recursive: true, force: true });
+  }
+}
+
+// Starts the program on a data folder of its own (a fresh one unless given).
+export async function startProgram({ dataHome } = {}) {
+  const home = dataHome ?? mkdtempSync(join(tmpdir(), "sorvane-e2e-"));
+  const dialogQueue = join(home, "dialog-queue.json");
+  writeFileSync(dialogQueue, "[]");
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let stderr = "";
+  driver.stderr.on("data", (d) => (stderr += d));
+  const base = `http://127.0.0.1:${port}`;
+  let lastError;
+  for (let i = 0; i < 100; i++) {
+    try {
+      const res = await fetch(`${base}/session`, {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({
+          capabilities: {
+            alwaysMatch: { "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] } },
+          },
+        }),
+      });
+      const json = await res.json();
+      if (json.value && json.value.sessionId) {
+        const s = new Session(base, json.value.sessionId, driver, home, dialogQueue);
+        await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
+        return s;
+      }
+      lastError = JSON.stringify(json);
+    } catch (e) {
+      lastError = e.message;
+    }
+    await sleep(100);
+  }
+  driver.kill("SIGKILL");
+  throw new Error(`could not start the program: ${lastError}\n${stderr}`);
+}

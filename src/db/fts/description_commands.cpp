@@ -1,7 +1,46 @@
+// The filter's two back-end commands: description rules and log rules.
+#include "db/fts/description_rules.h"
+#include "db/fts/filter_records.h"
+#include "db/fts/log_filter.h"
+#include "lib/app.h"
 #include "lib/command_installers.h"
+#include "lib/record_reader.h"
+#include "lib/user_error.h"
 
 namespace sorvane {
+namespace {
 
-void install_description_commands(CommandTable&) {}
+// A failure that is not a database step's (out of memory and the like) is
+// answered with the task's own failure text.
+template <class Work>
+Json run_filter_task(const char* failure_prefix, Work&& work) {
+    try {
+        return Json(work());
+    } catch (const UserError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw UserError(std::string(failure_prefix) + e.what());
+    }
+}
+
+}  // namespace
+
+void install_description_commands(CommandTable& t) {
+    t.set_record_reader("match_description_rules", "groups", record_reader(fts::description_filter_group_spec()));
+    t.implement("match_description_rules", [](CommandCall& c) -> Json {
+        return run_filter_task("Filter-Task fehlgeschlagen: ", [&] {
+            const auto groups = fts::description_groups_from_json(c.record("groups"));
+            auto guard = c.app.state().lock();
+            return fts::match_description_rules_body(*guard, groups);
+        });
+    });
+
+    t.set_record_reader("match_log_filter", "groups", record_reader(fts::log_filter_group_spec()));
+    t.implement("match_log_filter", [](CommandCall& c) -> Json {
+        return run_filter_task("Log-Filter-Task fehlgeschlagen: ", [&] {
+            return fts::match_log_filter_blocking(c.app.state(), fts::log_groups_from_json(c.record("groups")));
+        });
+    });
+}
 
 }  // namespace sorvane

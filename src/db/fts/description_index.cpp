@@ -1,0 +1,145 @@
+#include "db/fts/description_index.h"
+
+#include "db/fts/index_errors.h"
+#include "db/fts/plain_text.h"
+#include "lib/app_state.h"
+#include "lib/user_error.h"
+
+namespace sorvane::fts {
+namespace {
+
+constexpr const char* kBatchQuery =
+    "SELECT p.cache_id, c.short_description, c.long_description\n"
+    "FROM cache_desc_pending p\n"
+    "JOIN caches c ON c.id = p.cache_id\n"
+    "ORDER BY p.cache_id\n"
+    "LIMIT ?1";
+
+// Queue rows whose cache is gone never come back from the batch query's join.
+// Only those are removed: a row that another connection queued for a live
+// cache after the last batch was read stays for the next drain.
+void remove_orphaned_queue_rows(db::Connection& conn) {
+    try {
+        conn.exec("DELETE FROM cache_desc_pending WHERE cache_id NOT IN (SELECT id FROM caches)");
+    } catch (const db::SqliteError&) {
+        // Left for the next drain; the index itself is complete.
+    }
+}
+
+template <class Step>
+auto with_error_text(std::string (*text)(const std::exception&), Step&& step) {
+    try {
+        return step();
+    } catch (const db::SqliteError& e) {
+        throw UserError(text(e));
+    }
+}
+
+// The database error's own text, without a step prefix.
+std::string bare(const std::exception& e) { return e.what(); }
+
+// The statements of one drain, prepared once and reused for every batch.
+class QueueDrain {
+public:
+    explicit QueueDrain(db::Connection& conn)
+        : conn_(conn), batch_(with_error_text(index_read_error, [&] { return conn.prepare(kBatchQuery); })) {}
+
+    // The next pending caches in ascending id; empty when the queue is drained.
+    const std::vector<PendingDescription>& next_batch() {
+        rows_.clear();
+        batch_.reset();
+        with_error_text(index_read_error, [&] { batch_.bind(1, static_cast<int64_t>(kDescriptionBatchSize)); });
+        with_error_text(index_row_error, [&] { collect_pending_rows(batch_, rows_); });
+        batch_.reset();
+        return rows_;
+    }
+
+    // Writes the index rows of the batch and takes them off the queue.
+    void write(const std::vector<PendingDescription>& rows) {
+        if (!insert_) {
+            insert_.emplace(with_error_text(bare, [&] {
+                return conn_.prepare(
+                    "INSERT OR REPLACE INTO cache_desc_fts (rowid, short_plain, long_plain) VALUES (?1, ?2, ?3)");
+            }));
+            dequeue_.emplace(with_error_text(
+                bare, [&] { return conn_.prepare("DELETE FROM cache_desc_pending WHERE cache_id = ?1"); }));
+        }
+        for (const auto& row : rows) {
+            const std::string short_plain = html_to_plain_text(row.short_description.value_or(""));
+            const std::string long_plain = html_to_plain_text(row.long_description.value_or(""));
+            with_error_text(index_write_error, [&] {
+                insert_->reset();
+                insert_->bind(1, row.cache_id).bind(2, short_plain).bind(3, long_plain).run();
+            });
+            with_error_text(bare, [&] {
+                dequeue_->reset();
+                dequeue_->bind(1, row.cache_id).run();
+            });
+        }
+    }
+
+    void finish() { remove_orphaned_queue_rows(conn_); }
+
+private:
+    db::Connection& conn_;
+    db::Statement batch_;
+    std::optional<db::Statement> insert_;
+    std::optional<db::Statement> dequeue_;
+    std::vector<PendingDescription> rows_;
+};
+
+}  // namespace
+
+uint64_t count_pending_descriptions(db::Connection& conn) {
+    const auto count = with_error_text(
+        index_status_error, [&] { return conn.query_int("SELECT COUNT(*) FROM cache_desc_pending").value_or(0); });
+    return count > 0 ? static_cast<uint64_t>(count) : 0;
+}
+
+uint64_t count_pending_descriptions(AppStateInner& state) {
+    return state.connection ? count_pending_descriptions(*state.connection) : 0;
+}
+
+uint64_t flush_description_index(db::Connection& conn) {
+    if (count_pending_descriptions(conn) == 0) return 0;
+    QueueDrain drain(conn);
+    uint64_t total = 0;
+    for (;;) {
+        const auto& rows = drain.next_batch();
+        if (rows.empty()) break;
+        drain.write(rows);
+        total += rows.size();
+    }
+    drain.finish();
+    return total;
+}
+
+uint64_t drain_description_queue(db::Connection& conn, const DrainProgress& on_batch) {
+    if (count_pending_descriptions(conn) == 0) return 0;
+    QueueDrain drain(conn);
+    uint64_t total = 0;
+    for (;;) {
+        const auto& rows = drain.next_batch();
+        if (rows.empty()) break;
+        std::optional<db::Transaction> batch_transaction;
+        with_error_text(transaction_begin_error, [&] { batch_transaction.emplace(conn); });
+        drain.write(rows);  // a failure rolls the batch back as the transaction ends
+        with_error_text(index_write_error, [&] { batch_transaction->commit(); });
+        total += rows.size();
+        if (on_batch) on_batch(total);
+    }
+    drain.finish();
+    return total;
+}
+
+uint64_t sync_description_index(AppStateInner& state) {
+    return state.connection ? drain_description_queue(*state.connection) : 0;
+}
+
+void collect_pending_rows(db::Statement& batch_query, std::vector<PendingDescription>& out) {
+    while (batch_query.step()) {
+        out.push_back(PendingDescription{batch_query.get_int(0), batch_query.get_opt_text(1), batch_query.get_opt_text(2)});
+    }
+}
+
+}  // namespace sorvane::fts

@@ -1,0 +1,98 @@
+#include "db/fts/unicode_text.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace sorvane::fts {
+namespace {
+
+bool is_ascii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Decodes the character at `pos` and advances `pos` past it. An ill-formed
+// sequence counts as one character that is not white space.
+UChar32 next_character(std::string_view text, std::size_t& pos) {
+    const auto length = static_cast<int32_t>(text.size());
+    auto i = static_cast<int32_t>(pos);
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, length, c);
+    pos = static_cast<std::size_t>(i);
+    return c;
+}
+
+bool is_white_space(UChar32 c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+    return c > 0 && u_isUWhiteSpace(c);
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t begin = std::string_view::npos;
+    std::size_t end = 0;  // one past the last character that is not white space
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (is_white_space(next_character(text, pos))) continue;
+        if (begin == std::string_view::npos) begin = start;
+        end = pos;
+    }
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin, end - begin);
+}
+
+std::string fold_white_space(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool blank_due = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (is_white_space(next_character(text, pos))) {
+            blank_due = !out.empty();
+            continue;
+        }
+        if (blank_due) out += ' ';
+        blank_due = false;
+        out.append(text, start, pos - start);
+    }
+    return out;
+}
+
+void lower_case_into(std::string_view text, std::string& out) {
+    out.clear();
+    if (is_ascii(text)) {
+        out.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) out[i] = ascii_lower(text[i]);
+        return;
+    }
+    icu::UnicodeString wide =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    wide.toLower(icu::Locale::getRoot());
+    wide.toUTF8String(out);
+}
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    lower_case_into(text, out);
+    return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+std::size_t scalar_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) next_character(text, pos);
+    return count;
+}
+
+}  // namespace sorvane::fts

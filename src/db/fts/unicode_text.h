@@ -1,0 +1,28 @@
+#pragma once
+// The text rules shared by the description index and the rule matchers:
+// Unicode White_Space trimming and folding, full lower-case mapping, and the
+// ASCII-only comparisons of operator and combinator words.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace sorvane::fts {
+
+// Removes leading and trailing characters with the Unicode White_Space property.
+std::string_view trim_white_space(std::string_view text);
+
+// Every run of White_Space becomes one blank; nothing at either end.
+std::string fold_white_space(std::string_view text);
+
+// Full Unicode lower-case mapping (root locale, final sigma included). Invalid
+// UTF-8 comes out with U+FFFD in place of the broken sequence.
+std::string lower_case(std::string_view text);
+// As lower_case, into `out` (cleared first); reuses its capacity.
+void lower_case_into(std::string_view text, std::string& out);
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// Number of Unicode scalar values of a UTF-8 text.
+std::size_t scalar_count(std::string_view text);
+
+}  // namespace sorvane::fts

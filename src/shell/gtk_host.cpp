@@ -147,6 +147,7 @@ GtkHost::GtkHost(ShellOptions options) : options_(std::move(options)), dialogs_(
 }
 
 GtkHost::~GtkHost() {
+    for (auto* reply : dropped_) webkit_script_message_reply_unref(reply);
     windows_.clear();
     if (context_) g_object_unref(context_);
 }
@@ -247,10 +248,10 @@ void GtkHost::on_message(GtkAppWindow& window, JSCValue* value, WebKitScriptMess
         message = parse_json_strict(text ? text : "null");
         g_free(text);
     } catch (...) {
-        return;  // not one of ours: dropped without an answer
+        return drop(reply);  // not one of ours
     }
-    if (!message.is_object() || !message.contains("key") || message["key"] != options_.invoke_key) return;
-    if (!message.contains("cmd") || !message["cmd"].is_string()) return;
+    if (!message.is_object() || !message.contains("key") || message["key"] != options_.invoke_key) return drop(reply);
+    if (!message.contains("cmd") || !message["cmd"].is_string()) return drop(reply);
     const std::string cmd = message["cmd"].get<std::string>();
     Json args = message.value("args", Json::object());
     const char* uri = webkit_web_view_get_uri(window.view());
@@ -276,6 +277,14 @@ void GtkHost::on_message(GtkAppWindow& window, JSCValue* value, WebKitScriptMess
     auto responder = std::make_shared<WebReply>(*this, reply, jsc_value_get_context(value));
     if (!dispatcher_->dispatch(Invoke{cmd, std::move(args), window.label(), responder}))
         responder->reject(fmt::format("Command {} not found", cmd));
+}
+
+void GtkHost::drop(WebKitScriptMessageReply* reply) {
+    dropped_.push_back(webkit_script_message_reply_ref(reply));
+    if (dropped_.size() > 256) {
+        webkit_script_message_reply_unref(dropped_.front());
+        dropped_.pop_front();
+    }
 }
 
 Json GtkHost::run_plugin(GtkAppWindow& window, const std::string& name, const Json& args) {

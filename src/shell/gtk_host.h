@@ -7,6 +7,7 @@
 #include "shell/dialogs.h"
 #include "shell/gtk_window.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,7 +57,12 @@ private:
     Json run_plugin(GtkAppWindow& window, const std::string& name, const Json& args);
     void forget_window(const std::string& label);
 
+    void drop(WebKitScriptMessageReply* reply);
+
     ShellOptions options_;
+    // Messages without the right key stay unanswered: their replies are held
+    // here (the oldest released once many have piled up).
+    std::deque<WebKitScriptMessageReply*> dropped_;
     WebKitWebContext* context_ = nullptr;
     std::map<std::string, std::unique_ptr<GtkAppWindow>, std::less<>> windows_;
     Dialogs dialogs_;

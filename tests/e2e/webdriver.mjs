@@ -38,7 +38,7 @@ export class Session {
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const json = await res.json();
-    if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
+    if (!res.ok) throw new Error(`${json.value && json.value.error}: ${json.value && json.value.message}`);
     return json.value;
   }
 

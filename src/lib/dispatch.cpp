@@ -1,7 +1,7 @@
 #include "lib/dispatch.h"
 
 #include "lib/app.h"
-#include "lib/error_log.h"
+#include "lib/panic_hook.h"
 #include "lib/user_error.h"
 
 namespace sorvane {
@@ -14,11 +14,11 @@ void run_command(App& app, const CommandSpec& spec, Invoke& invoke) {
     } catch (const UserError& e) {
         invoke.responder->reject(e.what());
     } catch (const std::exception& e) {
-        // Not a text meant for the user: keep it in the log and still answer.
-        write_error_log("app", "Unerwarteter Fehler in Befehl " + spec.name, e.what());
+        // Not a text meant for the user: keep it in the log as a crash entry and still answer.
+        log_caught_exception("Befehl " + spec.name);
         invoke.responder->reject(std::string("Unerwarteter Fehler: ") + e.what());
     } catch (...) {
-        write_error_log("app", "Unerwarteter Fehler in Befehl " + spec.name);
+        log_caught_exception("Befehl " + spec.name);
         invoke.responder->reject("Unerwarteter Fehler");
     }
 }

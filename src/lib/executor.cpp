@@ -1,6 +1,6 @@
 #include "lib/executor.h"
 
-#include "lib/error_log.h"
+#include "lib/panic_hook.h"
 
 #include <condition_variable>
 #include <deque>
@@ -51,10 +51,8 @@ private:
             // A task answers its own failures; this only keeps the pool alive.
             try {
                 task();
-            } catch (const std::exception& e) {
-                write_error_log("app", std::string("Unbehandelter Fehler in einer Hintergrundaufgabe: ") + e.what());
             } catch (...) {
-                write_error_log("app", "Unbehandelter Fehler in einer Hintergrundaufgabe");
+                log_caught_exception("Hintergrundaufgabe");
             }
         }
     }

@@ -1,0 +1,31 @@
+export const toolsDe = {
+  toolsProjectGcSelectionTitle: (count: number) => `Nur die aktuelle Auswahl (${count} gültige GC-Codes) an Project-GC senden`,
+  toolsButton: "Werkzeuge",
+  toolsBulkEdit: "Massenänderung...",
+  toolsTransferCaches: "Kopieren / Verschieben...",
+  toolsFetchElevation: "Höhen ermitteln...",
+  toolsMysteryCalc: "Koordinaten- & Mystery-Rechner...",
+  toolsFoundStats: "Fundstatistiken",
+  toolsLoadFoundLabs: "Gefundene Labs laden",
+  toolsDbHealth: "DNF-Analyse & Datenbank-Hygiene...",
+  toolsProjectGcImport: "Bei Project-GC als Liste importieren",
+  toolsPqHousekeeping: "Pocket Queries laden / Housekeeping",
+  toolsDeleteFiltered: "Alle Wegpunkte aus aktuellem Filter löschen",
+  toolsTourPlanner: "Tour- & Routenplaner...",
+};
+
+export const toolsEn: typeof toolsDe = {
+  toolsProjectGcSelectionTitle: (count: number) => `Send only the current selection (${count} valid GC codes) to Project-GC`,
+  toolsButton: "Tools",
+  toolsBulkEdit: "Bulk edit...",
+  toolsTransferCaches: "Copy / move...",
+  toolsFetchElevation: "Fetch elevations...",
+  toolsMysteryCalc: "Coordinate & mystery calculator...",
+  toolsFoundStats: "Find statistics",
+  toolsLoadFoundLabs: "Load found Labs",
+  toolsDbHealth: "DNF analysis & database hygiene...",
+  toolsProjectGcImport: "Import as list on Project-GC",
+  toolsPqHousekeeping: "Load pocket queries / housekeeping",
+  toolsDeleteFiltered: "Delete all waypoints of the current filter",
+  toolsTourPlanner: "Tour & route planner...",
+};

@@ -14,6 +14,10 @@ namespace sorvane::db {
 // called. Throws SqliteError; callers put it behind their own German text.
 Connection open_collection_connection(const std::filesystem::path& path);
 
+// The same open, under the name the other subsystems know it by: no schema
+// step, no state changed.
+inline Connection open_database_file(const std::filesystem::path& path) { return open_collection_connection(path); }
+
 // Brings the file up to the current schema (tables, indexes, column
 // migrations, description index, triggers, metadata). Idempotent; opens no
 // transaction of its own, so a failure keeps the steps before it.

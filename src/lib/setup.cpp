@@ -1,5 +1,7 @@
 #include "lib/setup.h"
 
+#include "db/collection_files.h"
+#include "db/collection_paths.h"
 #include "lib/error_log.h"
 
 #include <cstdlib>
@@ -86,7 +88,13 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
     std::optional<fs::path> last_active = config.active_db;
     config.active_db.reset();
     inner.config = std::move(config);
-    (void)last_active;  // reopened by the collections layer once it exists
+    if (last_active && db::path_exists(*last_active)) {
+        try {
+            db::open_database_at(inner, *last_active);
+        } catch (const std::exception&) {
+            // Start without an active collection; the user picks one.
+        }
+    }
 
     auto state = std::make_unique<AppState>(data_dir, std::move(inner));
     return std::make_unique<App>(host, std::move(state), std::move(browser));

@@ -1,0 +1,40 @@
+#include "db/caches/cache_json.h"
+
+#include "db/caches/json_dom_writer.h"
+#include "db/caches/json_text_writer.h"
+
+namespace sorvane::caches {
+
+namespace {
+
+// A list record without descriptions writes about this many bytes; reserving
+// ahead keeps the text from being copied while it grows.
+constexpr size_t kTypicalRecordBytes = 1800;
+
+}  // namespace
+
+Json cache_record_to_json(const CacheRecord& record) {
+    JsonDomWriter w;
+    serialize_cache_detail(w, record);
+    return w.take();
+}
+
+std::string cache_list_json_text(const std::vector<CacheRecord>& records) {
+    std::string out;
+    out.reserve(2 + records.size() * kTypicalRecordBytes);
+    JsonTextWriter w(out);
+    w.begin_array();
+    for (const auto& r : records) serialize_cache_detail(w, r);
+    w.end_array();
+    return out;
+}
+
+Json cache_list_to_json(const std::vector<CacheRecord>& records) {
+    JsonDomWriter w;
+    w.begin_array();
+    for (const auto& r : records) serialize_cache_detail(w, r);
+    w.end_array();
+    return w.take();
+}
+
+}  // namespace sorvane::caches

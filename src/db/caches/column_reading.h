@@ -1,0 +1,36 @@
+#pragma once
+// Strict reading of result columns: an integer column needs a stored integer,
+// a real takes a real or an integer, a text needs valid UTF-8 text, optional
+// readers also take NULL. Anything else fails the row with ColumnError, whose
+// text names the column ("Invalid column type Text at index: 9, name: lat").
+#include "db/sqlite.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvane::caches {
+
+// A value that the reading rules refuse. Derives from SqliteError so that one
+// handler takes every failure of a statement.
+struct ColumnError : db::SqliteError {
+    explicit ColumnError(const std::string& message) : db::SqliteError(SQLITE_MISMATCH, message) {}
+};
+
+// A single-row query that found no row.
+struct NoRowsError : db::SqliteError {
+    NoRowsError() : db::SqliteError(SQLITE_NOTFOUND, "Query returned no rows") {}
+};
+
+int64_t read_integer(const db::Statement& st, int col);
+double read_real(const db::Statement& st, int col);
+bool read_flag(const db::Statement& st, int col);
+// Valid until the statement steps again.
+std::string_view read_text_view(const db::Statement& st, int col);
+inline std::string read_text(const db::Statement& st, int col) { return std::string(read_text_view(st, col)); }
+
+std::optional<int64_t> read_opt_integer(const db::Statement& st, int col);
+std::optional<double> read_opt_real(const db::Statement& st, int col);
+std::optional<std::string> read_opt_text(const db::Statement& st, int col);
+
+}  // namespace sorvane::caches

@@ -1,0 +1,63 @@
+// Engine: configuration, registration, and one evaluation per eval() call.
+#include "rhai/functions.h"
+#include "rhai/interpreter.h"
+#include "rhai/parser.h"
+
+namespace rhai {
+
+namespace {
+ParseOptions parse_options(const Limits& l) {
+    ParseOptions o;
+    o.max_expr_depth = l.max_expr_depth;
+    o.max_function_expr_depth = l.max_function_expr_depth;
+    o.max_string_size = l.max_string_size;
+    o.max_array_size = l.max_array_size;
+    o.max_map_size = l.max_map_size;
+    return o;
+}
+}  // namespace
+
+Engine::Engine(CoreOnly) : registry_(std::make_unique<FunctionRegistry>()) { install_core_package(*this); }
+
+Engine::Engine() : Engine(CoreOnly{}) { install_standard_packages(*this); }
+
+Engine::~Engine() = default;
+
+void Engine::register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, FnOptions options) {
+    registry_->add(std::move(name), std::move(params), std::move(fn), options);
+}
+
+void Engine::register_getter(std::string name, ParamType type, NativeFn fn) {
+    registry_->add("get$" + name, {type}, std::move(fn), {});
+}
+
+void Engine::register_setter(std::string name, ParamType type, ParamType value_type, NativeFn fn) {
+    registry_->add("set$" + name, {type, value_type}, std::move(fn), FnOptions{true});
+}
+
+EvalResult Engine::eval(std::string_view script) {
+    try {
+        auto compiled = Parser(script, registry_->names, parse_options(limits_)).parse_script();
+        Interpreter interpreter(*this, registry_->names);
+        return EvalResult::success(interpreter.run(compiled));
+    } catch (Error& e) {
+        return EvalResult::failure(std::move(e));
+    } catch (ScriptError& e) {
+        return EvalResult::failure(Error(ErrorKind::Runtime, "Runtime error: " + e.text()));
+    } catch (ControlSignal&) {
+        return EvalResult::failure(Error(ErrorKind::Runtime, "Runtime error: control flow escaped a function"));
+    } catch (std::bad_alloc&) {
+        return EvalResult::failure(Error(ErrorKind::DataTooLarge, "Out of memory"));
+    }
+}
+
+std::optional<Error> Engine::check_syntax(std::string_view script) {
+    try {
+        Parser(script, registry_->names, parse_options(limits_)).parse_script();
+        return std::nullopt;
+    } catch (Error& e) {
+        return e;
+    }
+}
+
+}  // namespace rhai

@@ -1,0 +1,565 @@
+// Statements, control flow and the expression dispatcher of the evaluator.
+#include "rhai/interpreter.h"
+
+#include "rhai/operators.h"
+#include "rhai/parser.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace rhai {
+
+namespace {
+constexpr uint64_t kCheckEvery = 1024;
+}
+
+Interpreter::Interpreter(Engine& engine, NameTable& names)
+    : engine_(engine), names_(names), registry_(engine.registry()), limits_(engine.limits()) {
+    check_sizes_ = limits_.max_string_size || limits_.max_array_size || limits_.max_map_size;
+    ops_check_ = limits_.max_operations ? std::min<uint64_t>(kCheckEvery, limits_.max_operations + 1) : kCheckEvery;
+}
+
+void Interpreter::ops_slow(Position pos) {
+    if (limits_.max_operations && ops_ > limits_.max_operations)
+        throw make_error(ErrorKind::TooManyOperations, "Too many operations", pos);
+    if (auto* flag = engine_.cancel_flag(); flag && flag->load(std::memory_order_relaxed))
+        throw make_error(ErrorKind::Terminated, "Script terminated", pos);
+    ops_check_ = ops_ + kCheckEvery;
+    if (limits_.max_operations) ops_check_ = std::min(ops_check_, limits_.max_operations + 1);
+}
+
+Value Interpreter::run(const std::shared_ptr<CompiledScript>& script) {
+    keep_alive_.push_back(script);
+    Frame root;
+    root.lib = script.get();
+    root.is_root = true;
+    frame_ = &root;
+    Value out;
+    try {
+        for (auto& s : script->stmts)
+            if (exec(*s, out) == Flow::Return) break;
+    } catch (ControlSignal& s) {
+        out = std::move(s.value);
+    } catch (ExitSignal& e) {
+        out = std::move(e.value);
+    }
+    frame_ = nullptr;
+    return out.flatten();
+}
+
+// ---- Statements ----------------------------------------------------------------------------------------------
+
+Flow Interpreter::exec(Stmt& s, Value& out) {
+    tick(s.pos);
+    switch (s.kind) {
+    case StmtKind::Expr: {
+        Expr& e = *static_cast<ExprStmt&>(s).expr;
+        if (e.kind >= ExprKind::Block) return flow_expr(e, out);
+        out = eval(e);
+        return Flow::Normal;
+    }
+    case StmtKind::Let: {
+        auto& l = static_cast<LetStmt&>(s);
+        Value v = l.init ? eval(*l.init) : Value();
+        if (v.is_shared()) v = v.flatten();
+        scope_.push(l.name, std::move(v), l.is_const ? Entry::kConst : 0);
+        if (l.exported && exports_) exports_->emplace_back(l.text, l.text);
+        out = Value();
+        return Flow::Normal;
+    }
+    case StmtKind::Assign: {
+        auto& a = static_cast<AssignStmt&>(s);
+        if (a.compound) compound_assign(a);
+        else assign(*a.target, eval(*a.value));
+        out = Value();
+        return Flow::Normal;
+    }
+    case StmtKind::Return:
+    case StmtKind::Break: {
+        auto& r = static_cast<ValueStmt&>(s);
+        out = r.value ? eval(*r.value) : Value();
+        return s.kind == StmtKind::Return ? Flow::Return : Flow::Break;
+    }
+    case StmtKind::Continue: out = Value(); return Flow::Continue;
+    case StmtKind::Throw: {
+        auto& t = static_cast<ValueStmt&>(s);
+        if (!t.value && !catching_.empty()) throw *catching_.back();
+        Value v = t.value ? eval(*t.value) : Value();
+        bool bare = v.is_unit() || (v.is_string() && v.as_string().empty());
+        Error e(ErrorKind::Runtime, bare ? "Runtime error" : "Runtime error: " + to_display(v), s.pos);
+        e.value = std::move(v);
+        throw e;
+    }
+    case StmtKind::Try: return exec_try(static_cast<TryStmt&>(s), out);
+    case StmtKind::Import:
+        exec_import(static_cast<ImportStmt&>(s));
+        out = Value();
+        return Flow::Normal;
+    case StmtKind::Export: {
+        auto& e = static_cast<ExportStmt&>(s);
+        if (exports_) exports_->emplace_back(e.text, e.alias);
+        out = Value();
+        return Flow::Normal;
+    }
+    case StmtKind::Nop: out = Value(); return Flow::Normal;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::exec_block(BlockExpr& b, Value& out) {
+    size_t saved = scope_.size();
+    out = Value();
+    Flow f = Flow::Normal;
+    for (auto& s : b.stmts) {
+        f = exec(*s, out);
+        if (f != Flow::Normal) break;
+    }
+    scope_.truncate(saved);
+    return f;
+}
+
+Flow Interpreter::exec_try(TryStmt& t, Value& out) {
+    size_t saved = scope_.size();
+    Frame* saved_frame = frame_;
+    uint32_t saved_depth = call_depth_;
+    size_t saved_catching = catching_.size();
+    std::optional<Error> caught;
+    try {
+        Value ignored;
+        Flow f = exec_block(*t.body, ignored);
+        out = Value();
+        return f;
+    } catch (Error& e) {
+        if (e.is_system()) throw;
+        caught = std::move(e);
+    }
+    scope_.truncate(saved);
+    frame_ = saved_frame;
+    call_depth_ = saved_depth;
+    catching_.resize(saved_catching);
+    if (t.has_var) scope_.push(t.var, catch_value(*caught));
+    catching_.push_back(&*caught);
+    Value ignored;
+    Flow f;
+    try {
+        f = exec_block(*t.handler, ignored);
+    } catch (...) {
+        catching_.resize(saved_catching);
+        scope_.truncate(saved);
+        throw;
+    }
+    catching_.resize(saved_catching);
+    scope_.truncate(saved);
+    out = Value();
+    return f;
+}
+
+// ---- Control-flow expressions --------------------------------------------------------------------------------
+
+Flow Interpreter::flow_expr(Expr& e, Value& out) {
+    tick(e.pos);
+    switch (e.kind) {
+    case ExprKind::Block: return exec_block(static_cast<BlockExpr&>(e), out);
+    case ExprKind::If: return eval_if(static_cast<IfExpr&>(e), out);
+    case ExprKind::Switch: return eval_switch(static_cast<SwitchExpr&>(e), out);
+    case ExprKind::While:
+    case ExprKind::Loop:
+    case ExprKind::Do: return eval_loop(static_cast<LoopExpr&>(e), out);
+    case ExprKind::For: return eval_for(static_cast<ForExpr&>(e), out);
+    case ExprKind::FlowStmt: return exec(*static_cast<FlowStmtExpr&>(e).stmt, out);
+    default: out = eval(e); return Flow::Normal;
+    }
+}
+
+bool Interpreter::eval_condition(Expr& c) {
+    Value v = eval(c);
+    if (!v.is_bool()) throw mismatch_error(v.type_name(), "bool", c.pos);
+    return v.as_bool();
+}
+
+Flow Interpreter::eval_if(IfExpr& e, Value& out) {
+    if (eval_condition(*e.cond)) return exec_block(*e.then_block, out);
+    if (e.else_branch) return flow_expr(*e.else_branch, out);
+    out = Value();
+    return Flow::Normal;
+}
+
+Flow Interpreter::eval_switch(SwitchExpr& e, Value& out) {
+    Value v = eval(*e.subject);
+    for (size_t i = 0; i < e.cases.size(); ++i) {
+        const SwitchCase& c = e.cases[i];
+        bool match;
+        if (c.is_range) {
+            if (v.is_int()) {
+                int64_t x = v.as_int();
+                match = x >= c.lo && (c.inclusive ? x <= c.hi : x < c.hi);
+            } else if (v.is_float()) {
+                double x = v.as_float();
+                match = x >= static_cast<double>(c.lo) &&
+                        (c.inclusive ? x <= static_cast<double>(c.hi) : x < static_cast<double>(c.hi));
+            } else {
+                match = false;
+            }
+        } else {
+            match = values_identical(v, c.value);
+        }
+        if (!match) continue;
+        size_t head = i;
+        while (!e.cases[head].body) --head;  // alternatives share the first one's guard and body
+        if (e.cases[head].guard && !eval_condition(*e.cases[head].guard)) continue;
+        return flow_expr(*e.cases[head].body, out);
+    }
+    if (e.default_body) return flow_expr(*e.default_body, out);
+    out = Value();
+    return Flow::Normal;
+}
+
+Flow Interpreter::run_body(BlockExpr& body, Value& out) {
+    size_t saved = scope_.size();
+    try {
+        return exec_block(body, out);
+    } catch (ControlSignal& s) {
+        scope_.truncate(saved);
+        out = std::move(s.value);
+        return s.flow;
+    }
+}
+
+Flow Interpreter::eval_loop(LoopExpr& e, Value& out) {
+    out = Value();
+    for (;;) {
+        if (e.kind == ExprKind::While && !eval_condition(*e.cond)) break;
+        tick(e.pos);
+        Value v;
+        Flow f = run_body(*e.body, v);
+        if (f == Flow::Break) {
+            out = std::move(v);
+            break;
+        }
+        if (f == Flow::Return) {
+            out = std::move(v);
+            return Flow::Return;
+        }
+        if (e.kind == ExprKind::Do) {
+            bool c = eval_condition(*e.cond);
+            if (e.until ? c : !c) break;
+        }
+    }
+    return Flow::Normal;
+}
+
+namespace {
+
+// Walks a value a `for` loop may iterate.
+class ValueCursor {
+public:
+    explicit ValueCursor(Value v) : v_(std::move(v)) {
+        switch (v_.type()) {
+        case Type::Range:
+        case Type::RangeInclusive:
+            next_int_ = v_.range_start();
+            end_ = v_.range_end();
+            inclusive_ = v_.type() == Type::RangeInclusive;
+            done_ = inclusive_ ? next_int_ > end_ : next_int_ >= end_;
+            break;
+        case Type::Iterator: cursor_ = static_cast<const IteratorObj*>(v_.object())->start(); break;
+        default: break;
+        }
+    }
+    bool iterable() const {
+        switch (v_.type()) {
+        case Type::Range:
+        case Type::RangeInclusive:
+        case Type::Array:
+        case Type::String:
+        case Type::Blob:
+        case Type::Iterator: return true;
+        default: return false;
+        }
+    }
+    bool next(Value& out) {
+        switch (v_.type()) {
+        case Type::Range:
+        case Type::RangeInclusive:
+            if (done_) return false;
+            out = Value::from_int(next_int_);
+            if (next_int_ == end_ || (!inclusive_ && next_int_ + 1 == end_)) done_ = true;
+            else ++next_int_;
+            return true;
+        case Type::Array:
+            if (pos_ >= v_.as_array().size()) return false;
+            out = v_.as_array()[pos_++];
+            return true;
+        case Type::String: {
+            char32_t c;
+            if (!utf8_decode(v_.as_string(), pos_, c)) return false;
+            out = Value::from_char(c);
+            return true;
+        }
+        case Type::Blob:
+            if (pos_ >= v_.as_blob().size()) return false;
+            out = Value::from_int(v_.as_blob()[pos_++]);
+            return true;
+        case Type::Iterator: return cursor_->next(out);
+        default: return false;
+        }
+    }
+
+private:
+    Value v_;
+    size_t pos_ = 0;
+    int64_t next_int_ = 0, end_ = 0;
+    bool inclusive_ = false, done_ = false;
+    std::unique_ptr<Cursor> cursor_;
+};
+
+}  // namespace
+
+Flow Interpreter::eval_for(ForExpr& e, Value& out) {
+    ValueCursor cursor(eval(*e.iterable));
+    if (!cursor.iterable()) throw make_error(ErrorKind::For, "For loop expects iterable type", e.iterable->pos);
+    size_t saved = scope_.size();
+    size_t var_index = saved;
+    scope_.push(e.var, Value());
+    if (e.has_counter) scope_.push(e.counter, Value());
+    out = Value();
+    int64_t count = 0;
+    Value item;
+    Flow result = Flow::Normal;
+    while (cursor.next(item)) {
+        tick(e.pos);
+        scope_[var_index].value.deref_mut() = std::move(item);
+        if (e.has_counter) scope_[var_index + 1].value.deref_mut() = Value::from_int(count++);
+        Value v;
+        Flow f = run_body(*e.body, v);
+        if (f == Flow::Break) {
+            out = std::move(v);
+            break;
+        }
+        if (f == Flow::Return) {
+            out = std::move(v);
+            result = Flow::Return;
+            break;
+        }
+    }
+    scope_.truncate(saved);
+    return result;
+}
+
+// ---- Expressions ---------------------------------------------------------------------------------------------
+
+Value Interpreter::eval(Expr& e) {
+    switch (e.kind) {
+    case ExprKind::Const: tick(e.pos); return static_cast<ConstExpr&>(e).value;
+    case ExprKind::Var: tick(e.pos); return read_var(static_cast<VarExpr&>(e));
+    case ExprKind::Binary: return eval_binary(static_cast<BinaryExpr&>(e));
+    case ExprKind::Call: return eval_call(static_cast<CallExpr&>(e));
+    case ExprKind::Index:
+    case ExprKind::Property:
+    case ExprKind::MethodCall: {
+        bool cut = false;
+        return eval_link(e, cut);
+    }
+    case ExprKind::This:
+        tick(e.pos);
+        if (!frame_->this_ptr) throw make_error(ErrorKind::UnboundThis, "'this' not bound", e.pos);
+        return *frame_->this_ptr;
+    case ExprKind::GlobalVar: {
+        tick(e.pos);
+        auto& v = static_cast<VarExpr&>(e);
+        if (frame_->module) {
+            auto it = frame_->module->vars.find(v.text);
+            if (it != frame_->module->vars.end()) return it->second;
+        }
+        size_t end = frame_->is_root ? scope_.size() : frame_->global_end;
+        for (size_t i = end; i-- > 0;) {
+            Entry& en = scope_[i];
+            if (en.name == v.name && (en.flags & Entry::kConst)) return en.value.deref();
+        }
+        Error err(ErrorKind::VariableNotFound, "Variable not found: global::" + v.text, e.pos);
+        err.detail = "global::" + v.text;
+        throw err;
+    }
+    case ExprKind::ModuleVar: {
+        tick(e.pos);
+        auto& m = static_cast<ModuleVarExpr&>(e);
+        const ModuleData* mod = find_module(m.module, m.module_text, e.pos);
+        auto it = mod->vars.find(m.name);
+        if (it == mod->vars.end()) {
+            Error err(ErrorKind::VariableNotFound, "Variable not found: " + m.module_text + "::" + m.name, e.pos);
+            err.detail = m.module_text + "::" + m.name;
+            throw err;
+        }
+        return it->second;
+    }
+    case ExprKind::Unary: return eval_unary(static_cast<UnaryExpr&>(e));
+    case ExprKind::And:
+    case ExprKind::Or: {
+        tick(e.pos);
+        auto& b = static_cast<BinaryExpr&>(e);
+        Value l = eval(*b.lhs);
+        if (!l.is_bool()) throw mismatch_error(l.type_name(), "bool", b.lhs->pos);
+        if (l.as_bool() == (e.kind == ExprKind::Or)) return l;
+        Value r = eval(*b.rhs);
+        if (!r.is_bool()) throw mismatch_error(r.type_name(), "bool", b.rhs->pos);
+        return r;
+    }
+    case ExprKind::Coalesce: {
+        tick(e.pos);
+        auto& b = static_cast<BinaryExpr&>(e);
+        Value l = eval(*b.lhs);
+        if (!l.is_unit()) return l;
+        return eval(*b.rhs);
+    }
+    case ExprKind::Interp: return eval_interp(static_cast<InterpExpr&>(e));
+    case ExprKind::ArrayLit: return eval_array(static_cast<ArrayExpr&>(e));
+    case ExprKind::MapLit: return eval_map(static_cast<MapExpr&>(e));
+    case ExprKind::Closure: tick(e.pos); return eval_closure(static_cast<ClosureExpr&>(e));
+    case ExprKind::Block:
+    case ExprKind::If:
+    case ExprKind::Switch:
+    case ExprKind::While:
+    case ExprKind::Loop:
+    case ExprKind::Do:
+    case ExprKind::For:
+    case ExprKind::FlowStmt: {
+        Value out;
+        Flow f = flow_expr(e, out);
+        if (f != Flow::Normal) throw ControlSignal{f, std::move(out)};
+        return out;
+    }
+    }
+    return Value();
+}
+
+Value Interpreter::binary_result(BinOp op, const Value& a, const Value& b, Position pos) {
+    if (op == BinOp::In || op == BinOp::NotIn) {
+        std::optional<bool> r = builtin_contains(b, a);
+        if (!r) {
+            Value args[2] = {b, a};
+            Value v = call_function("contains", args, pos, nullptr, frame_->lib);
+            r = v.is_bool() && v.as_bool();
+        }
+        return Value::from_bool(op == BinOp::In ? *r : !*r);
+    }
+    std::optional<Value> r = builtin_binary(op, a, b);
+    if (r) {
+        if (check_sizes_) check_size(*r, pos);
+        return std::move(*r);
+    }
+    Value args[2] = {a, b};
+    const char* name = binop_text(op);
+    if (const auto* forms = registry_.forms(name))
+        if (const auto* f = FunctionRegistry::match(*forms, args)) return call_native(*f, args, pos, name);
+    not_found(name, args, pos);
+}
+
+Value Interpreter::eval_binary(BinaryExpr& b) {
+    tick(b.pos);
+    Value l = eval(*b.lhs);
+    Value r = eval(*b.rhs);
+    if (l.is_int() && r.is_int()) {
+        int64_t x = l.as_int(), y = r.as_int(), z;
+        switch (b.op) {
+        case BinOp::Add:
+            if (!__builtin_add_overflow(x, y, &z)) return Value::from_int(z);
+            break;
+        case BinOp::Sub:
+            if (!__builtin_sub_overflow(x, y, &z)) return Value::from_int(z);
+            break;
+        case BinOp::Mul:
+            if (!__builtin_mul_overflow(x, y, &z)) return Value::from_int(z);
+            break;
+        case BinOp::Lt: return Value::from_bool(x < y);
+        case BinOp::Le: return Value::from_bool(x <= y);
+        case BinOp::Gt: return Value::from_bool(x > y);
+        case BinOp::Ge: return Value::from_bool(x >= y);
+        case BinOp::Eq: return Value::from_bool(x == y);
+        case BinOp::Ne: return Value::from_bool(x != y);
+        default: break;
+        }
+    }
+    return binary_result(b.op, l, r, b.pos);
+}
+
+Value Interpreter::eval_unary(UnaryExpr& u) {
+    tick(u.pos);
+    Value v = eval(*u.operand);
+    if (auto r = builtin_unary(u.op, v)) return std::move(*r);
+    const char* name = u.op == UnOp::Neg ? "-" : u.op == UnOp::Plus ? "+" : "!";
+    Value args[1] = {v};
+    if (const auto* forms = registry_.forms(name))
+        if (const auto* f = FunctionRegistry::match(*forms, args)) return call_native(*f, args, u.pos, name);
+    not_found(name, args, u.pos);
+}
+
+Value Interpreter::eval_interp(InterpExpr& e) {
+    tick(e.pos);
+    std::string out;
+    for (auto& part : e.parts) {
+        if (part->kind == ExprKind::Const) {
+            out += static_cast<ConstExpr&>(*part).value.as_string();
+            continue;
+        }
+        Value v;
+        Flow f = exec_block(static_cast<BlockExpr&>(*part), v);
+        if (f != Flow::Normal) throw ControlSignal{f, std::move(v)};
+        if (v.is_string()) out += v.as_string();
+        else out += to_display(v);
+    }
+    Value r = Value::from_string(std::move(out));
+    if (check_sizes_) check_size(r, e.pos);
+    return r;
+}
+
+Value Interpreter::eval_array(ArrayExpr& e) {
+    tick(e.pos);
+    Array a;
+    a.reserve(e.items.size());
+    for (auto& item : e.items) a.push_back(eval(*item));
+    Value r = Value::from_array(std::move(a));
+    if (check_sizes_) check_size(r, e.pos);
+    return r;
+}
+
+Value Interpreter::eval_map(MapExpr& e) {
+    tick(e.pos);
+    Map m;
+    for (auto& [k, item] : e.items) m.emplace(k, eval(*item));
+    Value r = Value::from_map(std::move(m));
+    if (check_sizes_) check_size(r, e.pos);
+    return r;
+}
+
+namespace {
+void data_sizes(const Value& v, size_t& arrays, size_t& maps, size_t& strings) {
+    switch (v.type()) {
+    case Type::String: strings += v.as_string().size(); break;
+    case Type::Blob: arrays += v.as_blob().size(); break;
+    case Type::Array:
+        arrays += v.as_array().size();
+        for (const auto& e : v.as_array()) data_sizes(e, arrays, maps, strings);
+        break;
+    case Type::Map:
+        maps += v.as_map().size();
+        for (const auto& [k, e] : v.as_map()) data_sizes(e, arrays, maps, strings);
+        break;
+    case Type::Shared: data_sizes(v.shared_target(), arrays, maps, strings); break;
+    default: break;
+    }
+}
+}  // namespace
+
+void Interpreter::check_size(const Value& v, Position pos) {
+    if (!check_sizes_) return;
+    size_t arrays = 0, maps = 0, strings = 0;
+    data_sizes(v, arrays, maps, strings);
+    if (limits_.max_string_size && strings > limits_.max_string_size)
+        throw make_error(ErrorKind::DataTooLarge, "Length of string too large", pos);
+    if (limits_.max_array_size && arrays > limits_.max_array_size)
+        throw make_error(ErrorKind::DataTooLarge, "Size of array/BLOB too large", pos);
+    if (limits_.max_map_size && maps > limits_.max_map_size)
+        throw make_error(ErrorKind::DataTooLarge, "Size of object map too large", pos);
+}
+
+}  // namespace rhai

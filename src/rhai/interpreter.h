@@ -1,0 +1,139 @@
+#pragma once
+// The tree-walking evaluator. One Interpreter serves one run of Engine::eval.
+#include "rhai/ast.h"
+#include "rhai/functions.h"
+#include "rhai/scope.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rhai {
+
+enum class Flow : uint8_t { Normal, Break, Continue, Return };
+
+// break/continue/return leaving an expression (`x ?? break`, a loop inside `let v = if …`).
+struct ControlSignal {
+    Flow flow;
+    Value value;
+};
+
+// exit(): ends the whole evaluation with a value.
+struct ExitSignal {
+    Value value;
+};
+
+struct Frame {
+    size_t base = 0;            // slot 0 of this function's variables
+    size_t visible_base = 0;    // lowest entry a by-name search may see
+    size_t global_end = 0;      // entries [0, global_end) are the script's global level (global::NAME)
+    Value* this_ptr = nullptr;
+    const CompiledScript* lib = nullptr;
+    bool dynamic = false;       // eval() added variables: slots are not trustworthy
+    bool is_root = false;
+    const struct ModuleData* module = nullptr;  // set while a module's function runs
+};
+
+struct ModuleData {
+    std::string name;
+    std::shared_ptr<CompiledScript> script;
+    Map vars;  // exported variables
+    std::unordered_map<std::string, std::shared_ptr<ModuleData>> submodules;
+};
+
+class Interpreter {
+public:
+    Interpreter(Engine& engine, NameTable& names);
+    Value run(const std::shared_ptr<CompiledScript>& script);
+
+    Engine& engine() { return engine_; }
+    Value call_fnptr(const Value& fnptr, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope = false);
+    Value call_named(std::string_view name, std::span<Value> args, Position pos);
+    void check_size(const Value& v, Position pos);
+
+    // evaluation
+    Value eval(Expr& e);
+    Flow exec(Stmt& s, Value& out);
+    Flow exec_block(BlockExpr& b, Value& out);
+    Flow flow_expr(Expr& e, Value& out);
+
+private:
+    friend class NativeCall;
+
+    void tick(Position pos) {
+        if (++ops_ >= ops_check_) ops_slow(pos);
+    }
+    void ops_slow(Position pos);
+
+    // variables
+    Entry* find_entry(uint32_t name, size_t low) ;
+    Entry& var_entry(const VarExpr& v);
+    Value read_var(const VarExpr& v);
+    Value* lvalue_ptr(Expr& e, bool create, bool* is_const = nullptr);
+    void assign(Expr& target, Value v);
+    void assign_index(IndexExpr& ix, Value v);
+    void compound_assign(AssignStmt& st);
+
+    // expressions
+    Value eval_binary(BinaryExpr& b);
+    Value eval_unary(UnaryExpr& u);
+    Value index_value(const Value& base, const Value& idx, Position pos, bool elvis);
+    Value eval_link(Expr& e, bool& cut);
+    Value property_value(Value& base, const std::string& name, Position pos);
+    Value binary_result(BinOp op, const Value& a, const Value& b, Position pos);
+    Value eval_interp(InterpExpr& e);
+    Value eval_array(ArrayExpr& e);
+    Value eval_map(MapExpr& e);
+    Value eval_closure(ClosureExpr& e);
+    Flow eval_if(IfExpr& e, Value& out);
+    Flow eval_switch(SwitchExpr& e, Value& out);
+    Flow eval_loop(LoopExpr& e, Value& out);
+    Flow eval_for(ForExpr& e, Value& out);
+    Flow run_body(BlockExpr& body, Value& out);
+    bool eval_condition(Expr& e);
+
+    // calls
+    Value eval_call(CallExpr& c);
+    Value eval_method(CallExpr& c, bool& cut);
+    Value eval_special(CallExpr& c, Special sp);
+    Value call_script(const FnDef& def, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope,
+                      const std::vector<std::pair<uint32_t, Value>>* captured = nullptr);
+    Value call_native(const NativeOverload& fn, std::span<Value> args, Position pos, std::string_view name);
+    Value call_function(std::string_view name, std::span<Value> args, Position pos, CallCache* cache,
+                        const CompiledScript* lib);
+    const FnDef* find_method(const CompiledScript* lib, std::string_view name, size_t arity, const Value& receiver);
+    Value eval_module_call(CallExpr& c, std::span<Value> args);
+    Value do_eval_text(std::string_view text, Position pos);
+    [[noreturn]] void not_found(std::string_view name, std::span<const Value> args, Position pos);
+
+    // statements
+    Flow exec_try(TryStmt& t, Value& out);
+    void exec_import(ImportStmt& st);
+    const ModuleData* find_module(uint32_t alias, const std::string& text, Position pos);
+    std::shared_ptr<ModuleData> load_module(const std::string& path, Position pos);
+    Value catch_value(const Error& e);
+
+    Engine& engine_;
+    NameTable& names_;
+    FunctionRegistry& registry_;
+    const Limits& limits_;
+    ScopeStack scope_;
+    Frame* frame_ = nullptr;
+    uint64_t ops_ = 0;
+    uint64_t ops_check_ = 0;
+    uint32_t call_depth_ = 0;
+    bool check_sizes_ = false;
+    std::vector<const Error*> catching_;
+    std::unordered_map<std::string, std::shared_ptr<ModuleData>> module_cache_;
+    std::vector<std::shared_ptr<ModuleData>> loaded_modules_;  // indexed by the module entries' values
+    std::vector<std::shared_ptr<CompiledScript>> keep_alive_;
+    std::vector<std::pair<std::string, std::string>>* exports_ = nullptr;  // while a module's body runs
+    std::unordered_map<const CompiledScript*, const ModuleData*> script_modules_;
+};
+
+// Error builders shared by the evaluator and the core functions.
+Error make_error(ErrorKind kind, std::string message, Position pos = {});
+Error mismatch_error(std::string_view actual, std::string_view expected, Position pos);
+
+}  // namespace rhai

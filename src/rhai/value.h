@@ -1,0 +1,274 @@
+#pragma once
+// Script values of the Rhai interpreter.
+//
+// A Value is 16 bytes: a type byte, a small integer tag and an 8-byte payload. Scalars live in the payload;
+// strings, arrays, maps, blobs, ranges, function pointers and shared cells are reference-counted objects.
+// Containers have value semantics through copy-on-write: copying a Value only bumps a counter, and the
+// *_mut() accessors clone the object first when it is not uniquely held. Reference counts are not atomic:
+// an engine and the values it produces belong to one thread at a time.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rhai {
+
+enum class Type : uint8_t {
+    Unit,
+    Bool,
+    Int,
+    Float,
+    Char,
+    String,
+    Array,
+    Map,
+    Blob,
+    FnPtr,
+    Range,           // a..b
+    RangeInclusive,  // a..=b
+    Timestamp,
+    Iterator,        // iterable produced by library functions (chars(), bits(), stepped ranges)
+    Shared,          // a variable captured by a closure: a cell shared by all holders
+};
+
+class Value;
+using Array = std::vector<Value>;
+using Map = std::map<std::string, Value, std::less<>>;  // byte order of the UTF-8 keys
+using Blob = std::vector<uint8_t>;
+
+struct Object {
+    uint32_t refs = 1;
+    Object() = default;
+    Object(const Object&) : refs(1) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() = default;
+};
+
+struct FnDef;  // a script function of a compiled script (defined by the evaluator)
+
+class Value {
+public:
+    Value() noexcept { u_.i = 0; }
+    Value(const Value& o) noexcept : type_(o.type_), tag_(o.tag_), u_(o.u_) {
+        if (is_object_type(type_)) ++u_.o->refs;
+    }
+    Value(Value&& o) noexcept : type_(o.type_), tag_(o.tag_), u_(o.u_) {
+        o.type_ = Type::Unit;
+        o.u_.i = 0;
+    }
+    Value& operator=(const Value& o) noexcept {
+        if (this != &o) {
+            if (is_object_type(o.type_)) ++o.u_.o->refs;
+            release();
+            type_ = o.type_;
+            tag_ = o.tag_;
+            u_ = o.u_;
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this != &o) {
+            release();
+            type_ = o.type_;
+            tag_ = o.tag_;
+            u_ = o.u_;
+            o.type_ = Type::Unit;
+            o.u_.i = 0;
+        }
+        return *this;
+    }
+    ~Value() { release(); }
+
+    // Construction
+    static Value unit() { return Value(); }
+    static Value from_bool(bool b) { Value v; v.type_ = Type::Bool; v.u_.b = b; return v; }
+    static Value from_int(int64_t i) { Value v; v.type_ = Type::Int; v.u_.i = i; return v; }
+    static Value from_float(double f) { Value v; v.type_ = Type::Float; v.u_.f = f; return v; }
+    static Value from_char(char32_t c) { Value v; v.type_ = Type::Char; v.u_.c = c; return v; }
+    static Value from_string(std::string s);
+    static Value from_string(std::string_view s) { return from_string(std::string(s)); }
+    static Value from_string(const char* s) { return from_string(std::string(s)); }
+    static Value from_array(Array a);
+    static Value from_map(Map m);
+    static Value from_blob(Blob b);
+    static Value from_range(int64_t start, int64_t end, bool inclusive);
+    static Value from_timestamp(int64_t nanoseconds);  // steady-clock instant
+    static Value from_object(Type t, Object* o) { Value v; v.type_ = t; v.u_.o = o; return v; }  // takes the reference
+
+    // Queries
+    Type type() const { return type_; }
+    bool is_unit() const { return type_ == Type::Unit; }
+    bool is_bool() const { return type_ == Type::Bool; }
+    bool is_int() const { return type_ == Type::Int; }
+    bool is_float() const { return type_ == Type::Float; }
+    bool is_char() const { return type_ == Type::Char; }
+    bool is_string() const { return type_ == Type::String; }
+    bool is_array() const { return type_ == Type::Array; }
+    bool is_map() const { return type_ == Type::Map; }
+    bool is_blob() const { return type_ == Type::Blob; }
+    bool is_fnptr() const { return type_ == Type::FnPtr; }
+    bool is_range() const { return type_ == Type::Range || type_ == Type::RangeInclusive; }
+    bool is_timestamp() const { return type_ == Type::Timestamp; }
+    bool is_shared() const { return type_ == Type::Shared; }
+
+    bool as_bool() const { return u_.b; }
+    int64_t as_int() const { return u_.i; }
+    double as_float() const { return u_.f; }
+    char32_t as_char() const { return u_.c; }
+    int64_t as_timestamp() const { return u_.i; }
+    std::string_view as_string() const;
+    const std::string& string_ref() const;
+    const Array& as_array() const;
+    const Map& as_map() const;
+    const Blob& as_blob() const;
+    int64_t range_start() const;
+    int64_t range_end() const;  // exclusive or inclusive end as written
+    Object* object() const { return is_object_type(type_) ? u_.o : nullptr; }
+
+    // Copy-on-write access: the object is cloned first when another Value holds it too.
+    std::string& string_mut();
+    Array& array_mut();
+    Map& map_mut();
+    Blob& blob_mut();
+
+    // Shared cells (variables captured by closures)
+    static Value make_shared(Value inner);
+    Value& shared_target() const;                 // only for Type::Shared
+    const Value& deref() const { return type_ == Type::Shared ? shared_target() : *this; }
+    Value& deref_mut() { return type_ == Type::Shared ? shared_target() : *this; }
+    Value flatten() const { return deref(); }     // a plain copy of what the value holds
+
+    // The small integer tag carried with every value (copied with it).
+    int32_t tag() const { return tag_; }
+    void set_tag(int32_t t) { tag_ = t; }
+
+    // The name type_of gives: "i64", "f64", "string", "array", "map", "()", "Fn", ...
+    std::string_view type_name() const;
+
+    bool is_unique() const { return !is_object_type(type_) || u_.o->refs == 1; }
+
+private:
+    static bool is_object_type(Type t) { return t >= Type::String; }
+    void release() noexcept {
+        if (is_object_type(type_) && --u_.o->refs == 0) delete u_.o;
+    }
+    template <class Obj>
+    Obj& unique_object();
+
+    Type type_ = Type::Unit;
+    int32_t tag_ = 0;
+    union Payload {
+        bool b;
+        int64_t i;
+        double f;
+        char32_t c;
+        Object* o;
+    } u_;
+};
+
+static_assert(sizeof(Value) == 16, "Value stays two words");
+
+struct StringObj : Object {
+    std::string text;
+    explicit StringObj(std::string t) : text(std::move(t)) {}
+};
+struct ArrayObj : Object {
+    Array items;
+    explicit ArrayObj(Array a) : items(std::move(a)) {}
+};
+struct MapObj : Object {
+    Map entries;
+    explicit MapObj(Map m) : entries(std::move(m)) {}
+};
+struct BlobObj : Object {
+    Blob bytes;
+    explicit BlobObj(Blob b) : bytes(std::move(b)) {}
+};
+struct RangeObj : Object {
+    int64_t start, end;
+    RangeObj(int64_t s, int64_t e) : start(s), end(e) {}
+};
+struct SharedObj : Object {
+    Value value;
+    explicit SharedObj(Value v) : value(std::move(v)) {}
+};
+
+// A function pointer: a name, arguments fixed by curry, and for anonymous functions their definition and
+// the variables they captured (shared cells, with the interned names they are bound to inside the body).
+struct FnPtrObj : Object {
+    std::string name;
+    std::vector<Value> curried;
+    std::shared_ptr<const FnDef> def;                   // set for anonymous functions and closures
+    std::vector<std::pair<uint32_t, Value>> captured;   // name id and shared cell
+};
+
+// Something a `for` loop can walk. Library packages derive from it for their iterators.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual bool next(Value& out) = 0;  // false at the end
+};
+struct IteratorObj : Object {
+    virtual std::unique_ptr<Cursor> start() const = 0;
+    virtual std::string_view type_name() const { return "range"; }
+};
+
+inline std::string_view Value::as_string() const { return static_cast<const StringObj*>(u_.o)->text; }
+inline const std::string& Value::string_ref() const { return static_cast<const StringObj*>(u_.o)->text; }
+inline const Array& Value::as_array() const { return static_cast<const ArrayObj*>(u_.o)->items; }
+inline const Map& Value::as_map() const { return static_cast<const MapObj*>(u_.o)->entries; }
+inline const Blob& Value::as_blob() const { return static_cast<const BlobObj*>(u_.o)->bytes; }
+inline int64_t Value::range_start() const { return static_cast<const RangeObj*>(u_.o)->start; }
+inline int64_t Value::range_end() const { return static_cast<const RangeObj*>(u_.o)->end; }
+inline Value& Value::shared_target() const { return static_cast<SharedObj*>(u_.o)->value; }
+
+template <class Obj>
+Obj& Value::unique_object() {
+    auto* o = static_cast<Obj*>(u_.o);
+    if (o->refs != 1) {
+        auto* copy = new Obj(*o);
+        --o->refs;
+        u_.o = copy;
+        o = copy;
+    }
+    return *o;
+}
+inline std::string& Value::string_mut() { return unique_object<StringObj>().text; }
+inline Array& Value::array_mut() { return unique_object<ArrayObj>().items; }
+inline Map& Value::map_mut() { return unique_object<MapObj>().entries; }
+inline Blob& Value::blob_mut() { return unique_object<BlobObj>().bytes; }
+
+// ---- Text forms --------------------------------------------------------------------------------------------
+
+std::string to_display(const Value& v);  // print, to_string, string +, interpolation
+std::string to_debug(const Value& v);    // debug, to_debug, elements inside arrays and maps
+std::string float_display(double d);
+std::string float_debug(double d);
+std::string string_debug(std::string_view s);  // quoted, with escapes
+void append_utf8(std::string& out, char32_t c);
+
+// ---- Comparisons -------------------------------------------------------------------------------------------
+
+// Results of comparing two values with the script operators. NotComparable means the engine has no operator
+// for the pair (it reports "Function not found"); any other pair of different types is simply unequal.
+enum class Cmp { False, True, NotComparable };
+Cmp values_equal(const Value& a, const Value& b);  // ==
+Cmp values_less(const Value& a, const Value& b);   // a < b
+Cmp compare_values(std::string_view op, const Value& a, const Value& b);  // one of == != < <= > >=
+
+// The relative-epsilon comparisons used whenever a float takes part.
+bool float_eq(double x, double y);
+bool float_gt(double x, double y);
+bool float_ge(double x, double y);
+
+// Exact equality of type and value, as switch cases match.
+bool values_identical(const Value& a, const Value& b);
+
+// UTF-8 helpers
+size_t utf8_length(std::string_view s);
+bool utf8_decode(std::string_view s, size_t& pos, char32_t& out);  // false at end
+
+}  // namespace rhai

@@ -1,0 +1,52 @@
+import { FileExclamationPoint, FolderOpen, Trash2 } from "lucide-react";
+import { invoke } from "../../host/adapter";
+import type { UiTextTable } from "../../i18n/uiTexts";
+import { errorLogLine, type ErrorLogInfo } from "./errorLogInfo";
+import { SettingsTitle } from "./SettingsChoiceRow";
+
+interface Props {
+  t: UiTextTable;
+  info: ErrorLogInfo | null;
+  onRefresh: () => void;
+}
+
+export function ErrorLogBlock({ t, info, onRefresh }: Props) {
+  const exists = info?.exists === true;
+  const open = () => {
+    invoke("open_error_log").catch(() => undefined);
+  };
+  const clear = () => {
+    invoke("clear_error_log").then(onRefresh, onRefresh);
+  };
+  return (
+    <div className="settings-block" id="settings-block-error-log">
+      <SettingsTitle
+        icon={<FileExclamationPoint size={14} aria-hidden />}
+        label={t.settingsErrorLogLabel}
+        description={t.settingsErrorLogDesc}
+      />
+      <div className="settings-home-input-row">
+        <button type="button" id="settings-error-log-open" className="btn btn-secondary btn-sm" onClick={open}>
+          <FolderOpen size={14} aria-hidden />
+          {exists ? t.settingsErrorLogOpen : t.settingsErrorLogOpenDir}
+        </button>
+        <button
+          type="button"
+          id="settings-error-log-clear"
+          className="btn btn-secondary btn-sm"
+          title={t.settingsErrorLogClear}
+          aria-label={t.settingsErrorLogClear}
+          disabled={!exists}
+          onClick={clear}
+        >
+          <Trash2 size={14} aria-hidden />
+        </button>
+      </div>
+      {info && (
+        <div id="settings-error-log-info" className="settings-error-log-info mono" title={info.path}>
+          {errorLogLine(info, t.settingsErrorLogEmpty)}
+        </div>
+      )}
+    </div>
+  );
+}

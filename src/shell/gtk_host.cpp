@@ -235,6 +235,7 @@ GtkAppWindow& GtkHost::make_window(const std::string& label, const std::string& 
 void GtkHost::forget_window(const std::string& label) {
     auto it = windows_.find(label);
     if (it == windows_.end()) return;
+    if (on_destroyed) on_destroyed(*it->second);
     // The GtkWindow is already being destroyed; drop our handle without touching it.
     auto keep = std::move(it->second);
     windows_.erase(it);

@@ -49,6 +49,7 @@ public:
     // Window lifecycle hooks for the core (geometry, close side effects).
     std::function<bool(GtkAppWindow&)> on_close_requested;  // true: keep the window open
     std::function<void(GtkAppWindow&)> on_configure;
+    std::function<void(GtkAppWindow&)> on_destroyed;
 
 private:
     GtkAppWindow& make_window(const std::string& label, const std::string& page, int width, int height,

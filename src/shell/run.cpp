@@ -3,6 +3,7 @@
 #include "lib/dispatch.h"
 #include "lib/error_log.h"
 #include "lib/setup.h"
+#include "lib/window_geometry.h"
 #include "lib/z85.h"
 #include "shell/assets.h"
 #include "shell/gtk_host.h"
@@ -104,10 +105,33 @@ int run(int argc, char** argv) {
     Dispatcher dispatcher(*app, build_command_table());
     host.attach(*app, dispatcher);
 
-    main_window.show();
-    main_window.unminimize();
-    main_window.focus();
+    // The main window comes back where the user left it and follows every move,
+    // resize and close through the core's geometry rules.
+    std::shared_ptr<WindowStateTracker> tracker = restore_main_window(*app, main_window);
+    WindowGeometry last_seen = main_window.geometry();
+    host.on_configure = [&](GtkAppWindow& w) {
+        if (w.label() != "main" || !tracker) return;
+        const WindowGeometry now = w.geometry();
+        const bool resized = now.width != last_seen.width || now.height != last_seen.height ||
+                             now.maximized != last_seen.maximized || now.fullscreen != last_seen.fullscreen;
+        last_seen = now;
+        on_main_window_event(*app, w, *tracker, resized ? WindowEvent::Resized : WindowEvent::Moved);
+    };
+    host.on_close_requested = [&](GtkAppWindow& w) {
+        if (w.label() == "main" && tracker) on_main_window_event(*app, w, *tracker, WindowEvent::CloseRequested);
+        return false;  // the window closes
+    };
+    host.on_destroyed = [&](GtkAppWindow& w) {
+        if (w.label() == "main" && tracker) {
+            on_main_window_event(*app, w, *tracker, WindowEvent::Destroyed);
+            tracker.reset();
+        }
+    };
     gtk_main();
+    host.on_configure = nullptr;
+    host.on_close_requested = nullptr;
+    host.on_destroyed = nullptr;
+    tracker.reset();
     return host.exit_code();
 }
 

@@ -9,6 +9,6 @@ export async function withProgram(flow, options) {
     await flow(s);
   } finally {
     await s.close();
-    if (!options || !options.keepData) s.cleanup();
+    if (!options || (!options.keepData && !options.dataHome)) s.cleanup();
   }
 }

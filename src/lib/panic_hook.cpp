@@ -42,9 +42,13 @@ std::string demangle(const char* name) {
     return status == 0 && out ? std::string(out.get()) : std::string(name);
 }
 
-std::string symbol_name(void* address) {
+// Frames hold return addresses, which may lie just past the end of a function
+// that ends in a call that never returns: look up the byte before them.
+void* call_site(void* return_address) { return static_cast<char*>(return_address) - 1; }
+
+std::string symbol_name(void* return_address) {
     Dl_info info{};
-    if (dladdr(address, &info) && info.dli_sname) return demangle(info.dli_sname);
+    if (dladdr(call_site(return_address), &info) && info.dli_sname) return demangle(info.dli_sname);
     return {};
 }
 
@@ -54,10 +58,12 @@ std::string module_name(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-std::string describe_frame(void* address) {
+// `lookup` is the address to name: the call site for a frame, the instruction
+// itself for a fault.
+std::string describe_address(void* address, void* lookup) {
     Dl_info info{};
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    if (dladdr(address, &info) && info.dli_sname) {
+    if (dladdr(lookup, &info) && info.dli_sname) {
         return fmt::format("{}+0x{:x} ({}) [0x{:x}]", demangle(info.dli_sname),
                            at - reinterpret_cast<std::uintptr_t>(info.dli_saddr), module_name(info.dli_fname), at);
     }
@@ -67,6 +73,8 @@ std::string describe_frame(void* address) {
     }
     return fmt::format("[0x{:x}]", at);
 }
+
+std::string describe_frame(void* return_address) { return describe_address(return_address, call_site(return_address)); }
 
 std::vector<void*> stack_frames(int skip) {
     void* frames[kMaxFrames];
@@ -113,10 +121,12 @@ std::string current_exception_type() {
 std::string fault_location(void* context) {
 #if defined(__x86_64__)
     auto* uc = static_cast<ucontext_t*>(context);
-    return describe_frame(reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]));
+    void* pc = reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
+    return describe_address(pc, pc);
 #elif defined(__aarch64__)
     auto* uc = static_cast<ucontext_t*>(context);
-    return describe_frame(reinterpret_cast<void*>(uc->uc_mcontext.pc));
+    void* pc = reinterpret_cast<void*>(uc->uc_mcontext.pc);
+    return describe_address(pc, pc);
 #else
     (void)context;
     return kUnknownLocation;

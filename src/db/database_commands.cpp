@@ -60,9 +60,16 @@ void install_database_commands(CommandTable& t) {
         return db::remove_recent_database(*state, c.str("path"));
     });
     t.implement("backup_database", [](CommandCall& c) -> Json {
-        return logged("db.backup", [&] {
-            return Json(db::backup_database_blocking(c.app.state(), c.str("sourcePath"), c.str("targetPath")));
-        });
+        try {
+            return logged("db.backup", [&] {
+                return Json(db::backup_database_blocking(c.app.state(), c.str("sourcePath"), c.str("targetPath")));
+            });
+        } catch (const UserError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The copy itself broke down (not a failure it reports): answered, not logged.
+            throw UserError(std::string("Backup-Task fehlgeschlagen: ") + e.what());
+        }
     });
 
     t.implement("get_table_columns", [](CommandCall& c) -> Json {

@@ -75,14 +75,8 @@ void copy_source(AppStateInner& state, const fs::path& source, const fs::path& i
         vacuum_into(*state.connection, into);
         return;
     }
-    std::optional<Connection> own;
-    try {
-        own.emplace(open_collection_connection(source));
-    } catch (const SqliteError& e) {
-        throw UserError(
-            fmt::format("Quelldatenbank '{}' konnte nicht geöffnet werden: {}", path_text(source), e.what()));
-    }
-    vacuum_into(*own, into);
+    auto own = open_collection_or_fail(source, "Quelldatenbank '{}' konnte nicht geöffnet werden: {}");
+    vacuum_into(own, into);
 }
 
 }  // namespace

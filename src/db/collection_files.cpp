@@ -128,14 +128,9 @@ void reopen_quietly(AppStateInner& state, const fs::path& path) {
 Json open_database_at(AppStateInner& state, const fs::path& path) {
     const std::string text = path_text(path);
     if (!path_exists(path)) throw UserError(fmt::format("Datenbankdatei '{}' wurde nicht gefunden.", text));
-    std::optional<Connection> conn;
-    try {
-        conn.emplace(open_collection_connection(path));
-    } catch (const SqliteError& e) {
-        throw UserError(fmt::format("SQLite-Datenbank '{}' konnte nicht geöffnet werden: {}", text, e.what()));
-    }
-    init_schema(*conn);
-    make_active(state, std::move(*conn), path);
+    auto conn = open_collection_or_fail(path, "SQLite-Datenbank '{}' konnte nicht geöffnet werden: {}");
+    init_schema(conn);
+    make_active(state, std::move(conn), path);
     add_recent_database(state, path);
     state.write_config();
     return build_database_status(state);
@@ -152,15 +147,9 @@ Json create_database(AppStateInner& state, std::string_view raw_name) {
         throw UserError(
             fmt::format("Ordner '{}' konnte nicht erstellt werden: {}", path_text(path.parent_path()), ec.message()));
     }
-    std::optional<Connection> conn;
-    try {
-        conn.emplace(open_collection_connection(path));
-    } catch (const SqliteError& e) {
-        throw UserError(
-            fmt::format("SQLite-Datenbank '{}' konnte nicht angelegt werden: {}", path_text(path), e.what()));
-    }
-    init_schema(*conn);
-    make_active(state, std::move(*conn), path);
+    auto conn = open_collection_or_fail(path, "SQLite-Datenbank '{}' konnte nicht angelegt werden: {}");
+    init_schema(conn);
+    make_active(state, std::move(conn), path);
     add_recent_database(state, path);
     state.write_config();
     return build_database_status(state);
@@ -226,15 +215,9 @@ Json rename_database(AppStateInner& state, const fs::path& path, std::string_vie
     rename_recent_entries(state.config.recent_dbs, path, new_path);
 
     if (was_active) {
-        std::optional<Connection> conn;
-        try {
-            conn.emplace(open_database_file(new_path));
-        } catch (const SqliteError& e) {
-            throw UserError(fmt::format("Umbenannte Datenbank '{}' konnte nicht geöffnet werden: {}",
-                                        path_text(new_path), e.what()));
-        }
-        init_schema(*conn);
-        make_active(state, std::move(*conn), new_path);
+        auto conn = open_collection_or_fail(new_path, "Umbenannte Datenbank '{}' konnte nicht geöffnet werden: {}");
+        init_schema(conn);
+        make_active(state, std::move(conn), new_path);
     }
     state.write_config();
     return build_database_status(state);

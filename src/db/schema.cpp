@@ -241,6 +241,14 @@ Connection open_collection_connection(const std::filesystem::path& path) {
     return conn;
 }
 
+Connection open_collection_or_fail(const std::filesystem::path& path, const char* text_format) {
+    try {
+        return open_collection_connection(path);
+    } catch (const SqliteError& e) {
+        throw UserError(fmt::format(fmt::runtime(text_format), path_text(path), e.what()));
+    }
+}
+
 bool is_collection_file(Connection& conn) {
     // Reading the schema needs no write and works on any SQLite file.
     if (conn.query_int("SELECT COUNT(*) FROM sqlite_schema").value_or(0) == 0) return true;

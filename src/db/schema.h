@@ -14,6 +14,11 @@ namespace sorvane::db {
 // called. Throws SqliteError; callers put it behind their own German text.
 Connection open_collection_connection(const std::filesystem::path& path);
 
+// The same open; a failure becomes UserError with `text_format`, whose two
+// placeholders take the path text and SQLite's message
+// ("SQLite-Datenbank '{}' konnte nicht geöffnet werden: {}").
+Connection open_collection_or_fail(const std::filesystem::path& path, const char* text_format);
+
 // The same open, under the name the other subsystems know it by: no schema
 // step, no state changed.
 inline Connection open_database_file(const std::filesystem::path& path) { return open_collection_connection(path); }

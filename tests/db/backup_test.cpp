@@ -3,13 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
-
 namespace sorvane::db {
 namespace {
 
-using sorvane::testing::TempDir;
-using sorvane::testing::TestApp;
 using namespace sorvane::db::test;
 
 constexpr const char* kSameAsSource = "Zielpfad für das Backup darf nicht mit der Quelldatenbank identisch sein.";

@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
-
 namespace sorvane::db {
 namespace {
 
-using sorvane::testing::TempDir;
-using sorvane::testing::TestApp;
 using namespace sorvane::db::test;
 
 class CollectionFilesTest : public ::testing::Test {

@@ -3,13 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
-
 namespace sorvane::db {
 namespace {
 
-using sorvane::testing::TempDir;
-using sorvane::testing::TestApp;
 using namespace sorvane::db::test;
 
 std::vector<std::string> listed_paths(const Json& status) {

@@ -12,6 +12,10 @@
 
 namespace sorvane::db::test {
 
+namespace fs = std::filesystem;
+using sorvane::testing::TempDir;
+using sorvane::testing::TestApp;
+
 inline std::string file_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -1,6 +1,7 @@
 // Crash entries: exceptions caught at the task and command boundaries, and in
 // child processes the uncaught exception, std::terminate and a fatal signal.
 #include "lib/dispatch.h"
+#include "recording_responder.h"
 #include "lib/error_log.h"
 #include "lib/panic_hook.h"
 #include "testkit/testkit.h"
@@ -69,14 +70,6 @@ TEST(PanicHook, ExceptionInAPoolTaskLeavesACrashEntry) {
         EXPECT_EQ(entry[2], "  Location: Hintergrundaufgabe (Ausnahme std::runtime_error)");
     }
 }
-
-class RecordingResponder : public Responder {
-public:
-    void resolve(const Json& value) override { answer = value; }
-    void reject(const std::string& text) override { error = text; }
-    Json answer;
-    std::string error;
-};
 
 TEST(PanicHook, UnexpectedExceptionInACommandIsAnsweredAndLogged) {
     TestApp t;

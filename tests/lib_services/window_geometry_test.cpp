@@ -1,5 +1,6 @@
 // Restoring, tracking and saving the main window's geometry with a fake window.
 #include "lib/dispatch.h"
+#include "recording_responder.h"
 #include "lib/setup.h"
 #include "lib/window_geometry.h"
 #include "testkit/testkit.h"
@@ -255,14 +256,6 @@ TEST_F(WindowGeometryTest, ResizeRefitsTheBrowserOnlyWhileItIsVisible) {
     event(*tracker, WindowEvent::Moved, hooks);
     EXPECT_THAT(refits, ElementsAre(42.5));
 }
-
-class RecordingResponder : public Responder {
-public:
-    void resolve(const Json& value) override { answer = value; }
-    void reject(const std::string& text) override { error = text; }
-    Json answer = "unanswered";
-    std::string error;
-};
 
 TEST_F(WindowGeometryTest, FocusMainWindowBringsItBack) {
     const CommandTable table = build_command_table();

@@ -4,6 +4,8 @@ import { ErrorFallbackPage } from "./ErrorFallbackPage";
 
 interface Props {
   children?: ReactNode;
+  /** Replaces the page reload of the fallback's button (tests). */
+  onReload?: () => void;
 }
 
 interface State {
@@ -30,7 +32,7 @@ export class AppErrorBoundary extends Component<Props, State> {
   }
 
   render(): ReactNode {
-    if (this.state.hasError) return <ErrorFallbackPage message={this.state.message} />;
+    if (this.state.hasError) return <ErrorFallbackPage message={this.state.message} onReload={this.props.onReload} />;
     return this.props.children;
   }
 }

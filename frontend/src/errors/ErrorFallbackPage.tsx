@@ -38,7 +38,11 @@ const messageStyle: CSSProperties = {
   wordBreak: "break-word",
 };
 
-export function ErrorFallbackPage({ message }: { message: string }) {
+function reloadPage(): void {
+  window.location.reload();
+}
+
+export function ErrorFallbackPage({ message, onReload = reloadPage }: { message: string; onReload?: () => void }) {
   return (
     <div className="error-fallback-page" role="alert" style={pageStyle}>
       <h1 style={headingStyle}>Unerwarteter Fehler / Unexpected Error</h1>
@@ -48,7 +52,7 @@ export function ErrorFallbackPage({ message }: { message: string }) {
       <pre className="error-fallback-message" style={messageStyle}>
         {message}
       </pre>
-      <button type="button" className="btn btn-primary btn-sm" onClick={() => window.location.reload()}>
+      <button type="button" className="btn btn-primary btn-sm" onClick={onReload}>
         Neu laden / Reload
       </button>
     </div>

@@ -1,0 +1,63 @@
+#include "db/fts/plain_text.h"
+#include "db/fts/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+using sorvane::fts::html_to_plain_text;
+
+namespace {
+
+struct PlainCase {
+    const char* input;
+    const char* expected;
+};
+
+class PlainText : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainText, Converts) { EXPECT_EQ(html_to_plain_text(GetParam().input), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    TagsEntitiesCaseAndBlanks, PlainText,
+    ::testing::Values(
+        PlainCase{"<p>Hallo&nbsp;<b>Welt</b></p>", " hallo welt "},
+        PlainCase{"a &amp;lt; b", " a < b "},
+        PlainCase{"   ", ""},
+        PlainCase{"<br>", ""},
+        PlainCase{"", ""},
+        PlainCase{"ÄRGER", " ärger "},
+        PlainCase{"ΟΔΟΣ", " οδος "},  // final sigma
+        PlainCase{"a<b>c</b>d", " a c d "},
+        PlainCase{"Tab\tund\r\nZeile\u00a0\u3000Ende", " tab und zeile ende "},
+        PlainCase{"&quot;Zitat&quot; &#39;x&#39; &apos;y&apos; &gt;", " \"zitat\" 'x' 'y' > "},
+        PlainCase{"<!-- Kommentar --><?xml x?>Text", " text "},
+        PlainCase{"&AMP; &Nbsp; &unknown;", " &amp; &nbsp; &unknown; "}));
+
+// Plain text that holds "<" or ">" keeps its words; only something that can be
+// a tag is one.
+INSTANTIATE_TEST_SUITE_P(
+    AngleBracketsInPlainText, PlainText,
+    ::testing::Values(PlainCase{"a < b und c > d", " a < b und c > d "},
+                      PlainCase{"3 > 2", " 3 > 2 "},
+                      PlainCase{"x<3 und y>1", " x<3 und y>1 "},
+                      PlainCase{"Vorsicht <b Zecken im Sommer", " vorsicht <b zecken im sommer "},
+                      PlainCase{"<b>fett</b> und <i dann nichts mehr", " fett und <i dann nichts mehr "},
+                      PlainCase{"1 <= 2 <3 <<", " 1 <= 2 <3 << "}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NumericEntities, PlainText,
+    ::testing::Values(PlainCase{"L&#246;sung &#xFC;ber &#XDC;", " lösung über ü "},
+                      PlainCase{"&#x263A; &#9731;", " ☺ ☃ "},
+                      PlainCase{"a&#160;b&#x2003;c", " a b c "},
+                      PlainCase{"&#60;b&#62;", " <b> "},
+                      PlainCase{"&#0; &#xD800; &#x110000; &#; &#x; &#12", " &#0; &#xd800; &#x110000; &#; &#x; &#12 "}));
+
+TEST(UnicodeText, TrimsAndFoldsUnicodeWhiteSpace) {
+    using namespace sorvane::fts;
+    EXPECT_EQ(trim_white_space("\u3000 alte  mühle\u00a0\t"), "alte  mühle");
+    EXPECT_EQ(trim_white_space(" \u2028 "), "");
+    EXPECT_EQ(fold_white_space(" alte \u2003\u2003 mühle "), "alte mühle");
+    EXPECT_EQ(scalar_count("äö"), 2u);
+    EXPECT_EQ(scalar_count("☺ab"), 3u);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "lib/command_installers.h"
 #include "lib/dispatch.h"
+#include "map/detached_map.h"
 
 namespace sorvane {
 
@@ -10,6 +11,7 @@ CommandTable build_command_table() {
     install_description_commands(table);
     install_cache_commands(table);
     install_gpx_commands(table);
+    install_map_commands(table);
     return table;
 }
 

@@ -9,5 +9,6 @@ void install_database_commands(CommandTable& table);     // collection files, st
 void install_description_commands(CommandTable& table);  // description and log rule matching (src/db/fts)
 void install_cache_commands(CommandTable& table);        // cache list, details and edits (src/db/caches)
 void install_gpx_commands(CommandTable& table);          // GPX and GC-code imports (src/gpx)
+void install_map_commands(CommandTable& table);          // the detached map window (src/map)
 
 }  // namespace sorvane

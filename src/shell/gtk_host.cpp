@@ -386,7 +386,11 @@ WindowOps* GtkHost::open_window(const std::string& label, const std::string& pag
         existing->focus();
         return existing;
     }
-    GtkAppWindow& w = make_window(label, page, 1000, 700, title);
+    GtkAppWindow& w = make_window(label, page, 1050, 740, title);
+    GdkGeometry hints{};
+    hints.min_width = 640;
+    hints.min_height = 460;
+    gtk_window_set_geometry_hints(w.gtk_window(), nullptr, &hints, GDK_HINT_MIN_SIZE);
     w.show();
     return &w;
 }

@@ -4,6 +4,7 @@
 #include "lib/error_log.h"
 #include "lib/setup.h"
 #include "lib/window_geometry.h"
+#include "map/detached_map.h"
 #include "lib/z85.h"
 #include "shell/assets.h"
 #include "shell/gtk_host.h"
@@ -122,6 +123,7 @@ int run(int argc, char** argv) {
         return false;  // the window closes
     };
     host.on_destroyed = [&](GtkAppWindow& w) {
+        if (w.label() == kDetachedMapLabel) on_detached_map_destroyed(*app);
         if (w.label() == "main" && tracker) {
             on_main_window_event(*app, w, *tracker, WindowEvent::Destroyed);
             tracker.reset();

@@ -42,6 +42,27 @@ bool FakeHost::open_with_system(const std::string& url_or_path) {
     return true;
 }
 
+WindowOps* FakeHost::window(std::string_view label) {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+WindowOps* FakeHost::open_window(const std::string& label, const std::string& page, const std::string& title) {
+    if (refuse_windows) return nullptr;
+    opened_pages.push_back(page);
+    auto& w = add_window(label);
+    w.title = title;
+    return &w;
+}
+
+FakeWindow& FakeHost::add_window(const std::string& label) {
+    auto& slot = windows_[label];
+    slot = std::make_unique<FakeWindow>(label);
+    return *slot;
+}
+
+void FakeHost::remove_window(const std::string& label) { windows_.erase(label); }
+
 std::vector<RecordedEvent> FakeHost::events() const {
     std::lock_guard lock(mutex_);
     return events_;

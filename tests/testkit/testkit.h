@@ -7,6 +7,8 @@
 #include "lib/json.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,13 +33,46 @@ struct RecordedEvent {
     Json payload;
 };
 
+// A window that records what was asked of it.
+class FakeWindow : public WindowOps {
+public:
+    explicit FakeWindow(std::string label, std::string title = {}) : label_(std::move(label)), title(std::move(title)) {}
+    std::string label() const override { return label_; }
+    WindowGeometry geometry() const override { return geometry_; }
+    bool position_known() const override { return true; }
+    std::vector<MonitorInfo> monitors() const override { return monitors_; }
+    void set_position(int x, int y) override { geometry_.x = x, geometry_.y = y, calls.push_back("set_position"); }
+    void set_size(int w, int h) override { geometry_.width = w, geometry_.height = h, calls.push_back("set_size"); }
+    void center() override { calls.push_back("center"); }
+    void maximize() override { geometry_.maximized = true, calls.push_back("maximize"); }
+    void set_fullscreen(bool on) override { geometry_.fullscreen = on, calls.push_back("set_fullscreen"); }
+    void show() override { calls.push_back("show"); }
+    void unminimize() override { calls.push_back("unminimize"); }
+    void focus() override { calls.push_back("focus"); }
+    void set_title(const std::string& t) override { title = t, calls.push_back("set_title"); }
+    void close() override { calls.push_back("close"); }
+
+    std::string title;
+    std::vector<std::string> calls;
+    WindowGeometry geometry_;
+    std::vector<MonitorInfo> monitors_;
+
+private:
+    std::string label_;
+};
+
 class FakeHost : public Host {
 public:
     void emit(std::string_view event, const Json& payload) override;
     void emit_to(std::string_view label, std::string_view event, const Json& payload) override;
     void run_on_main(std::function<void()> work) override;  // runs at once
-    WindowOps* window(std::string_view) override { return nullptr; }
-    WindowOps* open_window(const std::string&, const std::string&, const std::string&) override { return nullptr; }
+    WindowOps* window(std::string_view label) override;
+    // Opens a FakeWindow unless `refuse_windows` is set.
+    WindowOps* open_window(const std::string& label, const std::string& page, const std::string& title) override;
+    FakeWindow& add_window(const std::string& label);
+    void remove_window(const std::string& label);
+    bool refuse_windows = false;
+    std::vector<std::string> opened_pages;
     bool open_with_system(const std::string& url_or_path) override;
     void exit(int code) override { exit_code = code; }
 
@@ -50,6 +85,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<RecordedEvent> events_;
+    std::map<std::string, std::unique_ptr<FakeWindow>, std::less<>> windows_;
 };
 
 struct CallResult {

@@ -36,7 +36,8 @@ struct RecordedEvent {
 // A window that records what was asked of it.
 class FakeWindow : public WindowOps {
 public:
-    explicit FakeWindow(std::string label, std::string title = {}) : label_(std::move(label)), title(std::move(title)) {}
+    explicit FakeWindow(std::string label, std::string initial_title = {})
+        : title(std::move(initial_title)), label_(std::move(label)) {}
     std::string label() const override { return label_; }
     WindowGeometry geometry() const override { return geometry_; }
     bool position_known() const override { return true; }

@@ -145,6 +145,10 @@ Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
     case ExprKind::This:
         if (!frame_->this_ptr) throw make_error(ErrorKind::UnboundThis, "'this' not bound", e.pos);
         return frame_->this_ptr;
+    case ExprKind::ModuleVar:
+        if (!create) return nullptr;
+        throw make_error(ErrorKind::AssignmentToConstant,
+                         "Cannot modify constant " + static_cast<ModuleVarExpr&>(e).name, e.pos);
     case ExprKind::Index: {
         auto& ix = static_cast<IndexExpr&>(e);
         Value idx = eval(*ix.index);
@@ -193,6 +197,7 @@ void Interpreter::assign(Expr& target, Value v) {
         if (!frame_->this_ptr) throw make_error(ErrorKind::UnboundThis, "'this' not bound", target.pos);
         *frame_->this_ptr = std::move(v);
         return;
+    case ExprKind::ModuleVar: lvalue_ptr(target, true); return;
     case ExprKind::Index: assign_index(static_cast<IndexExpr&>(target), std::move(v)); return;
     case ExprKind::Property: {
         auto& ix = static_cast<IndexExpr&>(target);

@@ -297,7 +297,7 @@ StmtPtr Parser::parse_stmt(int depth) {
             bool priv = w == "private";
             if (priv) take();
             take();
-            parse_fn_def(priv);
+            parse_fn_def(priv, pos);
             return std::make_unique<Stmt>(StmtKind::Nop, pos);
         }
         if (w == "return" || w == "throw" || w == "break" || w == "continue") return parse_flow_stmt(depth);
@@ -331,7 +331,7 @@ void Parser::check_assign_target(const Expr& e) const {
     while (root->kind == ExprKind::Index || root->kind == ExprKind::Property)
         root = static_cast<const IndexExpr*>(root)->base.get();
     if (root->kind == ExprKind::This) return;
-    if (root->kind == ExprKind::ModuleVar) fail("Cannot assign to constant " + static_cast<const ModuleVarExpr*>(root)->name, root->pos);
+    if (root->kind == ExprKind::ModuleVar) return;  // refused at run time: module variables are constants
     if (root->kind != ExprKind::Var) fail("Expecting a variable or property access as the target of assignment", e.pos);
     auto& v = static_cast<const VarExpr&>(*root);
     if (v.slot >= 0 && fs_->consts[static_cast<size_t>(v.slot)]) fail("Cannot assign to constant " + v.text, v.pos);
@@ -361,8 +361,7 @@ StmtPtr Parser::parse_let(int depth, bool is_const, bool exported) {
     return st;
 }
 
-void Parser::parse_fn_def(bool is_private) {
-    Position fn_pos = cur_.pos;
+void Parser::parse_fn_def(bool is_private, Position fn_pos) {
     auto def = std::make_shared<FnDef>();
     def->is_private = is_private;
     Token name = take();
@@ -730,6 +729,7 @@ void Parser::parse_call_args(CallExpr& call, int depth) {
         if (cur_.kind == Tok::End) fail("Script is incomplete", cur_.pos);
         call.args.push_back(parse_expr(depth + 1));
         if (at(",")) take();
+        else if (cur_.kind == Tok::End) fail("Script is incomplete", cur_.pos);
         else if (!at(")"))
             fail("Expecting ')' to close the arguments list of this function call '" + call.name + "'", cur_.pos);
     }

@@ -55,7 +55,7 @@ private:
     void parse_statements_until(std::vector<StmtPtr>& out, std::string_view closer, int depth);
     BlockPtr parse_block(int depth);
     StmtPtr parse_let(int depth, bool is_const, bool exported);
-    void parse_fn_def(bool is_private);
+    void parse_fn_def(bool is_private, Position fn_pos);
     StmtPtr parse_try(int depth);
     StmtPtr parse_import(int depth);
     StmtPtr parse_export(int depth);

@@ -1,0 +1,149 @@
+// throw, try/catch, what catch receives, the function-call chain and uncatchable errors.
+
+// case: uncaught throw
+throw "boom";
+// expect error: Runtime error: boom (line @-1, position 1)
+
+// case: throwing unit or an empty string
+throw;
+// expect error: Runtime error (line @-1, position 1)
+
+// case: throwing an empty string
+throw "";
+// expect error: Runtime error (line @-1, position 1)
+
+// case: thrown values use the display form
+throw #{code: 7};
+// expect error: Runtime error: #{"code": 7} (line @-1, position 1)
+
+// case: catch receives the thrown value
+let got = ();
+try { throw 42; } catch (e) { got = e; }
+got
+// expect result: i64 42
+
+// case: thrown values arrive unwrapped from inside functions
+fn fail(x) { throw x * 2; }
+let got = ();
+try { fail(21); } catch (e) { got = e; }
+got
+// expect result: i64 42
+
+// case: try is a statement whose value is unit
+{ try { 5 } catch { 6 } }
+// expect result: () ()
+
+// case: try cannot be used as an expression
+let v = try { 1 } catch { 2 };
+// expect error: Syntax error: Unexpected 'try' (line @-1, position 9)
+
+// case: catch without a variable
+let ran = false;
+try { throw 1; } catch { ran = true; }
+ran
+// expect result: bool true
+
+// case: engine errors arrive as maps
+let got = ();
+try { nope(1); } catch (e) { got = e; }
+got
+// expect result: map #{"error": "ErrorFunctionNotFound", "function": "nope (i64)", "line": @-2, "message": "Function not found: nope (i64)", "position": 7}
+
+// case: arithmetic error map has no position at top level
+let got = ();
+let z = 0;
+try { 1 / z; } catch (e) { got = e; }
+got
+// expect result: map #{"error": "ErrorArithmetic", "message": "Division by zero: 1 / 0"}
+
+// case: errors inside functions arrive wrapped
+fn inner() { let a = [1]; a[5] }
+let got = ();
+try { inner(); } catch (e) { got = e; }
+print(got.error); // expect: ErrorInFunctionCall
+print(got.function); // expect: inner
+print(got.source); // expect: 
+print(got.line == 62); // expect: true
+print(got.message == "Array index 5 out of bounds: only 1 element in array (line 60, position 29)\nin call to function 'inner'"); // expect: true
+got.position
+// expect result: i64 7
+
+// case: variable-not-found map
+let got = ();
+try { missing; } catch (e) { got = e; }
+got.variable
+// expect result: string "missing"
+
+// case: rethrow with a bare throw
+let seen = [];
+try {
+    try { throw "first"; } catch (e) { seen += e; throw; }
+} catch (e2) { seen += e2; }
+seen
+// expect result: array ["first", "first"]
+
+// case: throwing a new value from catch
+let seen = ();
+try {
+    try { throw 1; } catch (e) { throw e + 1; }
+} catch (e2) { seen = e2; }
+seen
+// expect result: i64 2
+
+// case: the function-call chain, outermost last
+fn inner() { throw "deep"; }
+fn outer() { inner() }
+outer()
+// expect error: Runtime error: deep (line @-3, position 14)\nin call to function 'inner' (line @-2, position 14)\nin call to function 'outer' (line @-1, position 1)
+
+// case: closures say closure call
+let f = |x| x / 0;
+f.call(1)
+// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 3)
+
+// case: function not found lists the argument types
+nope(1, "a", 2.0, [], #{}, (), 'c', true)
+// expect error: Function not found: nope (i64, &str | ImmutableString | String, f64, array, map, (), char, bool) (line @-1, position 1)
+
+// case: zero-argument signature
+nope()
+// expect error: Function not found: nope () (line @-1, position 1)
+
+// case: method calls report the method name position
+"abc".retain(1)
+// expect error: Function not found: retain (&str | ImmutableString | String, i64) (line @-1, position 7)
+
+// case: too many operations cannot be caught
+let caught = false;
+try { loop { } } catch { caught = true; }
+// expect error: Too many operations (line @-1, position 7)
+
+// case: stack overflow cannot be caught and is not wrapped
+fn down(n) { down(n + 1) }
+try { down(0); } catch { print("caught"); }
+// expect error: Stack overflow (line @-1, position 7)
+
+// case: syntax errors inside eval are not caught
+try { eval("let = ;"); } catch { print("caught"); }
+// expect error: Syntax error: Expecting name of a variable (line 1, position 5)
+
+// case: data too large cannot be caught
+// options: --max-string-size 10
+let s = "12345";
+try { s += "678901"; } catch { print("caught"); }
+// expect error: Length of string too large (line @-1, position 9)
+
+// case: errors in catch blocks propagate
+try { throw 1; } catch (e) { throw "again"; }
+// expect error: Runtime error: again (line @-1, position 30)
+
+// case: the catch variable is local to the catch block
+try { throw 1; } catch (err) { }
+err
+// expect error: Variable not found: err (line @-1, position 1)
+
+// case: try inside a loop lets break through
+let n = 0;
+for i in 0..10 { try { if i == 3 { break; } n += 1; } catch { } }
+n
+// expect result: i64 3

@@ -1,0 +1,665 @@
+// Limits: operations, call levels, expression depth and data sizes (rhai-run defaults: 5,000,000
+// operations, 32 call levels, depth 64 at top level and 32 in functions, sizes unlimited).
+
+// case: an endless loop runs out of operations
+let i = 0;
+loop { i += 1; }
+// expect error: Too many operations (line @-1, position 10)
+
+// case: operations are counted per iteration
+// options: --max-operations 7000
+let i = 0;
+while i < 1000 { i += 1; }
+i
+// expect result: i64 1000
+
+// case: the same loop with a smaller budget
+// options: --max-operations 5000
+let i = 0;
+while i < 1000 { i += 1; }
+i
+// expect error: Too many operations (line @-2, position 20)
+
+// case: a for loop costs about three operations per round
+// options: --max-operations 3100
+let s = 0;
+for i in 0..1000 { s += i; }
+s
+// expect result: i64 499500
+
+// case: 32 nested calls work
+fn down(n) { if n == 0 { return 0; } down(n - 1) }
+down(31)
+// expect result: i64 0
+
+// case: the 33rd nested call overflows the stack
+fn down(n) { if n == 0 { return 0; } down(n - 1) }
+down(32)
+// expect error: Stack overflow (line @-1, position 1)
+
+// case: call levels can be set
+// options: --max-call-levels 5
+fn down(n) { if n == 0 { return 0; } down(n - 1) }
+down(5)
+// expect error: Stack overflow (line @-1, position 1)
+
+// case: 31 nested parentheses at top level
+(((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))
+// expect result: i64 1
+
+// case: 32 nested parentheses are too complex
+((((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))))))
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 33)
+
+// case: 14 nested parentheses in a function
+fn f() { ((((((((((((((1)))))))))))))) }
+f()
+// expect result: i64 1
+
+// case: 15 nested parentheses in a function are too complex
+fn f() { (((((((((((((((1))))))))))))))) }
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 25)
+
+// case: 20 nested ifs
+if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { 1 } } } } } } } } } } } } } } } } } } } }
+// expect result: i64 1
+
+// case: 21 nested ifs are too complex
+if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { 1 } } } } } } } } } } } } } } } } } } } } }
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 211)
+
+// case: 9 nested ifs in a function
+fn f() { if true { if true { if true { if true { if true { if true { if true { if true { if true { 1 } } } } } } } } } }
+f()
+// expect result: i64 1
+
+// case: 10 nested ifs in a function are too complex
+fn f() { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { 1 } } } } } } } } } } }
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 110)
+
+// case: 20 nested arrays
+let a = [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]];
+1
+// expect result: i64 1
+
+// case: 21 nested arrays are too complex
+[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 22)
+
+// case: a flat chain of 62 additions
+1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+// expect result: i64 63
+
+// case: a flat chain of 63 additions is too complex
+1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 253)
+
+// case: 28 additions in a function
+fn f() { 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 }
+f()
+// expect result: i64 29
+
+// case: 29 additions in a function are too complex
+fn f() { 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 }
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 126)
+
+// case: a chain of 100 && is too complex
+true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true && true
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 505)
+
+// case: many statements are fine
+let x = 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x += 1;
+x
+// expect result: i64 501
+
+// case: string literal longer than the limit
+// options: --max-string-size 5
+let s = "123456";
+// expect error: Syntax error: Length of string exceeds the maximum limit (5) (line @-1, position 9)
+
+// case: string grown past the limit at run time
+// options: --max-string-size 5
+let s = "123";
+s += "456";
+// expect error: Length of string too large (line @-1, position 3)
+
+// case: concatenation past the limit
+// options: --max-string-size 5
+let s = "123";
+let t = s + "456";
+// expect error: Length of string too large (line @-1, position 11)
+
+// case: array literal larger than the limit
+// options: --max-array-size 3
+let a = [1, 2, 3, 4];
+// expect error: Syntax error: Size of array literal exceeds the maximum limit (3) (line @-1, position 9)
+
+// case: nested arrays add up
+// options: --max-array-size 10
+let a = [[1, 2, 3], [4, 5, 6], [7, 8, 9]];
+// expect error: Size of array/BLOB too large (line @-1, position 9)
+
+// case: arrays grown at run time
+// options: --max-array-size 3
+let a = [1, 2, 3];
+a += 4;
+// expect error: Size of array/BLOB too large (line @-1, position 3)
+
+// case: map literal larger than the limit
+// options: --max-map-size 2
+let m = #{a: 1, b: 2, c: 3};
+// expect error: Syntax error: Number of properties in object map literal exceeds the maximum limit (2) (line @-1, position 9)
+
+// case: maps grown at run time
+// options: --max-map-size 2
+let m = #{a: 1, b: 2};
+m.c = 3;
+// expect error: Size of object map too large (line @-1, position 3)
+
+// case: within the limits
+// options: --max-string-size 6 --max-array-size 3 --max-map-size 2
+let s = "123456";
+let a = [1, 2, 3];
+let m = #{a: 1, b: 2};
+s.len() + a.len() + m.len()
+// expect result: i64 11

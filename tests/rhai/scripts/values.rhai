@@ -1,0 +1,103 @@
+// Types, type_of, and the display and debug forms of every value.
+
+// case: type names
+print(type_of(1)); // expect: i64
+print(type_of(1.0)); // expect: f64
+print(type_of(true)); // expect: bool
+print(type_of('c')); // expect: char
+print(type_of("s")); // expect: string
+print(type_of([])); // expect: array
+print(type_of(#{})); // expect: map
+print(type_of(())); // expect: ()
+print(type_of(Fn("abs"))); // expect: Fn
+print(type_of(|| 1)); // expect: Fn
+print(type_of(1..5)); // expect: range
+print(type_of(1..=5)); // expect: range=
+print(5.type_of()); // expect: i64
+
+// case: display forms
+print(42); // expect: 42
+print(1.0); // expect: 1.0
+print("hi"); // expect: hi
+print('c'); // expect: c
+print(true); // expect: true
+print(()); // expect: 
+print([1, "a", 'c', 1.5]); // expect: [1, "a", c, 1.5]
+print(#{b: "x", a: 1}); // expect: #{"a": 1, "b": "x"}
+print(Fn("abs")); // expect: Fn(abs)
+print(1..5); // expect: 1..5
+print(1..=5); // expect: 1..=5
+print([[1, 2], #{a: ()}, "q\"t"]); // expect: [[1, 2], #{"a": ()}, "q\"t"]
+
+// case: debug forms
+debug(42); // expect debug: 42 @ @:1
+debug("hi"); // expect debug: "hi" @ @:1
+debug('c'); // expect debug: c @ @:1
+debug(()); // expect debug: () @ @:1
+debug([1, "a"]); // expect debug: [1, "a"] @ @:1
+debug("tab\there"); // expect debug: "tab\there" @ @:1
+
+// case: to_string and to_debug
+print(to_string(1.5) + "|" + to_debug("x")); // expect: 1.5|"x"
+print(to_debug('c')); // expect: c
+
+// case: a closure displays with its generated name
+let f = |x| x;
+let s = f.to_string();
+print(s.len()); // expect: 25
+print(s[0..8]); // expect: Fn(anon$
+
+// case: float display
+print(0.0); // expect: 0.0
+print(-0.0); // expect: 0.0
+print(1e13); // expect: 1e13
+print(1e14); // expect: 1e14
+print(9999999827968.0); // expect: 9999999827968.0
+print(1.5e-14); // expect: 1.5e-14
+print(-2.5e20); // expect: -2.5e20
+print(3.0); // expect: 3.0
+print(0.1 + 0.2); // expect: 0.30000000000000004
+print(123456789012.5); // expect: 123456789012.5
+print(1.0 / 0.0); // expect: inf
+print(-1.0 / 0.0); // expect: -inf
+print(0.0 / 0.0); // expect: NaN
+print(0.001); // expect: 0.001
+
+// case: float debug
+debug(1000000000000000.0); // expect debug: 1000000000000000.0 @ @:1
+debug(123.0); // expect debug: 123.0 @ @:1
+debug(1e16); // expect debug: 1e16 @ @:1
+debug(1e-5); // expect debug: 1e-5 @ @:1
+debug(-0.0); // expect debug: -0.0 @ @:1
+debug(0.0001); // expect debug: 0.0001 @ @:1
+
+// case: map keys are kept in byte order
+let m = #{b:1, B:2, "ä":3, a:4, "_":5, "1":6};
+m
+// expect result: map #{"1": 6, "B": 2, "_": 5, "a": 4, "b": 1, "ä": 3}
+
+// case: value semantics: assignment copies
+let a = [1, 2];
+let b = a;
+b[0] = 99;
+print(a); // expect: [1, 2]
+print(b); // expect: [99, 2]
+let m = #{x: 1};
+let n = m;
+n.x = 2;
+print(m.x); // expect: 1
+
+// case: strings are values too
+let s = "abc";
+let t = s;
+t += "d";
+print(s); // expect: abc
+print(t); // expect: abcd
+
+// case: the result line shows the debug form
+"text"
+// expect result: string "text"
+
+// case: unit result
+let x = 1;
+// expect result: () ()

@@ -89,7 +89,14 @@ std::string move_file(const fs::path& from, const fs::path& to, bool replace_sam
     return rc == 0 ? std::string() : std::string(std::strerror(errno));
 }
 
-void carry_wal(const fs::path& old_path, const fs::path& new_path) {
+// Moves a write-ahead log that still holds pages along with its file. A log
+// or index file already lying under the new name belongs to no file there and
+// would be read as part of the renamed one, so it goes.
+void carry_wal(const fs::path& old_path, const fs::path& new_path, bool new_name_is_other_file) {
+    if (new_name_is_other_file) {
+        remove_quietly(shm_path(new_path));
+        remove_quietly(wal_path(new_path));
+    }
     const fs::path wal = wal_path(old_path);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(wal, ec))) return;
@@ -123,17 +130,23 @@ void reopen_quietly(AppStateInner& state, const fs::path& path) {
     }
 }
 
-}  // namespace
-
-Json open_database_at(AppStateInner& state, const fs::path& path) {
-    const std::string text = path_text(path);
-    if (!path_exists(path)) throw UserError(fmt::format("Datenbankdatei '{}' wurde nicht gefunden.", text));
-    auto conn = open_collection_or_fail(path, "SQLite-Datenbank '{}' konnte nicht geöffnet werden: {}");
+// Opens the file and brings its schema up to date; only then does it replace
+// the active collection. Puts it at the front of the recent list and saves.
+Json activate(AppStateInner& state, const fs::path& path, const char* open_failure_text) {
+    auto conn = open_collection_or_fail(path, open_failure_text);
     init_schema(conn);
     make_active(state, std::move(conn), path);
     add_recent_database(state, path);
     state.write_config();
     return build_database_status(state);
+}
+
+}  // namespace
+
+Json open_database_at(AppStateInner& state, const fs::path& path) {
+    const std::string text = path_text(path);
+    if (!path_exists(path)) throw UserError(fmt::format("Datenbankdatei '{}' wurde nicht gefunden.", text));
+    return activate(state, path, "SQLite-Datenbank '{}' konnte nicht geöffnet werden: {}");
 }
 
 Json create_database(AppStateInner& state, std::string_view raw_name) {
@@ -147,12 +160,7 @@ Json create_database(AppStateInner& state, std::string_view raw_name) {
         throw UserError(
             fmt::format("Ordner '{}' konnte nicht erstellt werden: {}", path_text(path.parent_path()), ec.message()));
     }
-    auto conn = open_collection_or_fail(path, "SQLite-Datenbank '{}' konnte nicht angelegt werden: {}");
-    init_schema(conn);
-    make_active(state, std::move(conn), path);
-    add_recent_database(state, path);
-    state.write_config();
-    return build_database_status(state);
+    return activate(state, path, "SQLite-Datenbank '{}' konnte nicht angelegt werden: {}");
 }
 
 Json delete_database(AppStateInner& state, const fs::path& path) {
@@ -211,7 +219,7 @@ Json rename_database(AppStateInner& state, const fs::path& path, std::string_vie
         if (was_active) reopen_quietly(state, path);
         throw UserError(fmt::format("Datenbank '{}' konnte nicht umbenannt werden: {}", path_text(path), err));
     }
-    carry_wal(path, new_path);
+    carry_wal(path, new_path, !same_target);
     rename_recent_entries(state.config.recent_dbs, path, new_path);
 
     if (was_active) {

@@ -15,10 +15,14 @@ namespace sorvane::db {
 
 namespace {
 
-uint64_t count_or_zero(db::Connection* conn, const char* sql) {
+uint64_t count_rows(Connection& conn, const char* sql) {
+    return static_cast<uint64_t>(std::max<int64_t>(0, conn.query_int(sql).value_or(0)));
+}
+
+uint64_t count_or_zero(Connection* conn, const char* sql) {
     if (!conn) return 0;
     try {
-        return static_cast<uint64_t>(std::max<int64_t>(0, conn->query_int(sql).value_or(0)));
+        return count_rows(*conn, sql);
     } catch (const SqliteError&) {
         return 0;
     }
@@ -73,8 +77,7 @@ Json database_entry(const fs::path& path, const fs::path& databases_dir) {
 uint64_t count_caches(AppStateInner& state) {
     if (!state.connection) return 0;
     try {
-        return static_cast<uint64_t>(
-            std::max<int64_t>(0, state.connection->query_int("SELECT COUNT(*) FROM caches").value_or(0)));
+        return count_rows(*state.connection, "SELECT COUNT(*) FROM caches");
     } catch (const SqliteError& e) {
         throw UserError(fmt::format("Fehler beim Zählen der Caches: {}", e.what()));
     }

@@ -58,6 +58,13 @@ TEST_F(CollectionFilesTest, SixteenthCollectionDropsTheOldest) {
     EXPECT_EQ(list.size(), 15u);
     EXPECT_EQ(list.front(), managed("DB5.db").string());
     EXPECT_EQ(std::count(list.begin(), list.end(), managed("DB5.db").string()), 1);
+
+    // Opening the active one again reopens it and keeps it at the front.
+    insert_caches(active_connection(t), 2);
+    Json s = t.ok("open_database", {{"path", managed("DB5.db").string()}});
+    EXPECT_EQ(s["activeName"], "DB5");
+    EXPECT_EQ(s["cacheCount"], 2);
+    EXPECT_EQ(recent().front(), managed("DB5.db").string());
 }
 
 TEST_F(CollectionFilesTest, OpenTreatsOtherLetterCaseAsAnotherCollection) {
@@ -259,8 +266,18 @@ TEST_F(CollectionFilesTest, RenameOfAnInactiveFileWithALeftoverWalKeepsEveryRow)
     fs::copy_file(live, managed("crash.db"));
     fs::copy_file(wal_path(live), wal_path(managed("crash.db")));
 
+    // Stale companions under the new name (here the log of another file) must
+    // not be taken for the renamed file's log.
+    auto other = open_collection_connection(outside / "fremd.db");
+    init_schema(other);
+    other.exec("PRAGMA wal_autocheckpoint = 0;");
+    insert_caches(other, 7, 1000);
+    write_file(wal_path(managed("gerettet.db")), file_bytes(wal_path(outside / "fremd.db")));
+    write_file(shm_path(managed("gerettet.db")), "stale");
+
     t.ok("rename_database", {{"path", managed("crash.db").string()}, {"newName", "gerettet"}});
     EXPECT_EQ(cache_rows(managed("gerettet.db")), 50);
+    EXPECT_FALSE(fs::exists(wal_path(managed("crash.db"))));
 }
 
 TEST_F(CollectionFilesTest, RenameOutsideAFullRecentListLeavesSixteen) {

@@ -109,7 +109,8 @@ CommandTable CommandTable::with_all_commands() {
     t.declare("delete_cache", K::Sync, {a("gcCode", T::String)});
     t.declare("delete_caches", K::Sync, {a("gcCodes", T::ListString)});
     t.declare("save_waypoint", K::Sync, {a("data", T::Record)});
-    t.declare("delete_waypoint", K::Sync, {a("code", T::String)});
+    // parentGcCode (optional) keeps the deletion to that cache's waypoints.
+    t.declare("delete_waypoint", K::Sync, {a("code", T::String), a("parentGcCode", T::OptString)});
 
     // GPX import.
     t.declare("import_gpx_files", K::Blocking,

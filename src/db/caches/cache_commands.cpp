@@ -7,6 +7,7 @@
 #include "db/caches/edit_support.h"
 #include "db/caches/user_marks.h"
 #include "db/caches/waypoint_edit.h"
+#include "db/db_status.h"
 #include "lib/app.h"
 #include "lib/command_installers.h"
 #include "lib/record_reader.h"
@@ -19,15 +20,6 @@ namespace sorvane {
 namespace {
 
 using namespace caches;
-
-// The number of caches of the open collection.
-uint64_t count_caches(db::Connection& conn) {
-    try {
-        return static_cast<uint64_t>(conn.query_int("SELECT COUNT(*) FROM caches").value_or(0));
-    } catch (const db::SqliteError& e) {
-        throw UserError(fmt::format("Fehler beim Zählen der Caches: {}", e.what()));
-    }
-}
 
 Json get_caches(CommandCall& c) {
     std::vector<CacheRecord> records;
@@ -122,7 +114,7 @@ void install_mark_and_delete_commands(CommandTable& t) {
         auto g = c.app.state().lock();
         return log_failures("cache.delete", [&] {
             delete_caches_by_code(*g, {c.str("gcCode")});
-            return count_caches(g->require_connection(kNoActiveDb));
+            return db::count_caches(*g);
         });
     });
     t.implement("delete_caches", [](CommandCall& c) -> Json {
@@ -144,7 +136,7 @@ void install_waypoint_commands(CommandTable& t) {
     });
     t.implement("delete_waypoint", [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
-        return delete_waypoint(*g, c.str("code"), c.args.contains("parentGcCode") ? c.opt_str("parentGcCode") : std::nullopt);
+        return delete_waypoint(*g, c.str("code"), c.opt_str("parentGcCode"));
     });
 }
 

@@ -19,7 +19,6 @@ std::optional<std::string> trimmed_or_none(const std::optional<std::string>& tex
 // length never changes.
 std::string ascii_lowercase_copy(std::string_view text);
 std::string ascii_uppercase_copy(std::string_view text);
-bool ascii_iequals(std::string_view a, std::string_view b);
 
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "db/caches/cache_edit_request.h"
 #include "db/caches/cache_text.h"
+#include "db/fts/index_errors.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +12,7 @@ std::unique_ptr<db::Transaction> begin_transaction(db::Connection& conn) {
     try {
         return std::make_unique<db::Transaction>(conn);
     } catch (const db::SqliteError& e) {
-        throw UserError(fmt::format("Transaktion konnte nicht gestartet werden: {}", e.what()));
+        throw UserError(fts::transaction_begin_error(e));
     }
 }
 
@@ -19,7 +20,7 @@ void commit_transaction(db::Transaction& tx) {
     try {
         tx.commit();
     } catch (const db::SqliteError& e) {
-        throw UserError(fmt::format("Transaktion konnte nicht abgeschlossen werden: {}", e.what()));
+        throw UserError(fts::transaction_commit_error(e));
     }
 }
 

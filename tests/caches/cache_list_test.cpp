@@ -1,0 +1,163 @@
+#include "cache_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace sorvane::caches::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CacheListTest : public CacheStoreTest {
+protected:
+    Json list() { return t.ok("get_caches"); }
+    Json only(const std::string& code) {
+        for (const auto& r : list())
+            if (r["gcCode"] == code) return r;
+        ADD_FAILURE() << code << " not in the list";
+        return nullptr;
+    }
+
+    // One cache with every column set, two waypoints, three logs, two attributes.
+    void add_golden_cache() {
+        exec(R"sql(
+            INSERT INTO caches (gc_code, cache_id, name, cache_type, container, difficulty, terrain, favorite_points,
+                lat, lon, elevation, has_corrected_coords, orig_lat, orig_lon, placed_by, owner, owner_id, placed_date,
+                country, state, available, archived, found, found_date, found_log_id, short_description,
+                short_description_html, long_description, long_description_html, encoded_hints, url, gpx_desc, sym,
+                user_data_1, user_data_2, user_data_3, user_data_4, user_flag, personal_note, imported_at)
+            VALUES ('GC1ABC', '123456', 'Golden "Cache"', 'Multi-cache', 'Regular', 2.5, 3, 17,
+                50.123456, 8.654321, 312.5, 1, 50.1, 8.6, 'Placer', 'Owner', '42', '2019-03-04T00:00:00',
+                'Germany', 'Hessen', 1, 0, 1, '2024-05-01', 987654321, '<p>short</p>',
+                1, 'long text', 0, 'under the stone', 'https://coord.info/GC1ABC', 'Golden by Owner', 'Geocache',
+                'u1', NULL, 'u3', NULL, 1, 'my note', '2024-06-01 12:00:00');
+            INSERT INTO waypoints (code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url)
+            VALUES ('PK1ABC', 'GC1ABC', 'PK', 'Parking', 'Parking Area', 50.12, 8.65, NULL, NULL),
+                   ('S11ABC', 'GC1ABC', 'S1', 'Stage 1', 'Physical Stage', 50.13, 8.66, 'look up', 'https://example.org');
+            INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded, log_lat, log_lon)
+            VALUES ('L1', 'GC1ABC', '2024-05-01T18:30:00Z', 'Found it', 'Me', '7', 'TFTC', 0, NULL, NULL),
+                   ('L2', 'GC1ABC', '2024-04-01', 'Didn''t find it', 'Other', NULL, 'no luck', 1, 50.1, 8.6),
+                   ('L3', 'GC1ABC', '2024-06-01', 'Needs Maintenance', 'Third', NULL, 'wet', 0, NULL, NULL);
+            INSERT INTO cache_attributes (gc_code, attribute_id, inc, name)
+            VALUES ('GC1ABC', 24, 0, 'Wheelchair accessible'), ('GC1ABC', 1, 1, 'Dogs');
+        )sql");
+    }
+};
+
+TEST_F(CacheListTest, WithoutACollectionTheListIsEmpty) {
+    sorvane::testing::TestApp fresh;
+    EXPECT_EQ(fresh.ok("get_caches"), Json::array());
+}
+
+TEST_F(CacheListTest, AnEmptyCollectionGivesAnEmptyList) { EXPECT_EQ(list(), Json::array()); }
+
+TEST_F(CacheListTest, GoldenRecordsOfListAndDetail) {
+    add_golden_cache();
+    EXPECT_EQ(to_json_text(list()), fixture_json_text("golden_list.json"));
+    EXPECT_EQ(to_json_text(t.ok("get_cache_detail", {{"gcCode", "GC1ABC"}})), fixture_json_text("golden_detail.json"));
+}
+
+TEST_F(CacheListTest, ListRecordsCarryNoDescriptionsButTheirFlagsAndHint) {
+    add_cache("GC1", "One",
+              "short_description = 's', long_description = 'l', gpx_desc = 'g', short_description_html = 1, "
+              "long_description_html = 1, encoded_hints = 'hint'");
+    auto r = only("GC1");
+    EXPECT_TRUE(r["shortDescription"].is_null());
+    EXPECT_TRUE(r["longDescription"].is_null());
+    EXPECT_TRUE(r["gpxDesc"].is_null());
+    EXPECT_EQ(r["shortDescriptionHtml"], true);
+    EXPECT_EQ(r["longDescriptionHtml"], true);
+    EXPECT_EQ(r["encodedHints"], "hint");
+}
+
+TEST_F(CacheListTest, OrderedByCodeBytes) {
+    for (const char* code : {"GCb", "GC2", "GCA", "GC10"}) add_cache(code);
+    std::vector<std::string> codes;
+    for (const auto& r : list()) codes.push_back(r["gcCode"]);
+    EXPECT_EQ(codes, (std::vector<std::string>{"GC10", "GC2", "GCA", "GCb"}));
+}
+
+TEST_F(CacheListTest, StoredFlagTwoIsTrue) {
+    add_cache("GC1", "One", "user_flag = 2");
+    EXPECT_EQ(only("GC1")["userFlag"], true);
+}
+
+TEST_F(CacheListTest, SevenLogsKeepTheNewestFiveAndTheHigherIdIsNewerOnEqualDates) {
+    add_cache("GC1");
+    for (int i = 1; i <= 6; ++i) add_log("GC1", "L" + std::to_string(i), "2024-01-0" + std::to_string(i), "Write note", "F" + std::to_string(i));
+    add_log("GC1", "L7", "2024-01-06", "Found it", "F7");
+    auto r = only("GC1");
+    EXPECT_EQ(r["logCount"], 7);
+    ASSERT_EQ(r["recentLogs"].size(), 5u);
+    EXPECT_EQ(r["recentLogs"][0]["finder"], "F7");
+    EXPECT_EQ(r["recentLogs"][1]["finder"], "F6");
+    EXPECT_EQ(r["recentLogs"][4]["finder"], "F3");
+    EXPECT_EQ(r["lastFoundDate"], "2024-01-06");
+}
+
+TEST_F(CacheListTest, RowsOfOtherCodesAndOtherLetterCaseBelongToNoCache) {
+    add_cache("GC12345");
+    add_log("gc12345", "L1", "2024-01-01", "Found it");
+    add_log("GC99999", "L2", "2024-01-01", "Found it");
+    add_attribute("gc12345", 42, true, "Needs maintenance");
+    add_waypoint("WP12345", "gc12345");
+    auto r = only("GC12345");
+    EXPECT_EQ(r["logCount"], 0);
+    EXPECT_EQ(r["recentLogs"], Json::array());
+    EXPECT_TRUE(r["lastLogDate"].is_null());
+    EXPECT_EQ(r["attributeCount"], 0);
+    EXPECT_EQ(r["waypointCount"], 0);
+    EXPECT_EQ(r["hasNeedsMaintenance"], false);
+}
+
+TEST_F(CacheListTest, NeedsMaintenanceAttributeCountsOnlyWhenApplying) {
+    add_cache("GC1");
+    add_cache("GC2");
+    add_attribute("GC1", 42, true, "Needs maintenance");
+    add_attribute("GC2", 42, false, "Needs maintenance");
+    EXPECT_EQ(only("GC1")["hasNeedsMaintenance"], true);
+    EXPECT_EQ(only("GC2")["hasNeedsMaintenance"], false);
+}
+
+TEST_F(CacheListTest, UnreadableRowsFailTheListInsteadOfMiscounting) {
+    struct Case {
+        const char* breakage;
+        const char* text;
+    } cases[] = {
+        {"INSERT INTO waypoints (code, parent_gc_code, name, lat, lon) VALUES ('WP1', x'4743', 'w', 1, 1)",
+         "Fehler beim Zählen der Wegpunkte: "},
+        {"INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text) "
+         "VALUES ('L9', 'GC1', x'00ff', 'Found it', 'f', 't')",
+         "Fehler beim Laden der Log-Übersicht: "},
+        {"INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES ('GC1', 'many', 1, 'x')",
+         "Attribut-Zeilenfehler: "},
+        {"UPDATE caches SET lat = 'north' WHERE gc_code = 'GC1'", "Zeilenfehler: "},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
+        add_cache("GC1");
+        exec(c.breakage);
+        EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakage;
+    }
+}
+
+TEST_F(CacheListTest, CountsAndSummariesAreAttachedPerCache) {
+    add_cache("GC1");
+    add_cache("GC2");
+    add_waypoint("WP1A", "GC1");
+    add_waypoint("WP1B", "GC1");
+    add_attribute("GC2", 6, true, "Recommended for kids");
+    add_log("GC2", "L1", "2024-05-01", "DNF");
+    auto one = only("GC1");
+    auto two = only("GC2");
+    EXPECT_EQ(one["waypointCount"], 2);
+    EXPECT_EQ(one["logCount"], 0);
+    EXPECT_EQ(two["waypointCount"], 0);
+    EXPECT_EQ(two["attributes"], Json::parse(R"([{"attributeId":6,"inc":true}])"));
+    EXPECT_EQ(two["consecutiveDnfCount"], 1);
+    EXPECT_EQ(two["lastLogDate"], "2024-05-01");
+    EXPECT_TRUE(two["lastFoundDate"].is_null());
+}
+
+}  // namespace
+}  // namespace sorvane::caches::test

@@ -51,6 +51,10 @@ struct CommandCall {
     uint64_t u64(const char* key) const { return args.at(key).get<uint64_t>(); }
     std::vector<std::string> strings(const char* key) const { return args.at(key).get<std::vector<std::string>>(); }
     const Json& record(const char* key) const { return args.at(key); }
+
+    // A handler that writes its answer as JSON text itself sets this; the
+    // returned value is then ignored.
+    std::optional<std::string> answer_json_text;
 };
 
 // A handler answers with a JSON value, or throws UserError with the text that

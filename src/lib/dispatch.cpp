@@ -10,7 +10,8 @@ void run_command(App& app, const CommandSpec& spec, Invoke& invoke) {
     try {
         CommandCall call{spec.name, read_command_args(spec, invoke.args), invoke.window_label, app};
         Json answer = spec.handler(call);
-        invoke.responder->resolve(answer);
+        if (call.answer_json_text) invoke.responder->resolve_json_text(std::move(*call.answer_json_text));
+        else invoke.responder->resolve(answer);
     } catch (const UserError& e) {
         invoke.responder->reject(e.what());
     } catch (const std::exception& e) {

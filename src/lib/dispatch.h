@@ -15,6 +15,8 @@ class Responder {
 public:
     virtual ~Responder() = default;
     virtual void resolve(const Json& value) = 0;
+    // An answer already written as JSON text (large answers such as the cache list).
+    virtual void resolve_json_text(std::string json_text) { resolve(Json::parse(json_text)); }
     virtual void reject(const std::string& error_text) = 0;
 };
 

@@ -60,9 +60,9 @@ public:
             });
         }
     }
-    void resolve(const Json& value) override {
-        std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-        settle([text](WebKitScriptMessageReply* reply, JSCContext* context) {
+    void resolve(const Json& value) override { resolve_json_text(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+    void resolve_json_text(std::string text) override {
+        settle([text = std::move(text)](WebKitScriptMessageReply* reply, JSCContext* context) {
             JSCValue* v = jsc_value_new_from_json(context, text.c_str());
             webkit_script_message_reply_return_value(reply, v);
             g_object_unref(v);

@@ -217,6 +217,21 @@ TEST_F(CollectionFilesTest, RenameKeepsTheExtensionOrGivesDb) {
     EXPECT_EQ(s["recentDatabases"][1]["path"], (outside / "Neu.sqlite").string());
 }
 
+TEST_F(CollectionFilesTest, RenameFailures) {
+    make_collection(managed("da.db"));
+    const std::string missing = managed("fehlt.db").string();
+    const std::pair<Json, std::string> cases[] = {
+        {{{"path", missing}, {"newName", "x"}}, "Datenbankdatei '" + missing + "' wurde nicht gefunden."},
+        {{{"path", managed("da.db").string()}, {"newName", " "}}, "Bitte einen gültigen Datenbanknamen eingeben."},
+        {{{"path", managed("da.db").string()}, {"newName", "a:b"}},
+         "Der Datenbankname enthält ungültige Zeichen (\\ / : * ? \" < > |)."},
+        {{{"path", "/"}, {"newName", "x"}}, "Zielordner der Datenbank konnte nicht ermittelt werden."},
+    };
+    for (const auto& [args, text] : cases) EXPECT_EQ(t.err("rename_database", args), text) << args.dump();
+    EXPECT_EQ(error_log_entries(t, "db.rename"), 4);
+    EXPECT_TRUE(fs::exists(managed("da.db")));
+}
+
 TEST_F(CollectionFilesTest, RenameToItsOwnNameChangesNothing) {
     create("Gleich");
     const auto config_before = file_bytes(t.data_dir() / "config.json");

@@ -30,5 +30,5 @@ export function useHostAnswer<T>(request: () => Promise<T>): HostAnswer<T> {
 export function answerText<T>(answer: HostAnswer<T>): string {
   if (answer.state === "pending") return "…";
   if (answer.state === "error") return answer.error;
-  return JSON.stringify(answer.value);
+  return typeof answer.value === "string" ? answer.value : JSON.stringify(answer.value);
 }

@@ -40,6 +40,13 @@ bool is_numeric_zone(std::string_view zone) {
     return std::all_of(zone.begin() + 1, zone.end(), [](char c) { return is_digit(c) || c == ':'; });
 }
 
+// The finder, trimmed and lower-cased with the full Unicode mapping, equals the name.
+bool is_finder(std::string_view finder, std::string_view lowered_name) {
+    finder = trim_unicode(finder);
+    const bool ascii = std::all_of(finder.begin(), finder.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? iequals_ascii(finder, lowered_name) : unicode_lower(finder) == lowered_name;
+}
+
 }  // namespace
 
 std::optional<std::string> normalize_gpx_time(std::string_view text) {
@@ -141,7 +148,7 @@ std::optional<FoundLogCandidate> next_own_found_log(const std::vector<GpxLog>& l
     while (position < logs.size()) {
         const GpxLog& log = logs[position++];
         if (!is_found_log_type(log.log_type)) continue;
-        if (unicode_lower(trim_unicode(log.finder)) != lowered_cacher_name) continue;
+        if (!is_finder(log.finder, lowered_cacher_name)) continue;
         std::optional<std::string> date = normalize_log_date(log.log_date);
         if (!date) continue;
         return FoundLogCandidate{std::move(*date), parse_log_id(log.log_id)};
@@ -168,8 +175,7 @@ std::optional<FoundLogCandidate> pick_own_found_log(const std::vector<GpxLog>& l
     return std::move(candidates.front());
 }
 
-std::optional<std::string> found_date_element_value(pugi::xml_node element) {
-    const std::string_view name = local_name(element);
+std::optional<std::string> found_date_element_value(pugi::xml_node element, std::string_view name) {
     if (!iequals_ascii(name, "found_date") && !iequals_ascii(name, "userfound")) return std::nullopt;
     const std::optional<std::string> text = element_text(element);
     return text ? normalize_gpx_time(*text) : std::nullopt;
@@ -178,8 +184,8 @@ std::optional<std::string> found_date_element_value(pugi::xml_node element) {
 OwnFoundLog find_own_found_log(pugi::xml_node wpt, bool found, const std::vector<GpxLog>& logs,
                                const std::optional<std::string>& cacher_name) {
     std::optional<std::string> found_date;
-    for_each_element_in_subtree(wpt, [&](pugi::xml_node element) {
-        if (!found_date) found_date = found_date_element_value(element);
+    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) {
+        if (!found_date) found_date = found_date_element_value(element, name);
     });
     return resolve_own_found_log(found_date, found, logs, cacher_name);
 }
@@ -211,12 +217,12 @@ OwnFoundLog resolve_own_found_log(const std::optional<std::string>& found_date_e
     else if (found)
         own = only_found_log(logs);
 
-    if (!own) return {found_date_element, std::nullopt};
-    if (!found_date_element) return {std::move(own->date), own->log_id};
+    if (!own) return {found_date_element, std::nullopt, false};
+    if (!found_date_element) return {std::move(own->date), own->log_id, true};
     const std::string& element_date = *found_date_element;
     const bool own_date_refines = element_date.size() == 10 && own->date.size() > 10 &&
                                   own->date.compare(0, element_date.size(), element_date) == 0;
-    return {own_date_refines ? std::move(own->date) : element_date, own->log_id};
+    return {own_date_refines ? std::move(own->date) : element_date, own->log_id, true};
 }
 
 }  // namespace sorvane::gpx

@@ -59,11 +59,13 @@ std::optional<FoundLogCandidate> pick_own_found_log(const std::vector<GpxLog>& l
 struct OwnFoundLog {
     std::optional<std::string> found_date;
     std::optional<std::int64_t> found_log_id;
+    bool from_own_log = false;  // a log of the cache was taken as the user's own found log
 };
 
 // The normalised text of a "found_date" or "userfound" element (ASCII case
-// ignored) when `element` is one and its text reads as a time; else absent.
-std::optional<std::string> found_date_element_value(pugi::xml_node element);
+// ignored; `local_name` is the element's) when `element` is one and its text
+// reads as a time; else absent.
+std::optional<std::string> found_date_element_value(pugi::xml_node element, std::string_view local_name);
 
 // found_date and found_log_id of a cache from a found-date element (the first
 // one of the wpt's subtree that reads), the found flag, its logs and the

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,9 +37,9 @@ private:
 
 const std::string kTooLarge = fmt::format("Die Datei ist größer als {} MiB.", kMaxGpxFileBytes / (1024 * 1024));
 
-bool starts_with_bytes(const std::string& text, std::string_view bytes) { return text.compare(0, bytes.size(), bytes) == 0; }
+bool starts_with_bytes(std::string_view text, std::string_view bytes) { return text.substr(0, bytes.size()) == bytes; }
 
-void check_encoding(const std::filesystem::path& path, const std::string& text) {
+void check_encoding(const std::filesystem::path& path, std::string_view text) {
     using namespace std::string_view_literals;
     if (starts_with_bytes(text, "\xFF\xFE"sv) || starts_with_bytes(text, "\xFE\xFF"sv) ||
         starts_with_bytes(text, "\x00\x00\xFE\xFF"sv))
@@ -48,29 +49,40 @@ void check_encoding(const std::filesystem::path& path, const std::string& text) 
         fail(path, fmt::format("Die Datei ist nicht gültig UTF-8-kodiert (Byte {}).", invalid));
 }
 
+// Makes room for at least one more byte, keeping what was read.
+void grow(FileText& text, std::size_t& capacity) {
+    const std::size_t larger = std::max<std::size_t>(capacity * 2, 1 << 16);
+    std::unique_ptr<char[]> bytes(new char[larger]);
+    std::copy(text.bytes.get(), text.bytes.get() + text.size, bytes.get());
+    text.bytes = std::move(bytes);
+    capacity = larger;
+}
+
 }  // namespace
 
-std::string read_gpx_file_text(const std::filesystem::path& path) {
+FileText read_gpx_file_text(const std::filesystem::path& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) fail(path, system_text(errno));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) fail(path, system_text(errno));
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxGpxFileBytes) fail(path, kTooLarge);
 
-    std::string text;
-    if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
-    char block[1 << 16];
+    // One byte more than the size, so the end of the file is seen without growing.
+    FileText text;
+    std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 0;
+    text.bytes.reset(new char[std::max<std::size_t>(capacity, 1)]);
     for (;;) {
-        const ssize_t got = ::read(file.get(), block, sizeof block);
+        if (text.size == capacity) grow(text, capacity);
+        const ssize_t got = ::read(file.get(), text.bytes.get() + text.size, capacity - text.size);
         if (got < 0) {
             if (errno == EINTR) continue;
             fail(path, system_text(errno));
         }
         if (got == 0) break;
-        if (text.size() + static_cast<std::size_t>(got) > kMaxGpxFileBytes) fail(path, kTooLarge);
-        text.append(block, static_cast<std::size_t>(got));
+        text.size += static_cast<std::size_t>(got);
+        if (text.size > kMaxGpxFileBytes) fail(path, kTooLarge);
     }
-    check_encoding(path, text);
+    check_encoding(path, text.view());
     return text;
 }
 

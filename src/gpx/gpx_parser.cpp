@@ -4,6 +4,7 @@
 #include "gpx/text.h"
 #include "gpx/wpt_reader.h"
 #include "gpx/xml_lookup.h"
+#include "gpx/xml_outline.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -70,17 +71,74 @@ void apply_correction_markers(GpxReadResult& result) {
     }
 }
 
-GpxReadResult parse_checked_text(std::string& text, const std::optional<std::string>& cacher_name) {
-    std::size_t start = 0;
-    while (std::string_view(text).substr(start, kUtf8Bom.size()) == kUtf8Bom) start += kUtf8Bom.size();
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype;
 
+void read_wpt(pugi::xml_node wpt, const std::optional<std::string>& cacher_name, GpxReadResult& result) {
+    WptScan scan = scan_wpt(wpt);
+    WptVerdict verdict = parse_scanned_waypoint(wpt, scan, cacher_name);
+    if (auto* cache = std::get_if<GpxCache>(&verdict))
+        result.caches.push_back(std::move(*cache));
+    else if (auto* waypoint = std::get_if<GpxWaypoint>(&verdict))
+        result.waypoints.push_back(std::move(*waypoint));
+    else
+        ++result.skipped;
+    // A wpt inside a wpt counts as well, after the outer one (document order).
+    for (const pugi::xml_node nested : scan.nested_wpts) read_wpt(nested, cacher_name, result);
+}
+
+// Every wpt element below root, at any depth, in document order.
+void read_wpts_below(pugi::xml_node root, const std::optional<std::string>& cacher_name, GpxReadResult& result) {
+    for_each_element_in_subtree(root, [&](pugi::xml_node element, std::string_view name) {
+        if (name != "wpt") return true;
+        read_wpt(element, cacher_name, result);
+        return false;  // its subtree was scanned by read_wpt
+    });
+}
+
+// One tree of the whole text, parsed in place; `start` skips the byte-order marks.
+GpxReadResult read_as_one_tree(char* text, std::size_t size, std::size_t start,
+                               const std::optional<std::string>& cacher_name) {
     pugi::xml_document document;
-    constexpr unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype;
     const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(text.data() + start, text.size() - start, options, pugi::encoding_utf8);
+        document.load_buffer_inplace(text + start, size - start, kParseOptions, pugi::encoding_utf8);
     if (!parsed)
         fail_format(fmt::format("{} (Byte {})", status_text(parsed.status), start + static_cast<std::size_t>(parsed.offset)));
     refuse_doctype(document);
+    GpxReadResult result;
+    read_wpts_below(document, cacher_name, result);
+    return result;
+}
+
+// Children of the root are parsed together in batches of about this size.
+constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+
+// Small trees of a few children of the root each (wpt elements, usually), so
+// the trees never cost more than a batch's worth of memory. Each batch is
+// parsed in place in one reused buffer, leaving `body` as it is. Absent when a
+// batch does not parse: the whole text then decides.
+std::optional<GpxReadResult> read_in_batches(std::string_view body, const std::vector<ElementSpan>& children,
+                                             const std::optional<std::string>& cacher_name) {
+    GpxReadResult result;
+    pugi::xml_document document;
+    std::string batch;
+    for (std::size_t first = 0; first < children.size();) {
+        std::size_t last = first;
+        while (last + 1 < children.size() && children[last + 1].end - children[first].begin <= kBatchBytes) ++last;
+        batch.assign(body, children[first].begin, children[last].end - children[first].begin);
+        if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions | pugi::parse_fragment,
+                                          pugi::encoding_utf8))
+            return std::nullopt;
+        read_wpts_below(document, cacher_name, result);
+        first = last + 1;
+    }
+    return result;
+}
+
+// `text` is valid UTF-8; it may be changed.
+GpxReadResult parse_checked_text(char* text, std::size_t size, const std::optional<std::string>& cacher_name) {
+    const std::string_view all(text, size);
+    std::size_t start = 0;
+    while (all.substr(start, kUtf8Bom.size()) == kUtf8Bom) start += kUtf8Bom.size();
 
     std::optional<std::string> name;
     if (cacher_name) {
@@ -88,33 +146,26 @@ GpxReadResult parse_checked_text(std::string& text, const std::optional<std::str
         if (!trimmed.empty()) name = std::string(trimmed);
     }
 
-    GpxReadResult result;
-    for_each_element_in_subtree(document, [&](pugi::xml_node element) {
-        if (local_name(element) != "wpt") return;
-        WptVerdict verdict = parse_gpx_waypoint(element, name);
-        if (auto* cache = std::get_if<GpxCache>(&verdict))
-            result.caches.push_back(std::move(*cache));
-        else if (auto* waypoint = std::get_if<GpxWaypoint>(&verdict))
-            result.waypoints.push_back(std::move(*waypoint));
-        else
-            ++result.skipped;
-    });
-    apply_correction_markers(result);
-    return result;
+    const std::string_view body = all.substr(start);
+    std::optional<GpxReadResult> result;
+    if (const auto children = root_child_elements(body)) result = read_in_batches(body, *children, name);
+    if (!result) result = read_as_one_tree(text, size, start, name);
+    apply_correction_markers(*result);
+    return std::move(*result);
 }
 
 }  // namespace
 
 GpxReadResult read_gpx_file(const std::filesystem::path& path, const std::optional<std::string>& cacher_name) {
-    std::string text = read_gpx_file_text(path);
-    return parse_checked_text(text, cacher_name);
+    FileText text = read_gpx_file_text(path);
+    return parse_checked_text(text.bytes.get(), text.size, cacher_name);
 }
 
 GpxReadResult parse_gpx_text(std::string text, const std::optional<std::string>& cacher_name) {
     const std::size_t invalid = find_invalid_utf8(text);
     if (invalid != std::string_view::npos)
         fail_format(fmt::format("Der Text ist nicht gültig UTF-8-kodiert (Byte {}).", invalid));
-    return parse_checked_text(text, cacher_name);
+    return parse_checked_text(text.data(), text.size(), cacher_name);
 }
 
 }  // namespace sorvane::gpx

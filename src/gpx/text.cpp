@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace sorvane::gpx {
@@ -172,6 +173,14 @@ std::size_t find_invalid_utf8(std::string_view text) {
     std::size_t pos = 0;
     std::size_t subpart = 0;
     while (pos < text.size()) {
+        // Eight ASCII bytes at a time: the bulk of every GPX file.
+        std::uint64_t block = 0;
+        while (pos + sizeof block <= text.size()) {
+            std::memcpy(&block, text.data() + pos, sizeof block);
+            if (block & 0x8080808080808080ULL) break;
+            pos += sizeof block;
+        }
+        if (pos >= text.size()) break;
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <type_traits>
 #include <unordered_map>
 
 namespace sorvane::gpx {
@@ -27,15 +28,15 @@ std::optional<double> real_attribute(pugi::xml_node element, std::string_view na
     return value ? parse_real(*value) : std::nullopt;
 }
 
-std::optional<double> real_child(pugi::xml_node node, std::string_view name) {
-    const std::optional<std::string> text = child_text(node, name);
+std::optional<double> real_child(const ChildElements& children, std::string_view name) {
+    const std::optional<std::string> text = children.text(name);
     return text ? parse_real(*text) : std::nullopt;
 }
 
 // url, or the href of the first link element.
-std::optional<std::string> wpt_address(pugi::xml_node wpt) {
-    if (std::optional<std::string> url = child_text(wpt, "url")) return url;
-    const pugi::xml_node link = child_element(wpt, "link");
+std::optional<std::string> wpt_address(const ChildElements& wpt) {
+    if (std::optional<std::string> url = wpt.text("url")) return url;
+    const pugi::xml_node link = wpt.first("link");
     return link ? trimmed_attribute(link, "href") : std::nullopt;
 }
 
@@ -43,29 +44,36 @@ std::optional<WptValues> read_wpt_values(pugi::xml_node wpt) {
     const std::optional<double> lat = real_attribute(wpt, "lat");
     const std::optional<double> lon = real_attribute(wpt, "lon");
     if (!lat || !lon) return std::nullopt;
+    const ChildElements children(wpt);
     WptValues values;
     values.lat = *lat;
     values.lon = *lon;
-    values.name = child_text(wpt, "name");
-    values.desc = child_text(wpt, "desc");
-    values.urlname = child_text(wpt, "urlname");
-    values.sym = child_text(wpt, "sym");
-    values.type = child_text(wpt, "type");
-    values.time = child_text(wpt, "time");
-    values.cmt = child_text(wpt, "cmt");
-    values.address = wpt_address(wpt);
-    const std::optional<double> elevation = real_child(wpt, "ele");
+    values.name = children.text("name");
+    values.desc = children.text("desc");
+    values.urlname = children.text("urlname");
+    values.sym = children.text("sym");
+    values.type = children.text("type");
+    values.time = children.text("time");
+    values.cmt = children.text("cmt");
+    values.address = wpt_address(children);
+    const std::optional<double> elevation = real_child(children, "ele");
     if (elevation && *elevation >= -500 && *elevation <= 9000) values.elevation = elevation;
     return values;
 }
 
-template <typename... Options>
-std::string first_of(const std::optional<std::string>& first, const Options&... rest) {
-    if (first) return *first;
-    if constexpr (sizeof...(rest) == 0)
-        return {};
-    else
-        return first_of(rest...);
+// The first present value (moved out of an rvalue, else copied); a text
+// literal ends the chain as the fallback. Empty when nothing is present.
+template <typename First, typename... Rest>
+std::string first_of(First&& first, Rest&&... rest) {
+    if constexpr (std::is_convertible_v<First, std::string_view>) {
+        return std::string(first);
+    } else {
+        if (first) return *std::forward<First>(first);
+        if constexpr (sizeof...(rest) == 0)
+            return {};
+        else
+            return first_of(std::forward<Rest>(rest)...);
+    }
 }
 
 // Fields a cache takes from the wpt and its extensions, whatever kind of cache it is.
@@ -84,9 +92,9 @@ void fill_common_cache_fields(GpxCache& cache, const WptValues& wpt, WptScan& sc
     cache.personal_note = std::move(scan.gc_note.value);
 }
 
-std::vector<GpxAttribute> read_attributes(pugi::xml_node cache_element) {
+std::vector<GpxAttribute> read_attributes(const ChildElements& cache_element) {
     std::vector<GpxAttribute> attributes;
-    const pugi::xml_node list = child_element(cache_element, "attributes");
+    const pugi::xml_node list = cache_element.first("attributes");
     for (pugi::xml_node entry = list.first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element || local_name(entry) != "attribute") continue;
         const auto id_text = attribute_value(entry, "id");
@@ -101,24 +109,25 @@ std::vector<GpxAttribute> read_attributes(pugi::xml_node cache_element) {
 }
 
 GpxLog read_log(pugi::xml_node log_element, const std::string& gc_code) {
+    const ChildElements children(log_element);
     GpxLog log;
     log.gc_code = gc_code;
-    log.log_date = first_of(child_text(log_element, "date"));
-    log.log_type = first_of(child_text(log_element, "type"), std::optional<std::string>("Write note"));
-    log.finder = first_of(child_text(log_element, "finder"), std::optional<std::string>("Unknown"));
-    log.finder_id = trimmed_attribute(child_element(log_element, "finder"), "id");
-    log.text = first_of(child_text(log_element, "text"));
-    log.encoded = is_true_text(attribute_value(child_element(log_element, "text"), "encoded"));
-    const pugi::xml_node position = child_element(log_element, "log_wpt");
+    log.log_date = first_of(children.text("date"));
+    log.log_type = first_of(children.text("type"), "Write note");
+    log.finder = first_of(children.text("finder"), "Unknown");
+    log.finder_id = trimmed_attribute(children.first("finder"), "id");
+    log.text = first_of(children.text("text"));
+    log.encoded = is_true_text(attribute_value(children.first("text"), "encoded"));
+    const pugi::xml_node position = children.first("log_wpt");
     log.log_lat = real_attribute(position, "lat");
     log.log_lon = real_attribute(position, "lon");
     return log;
 }
 
-std::vector<GpxLog> read_logs(pugi::xml_node cache_element, const std::string& gc_code) {
+std::vector<GpxLog> read_logs(const ChildElements& cache_element, const std::string& gc_code) {
     std::vector<GpxLog> logs;
     std::unordered_map<std::string, int> derived_ids;  // identical logs without ids: _2, _3, ...
-    const pugi::xml_node list = child_element(cache_element, "logs");
+    const pugi::xml_node list = cache_element.first("logs");
     for (pugi::xml_node entry = list.first_child(); entry; entry = entry.next_sibling()) {
         if (entry.type() != pugi::node_element || local_name(entry) != "log") continue;
         GpxLog log = read_log(entry, gc_code);
@@ -141,9 +150,9 @@ std::optional<std::string> code_from_cache_id(const std::optional<std::string>& 
 }
 
 WptVerdict read_full_cache(const WptValues& wpt, WptScan& scan, const std::optional<std::string>& cacher_name) {
-    const pugi::xml_node c = scan.cache;
+    const ChildElements c(scan.cache);
     GpxCache cache;
-    cache.cache_id = trimmed_attribute(c, "id");
+    cache.cache_id = trimmed_attribute(scan.cache, "id");
     if (wpt.name) {
         cache.gc_code = ascii_uppercase(*wpt.name);
     } else if (std::optional<std::string> code = code_from_cache_id(cache.cache_id)) {
@@ -151,37 +160,39 @@ WptVerdict read_full_cache(const WptValues& wpt, WptScan& scan, const std::optio
     } else {
         return SkippedWpt{};
     }
-    const auto available = attribute_value(c, "available");
+    const auto available = attribute_value(scan.cache, "available");
     cache.available = !(available && iequals_ascii(*available, "false"));
-    const auto archived = attribute_value(c, "archived");
+    const auto archived = attribute_value(scan.cache, "archived");
     cache.archived = archived && iequals_ascii(*archived, "true");
 
-    cache.name = first_of(child_text(c, "name"), wpt.urlname, wpt.desc, std::optional<std::string>(cache.gc_code));
-    if (std::optional<std::string> type = child_text(c, "type"))
+    cache.name = first_of(c.text("name"), wpt.urlname, wpt.desc, cache.gc_code);
+    if (std::optional<std::string> type = c.text("type"))
         cache.cache_type = std::move(*type);
     else
         cache.cache_type = wpt.type ? strip_gpx_type_prefix(*wpt.type) : "Unknown";
-    cache.container = first_of(child_text(c, "container"), std::optional<std::string>("Not chosen"));
+    cache.container = first_of(c.text("container"), "Not chosen");
     cache.difficulty = real_child(c, "difficulty");
     cache.terrain = real_child(c, "terrain");
-    cache.placed_by = child_text(c, "placed_by");
-    cache.owner = child_text(c, "owner");
+    cache.placed_by = c.text("placed_by");
+    cache.owner = c.text("owner");
     if (!cache.owner) cache.owner = cache.placed_by;
-    cache.owner_id = trimmed_attribute(child_element(c, "owner"), "id");
-    cache.country = child_text(c, "country");
-    cache.state = child_text(c, "state");
-    cache.short_description = child_text(c, "short_description");
-    cache.short_description_html = is_true_text(attribute_value(child_element(c, "short_description"), "html"));
-    cache.long_description = child_text(c, "long_description");
-    cache.long_description_html = is_true_text(attribute_value(child_element(c, "long_description"), "html"));
-    cache.encoded_hints = child_text(c, "encoded_hints");
+    cache.owner_id = trimmed_attribute(c.first("owner"), "id");
+    cache.country = c.text("country");
+    cache.state = c.text("state");
+    cache.short_description = c.text("short_description");
+    cache.short_description_html = is_true_text(attribute_value(c.first("short_description"), "html"));
+    cache.long_description = c.text("long_description");
+    cache.long_description_html = is_true_text(attribute_value(c.first("long_description"), "html"));
+    cache.encoded_hints = c.text("encoded_hints");
     fill_common_cache_fields(cache, wpt, scan);
 
     cache.attributes = read_attributes(c);
     cache.logs = read_logs(c, cache.gc_code);
-    const bool own_found_log = cacher_name && pick_own_found_log(cache.logs, *cacher_name).has_value();
-    cache.found = gpx_found_flag(wpt.sym, wpt.type) || own_found_log;
-    OwnFoundLog own = resolve_own_found_log(scan.found_date, cache.found, cache.logs, cacher_name);
+    // With the user's name the found flag does not choose the own log, so the
+    // log can be looked for first and then make the cache found.
+    const bool found_flag = gpx_found_flag(wpt.sym, wpt.type);
+    OwnFoundLog own = resolve_own_found_log(scan.found_date, found_flag, cache.logs, cacher_name);
+    cache.found = found_flag || (cacher_name && own.from_own_log);
     cache.found_date = std::move(own.found_date);
     cache.found_log_id = own.found_log_id;
     return cache;
@@ -204,7 +215,7 @@ WptVerdict read_waypoint(const WptValues& wpt, std::optional<std::string> parent
     if (wpt.type)
         waypoint.waypoint_type = strip_waypoint_type_prefix(*wpt.type);
     else
-        waypoint.waypoint_type = first_of(wpt.sym, std::optional<std::string>("Waypoint"));
+        waypoint.waypoint_type = first_of(wpt.sym, "Waypoint");
     waypoint.comment = wpt.cmt;
     waypoint.url = wpt.address;
     waypoint.lat = wpt.lat;
@@ -221,7 +232,7 @@ WptVerdict read_bare_waypoint_cache(const WptValues& wpt, WptScan& scan) {
     if (wpt.type)
         cache.cache_type = strip_gpx_type_prefix(*wpt.type);
     else
-        cache.cache_type = first_of(wpt.sym, std::optional<std::string>("Waypoint"));
+        cache.cache_type = first_of(wpt.sym, "Waypoint");
     cache.container = "Unknown";
     fill_common_cache_fields(cache, wpt, scan);
     cache.found = gpx_found_flag(wpt.sym, wpt.type);
@@ -239,9 +250,13 @@ bool is_waypoint_by_type_or_address(const WptValues& wpt) {
 }  // namespace
 
 WptVerdict parse_gpx_waypoint(pugi::xml_node wpt, const std::optional<std::string>& cacher_name) {
+    WptScan scan = scan_wpt(wpt);
+    return parse_scanned_waypoint(wpt, scan, cacher_name);
+}
+
+WptVerdict parse_scanned_waypoint(pugi::xml_node wpt, WptScan& scan, const std::optional<std::string>& cacher_name) {
     const std::optional<WptValues> values = read_wpt_values(wpt);
     if (!values) return SkippedWpt{};
-    WptScan scan = scan_wpt(wpt);
     if (scan.cache) return read_full_cache(*values, scan, cacher_name);
     if (!values->name) return SkippedWpt{};
     if (scan.parent.code) return read_waypoint(*values, std::move(scan.parent.code));

@@ -17,7 +17,7 @@ std::string strip_prefixes(std::string_view type, std::initializer_list<std::str
 template <typename Rule>
 Rule run_alone(pugi::xml_node wpt) {
     Rule rule;
-    for_each_element_in_subtree(wpt, [&](pugi::xml_node element) { rule.visit(element); });
+    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) { rule.visit(element, name); });
     return rule;
 }
 
@@ -36,8 +36,7 @@ bool is_true_text(std::optional<std::string_view> value) { return value && iequa
 
 std::string ascii_uppercase(std::string_view text) { return ascii_upper(trim_unicode(text)); }
 
-void GsakCorrection::visit(pugi::xml_node element) {
-    const std::string_view name = local_name(element);
+void GsakCorrection::visit(pugi::xml_node element, std::string_view name) {
     if (iequals_ascii(name, "corrected") || iequals_ascii(name, "iscorrected") || iequals_ascii(name, "userdefined") ||
         iequals_ascii(name, "has_corrected_coords")) {
         const std::optional<std::string> text = element_text(element);
@@ -53,9 +52,8 @@ void GsakCorrection::visit(pugi::xml_node element) {
     corrected = true;
 }
 
-void FavoritePointsRule::visit(pugi::xml_node element) {
+void FavoritePointsRule::visit(pugi::xml_node element, std::string_view name) {
     if (seen) return;
-    const std::string_view name = local_name(element);
     if (!iequals_ascii(name, "favpoints") && !iequals_ascii(name, "favorite_points")) return;
     seen = true;
     const std::optional<std::string> text = element_text(element);
@@ -63,14 +61,14 @@ void FavoritePointsRule::visit(pugi::xml_node element) {
     if (number && *number >= 0) value = number;
 }
 
-void GcNoteRule::visit(pugi::xml_node element) {
-    if (seen || !iequals_ascii(local_name(element), "gcnote")) return;
+void GcNoteRule::visit(pugi::xml_node element, std::string_view name) {
+    if (seen || !iequals_ascii(name, "gcnote")) return;
     seen = true;
     value = element_text(element);
 }
 
-void ParentCodeRule::visit(pugi::xml_node element) {
-    if (seen || !iequals_ascii(local_name(element), "parent")) return;
+void ParentCodeRule::visit(pugi::xml_node element, std::string_view name) {
+    if (seen || !iequals_ascii(name, "parent")) return;
     seen = true;
     std::string text(first_child_text(element));
     repair_utf8(text);
@@ -84,15 +82,26 @@ std::optional<std::int64_t> read_favorite_points(pugi::xml_node wpt) { return ru
 
 std::optional<std::string> read_gc_note(pugi::xml_node wpt) { return run_alone<GcNoteRule>(wpt).value; }
 
+namespace {
+
+bool has_wpt_ancestor_below(pugi::xml_node element, pugi::xml_node root) {
+    for (pugi::xml_node node = element.parent(); node && node != root; node = node.parent())
+        if (local_name(node) == "wpt") return true;
+    return false;
+}
+
+}  // namespace
+
 WptScan scan_wpt(pugi::xml_node wpt) {
     WptScan scan;
-    for_each_element_in_subtree(wpt, [&](pugi::xml_node element) {
-        if (!scan.cache && local_name(element) == "cache") scan.cache = element;
-        scan.parent.visit(element);
-        scan.favorite_points.visit(element);
-        scan.gc_note.visit(element);
-        scan.gsak.visit(element);
-        if (!scan.found_date) scan.found_date = found_date_element_value(element);
+    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) {
+        if (!scan.cache && name == "cache") scan.cache = element;
+        if (name == "wpt" && element != wpt && !has_wpt_ancestor_below(element, wpt)) scan.nested_wpts.push_back(element);
+        scan.parent.visit(element, name);
+        scan.favorite_points.visit(element, name);
+        scan.gc_note.visit(element, name);
+        scan.gsak.visit(element, name);
+        if (!scan.found_date) scan.found_date = found_date_element_value(element, name);
     });
     return scan;
 }

@@ -3,15 +3,16 @@
 // flag, boolean texts, and the values other tools hide anywhere below the wpt
 // (GSAK corrected coordinates, favourite points, personal notes, parent codes).
 //
-// Each subtree rule is a collector that looks at one element at a time, so the
-// parser can run them all in one walk over the wpt (WptScan); the read_*
-// functions run one of them alone.
+// Each subtree rule is a collector that looks at one element (and its local
+// name) at a time, so the parser can run them all in one walk over the wpt
+// (WptScan); the read_* functions run one of them alone.
 #include <pugixml.hpp>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::gpx {
 
@@ -30,26 +31,26 @@ struct GsakCorrection {
     bool corrected = false;
     std::optional<double> orig_lat;
     std::optional<double> orig_lon;
-    void visit(pugi::xml_node element);
+    void visit(pugi::xml_node element, std::string_view local_name);
 };
 
 struct FavoritePointsRule {
     bool seen = false;  // only the first favpoints/favorite_points element counts
     std::optional<std::int64_t> value;
-    void visit(pugi::xml_node element);
+    void visit(pugi::xml_node element, std::string_view local_name);
 };
 
 struct GcNoteRule {
     bool seen = false;  // only the first gcnote element counts
     std::optional<std::string> value;
-    void visit(pugi::xml_node element);
+    void visit(pugi::xml_node element, std::string_view local_name);
 };
 
 // A "parent" element naming the cache of an additional waypoint.
 struct ParentCodeRule {
     bool seen = false;  // only the first parent element counts
     std::optional<std::string> code;  // trimmed, upper-case, non-empty
-    void visit(pugi::xml_node element);
+    void visit(pugi::xml_node element, std::string_view local_name);
 };
 
 GsakCorrection read_gsak_wpt_extension(pugi::xml_node wpt);
@@ -64,6 +65,7 @@ struct WptScan {
     GcNoteRule gc_note;
     GsakCorrection gsak;
     std::optional<std::string> found_date;  // the first found-date element that reads
+    std::vector<pugi::xml_node> nested_wpts;  // wpt elements below, not below another of them
 };
 WptScan scan_wpt(pugi::xml_node wpt);
 

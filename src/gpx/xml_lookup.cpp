@@ -2,8 +2,6 @@
 
 #include "gpx/text.h"
 
-#include <cstring>
-
 namespace sorvane::gpx {
 namespace {
 
@@ -11,17 +9,44 @@ bool is_text(pugi::xml_node node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// Trimmed and repaired copy; absent when empty.
+std::optional<std::string> clean_text(std::string_view text) {
+    std::string owned;
+    if (find_invalid_utf8(text) != std::string_view::npos) {
+        owned = std::string(text);
+        repair_utf8(owned);
+        text = owned;
+    }
+    text = trim_unicode(text);
+    if (text.empty()) return std::nullopt;
+    return std::string(text);
+}
+
 }  // namespace
 
 std::string_view local_name(pugi::xml_node node) {
     const char* name = node.name();
-    const char* colon = std::strrchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
+    const char* local = name;
+    const char* end = name;
+    for (; *end; ++end)
+        if (*end == ':') local = end + 1;
+    return {local, static_cast<std::size_t>(end - local)};
 }
 
 pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element && local_name(child) == name) return child;
+    return {};
+}
+
+ChildElements::ChildElements(pugi::xml_node parent) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) children_.emplace_back(local_name(child), child);
+}
+
+pugi::xml_node ChildElements::first(std::string_view name) const {
+    for (const auto& [child_name, child] : children_)
+        if (child_name == name) return child;
     return {};
 }
 
@@ -31,24 +56,21 @@ std::string_view first_child_text(pugi::xml_node element) {
 }
 
 std::optional<std::string> element_text(pugi::xml_node element) {
+    pugi::xml_node child = element.first_child();
+    if (!child) return std::nullopt;
+    if (is_text(child) && !child.next_sibling()) return clean_text(child.value());  // the usual case
     std::string joined;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    for (; child; child = child.next_sibling()) {
         if (is_text(child) || child.type() == pugi::node_comment)
             joined += child.value();
         else if (child.type() == pugi::node_element)
             joined += first_child_text(child);
     }
-    repair_utf8(joined);
-    const std::string_view trimmed = trim_unicode(joined);
-    if (trimmed.empty()) return std::nullopt;
-    if (trimmed.size() == joined.size()) return joined;
-    return std::string(trimmed);
+    return clean_text(joined);
 }
 
 std::optional<std::string> child_text(pugi::xml_node node, std::string_view name) {
-    const pugi::xml_node child = child_element(node, name);
-    if (!child) return std::nullopt;
-    return element_text(child);
+    return element_text(child_element(node, name));
 }
 
 std::optional<std::string_view> attribute_value(pugi::xml_node element, std::string_view name) {
@@ -59,12 +81,7 @@ std::optional<std::string_view> attribute_value(pugi::xml_node element, std::str
 
 std::optional<std::string> trimmed_attribute(pugi::xml_node element, std::string_view name) {
     const auto value = attribute_value(element, name);
-    if (!value) return std::nullopt;
-    std::string text(*value);
-    repair_utf8(text);
-    const std::string_view trimmed = trim_unicode(text);
-    if (trimmed.empty()) return std::nullopt;
-    return std::string(trimmed);
+    return value ? clean_text(*value) : std::nullopt;
 }
 
 }  // namespace sorvane::gpx

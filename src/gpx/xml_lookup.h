@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace sorvane::gpx {
 
@@ -25,6 +28,24 @@ std::optional<std::string> element_text(pugi::xml_node element);
 // element_text of child_element(node, name); absent without such a child.
 std::optional<std::string> child_text(pugi::xml_node node, std::string_view name);
 
+// The direct child elements of one element with their local names, read once
+// for the many lookups of a record (same answers as child_element/child_text).
+class ChildElements {
+public:
+    explicit ChildElements(pugi::xml_node parent);
+    pugi::xml_node first(std::string_view name) const;
+    std::optional<std::string> text(std::string_view name) const { return element_text(first(name)); }
+    // Every child element of that local name, in document order.
+    template <typename Visit>
+    void each(std::string_view name, Visit&& visit) const {
+        for (const auto& [child_name, child] : children_)
+            if (child_name == name) visit(child);
+    }
+
+private:
+    std::vector<std::pair<std::string_view, pugi::xml_node>> children_;
+};
+
 // The value of the unprefixed attribute `name`, untrimmed; absent when missing.
 std::optional<std::string_view> attribute_value(pugi::xml_node element, std::string_view name);
 // The same, trimmed; absent when missing or empty after trimming.
@@ -33,15 +54,22 @@ std::optional<std::string> trimmed_attribute(pugi::xml_node element, std::string
 // The text of the element's first child when that is a text node, else empty.
 std::string_view first_child_text(pugi::xml_node element);
 
-// Calls visit(element) for the node itself (when an element) and every element
-// below it, in document order.
+// Calls visit(element, local_name(element)) for the node itself (when an
+// element) and every element below it, in document order. When visit returns
+// a bool, false means: do not go below this element.
 template <typename Visit>
 void for_each_element_in_subtree(pugi::xml_node root, Visit&& visit) {
-    if (root.type() == pugi::node_element) visit(root);
+    const auto visit_descends = [&](pugi::xml_node element) {
+        if constexpr (std::is_same_v<decltype(visit(element, local_name(element))), bool>)
+            return visit(element, local_name(element));
+        else
+            return visit(element, local_name(element)), true;
+    };
+    if (root.type() == pugi::node_element && !visit_descends(root)) return;
     pugi::xml_node node = root.first_child();
     while (node && node != root) {
-        if (node.type() == pugi::node_element) visit(node);
-        if (pugi::xml_node child = node.first_child()) {
+        const bool descend = node.type() != pugi::node_element || visit_descends(node);
+        if (pugi::xml_node child = descend ? node.first_child() : pugi::xml_node()) {
             node = child;
             continue;
         }

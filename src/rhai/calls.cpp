@@ -64,6 +64,10 @@ Value Interpreter::call_script(const FnDef& def, std::span<Value> args, Value* t
     if (limits_.max_call_levels && call_depth_ >= limits_.max_call_levels)
         throw make_error(ErrorKind::StackOverflow, "Stack overflow", pos);
     tick(pos);
+    if (captured && this_ptr)
+        for (const auto& [name, cell] : *captured)
+            if (&cell.shared_target() == this_ptr)
+                throw make_error(ErrorKind::DataRace, "Data race detected on variable '" + names_.text(name) + "'");
     Frame f;
     size_t saved = scope_.size();
     f.visible_base = caller_scope ? frame_->visible_base : saved;
@@ -228,7 +232,12 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
         if (n == 0) return Value::from_string(r.type_name());
         break;
     case Special::IsShared:
-        if (n == 0) return Value::from_bool(false);
+        if (n == 0) {
+            if (recv_expr.kind == ExprKind::Var)
+                if (Entry* ent = find_entry(static_cast<VarExpr&>(recv_expr).name, frame_->visible_base))
+                    return Value::from_bool(ent->value.is_shared());
+            return Value::from_bool(false);
+        }
         break;
     case Special::Call:
         if (r.is_fnptr()) {

@@ -126,8 +126,9 @@ let b = 2;
 let f = || a;
 print(is_shared(a)); // expect: true
 print(is_shared(b)); // expect: false
+print(b.is_shared()); // expect: false
 a.is_shared()
-// expect result: bool false
+// expect result: bool true
 
 // case: nested closures capture through the outer one
 let x = 1;
@@ -166,3 +167,9 @@ let f = || x;
 let x = 100;
 f.call()
 // expect result: i64 1
+
+// case: a captured variable cannot be the closure's own this
+let x = 1;
+let f = || { this + x };
+x.call(f)
+// expect error: Data race detected on variable 'x'

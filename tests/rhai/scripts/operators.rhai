@@ -253,3 +253,7 @@ n
 // case: unary plus
 print(+5); // expect: 5
 print(+ -5); // expect: -5
+
+// case: a range to unit is refused (the engine's silent 5..i64::MAX is not copied)
+5..()
+// expect error: Function not found: .. (i64, ()) (line @-1, position 2)

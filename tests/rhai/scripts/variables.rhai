@@ -85,3 +85,20 @@ let s = 0;
 s += 1; s += 1; s += 1; s += 1; s += 1; s += 1; s += 1; s += 1; s += 1; s += 1;
 s
 // expect result: i64 10
+
+// case: eval runs in the current scope
+let a = 2;
+eval("let y = a * 5;");
+eval("a += 1;");
+print(a); // expect: 3
+y + eval("y + 1")
+// expect result: i64 21
+
+// case: eval cannot define functions
+eval("fn f() { 1 }")
+// expect error: Syntax error: Function definitions must be at global level and cannot be inside a block or another function (line 1, position 1)
+
+// case: variables defined by eval vanish with their block
+{ eval("let inner = 1;"); print(inner); } // expect: 1
+is_def_var("inner")
+// expect result: bool false

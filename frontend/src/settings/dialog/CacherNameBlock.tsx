@@ -1,4 +1,5 @@
-import { Trash2, User } from "lucide-react";
+import { User } from "lucide-react";
+import { DialogTextInput, TrashButton } from "./controls";
 import { SettingsTitle } from "./SettingsChoiceRow";
 import type { SettingsPartProps } from "./types";
 
@@ -25,28 +26,15 @@ export function CacherNameBlock({ settings, t, onChange, draft, onDraftChange }:
     <div className="settings-block" id="settings-block-cacher-name">
       <SettingsTitle icon={<User size={14} aria-hidden />} label={t.settingsCacherNameLabel} description={t.settingsCacherNameDesc} />
       <div className="settings-home-input-row">
-        <input
+        <DialogTextInput
           id="settings-cacher-name"
-          className="modal-input"
-          type="text"
-          autoComplete="off"
-          spellCheck={false}
           aria-label={t.settingsCacherNameLabel}
           placeholder={t.settingsCacherNamePlaceholder}
           value={draft}
           onChange={(e) => type(e.target.value)}
         />
         {settings.cacherName && (
-          <button
-            type="button"
-            id="settings-cacher-name-clear"
-            className="btn btn-secondary btn-sm"
-            title={t.settingsCacherNameClear}
-            aria-label={t.settingsCacherNameClear}
-            onClick={clear}
-          >
-            <Trash2 size={14} aria-hidden />
-          </button>
+          <TrashButton id="settings-cacher-name-clear" title={t.settingsCacherNameClear} onClick={clear} />
         )}
       </div>
     </div>

@@ -1,4 +1,5 @@
-import { FileExclamationPoint, FolderOpen, Trash2 } from "lucide-react";
+import { FileExclamationPoint, FolderOpen } from "lucide-react";
+import { TrashButton } from "./controls";
 import { invoke } from "../../host/adapter";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { errorLogLine, type ErrorLogInfo } from "./errorLogInfo";
@@ -30,17 +31,7 @@ export function ErrorLogBlock({ t, info, onRefresh }: Props) {
           <FolderOpen size={14} aria-hidden />
           {exists ? t.settingsErrorLogOpen : t.settingsErrorLogOpenDir}
         </button>
-        <button
-          type="button"
-          id="settings-error-log-clear"
-          className="btn btn-secondary btn-sm"
-          title={t.settingsErrorLogClear}
-          aria-label={t.settingsErrorLogClear}
-          disabled={!exists}
-          onClick={clear}
-        >
-          <Trash2 size={14} aria-hidden />
-        </button>
+        <TrashButton id="settings-error-log-clear" title={t.settingsErrorLogClear} disabled={!exists} onClick={clear} />
       </div>
       {info && (
         <div id="settings-error-log-info" className="settings-error-log-info mono" title={info.path}>

@@ -1,4 +1,5 @@
-import { Check, House, Trash2 } from "lucide-react";
+import { Check, House } from "lucide-react";
+import { DialogTextInput, TrashButton } from "./controls";
 import { formatDdm, formatDecimalCoords, parseCoordinates } from "../../domain/coordinates";
 import { SettingsTitle } from "./SettingsChoiceRow";
 import type { SettingsPartProps } from "./types";
@@ -42,12 +43,9 @@ export function HomeCoordsBlock({ settings, t, onChange, draft, error, onDraftCh
     <div className="settings-block" id="settings-block-home-coords">
       <SettingsTitle icon={<House size={14} aria-hidden />} label={t.settingsHomeCoordsLabel} description={t.settingsHomeCoordsDesc} />
       <div className="settings-home-input-row">
-        <input
+        <DialogTextInput
           id="settings-home-coords"
-          className="modal-input mono"
-          type="text"
-          autoComplete="off"
-          spellCheck={false}
+          className="mono"
           aria-label={t.settingsHomeCoordsLabel}
           placeholder={t.settingsHomeCoordsPlaceholder}
           value={draft}
@@ -73,16 +71,7 @@ export function HomeCoordsBlock({ settings, t, onChange, draft, error, onDraftCh
           {t.settingsHomeCoordsApply}
         </button>
         {hasHome && (
-          <button
-            type="button"
-            id="settings-home-coords-clear"
-            className="btn btn-secondary btn-sm"
-            title={t.settingsHomeCoordsClear}
-            aria-label={t.settingsHomeCoordsClear}
-            onClick={clear}
-          >
-            <Trash2 size={14} aria-hidden />
-          </button>
+          <TrashButton id="settings-home-coords-clear" title={t.settingsHomeCoordsClear} onClick={clear} />
         )}
       </div>
       {line && (

@@ -20,13 +20,7 @@ interface Props<T extends string> {
 export function SettingsChoiceRow<T extends string>({ name, icon, label, description, choices, value, onSelect }: Props<T>) {
   return (
     <div className="settings-row" id={`settings-row-${name}`}>
-      <div className="settings-row-info">
-        <div className="settings-row-title">
-          {icon}
-          <span>{label}</span>
-        </div>
-        <div className="settings-row-desc">{description}</div>
-      </div>
+      <SettingsTitle icon={icon} label={label} description={description} />
       <div className="segmented-control" role="group" aria-label={label}>
         {choices.map(({ value: v, label: text, icon: Icon }) => (
           <button

@@ -1,0 +1,62 @@
+// Large files are read one batch of root children at a time; the records must
+// be the same as from one tree of the whole file.
+#include "gpx/gpx_parser.h"
+#include "gpx_test_support.h"
+#include "record_text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace sorvane::gpx {
+namespace {
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string all_records(const GpxReadResult& result) {
+    std::string out;
+    for (const GpxCache& cache : result.caches) out += record_text(cache) + "==\n";
+    for (const GpxWaypoint& waypoint : result.waypoints) out += record_text(waypoint) + "==\n";
+    return out + "skipped " + std::to_string(result.skipped);
+}
+
+TEST(BatchReading, SameRecordsAsOneTreeOfTheWholeFile) {
+    for (const char* file : {"cachebox3/GS_PQ/6004539_HomeZone.gpx", "cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx",
+                             "cachebox3/acb_export.gpx", "cachebox3/OCF19A.gpx", "cachebox3/GSAK_1_1.gpx"}) {
+        SCOPED_TRACE(file);
+        const std::string text = file_text(test::shared_file(file));
+        // Text after the root end is allowed by the reader but not by the
+        // batch outline, so this copy is read as one tree.
+        const std::string as_one_tree = text + "\nthe end";
+        EXPECT_EQ(all_records(parse_gpx_text(text, std::string("Tester"))),
+                  all_records(parse_gpx_text(as_one_tree, std::string("Tester"))));
+    }
+}
+
+TEST(BatchReading, AMalformedChildGivesTheErrorOfTheWholeText) {
+    try {
+        parse_gpx_text("<gpx>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n<wpt><a></b></wpt>\n</gpx>", std::nullopt);
+        ADD_FAILURE() << "no error";
+    } catch (const GpxReadError& error) {
+        EXPECT_EQ(std::string(error.what()), "Ungültiges GPX/XML-Format: End-Tag passt nicht zum Start-Tag (Byte 60)");
+    }
+}
+
+TEST(BatchReading, WptInsideWptInDocumentOrder) {
+    const GpxReadResult result = test::parse_wpts(R"(
+        <wpt lat="1" lon="1"><name>GC1</name><x><wpt lat="2" lon="2"><name>GC2</name>
+            <wpt lat="3" lon="3"><name>GC3</name></wpt></wpt></x><wpt lat="4" lon="4"><name>GC4</name></wpt></wpt>
+        <wpt lat="5" lon="5"><name>GC5</name></wpt>)");
+    std::string codes;
+    for (const GpxCache& cache : result.caches) codes += cache.gc_code + " ";
+    EXPECT_EQ(codes, "GC1 GC2 GC3 GC4 GC5 ");
+}
+
+}  // namespace
+}  // namespace sorvane::gpx

@@ -101,3 +101,16 @@ describe("host adapter with the bridge", () => {
     expect(handler.mock.calls).toEqual([[{ type: "drop", paths: ["/a.gpx"] }], [{ type: "leave", paths: [] }]]);
   });
 });
+
+describe("message dialogs", () => {
+  it.each([
+    [true, true],
+    [false, false],
+    [null, false],
+  ])("answer %j reads as confirmed %s", async (answer, confirmed) => {
+    const bridge = installBridge();
+    bridge.plugin.mockResolvedValueOnce(answer);
+    await expect(host.message("Löschen?", { kind: "warning", buttons: "OkCancel" })).resolves.toBe(confirmed);
+    expect(bridge.plugin).toHaveBeenCalledWith("dialog|message", { message: "Löschen?", kind: "warning", buttons: "OkCancel" });
+  });
+});

@@ -114,7 +114,10 @@ export interface FileDialogOptions {
 export interface MessageOptions {
   title?: string;
   kind?: "info" | "warning" | "error";
+  /** "OkCancel" or "YesNo" make it a question; the answer is then whether OK was chosen. */
+  buttons?: "Ok" | "OkCancel" | "YesNo";
   okLabel?: string;
+  cancelLabel?: string;
 }
 
 export function openDialog(options: FileDialogOptions = {}): Promise<string | string[] | null> {
@@ -125,8 +128,9 @@ export function saveDialog(options: FileDialogOptions = {}): Promise<string | nu
   return withBridge((b) => b.plugin("dialog|save", { ...options }));
 }
 
-export function message(text: string, options: MessageOptions = {}): Promise<void> {
-  return withBridge((b) => b.plugin("dialog|message", { message: text, ...options }));
+/** A native message box; answers true when it was confirmed (always true without a question). */
+export function message(text: string, options: MessageOptions = {}): Promise<boolean> {
+  return withBridge<unknown>((b) => b.plugin("dialog|message", { message: text, ...options })).then((a) => a === true);
 }
 
 // ---- opener ---------------------------------------------------------------

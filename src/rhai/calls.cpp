@@ -251,7 +251,7 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
         break;
     case Special::Curry:
         if (r.is_fnptr()) {
-            auto* f = new FnPtrObj(*static_cast<const FnPtrObj*>(r.object()));
+            auto* f = new FnPtrObj(r.as_fnptr());
             for (auto& a : rest) f->curried.push_back(std::move(a));
             return Value::from_object(Type::FnPtr, f);
         }
@@ -300,7 +300,7 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
 Value Interpreter::call_fnptr(const Value& fnptr, std::span<Value> args, Value* this_ptr, Position pos,
                               bool caller_scope) {
     Value hold = fnptr;  // the pointer stays alive even if the call reassigns its variable
-    const auto& f = *static_cast<const FnPtrObj*>(hold.object());
+    const auto& f = hold.as_fnptr();
     std::vector<Value> all;
     std::span<Value> full = args;
     if (!f.curried.empty()) {
@@ -398,7 +398,7 @@ Value Interpreter::eval_special(CallExpr& c, Special sp) {
         break;
     case Special::Curry:
         if (n >= 1 && args[0].is_fnptr()) {
-            auto* f = new FnPtrObj(*static_cast<const FnPtrObj*>(args[0].object()));
+            auto* f = new FnPtrObj(args[0].as_fnptr());
             for (size_t i = 1; i < n; ++i) f->curried.push_back(std::move(args[i]));
             return Value::from_object(Type::FnPtr, f);
         }

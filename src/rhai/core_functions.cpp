@@ -79,10 +79,10 @@ void install_core_package(Engine& engine) {
     engine.register_getter("len", P::Blob, blob_len);
 
     engine.register_getter("name", P::FnPtr, [](NativeCall&, std::span<Value> a) {
-        return Value::from_string(static_cast<const FnPtrObj*>(a[0].object())->name);
+        return Value::from_string(a[0].as_fnptr().name);
     });
     engine.register_getter("is_anonymous", P::FnPtr, [](NativeCall&, std::span<Value> a) {
-        return Value::from_bool(static_cast<const FnPtrObj*>(a[0].object())->def != nullptr);
+        return Value::from_bool(a[0].as_fnptr().def != nullptr);
     });
 
     engine.register_fn("exit", {}, [](NativeCall&, std::span<Value>) -> Value { throw ExitSignal{Value()}; });

@@ -262,7 +262,7 @@ public:
             inclusive_ = v_.type() == Type::RangeInclusive;
             done_ = inclusive_ ? next_int_ > end_ : next_int_ >= end_;
             break;
-        case Type::Iterator: cursor_ = static_cast<const IteratorObj*>(v_.object())->start(); break;
+        case Type::Iterator: cursor_ = v_.as_iterator().start(); break;
         default: break;
         }
     }

@@ -127,6 +127,8 @@ public:
     int64_t range_start() const;
     int64_t range_end() const;  // exclusive or inclusive end as written
     Object* object() const { return is_object_type(type_) ? u_.o : nullptr; }
+    const struct FnPtrObj& as_fnptr() const;          // only for Type::FnPtr
+    const struct IteratorObj& as_iterator() const;    // only for Type::Iterator
 
     // Copy-on-write access: the object is cloned first when another Value holds it too.
     std::string& string_mut();
@@ -223,6 +225,8 @@ inline const Map& Value::as_map() const { return static_cast<const MapObj*>(u_.o
 inline const Blob& Value::as_blob() const { return static_cast<const BlobObj*>(u_.o)->bytes; }
 inline int64_t Value::range_start() const { return static_cast<const RangeObj*>(u_.o)->start; }
 inline int64_t Value::range_end() const { return static_cast<const RangeObj*>(u_.o)->end; }
+inline const FnPtrObj& Value::as_fnptr() const { return *static_cast<const FnPtrObj*>(u_.o); }
+inline const IteratorObj& Value::as_iterator() const { return *static_cast<const IteratorObj*>(u_.o); }
 inline Value& Value::shared_target() const { return static_cast<SharedObj*>(u_.o)->value; }
 
 template <class Obj>

@@ -51,8 +51,8 @@ void CacheStoreTest::add_waypoint(const std::string& code, const std::string& pa
         .run();
 }
 
-int CacheStoreTest::error_log_entries(const std::string& category) {
-    std::ifstream in(t.data_dir() / "error.log", std::ios::binary);
+int error_log_entries(sorvane::testing::TestApp& app, const std::string& category) {
+    std::ifstream in(app.data_dir() / "error.log", std::ios::binary);
     std::string log(std::istreambuf_iterator<char>(in), {});
     int n = 0;
     const std::string tag = "[" + category + "]";

@@ -11,6 +11,9 @@
 
 namespace sorvane::caches::test {
 
+// Entries of the app's error.log under this category.
+int error_log_entries(sorvane::testing::TestApp& app, const std::string& category);
+
 class CacheStoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -28,8 +31,7 @@ protected:
     void add_attribute(const std::string& code, int64_t attribute_id, bool inc, const std::string& name);
     void add_waypoint(const std::string& code, const std::string& parent);
 
-    // Entries of error.log under this category.
-    int error_log_entries(const std::string& category);
+    int error_log_entries(const std::string& category) { return caches::test::error_log_entries(t, category); }
 
     sorvane::testing::TestApp t;
 };

@@ -470,6 +470,12 @@ Value Interpreter::eval_binary(BinaryExpr& b) {
         case BinOp::Mul:
             if (!__builtin_mul_overflow(x, y, &z)) return Value::from_int(z);
             break;
+        case BinOp::Div:
+            if (y != 0 && !(y == -1 && x == std::numeric_limits<int64_t>::min())) return Value::from_int(x / y);
+            break;
+        case BinOp::Mod:
+            if (y != 0 && !(y == -1 && x == std::numeric_limits<int64_t>::min())) return Value::from_int(x % y);
+            break;
         case BinOp::Lt: return Value::from_bool(x < y);
         case BinOp::Le: return Value::from_bool(x <= y);
         case BinOp::Gt: return Value::from_bool(x > y);

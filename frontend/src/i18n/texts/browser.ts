@@ -33,7 +33,7 @@ export const browserDe = {
     `Project-GC-Liste „${listName}“ mit ${groupDe(totalCodes)} Caches erfolgreich importiert.`,
   browserPgcCancelled: (listName: string) => `Project-GC-Import „${listName}“ wurde abgebrochen.`,
   browserLabsOpening: "Gefundene Labs laden: Öffne Geocaching.com und lese die Benutzerkennung…",
-  browserLabsWaitingLogin: "Gefundene Labs laden: Bitte bei Geocaching.com einloggen – der Import läuft danach automatisch weiter.",
+  browserLabsWaitingLogin: "Gefundene Labs laden: Bitte bei Geocaching.com anmelden – der Import läuft danach automatisch weiter.",
   browserLabsLoadingPage: "Gefundene Labs laden: Öffne Adventure-Lab-Logs…",
   browserLabsConfiguringPageSize: "Gefundene Labs laden: Stelle maximale Einträge pro Seite ein…",
   browserLabsScraping: (pagesVisited: number, stagesFound: number) =>
@@ -49,8 +49,8 @@ export const browserDe = {
       : `Gefundene Labs geladen: ${groupDe(imported)} Lab-Stationen importiert (${pageText}).`;
   },
   browserLabsCancelled: "Laden der gefundenen Labs wurde abgebrochen.",
-  browserPqOpening: "Pocket Queries: Öffne die Pocket-Query-Seite von Geocaching.com…",
-  browserPqWaitingLogin: "Pocket Queries: Bitte bei Geocaching.com einloggen – der Download startet danach automatisch.",
+  browserPqOpening: "Pocket Queries: Öffne Geocaching.com Pocket Queries…",
+  browserPqWaitingLogin: "Pocket Queries: Bitte bei Geocaching.com anmelden – der Download startet danach automatisch.",
   browserPqOpeningTab: "Pocket Queries: Öffne „Zum Herunterladen bereit“-Tab…",
   browserPqDownloading: (index: number, total: number, pqName: string) =>
     `Pocket Queries: Lade PQ ${index} / ${total} („${pqName}“)…`,
@@ -135,7 +135,7 @@ export const browserEn: typeof browserDe = {
       : `Found Labs loaded: ${groupEn(imported)} Lab stages imported (${pageText}).`;
   },
   browserLabsCancelled: "Loading the found Labs was cancelled.",
-  browserPqOpening: "Pocket Queries: Opening the pocket query page of Geocaching.com…",
+  browserPqOpening: "Pocket Queries: Opening Geocaching.com pocket queries…",
   browserPqWaitingLogin: "Pocket Queries: Please log in to Geocaching.com – the download then starts automatically.",
   browserPqOpeningTab: "Pocket Queries: Opening the \"Ready for Download\" tab…",
   browserPqDownloading: (index: number, total: number, pqName: string) =>

@@ -121,7 +121,7 @@ export const miscEn: typeof miscDe = {
   tabCaches: "Caches",
   tabMap: "Map",
   tabDatabases: "Databases",
-  tabGeocaching: "Web browser",
+  tabGeocaching: "Web Browser",
   tabMacros: "Macros",
   tabStats: "Find statistics",
   tabStatsCloseTitle: "Close statistics tab",

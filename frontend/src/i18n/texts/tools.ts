@@ -23,7 +23,7 @@ export const toolsEn: typeof toolsDe = {
   toolsMysteryCalc: "Coordinate & mystery calculator...",
   toolsFoundStats: "Find statistics",
   toolsLoadFoundLabs: "Load found Labs",
-  toolsDbHealth: "DNF analysis & database hygiene...",
+  toolsDbHealth: "DNF Analysis & Database Hygiene...",
   toolsProjectGcImport: "Import as list on Project-GC",
   toolsPqHousekeeping: "Load pocket queries / housekeeping",
   toolsDeleteFiltered: "Delete all waypoints of the current filter",

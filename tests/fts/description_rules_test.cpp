@@ -155,7 +155,9 @@ TEST_F(DescriptionRules, ChangedDescriptionsAreIndexedBeforeTheSearch) {
 }
 
 TEST_F(DescriptionRules, ManyCandidatesAreScannedLikeFew) {
+    db::Transaction tx(conn());
     for (int i = 0; i < 5000; ++i) insert_cache(fmt::format("GCX{:04}", i), "Waldrand", std::nullopt);
+    tx.commit();
     const auto answer = match(Json{group({rule("waldrand")})});
     ASSERT_EQ(answer.size(), 5002u);
     EXPECT_EQ(answer[0], "GC1001");

@@ -70,7 +70,8 @@ void save_preset(std::vector<SavedFilter>& presets, const std::string& id, const
 
 Json presets_json(const std::vector<SavedFilter>& presets) {
     Json out = Json::array();
-    for (const auto& p : presets) out.push_back(Json{{"id", p.id}, {"name", p.name}, {"filter", p.filter}});
+    for (const auto& p : presets)
+        out.push_back(Json{{"id", p.id}, {"name", p.name}, {"filter", with_sorted_members(p.filter)}});
     return out;
 }
 
@@ -93,8 +94,7 @@ void install_filter_preset_commands(CommandTable& t) {
         const std::string name(trim_white_space(preset.at("name").get_ref<const std::string&>()));
         if (name.empty()) throw UserError("Bitte einen Filternamen eingeben.");
         auto g = c.app.state().lock();
-        save_preset(g->config.saved_filters, preset.at("id").get<std::string>(), name,
-                    with_sorted_members(preset.at("filter")));
+        save_preset(g->config.saved_filters, preset.at("id").get<std::string>(), name, preset.at("filter"));
         g->write_config();
         return presets_json(g->config.saved_filters);
     });

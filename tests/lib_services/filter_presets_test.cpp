@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -124,6 +125,19 @@ TEST(FilterPresets, FilterMembersComeOutInKeyOrder) {
     const Json filter = Json::parse(R"({"b": 1, "a": {"d": [ {"z": 1, "y": 2} ], "c": 2}})");
     const Json list = save(t, "flt_1", "Eins", filter);
     EXPECT_EQ(list[0]["filter"].dump(), R"({"a":{"c":2,"d":[{"y":2,"z":1}]},"b":1})");
+}
+
+TEST(FilterPresets, HandEditedConfigIsAnsweredInStoredOrderWithSortedFilters) {
+    TempDir dir;
+    {
+        std::ofstream(dir / "config.json")
+            << R"({"saved_filters": [{"id": "b", "name": "Zebra", "filter": {"z": 1, "a": 2}}, {"id": "a", "name": "apfel", "filter": null}]})";
+    }
+    TestApp t(dir.path());
+    const Json list = t.ok("get_saved_filters");
+    EXPECT_THAT(names(list), ElementsAre("Zebra", "apfel"));
+    EXPECT_EQ(list[0]["filter"].dump(), R"({"a":2,"z":1})");
+    EXPECT_THAT(names(t.ok("delete_filter_preset", {{"id", "x"}})), ElementsAre("Zebra", "apfel"));
 }
 
 TEST(FilterPresets, PresetArgumentForms) {

@@ -11,7 +11,6 @@
 #include <fmt/format.h>
 
 #include <limits>
-#include <map>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -22,9 +21,11 @@ using ::testing::IsEmpty;
 namespace sorvane::testing {
 namespace {
 
-class FakeWindow : public WindowOps {
+// The main window: records each call with its arguments and can play a
+// window system that knows no positions.
+class ScriptedWindow : public WindowOps {
 public:
-    explicit FakeWindow(std::string label = "main") : label_(std::move(label)) {}
+    explicit ScriptedWindow(std::string label = "main") : label_(std::move(label)) {}
     std::string label() const override { return label_; }
     WindowGeometry geometry() const override { return geometry_; }
     bool position_known() const override { return position_known_; }
@@ -52,10 +53,9 @@ private:
 class WindowHost : public FakeHost {
 public:
     WindowOps* window(std::string_view label) override {
-        auto it = windows.find(std::string(label));
-        return it == windows.end() ? nullptr : it->second;
+        return label == "main" ? main : FakeHost::window(label);
     }
-    std::map<std::string, WindowOps*> windows;
+    WindowOps* main = nullptr;
 };
 
 const std::vector<std::string> kShown = {"show", "unminimize", "focus"};
@@ -67,7 +67,7 @@ std::vector<std::string> then_shown(std::vector<std::string> ops) {
 
 class WindowGeometryTest : public ::testing::Test {
 protected:
-    WindowGeometryTest() : app_(setup_app(host_, dir_.path())) { host_.windows["main"] = &window_; }
+    WindowGeometryTest() : app_(setup_app(host_, dir_.path())) { host_.main = &window_; }
 
     void set_saved(std::optional<WindowState> saved) {
         auto g = app_->state().lock();
@@ -89,7 +89,7 @@ protected:
     TempDir dir_;
     WindowHost host_;
     std::unique_ptr<App> app_;
-    FakeWindow window_;
+    ScriptedWindow window_;
 };
 
 struct RestoreCase {
@@ -159,7 +159,7 @@ TEST(CaptureWindowGeometry, Rules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWindow w;
+        ScriptedWindow w;
         w.geometry_ = c.window;
         w.position_known_ = c.position_known;
         EXPECT_EQ(capture_window_geometry(w, c.fallback), c.captured);
@@ -193,8 +193,7 @@ TEST_F(WindowGeometryTest, DebouncedSaverWritesTheLastGeometryOfABurst) {
 }
 
 TEST_F(WindowGeometryTest, CloseRequestSavesAtOnceAndClosesItsCompanions) {
-    FakeWindow map("detached-map");
-    host_.windows["detached-map"] = &map;
+    FakeWindow& map = host_.add_window("detached-map");
     MacroUiResponse answered;
     app_->macro_ui().add("popup-1", [&](MacroUiResponse r) { answered = std::move(r); });
     auto tracker = restore();
@@ -204,7 +203,7 @@ TEST_F(WindowGeometryTest, CloseRequestSavesAtOnceAndClosesItsCompanions) {
     event(*tracker, WindowEvent::CloseRequested);
     EXPECT_EQ(stored(), (WindowState{333, 100, 1200, 800}));
     EXPECT_EQ(read_config(dir_ / "config.json").window_state, stored());
-    EXPECT_THAT(map.ops, ElementsAre("close"));
+    EXPECT_THAT(map.calls, ElementsAre("close"));
     EXPECT_TRUE(answered.cancelled);
     EXPECT_EQ(answered.button, "cancel");
     EXPECT_TRUE(answered.values.empty());
@@ -235,15 +234,14 @@ TEST_F(WindowGeometryTest, MaximizedWindowKeepsTheSavedNormalGeometry) {
 }
 
 TEST_F(WindowGeometryTest, DestroyedStopsTheSaverAndClosesTheMap) {
-    FakeWindow map("detached-map");
-    host_.windows["detached-map"] = &map;
+    FakeWindow& map = host_.add_window("detached-map");
     auto tracker = restore(20ms);
     event(*tracker, WindowEvent::Destroyed);
     window_.geometry_.x = 999;
     event(*tracker, WindowEvent::Moved);  // too late: nobody saves it any more
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(stored(), std::nullopt);
-    EXPECT_THAT(map.ops, ElementsAre("close"));
+    EXPECT_THAT(map.calls, ElementsAre("close"));
 }
 
 TEST_F(WindowGeometryTest, ResizeRefitsTheBrowserOnlyWhileItIsVisible) {
@@ -263,7 +261,7 @@ TEST_F(WindowGeometryTest, FocusMainWindowBringsItBack) {
     ASSERT_NE(spec, nullptr);
     for (bool has_window : {true, false}) {
         SCOPED_TRACE(has_window);
-        if (!has_window) host_.windows.clear();
+        if (!has_window) host_.main = nullptr;
         window_.ops.clear();
         auto responder = std::make_shared<RecordingResponder>();
         Invoke invoke{"focus_main_window", Json::object(), "detached-map", responder};

@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 export const projectRoot = resolve(new URL("../..", import.meta.url).pathname);
-export const programPath = join(projectRoot, "build", "sorvane");
+export const programPath = process.env.SORVANE_PROGRAM ?? join(projectRoot, "build", "sorvane");
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 

@@ -223,11 +223,7 @@ void Interpreter::assign(Expr& target, Value v) {
             e.detail = ix.name;
             throw e;
         }
-        struct Restore {
-            Value& dst;
-            Value& src;
-            ~Restore() { dst = std::move(src); }
-        } restore{b, args[0]};
+        MoveBack restore{b, args[0]};
         call_native(*f, args, target.pos, setter);
         return;
     }

@@ -289,11 +289,7 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
         throw make_error(ErrorKind::NonPureMethodCallOnConstant,
                          "Non-pure method '" + c.name + "' cannot be called on constant", c.pos);
     }
-    struct Restore {
-        Value& dst;
-        Value& src;
-        ~Restore() { dst = std::move(src); }
-    } restore{r, args[0]};
+    MoveBack restore{r, args[0]};
     return call_native(*f, args.span(), c.pos, c.name);
 }
 
@@ -322,11 +318,7 @@ Value Interpreter::call_fnptr(const Value& fnptr, std::span<Value> args, Value* 
         std::vector<Value> with_this;
         with_this.push_back(std::move(*this_ptr));
         for (auto& a : full) with_this.push_back(std::move(a));
-        struct Restore {
-            Value& dst;
-            Value& src;
-            ~Restore() { dst = std::move(src); }
-        } restore{*this_ptr, with_this[0]};
+        MoveBack restore{*this_ptr, with_this[0]};
         if (const auto* forms = registry_.forms(f.name))
             if (const auto* nf = FunctionRegistry::match(*forms, with_this)) return call_native(*nf, with_this, pos, f.name);
         not_found(f.name, with_this, pos);
@@ -435,12 +427,7 @@ Value Interpreter::eval_special(CallExpr& c, Special sp) {
 }
 
 Value Interpreter::do_eval_text(std::string_view text, Position) {
-    ParseOptions opt;
-    opt.max_expr_depth = limits_.max_expr_depth;
-    opt.max_function_expr_depth = limits_.max_function_expr_depth;
-    opt.max_string_size = limits_.max_string_size;
-    opt.max_array_size = limits_.max_array_size;
-    opt.max_map_size = limits_.max_map_size;
+    ParseOptions opt = parse_options_for(limits_);
     opt.allow_functions = false;
     opt.dynamic_scope = true;
     std::string owned(text);

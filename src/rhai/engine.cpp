@@ -5,18 +5,6 @@
 
 namespace rhai {
 
-namespace {
-ParseOptions parse_options(const Limits& l) {
-    ParseOptions o;
-    o.max_expr_depth = l.max_expr_depth;
-    o.max_function_expr_depth = l.max_function_expr_depth;
-    o.max_string_size = l.max_string_size;
-    o.max_array_size = l.max_array_size;
-    o.max_map_size = l.max_map_size;
-    return o;
-}
-}  // namespace
-
 Engine::Engine(CoreOnly) : registry_(std::make_unique<FunctionRegistry>()) { install_core_package(*this); }
 
 Engine::Engine() : Engine(CoreOnly{}) { install_standard_packages(*this); }
@@ -37,7 +25,7 @@ void Engine::register_setter(std::string name, ParamType type, ParamType value_t
 
 EvalResult Engine::eval(std::string_view script) {
     try {
-        auto compiled = Parser(script, registry_->names, parse_options(limits_)).parse_script();
+        auto compiled = Parser(script, registry_->names, parse_options_for(limits_)).parse_script();
         Interpreter interpreter(*this, registry_->names);
         return EvalResult::success(interpreter.run(compiled));
     } catch (Error& e) {
@@ -53,7 +41,7 @@ EvalResult Engine::eval(std::string_view script) {
 
 std::optional<Error> Engine::check_syntax(std::string_view script) {
     try {
-        Parser(script, registry_->names, parse_options(limits_)).parse_script();
+        Parser(script, registry_->names, parse_options_for(limits_)).parse_script();
         return std::nullopt;
     } catch (Error& e) {
         return e;

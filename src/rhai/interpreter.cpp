@@ -225,27 +225,28 @@ Flow Interpreter::run_body(BlockExpr& body, Value& out) {
     }
 }
 
+bool Interpreter::loop_round(BlockExpr& body, Value& out, Flow& result) {
+    Value v;
+    Flow f = run_body(body, v);
+    if (f != Flow::Break && f != Flow::Return) return false;
+    out = std::move(v);
+    result = f == Flow::Return ? Flow::Return : Flow::Normal;
+    return true;
+}
+
 Flow Interpreter::eval_loop(LoopExpr& e, Value& out) {
     out = Value();
+    Flow result = Flow::Normal;
     for (;;) {
         if (e.kind == ExprKind::While && !eval_condition(*e.cond)) break;
         tick(e.pos);
-        Value v;
-        Flow f = run_body(*e.body, v);
-        if (f == Flow::Break) {
-            out = std::move(v);
-            break;
-        }
-        if (f == Flow::Return) {
-            out = std::move(v);
-            return Flow::Return;
-        }
+        if (loop_round(*e.body, out, result)) break;
         if (e.kind == ExprKind::Do) {
             bool c = eval_condition(*e.cond);
             if (e.until ? c : !c) break;
         }
     }
-    return Flow::Normal;
+    return result;
 }
 
 namespace {
@@ -330,17 +331,7 @@ Flow Interpreter::eval_for(ForExpr& e, Value& out) {
         tick(e.pos);
         scope_[var_index].value.deref_mut() = std::move(item);
         if (e.has_counter) scope_[var_index + 1].value.deref_mut() = Value::from_int(count++);
-        Value v;
-        Flow f = run_body(*e.body, v);
-        if (f == Flow::Break) {
-            out = std::move(v);
-            break;
-        }
-        if (f == Flow::Return) {
-            out = std::move(v);
-            result = Flow::Return;
-            break;
-        }
+        if (loop_round(*e.body, out, result)) break;
     }
     scope_.truncate(saved);
     return result;

@@ -24,6 +24,13 @@ struct ExitSignal {
     Value value;
 };
 
+// Puts a value that was moved into an argument list back where it came from, also on errors.
+struct MoveBack {
+    Value& home;
+    Value& moved;
+    ~MoveBack() { home = std::move(moved); }
+};
+
 struct Frame {
     size_t base = 0;            // slot 0 of this function's variables
     size_t visible_base = 0;    // lowest entry a by-name search may see
@@ -91,6 +98,7 @@ private:
     Flow eval_loop(LoopExpr& e, Value& out);
     Flow eval_for(ForExpr& e, Value& out);
     Flow run_body(BlockExpr& body, Value& out);
+    bool loop_round(BlockExpr& body, Value& out, Flow& result);
     bool eval_condition(Expr& e);
 
     // calls

@@ -49,12 +49,7 @@ std::shared_ptr<ModuleData> Interpreter::load_module(const std::string& path, Po
     std::stringstream buf;
     buf << in.rdbuf();
     std::string text = buf.str();
-    ParseOptions opt;
-    opt.max_expr_depth = limits_.max_expr_depth;
-    opt.max_function_expr_depth = limits_.max_function_expr_depth;
-    opt.max_string_size = limits_.max_string_size;
-    opt.max_array_size = limits_.max_array_size;
-    opt.max_map_size = limits_.max_map_size;
+    ParseOptions opt = parse_options_for(limits_);
     opt.source = path;
     auto script = Parser(text, names_, opt).parse_script();
     keep_alive_.push_back(script);

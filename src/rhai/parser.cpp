@@ -129,6 +129,16 @@ std::string anon_name(std::string_view src, size_t offset, Position pos) {
 
 }  // namespace
 
+ParseOptions parse_options_for(const Limits& l) {
+    ParseOptions o;
+    o.max_expr_depth = l.max_expr_depth;
+    o.max_function_expr_depth = l.max_function_expr_depth;
+    o.max_string_size = l.max_string_size;
+    o.max_array_size = l.max_array_size;
+    o.max_map_size = l.max_map_size;
+    return o;
+}
+
 Special special_of(std::string_view n) {
     if (n == "print") return Special::Print;
     if (n == "debug") return Special::Debug;

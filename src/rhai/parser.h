@@ -20,6 +20,8 @@ struct ParseOptions {
     std::string source;            // module name for positions in errors
 };
 
+ParseOptions parse_options_for(const Limits& limits);
+
 class Parser {
 public:
     Parser(std::string_view src, NameTable& names, ParseOptions options);

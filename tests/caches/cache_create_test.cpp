@@ -139,6 +139,7 @@ TEST_F(CacheCreateTest, StoredCacheIsAnsweredEvenWhenItsReadBackFails) {
 
 TEST_F(CacheCreateTest, WithoutACollectionTheShortTextIsAnsweredAndLogged) {
     sorvane::testing::TestApp fresh;
+    separate_log_entries();
     EXPECT_EQ(fresh.err("create_cache", {{"data", update_data("GC1")}}), "Keine aktive Datenbank geöffnet.");
     EXPECT_EQ(test::error_log_entries(fresh, "cache.create"), 1);
 }

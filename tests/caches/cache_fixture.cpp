@@ -1,5 +1,7 @@
 #include "cache_fixture.h"
 
+#include "lib/error_log.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -49,6 +51,11 @@ void CacheStoreTest::add_waypoint(const std::string& code, const std::string& pa
         .bind(1, code)
         .bind(2, parent)
         .run();
+}
+
+void separate_log_entries() {
+    static int n = 0;
+    write_error_log("test", "separator " + std::to_string(++n));
 }
 
 int error_log_entries(sorvane::testing::TestApp& app, const std::string& category) {

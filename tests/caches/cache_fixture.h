@@ -11,6 +11,10 @@
 
 namespace sorvane::caches::test {
 
+// The error log drops a message equal to the one just written; a test that
+// expects an entry of a common text writes a different one first.
+void separate_log_entries();
+
 // Entries of the app's error.log under this category.
 int error_log_entries(sorvane::testing::TestApp& app, const std::string& category);
 

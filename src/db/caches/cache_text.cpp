@@ -1,12 +1,12 @@
 #include "db/caches/cache_text.h"
 
-#include "db/unicode_trim.h"
+#include "lib/unicode_text.h"
 
 #include <cstdint>
 
 namespace sorvane::caches {
 
-std::string_view trim_white_space(std::string_view text) { return db::trim_unicode_white_space(text); }
+std::string_view trim_white_space(std::string_view text) { return sorvane::trim_white_space(text); }
 
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;

@@ -118,9 +118,21 @@ constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 // batch does not parse: the whole text then decides.
 std::optional<GpxReadResult> read_in_batches(std::string_view body, const std::vector<ElementSpan>& children,
                                              const std::optional<std::string>& cacher_name) {
-    GpxReadResult result;
     pugi::xml_document document;
+    // The text around the children (prolog, root tags, what stands between the
+    // children, epilog) must parse as well, so that every byte has been through
+    // the XML reader just as when the whole text is parsed at once.
     std::string batch;
+    std::size_t outside = 0;
+    for (const ElementSpan& child : children) {
+        batch.append(body, outside, child.begin - outside);
+        outside = child.end;
+    }
+    batch.append(body, outside, std::string_view::npos);
+    if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions, pugi::encoding_utf8))
+        return std::nullopt;
+
+    GpxReadResult result;
     for (std::size_t first = 0; first < children.size();) {
         std::size_t last = first;
         while (last + 1 < children.size() && children[last + 1].end - children[first].begin <= kBatchBytes) ++last;

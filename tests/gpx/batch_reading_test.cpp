@@ -48,6 +48,13 @@ TEST(BatchReading, AMalformedChildGivesTheErrorOfTheWholeText) {
     }
 }
 
+TEST(BatchReading, AMalformedRootTagFailsAsWithOneTree) {
+    EXPECT_THROW(parse_gpx_text("<gpx creator=x>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n</gpx>", std::nullopt),
+                 GpxReadError);
+    EXPECT_THROW(parse_gpx_text("<gpx>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n<!-- open </gpx>", std::nullopt),
+                 GpxReadError);
+}
+
 TEST(BatchReading, WptInsideWptInDocumentOrder) {
     const GpxReadResult result = test::parse_wpts(R"(
         <wpt lat="1" lon="1"><name>GC1</name><x><wpt lat="2" lon="2"><name>GC2</name>

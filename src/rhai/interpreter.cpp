@@ -504,9 +504,7 @@ Value Interpreter::eval_interp(InterpExpr& e) {
         if (v.is_string()) out += v.as_string();
         else out += to_display(v);
     }
-    Value r = Value::from_string(std::move(out));
-    if (check_sizes_) check_size(r, e.pos);
-    return r;
+    return sized(Value::from_string(std::move(out)), e.pos);
 }
 
 Value Interpreter::eval_array(ArrayExpr& e) {
@@ -514,18 +512,14 @@ Value Interpreter::eval_array(ArrayExpr& e) {
     Array a;
     a.reserve(e.items.size());
     for (auto& item : e.items) a.push_back(eval(*item));
-    Value r = Value::from_array(std::move(a));
-    if (check_sizes_) check_size(r, e.pos);
-    return r;
+    return sized(Value::from_array(std::move(a)), e.pos);
 }
 
 Value Interpreter::eval_map(MapExpr& e) {
     tick(e.pos);
     Map m;
     for (auto& [k, item] : e.items) m.emplace(k, eval(*item));
-    Value r = Value::from_map(std::move(m));
-    if (check_sizes_) check_size(r, e.pos);
-    return r;
+    return sized(Value::from_map(std::move(m)), e.pos);
 }
 
 namespace {

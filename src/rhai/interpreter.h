@@ -58,6 +58,11 @@ public:
     Value call_fnptr(const Value& fnptr, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope = false);
     Value call_named(std::string_view name, std::span<Value> args, Position pos);
     void check_size(const Value& v, Position pos);
+    // The value, after the size limits were checked on it.
+    Value sized(Value v, Position pos) {
+        if (check_sizes_) check_size(v, pos);
+        return v;
+    }
 
     // evaluation
     Value eval(Expr& e);

@@ -233,6 +233,16 @@ TEST_F(WindowGeometryTest, MaximizedWindowKeepsTheSavedNormalGeometry) {
     EXPECT_EQ(stored(), (WindowState{40, 50, 1000, 700, true, false}));
 }
 
+TEST_F(WindowGeometryTest, UnchangedGeometryIsNotWrittenAgain) {
+    const WindowState saved{100, 100, 1200, 800};
+    set_saved(saved);
+    auto tracker = restore();
+    event(*tracker, WindowEvent::Moved);  // the window stands where it was saved
+    event(*tracker, WindowEvent::CloseRequested);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "config.json"));
+    EXPECT_EQ(stored(), saved);
+}
+
 TEST_F(WindowGeometryTest, DestroyedStopsTheSaverAndClosesTheMap) {
     FakeWindow& map = host_.add_window("detached-map");
     auto tracker = restore(20ms);

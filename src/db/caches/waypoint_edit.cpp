@@ -5,6 +5,7 @@
 #include "db/caches/column_reading.h"
 #include "db/caches/edit_support.h"
 #include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 #include "lib/user_error.h"
 
 #include <fmt/format.h>
@@ -98,7 +99,8 @@ SaveWaypointRequest normalized_waypoint(const SaveWaypointRequest& r) {
         if (rest.substr(0, 2) == "GC") rest.remove_prefix(2);
         w.code = (given_prefix.empty() ? std::string(kDefaultPrefix) : given_prefix) + std::string(rest);
     }
-    w.prefix = given_prefix.empty() ? w.code.substr(0, 2) : given_prefix;
+    bool whole = false;
+    w.prefix = given_prefix.empty() ? w.code.substr(0, utf8_prefix_bytes(w.code, 2, whole)) : given_prefix;
     w.name = std::string(trim_white_space(r.name));
     if (w.name.empty()) w.name = w.code;
     w.waypoint_type = std::string(trim_white_space(r.waypoint_type));
@@ -148,13 +150,15 @@ uint64_t delete_waypoint(AppStateInner& state, const std::string& code,
     try {
         // ?1 the code, ?2 the parent or NULL for any. The exact code wins over
         // its case variants; a case-blind match spanning several caches
-        // deletes nothing when no parent narrows it.
+        // deletes nothing when no parent narrows it. The rows are chosen in a
+        // subquery, before the first of them is deleted.
         auto st = conn.prepare(
-            "DELETE FROM waypoints WHERE code = ?1 COLLATE NOCASE AND (?2 IS NULL OR parent_gc_code = ?2) "
+            "DELETE FROM waypoints WHERE id IN (SELECT id FROM waypoints WHERE code = ?1 COLLATE NOCASE "
+            "AND (?2 IS NULL OR parent_gc_code = ?2) "
             "AND (code = ?1 OR NOT EXISTS (SELECT 1 FROM waypoints WHERE code = ?1 "
             "AND (?2 IS NULL OR parent_gc_code = ?2))) "
-            "AND (?2 IS NOT NULL OR (SELECT COUNT(DISTINCT parent_gc_code) FROM waypoints "
-            "WHERE code = ?1 COLLATE NOCASE) = 1 OR EXISTS (SELECT 1 FROM waypoints WHERE code = ?1))");
+            "AND (?2 IS NOT NULL OR EXISTS (SELECT 1 FROM waypoints WHERE code = ?1) OR (SELECT "
+            "COUNT(DISTINCT parent_gc_code) FROM waypoints WHERE code = ?1 COLLATE NOCASE) = 1))");
         st.bind(1, wanted).bind(2, parent);
         return static_cast<uint64_t>(st.run());
     } catch (const db::SqliteError& e) {

@@ -4,6 +4,7 @@
 #include "lib/error_log.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
+#include "shell/file_drop.h"
 
 #include <fmt/format.h>
 
@@ -186,6 +187,7 @@ GtkAppWindow& GtkHost::make_window(const std::string& label, const std::string& 
     webkit_settings_set_enable_developer_extras(settings, options_.automation);
     webkit_settings_set_user_agent_with_application_details(settings, "Sorvane", SORVANE_VERSION);
     gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+    attach_file_drop(view, *this, label);
 
     auto owned = std::make_unique<GtkAppWindow>(label, window, overlay, view);
     GtkAppWindow& w = *owned;

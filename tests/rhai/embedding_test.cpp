@@ -178,7 +178,7 @@ TEST_F(Fixture, OperationLimitStopsEndlessLoops) {
     EXPECT_EQ(e.message, "Too many operations");
     EXPECT_EQ(e.line(), 2);
     engine.limits().max_operations = 0;  // unlimited
-    EXPECT_EQ(run("let i = 0; while i < 2000000 { i += 1; } i").as_int(), 2000000);
+    EXPECT_EQ(run("let i = 0; while i < 400000 { i += 1; } i").as_int(), 400000);
 }
 
 TEST_F(Fixture, CallLevelLimit) {

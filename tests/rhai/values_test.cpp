@@ -1,0 +1,92 @@
+// Values only a host (or a library package) creates: blobs, timestamps, iterators; and the shared
+// reference-counted containers under copy-on-write.
+#include "rhai/rhai.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rhai::NativeCall;
+using rhai::ParamType;
+using rhai::Value;
+using Args = std::span<Value>;
+
+struct HostValues : ::testing::Test {
+    rhai::Engine engine;
+    HostValues() {
+        engine.register_fn("blob_ab", {}, [](NativeCall&, Args) { return Value::from_blob({0x41, 0x42}); });
+        engine.register_fn("at", {ParamType::Int}, [](NativeCall&, Args a) {
+            return Value::from_timestamp(a[0].as_int() * 1'000'000'000);
+        });
+    }
+    std::string run(const std::string& script) {
+        auto r = engine.eval(script);
+        return r.ok() ? rhai::to_debug(r.value()) : "ERR " + r.error().text();
+    }
+};
+
+TEST_F(HostValues, BlobsDisplayAsHexAndIndexAsBytes) {
+    EXPECT_EQ(run("blob_ab()"), "[4142]");
+    EXPECT_EQ(run("type_of(blob_ab())"), "\"blob\"");
+    EXPECT_EQ(run("let b = blob_ab(); b[0] + b[-1]"), "131");
+    EXPECT_EQ(run("let b = blob_ab(); b[1] = 0x143; b"), "[4143]");
+    EXPECT_EQ(run("let s = 0; for x in blob_ab() { s += x; } s"), "131");
+    EXPECT_EQ(run("`${blob_ab()}`"), "\"[4142]\"");
+    EXPECT_EQ(run("\"x\" + blob_ab()"), "\"xAB\"");
+    EXPECT_EQ(run("blob_ab() + \"x\""), "\"ABx\"");
+    EXPECT_EQ(run("blob_ab() + blob_ab()"), "[41424142]");
+    EXPECT_EQ(run("blob_ab() == blob_ab()"), "true");
+    EXPECT_EQ(run("let b = blob_ab(); b[2]"), "ERR Array index 2 out of bounds: only 2 elements in array (line 1, position 22)");
+}
+
+TEST_F(HostValues, TimestampsCompareAndShift) {
+    EXPECT_EQ(run("at(5)"), "<timestamp>");
+    EXPECT_EQ(run("type_of(at(5))"), "\"timestamp\"");
+    EXPECT_EQ(run("at(7) - at(5)"), "2.0");
+    EXPECT_EQ(run("(at(5) + 2) == at(7)"), "true");
+    EXPECT_EQ(run("(at(5) - 1.5) < at(4)"), "true");
+    EXPECT_EQ(run("at(1) > at(2)"), "false");
+}
+
+TEST(ValueForms, TextFormsOfHostBuiltValues) {
+    EXPECT_EQ(rhai::to_display(Value::from_range(1, 5, false)), "1..5");
+    EXPECT_EQ(rhai::to_display(Value::from_range(-1, 5, true)), "-1..=5");
+    EXPECT_EQ(rhai::to_display(Value()), "");
+    EXPECT_EQ(rhai::to_debug(Value()), "()");
+    EXPECT_EQ(rhai::to_debug(Value::from_string("a\"b\\c\n")), "\"a\\\"b\\\\c\\n\"");
+    EXPECT_EQ(rhai::to_debug(Value::from_char(U'é')), "é");
+    EXPECT_EQ(rhai::float_display(1e-13), "1e-13");
+    EXPECT_EQ(rhai::float_display(2.5e-13), "0.00000000000025");
+    EXPECT_EQ(rhai::float_debug(0.00012), "0.00012");
+    EXPECT_EQ(rhai::float_debug(1.5e-7), "1.5e-7");
+}
+
+TEST(ValueForms, ContainersAreSharedUntilChanged) {
+    Value a = Value::from_array({Value::from_int(1)});
+    Value b = a;
+    EXPECT_EQ(a.object(), b.object());
+    b.array_mut().push_back(Value::from_int(2));
+    EXPECT_NE(a.object(), b.object());
+    EXPECT_EQ(a.as_array().size(), 1u);
+    EXPECT_EQ(b.as_array().size(), 2u);
+    Value s = Value::from_string("x");
+    Value t = s;
+    t.string_mut() += "y";
+    EXPECT_EQ(s.as_string(), "x");
+    EXPECT_EQ(t.as_string(), "xy");
+    t.set_tag(7);
+    Value u = t;
+    EXPECT_EQ(u.tag(), 7);
+}
+
+TEST(ValueForms, EqualityAcrossTypes) {
+    using rhai::Cmp;
+    EXPECT_EQ(rhai::values_equal(Value::from_int(1), Value::from_float(1.0)), Cmp::True);
+    EXPECT_EQ(rhai::values_equal(Value::from_int(1), Value::from_string("1")), Cmp::False);
+    EXPECT_EQ(rhai::values_equal(Value::from_char('a'), Value::from_string("a")), Cmp::True);
+    EXPECT_FALSE(rhai::values_identical(Value::from_int(1), Value::from_float(1.0)));
+    EXPECT_TRUE(rhai::float_eq(0.1 + 0.2, 0.3));
+    EXPECT_FALSE(rhai::float_gt(1e-16, 0.0));
+}
+
+}  // namespace

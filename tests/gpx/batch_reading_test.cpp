@@ -40,19 +40,15 @@ TEST(BatchReading, SameRecordsAsOneTreeOfTheWholeFile) {
 }
 
 TEST(BatchReading, AMalformedChildGivesTheErrorOfTheWholeText) {
-    try {
-        parse_gpx_text("<gpx>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n<wpt><a></b></wpt>\n</gpx>", std::nullopt);
-        ADD_FAILURE() << "no error";
-    } catch (const GpxReadError& error) {
-        EXPECT_EQ(std::string(error.what()), "Ungültiges GPX/XML-Format: End-Tag passt nicht zum Start-Tag (Byte 60)");
-    }
+    EXPECT_EQ(test::read_error_of_text("<gpx>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n<wpt><a></b></wpt>\n</gpx>"),
+              "Ungültiges GPX/XML-Format: End-Tag passt nicht zum Start-Tag (Byte 60)");
 }
 
 TEST(BatchReading, AMalformedRootTagFailsAsWithOneTree) {
-    EXPECT_THROW(parse_gpx_text("<gpx creator=x>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n</gpx>", std::nullopt),
-                 GpxReadError);
-    EXPECT_THROW(parse_gpx_text("<gpx>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n<!-- open </gpx>", std::nullopt),
-                 GpxReadError);
+    EXPECT_EQ(test::read_error_of_text("<gpx creator=x>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n</gpx>"),
+              "Ungültiges GPX/XML-Format: fehlerhaftes Attribut (Byte 13)");
+    EXPECT_NE(test::read_error_of_text("<gpx>\n<wpt lat='1' lon='2'><name>GC1</name></wpt>\n<!-- open </gpx>"),
+              "(no error)");
 }
 
 TEST(BatchReading, WptInsideWptInDocumentOrder) {

@@ -15,7 +15,25 @@ std::filesystem::path source_root() {
     return root ? std::filesystem::path(root) : std::filesystem::current_path();
 }
 
+template <typename Read>
+std::string read_error_of(Read&& read) {
+    try {
+        read();
+    } catch (const GpxReadError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
 }  // namespace
+
+std::string read_error_of_file(const std::filesystem::path& path) {
+    return read_error_of([&] { read_gpx_file(path, std::nullopt); });
+}
+
+std::string read_error_of_text(const std::string& text) {
+    return read_error_of([&] { parse_gpx_text(text, std::nullopt); });
+}
 
 std::filesystem::path fixture(const std::string& name) { return source_root() / "tests/gpx/fixtures" / name; }
 

@@ -22,6 +22,11 @@ GpxReadResult parse_wpts(const std::string& wpts, const std::optional<std::strin
 GpxCache parse_one_cache(const std::string& wpts, const std::optional<std::string>& cacher_name = std::nullopt);
 GpxWaypoint parse_one_waypoint(const std::string& wpts);
 
+// The text of the GpxReadError that reading the file or the text throws, or
+// "(no error)".
+std::string read_error_of_file(const std::filesystem::path& path);
+std::string read_error_of_text(const std::string& text);
+
 // The lines of a small CSV file, without its header, split at commas.
 std::vector<std::vector<std::string>> read_csv_rows(const std::filesystem::path& path);
 

@@ -19,15 +19,6 @@ GpxReadResult read_fixture(const std::string& name, const std::optional<std::str
     return read_gpx_file(fixture(name), cacher);
 }
 
-std::string read_error(const std::filesystem::path& path) {
-    try {
-        read_gpx_file(path, std::nullopt);
-    } catch (const GpxReadError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 GpxCache marienplatz() {
     return GpxCache{
         .gc_code = "GC7FA4",
@@ -206,47 +197,38 @@ TEST(GpxEncoding, CharacterReferencesToNoCharacterAreReplaced) {
 
 TEST(GpxRefused, FilesThatAreNotUtf8) {
     const std::string bad = fixture("bad_utf8.gpx").string();
-    EXPECT_EQ(read_error(bad), "Datei '" + bad + "' konnte nicht gelesen werden: Die Datei ist nicht gültig UTF-8-kodiert (Byte 107).");
+    EXPECT_EQ(test::read_error_of_file(bad), "Datei '" + bad + "' konnte nicht gelesen werden: Die Datei ist nicht gültig UTF-8-kodiert (Byte 107).");
     const std::string utf16 = fixture("utf16_bom.gpx").string();
-    EXPECT_EQ(read_error(utf16),
+    EXPECT_EQ(test::read_error_of_file(utf16),
               "Datei '" + utf16 + "' konnte nicht gelesen werden: Die Datei ist UTF-16- oder UTF-32-kodiert; gelesen wird nur UTF-8.");
 }
 
 TEST(GpxRefused, DocumentTypeDeclarations) {
-    EXPECT_EQ(read_error(fixture("doctype_entities.gpx")),
+    EXPECT_EQ(test::read_error_of_file(fixture("doctype_entities.gpx")),
               "Ungültiges GPX/XML-Format: Dokumenttyp-Deklarationen (DOCTYPE) werden nicht unterstützt.");
 }
 
-std::string text_error(const std::string& text) {
-    try {
-        parse_gpx_text(text, std::nullopt);
-    } catch (const GpxReadError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
-
 TEST(GpxRefused, TextThatIsNotXmlWithWhereTheReaderStopped) {
-    EXPECT_EQ(text_error("plain text"), "Ungültiges GPX/XML-Format: kein Wurzelelement gefunden (Byte 9)");
-    EXPECT_EQ(text_error(""), "Ungültiges GPX/XML-Format: kein Wurzelelement gefunden (Byte 0)");
+    EXPECT_EQ(test::read_error_of_text("plain text"), "Ungültiges GPX/XML-Format: kein Wurzelelement gefunden (Byte 9)");
+    EXPECT_EQ(test::read_error_of_text(""), "Ungültiges GPX/XML-Format: kein Wurzelelement gefunden (Byte 0)");
     // The position counts the byte-order mark.
-    EXPECT_EQ(text_error("\xEF\xBB\xBF<gpx><wpt></gpx>"), "Ungültiges GPX/XML-Format: End-Tag passt nicht zum Start-Tag (Byte 15)");
-    EXPECT_EQ(text_error("<gpx a=1/>"), "Ungültiges GPX/XML-Format: fehlerhaftes Attribut (Byte 7)");
-    EXPECT_EQ(text_error("<gpx>M\xFC</gpx>"), "Ungültiges GPX/XML-Format: Der Text ist nicht gültig UTF-8-kodiert (Byte 6).");
+    EXPECT_EQ(test::read_error_of_text("\xEF\xBB\xBF<gpx><wpt></gpx>"), "Ungültiges GPX/XML-Format: End-Tag passt nicht zum Start-Tag (Byte 15)");
+    EXPECT_EQ(test::read_error_of_text("<gpx a=1/>"), "Ungültiges GPX/XML-Format: fehlerhaftes Attribut (Byte 7)");
+    EXPECT_EQ(test::read_error_of_text("<gpx>M\xFC</gpx>"), "Ungültiges GPX/XML-Format: Der Text ist nicht gültig UTF-8-kodiert (Byte 6).");
 }
 
 TEST(GpxRefused, MissingFilesAndFoldersWithTheSystemsReason) {
     const std::string missing = fixture("no-such-file.gpx").string();
-    EXPECT_EQ(read_error(missing), "Datei '" + missing + "' konnte nicht gelesen werden: No such file or directory");
+    EXPECT_EQ(test::read_error_of_file(missing), "Datei '" + missing + "' konnte nicht gelesen werden: No such file or directory");
     const std::string folder = fixture("").string();
-    EXPECT_EQ(read_error(folder), "Datei '" + folder + "' konnte nicht gelesen werden: Is a directory");
+    EXPECT_EQ(test::read_error_of_file(folder), "Datei '" + folder + "' konnte nicht gelesen werden: Is a directory");
 }
 
 TEST(GpxRefused, FilesLargerThanTheCap) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "sorvane-gpx-too-large.gpx";
     { std::ofstream create(path); }
     std::filesystem::resize_file(path, kMaxGpxFileBytes + 1);  // sparse: no disk space used
-    const std::string error = read_error(path);
+    const std::string error = test::read_error_of_file(path);
     std::filesystem::remove(path);
     EXPECT_EQ(error, "Datei '" + path.string() + "' konnte nicht gelesen werden: Die Datei ist größer als 512 MiB.");
 }

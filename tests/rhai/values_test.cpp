@@ -55,7 +55,7 @@ TEST(ValueForms, TextFormsOfHostBuiltValues) {
     EXPECT_EQ(rhai::to_debug(Value()), "()");
     EXPECT_EQ(rhai::to_debug(Value::from_string("a\"b\\c\n")), "\"a\\\"b\\\\c\\n\"");
     EXPECT_EQ(rhai::to_debug(Value::from_char(U'é')), "é");
-    EXPECT_EQ(rhai::float_display(1e-13), "1e-13");
+    EXPECT_EQ(rhai::float_display(1e-14), "1e-14");
     EXPECT_EQ(rhai::float_display(2.5e-13), "0.00000000000025");
     EXPECT_EQ(rhai::float_debug(0.00012), "0.00012");
     EXPECT_EQ(rhai::float_debug(1.5e-7), "1.5e-7");

@@ -1,6 +1,6 @@
 #include "db/collection_paths.h"
 
-#include "db/unicode_trim.h"
+#include "lib/unicode_text.h"
 #include "lib/user_error.h"
 
 #include <fstream>
@@ -82,22 +82,7 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-std::string path_text(const fs::path& path) {
-    const std::string& raw = path.native();
-    std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size();) {
-        size_t len = utf8_sequence_length(raw, i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(raw, i, len);
-            i += len;
-        }
-    }
-    return out;
-}
+std::string path_text(const fs::path& path) { return valid_utf8(path.native()); }
 
 fs::path normal_path(const fs::path& path) {
     std::error_code ec;
@@ -141,11 +126,11 @@ std::string database_display_name(const fs::path& path) {
 }
 
 std::string normalize_database_name(std::string_view raw) {
-    std::string name(trim_unicode_white_space(raw));
+    std::string name(trim_white_space(raw));
     strip_endings(name, ".db");
     strip_endings(name, ".sqlite");
     strip_endings(name, ".sqlite3");
-    name = std::string(trim_unicode_white_space(name));
+    name = std::string(trim_white_space(name));
     if (name.empty()) throw UserError("Bitte einen gültigen Datenbanknamen eingeben.");
     if (name == "." || name == ".." || has_forbidden_character(name)) {
         throw UserError("Der Datenbankname enthält ungültige Zeichen (\\ / : * ? \" < > |).");

@@ -1,8 +1,8 @@
 #include "db/pq_settings.h"
 
-#include "db/unicode_trim.h"
 #include "lib/app_state.h"
 #include "lib/record_reader.h"
+#include "lib/unicode_text.h"
 #include "lib/user_error.h"
 
 #include <fmt/format.h>
@@ -119,10 +119,10 @@ PqHousekeepingSettings load_pq_settings(AppStateInner& state) {
 PqHousekeepingSettings save_pq_settings(AppStateInner& state, const PqHousekeepingSettings& settings) {
     auto& conn = state.require_connection(kNoActiveDbLong);
     PqHousekeepingSettings s = settings;
-    s.name_include = std::string(trim_unicode_white_space(s.name_include));
-    s.name_exclude = std::string(trim_unicode_white_space(s.name_exclude));
-    s.mark_value = std::string(trim_unicode_white_space(s.mark_value));
-    s.move_found_target_db = std::string(trim_unicode_white_space(s.move_found_target_db));
+    s.name_include = std::string(trim_white_space(s.name_include));
+    s.name_exclude = std::string(trim_white_space(s.name_exclude));
+    s.mark_value = std::string(trim_white_space(s.mark_value));
+    s.move_found_target_db = std::string(trim_white_space(s.move_found_target_db));
     if (s.mark_user_field == 0) s.mark_user_field = 1;
     if (s.mark_user_field > 4) s.mark_user_field = 4;
     if (s.delete_found) s.move_found_to_db = false;

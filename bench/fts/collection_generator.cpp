@@ -67,10 +67,35 @@ constexpr std::array kLogPhrases = {"TFTC!", "Danke für den Cache.", "Schnell g
                                     "Nach langer Suche endlich gefunden. Tftc", "Muggels am Parkplatz, später nochmal.",
                                     "Mit der Familie unterwegs, die Kinder hatten Spaß."};
 
+constexpr std::array kSyllables = {"ber", "gen", "wal", "lin", "dorf", "stein", "hau", "sen", "mar", "ko",
+                                   "ri", "tal", "feld", "bach", "ul", "ra", "ner", "hof", "gu", "ten",
+                                   "mü", "lä", "ße", "zo", "pi", "ka", "trö", "ven", "dis", "hel"};
+
+// The long tail of a real vocabulary: place names, rare nouns, typos.
+const std::vector<std::string>& tail_words() {
+    static const std::vector<std::string> words = [] {
+        Random random(77);
+        std::vector<std::string> out;
+        for (int i = 0; i < 5000; ++i) {
+            std::string word;
+            for (int s = 2 + random.below(3); s > 0; --s)
+                word += kSyllables[static_cast<std::size_t>(random.below(static_cast<int>(kSyllables.size())))];
+            out.push_back(std::move(word));
+        }
+        return out;
+    }();
+    return words;
+}
+
+std::string_view pick_word(Random& random) {
+    if (random.below(10) < 3) return tail_words()[static_cast<std::size_t>(random.below(5000))];
+    return kWords[static_cast<std::size_t>(random.skewed(static_cast<int>(kWords.size())))];
+}
+
 void append_sentence(std::string& out, Random& random) {
     const int length = 6 + random.below(12);
     for (int i = 0; i < length; ++i) {
-        std::string_view word = kWords[static_cast<std::size_t>(random.skewed(static_cast<int>(kWords.size())))];
+        std::string_view word = pick_word(random);
         if (i == 0) {
             out += static_cast<char>(word[0] >= 'a' && word[0] <= 'z' ? word[0] - 'a' + 'A' : word[0]);
             out.append(word.substr(1));

@@ -2,6 +2,8 @@
 #include "db/fts/unicode_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 using sorvane::fts::html_to_plain_text;
 
@@ -58,6 +60,29 @@ TEST(UnicodeText, TrimsAndFoldsUnicodeWhiteSpace) {
     EXPECT_EQ(fold_white_space(" alte \u2003\u2003 mühle "), "alte mühle");
     EXPECT_EQ(scalar_count("äö"), 2u);
     EXPECT_EQ(scalar_count("☺ab"), 3u);
+}
+
+std::string icu_lower(const std::string& text) {
+    icu::UnicodeString wide = icu::UnicodeString::fromUTF8(text);
+    wide.toLower(icu::Locale::getRoot());
+    std::string out;
+    wide.toUTF8String(out);
+    return out;
+}
+
+TEST(UnicodeText, LowerCaseIsTheFullMappingForEveryCharacter) {
+    using sorvane::fts::append_utf8;
+    using sorvane::fts::lower_case;
+    for (UChar32 c = 0x80; c < 0x20000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string text = "Ab";
+        append_utf8(text, c);
+        text += "Cd";
+        ASSERT_EQ(lower_case(text), icu_lower(text)) << "U+" << std::hex << c;
+    }
+    EXPECT_EQ(lower_case("İSTANBUL"), "i\u0307stanbul");
+    EXPECT_EQ(lower_case("ΣΟΦΟΣ ΟΔΟΣ."), "σοφος οδος.");
+    EXPECT_EQ(lower_case("kaputt\xC3("), "kaputt\uFFFD(");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "db/fts/description_rules.h"
 
+#include "db/fts/cache_codes.h"
 #include "db/fts/description_index.h"
 #include "db/fts/query_scan.h"
 #include "db/fts/rule_groups.h"
@@ -77,13 +78,6 @@ std::vector<int64_t> union_of(const std::vector<std::vector<int64_t>>& hits) {
     return all;
 }
 
-std::vector<std::string> all_codes(db::Connection& conn) {
-    std::vector<std::string> codes;
-    scan_query(conn, "SELECT gc_code FROM caches ORDER BY id", kQueryTexts,
-               [&](db::Statement& s) { codes.push_back(s.get_text(0)); });
-    return codes;
-}
-
 class Matcher {
 public:
     Matcher(db::Connection& conn, const std::vector<RuleGroup>& groups, const std::vector<std::vector<int64_t>>& hits)
@@ -92,9 +86,8 @@ public:
     // Every cache, tested in ascending id.
     std::vector<std::string> scan_all() {
         std::vector<std::string> codes;
-        scan_query(conn_, "SELECT id, gc_code FROM caches ORDER BY id", kQueryTexts, [&](db::Statement& s) {
-            if (passes(s.get_int(0))) codes.push_back(s.get_text(1));
-        });
+        for (auto& cache : read_cache_codes(conn_, kQueryTexts))
+            if (passes(cache.id)) codes.push_back(std::move(cache.gc_code));
         return codes;
     }
 
@@ -164,7 +157,7 @@ std::vector<std::string> match_description_rules_body(AppStateInner& state,
 
     // The index must be current before it is searched.
     if (!terms.empty()) drain_description_queue(conn);
-    if (compiled.empty()) return all_codes(conn);
+    if (compiled.empty()) return codes_only(read_cache_codes(conn, kQueryTexts));
 
     std::vector<std::vector<int64_t>> hits;
     hits.reserve(terms.size());

@@ -1,5 +1,6 @@
 #include "db/fts/log_filter.h"
 
+#include "db/fts/cache_codes.h"
 #include "db/fts/query_scan.h"
 #include "db/fts/rule_groups.h"
 #include "db/fts/unicode_text.h"
@@ -110,17 +111,13 @@ LogHits scan_logs(db::Connection& conn, const std::vector<LogRule>& rules) {
     return hits;
 }
 
-std::vector<std::string> passing_codes(db::Connection& conn, const std::vector<RuleGroup>& groups, const LogHits* hits) {
+std::vector<std::string> passing_codes(db::Connection& conn, const std::vector<RuleGroup>& groups, const LogHits& hits) {
     std::vector<std::string> codes;
-    scan_query(conn, "SELECT gc_code FROM caches ORDER BY id", kCacheScanTexts, [&](db::Statement& s) {
-        if (!is_text_column(s, 0)) return;
-        const std::string_view code = s.get_text_view(0);
-        if (hits) {
-            const char* flags = hits->find(code);
-            if (!evaluate_rule_groups(groups, [&](std::size_t entry) { return flags && flags[entry]; })) return;
-        }
-        codes.emplace_back(code);
-    });
+    for (auto& cache : read_cache_codes(conn, kCacheScanTexts)) {
+        const char* flags = hits.find(cache.gc_code);
+        if (evaluate_rule_groups(groups, [&](std::size_t entry) { return flags && flags[entry]; }))
+            codes.push_back(std::move(cache.gc_code));
+    }
     return codes;
 }
 
@@ -137,10 +134,8 @@ std::vector<std::string> match_log_filter_blocking(AppState& state, const std::v
         if (prepared) rules.push_back(std::move(*prepared));
         return prepared.has_value();
     });
-    if (compiled.empty()) return passing_codes(conn, compiled, nullptr);
-
-    const LogHits hits = scan_logs(conn, rules);
-    return passing_codes(conn, compiled, &hits);
+    if (compiled.empty()) return codes_only(read_cache_codes(conn, kCacheScanTexts));
+    return passing_codes(conn, compiled, scan_logs(conn, rules));
 }
 
 }  // namespace sorvane::fts

@@ -2,8 +2,6 @@
 
 #include "db/fts/unicode_text.h"
 
-#include <unicode/utf8.h>
-
 #include <cstdint>
 #include <optional>
 
@@ -49,14 +47,6 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     }
     out.append(text, pos);
     return out;
-}
-
-void append_utf8(std::string& out, UChar32 code_point) {
-    uint8_t buffer[U8_MAX_LENGTH];
-    int32_t length = 0;
-    UBool error = false;
-    U8_APPEND(buffer, length, U8_MAX_LENGTH, code_point, error);
-    if (!error) out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
 // "&#DDD;" or "&#xHHH;" at the start of `text`: the character and the length

@@ -8,12 +8,6 @@
 namespace sorvane::fts {
 namespace {
 
-bool is_ascii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Decodes the character at `pos` and advances `pos` past it. An ill-formed
@@ -63,17 +57,47 @@ std::string fold_white_space(std::string_view text) {
     return out;
 }
 
-void lower_case_into(std::string_view text, std::string& out) {
+namespace {
+
+void lower_case_with_icu(std::string_view text, std::string& out) {
     out.clear();
-    if (is_ascii(text)) {
-        out.resize(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) out[i] = ascii_lower(text[i]);
-        return;
-    }
     icu::UnicodeString wide =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     wide.toLower(icu::Locale::getRoot());
     wide.toUTF8String(out);
+}
+
+}  // namespace
+
+// In the root locale the full lower-case mapping differs from the simple
+// one-to-one mapping only for U+0130 (to "i" and a combining dot) and for the
+// capital sigma (final or not, by context). Texts with neither, and valid
+// UTF-8, take the fast character-by-character path.
+void lower_case_into(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            out += ascii_lower(static_cast<char>(byte));
+            ++pos;
+            continue;
+        }
+        const UChar32 c = next_character(text, pos);
+        if (c < 0 || c == 0x130 || c == 0x3A3) {
+            lower_case_with_icu(text, out);
+            return;
+        }
+        append_utf8(out, u_tolower(c));
+    }
+}
+
+void append_utf8(std::string& out, UChar32 code_point) {
+    uint8_t buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(buffer, length, U8_MAX_LENGTH, code_point, error);
+    if (!error) out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
 }
 
 std::string lower_case(std::string_view text) {

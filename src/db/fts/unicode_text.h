@@ -2,6 +2,8 @@
 // The text rules shared by the description index and the rule matchers:
 // Unicode White_Space trimming and folding, full lower-case mapping, and the
 // ASCII-only comparisons of operator and combinator words.
+#include <unicode/umachine.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,6 +21,9 @@ std::string fold_white_space(std::string_view text);
 std::string lower_case(std::string_view text);
 // As lower_case, into `out` (cleared first); reuses its capacity.
 void lower_case_into(std::string_view text, std::string& out);
+
+// Appends one character as UTF-8 (nothing for a value that is not a character).
+void append_utf8(std::string& out, UChar32 code_point);
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 

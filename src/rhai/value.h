@@ -22,6 +22,8 @@ enum class Type : uint8_t {
     Int,
     Float,
     Char,
+    Timestamp,       // steady-clock instant in nanoseconds
+    // the types from here on are reference-counted objects
     String,
     Array,
     Map,
@@ -29,7 +31,6 @@ enum class Type : uint8_t {
     FnPtr,
     Range,           // a..b
     RangeInclusive,  // a..=b
-    Timestamp,
     Iterator,        // iterable produced by library functions (chars(), bits(), stepped ranges)
     Shared,          // a variable captured by a closure: a cell shared by all holders
 };

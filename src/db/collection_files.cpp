@@ -36,15 +36,11 @@ bool names_active(const AppStateInner& state, const fs::path& path) {
     return active && (same_collection_path(*active, path) || same_file(*active, path));
 }
 
-bool in_databases_folder(const AppStateInner& state, const fs::path& path) {
-    return normal_path(path).parent_path() == normal_path(state.databases_dir);
-}
-
 // A file the program knows as a collection: the active one, one of the recent
 // list, or one in the databases folder.
 bool is_known_collection(const AppStateInner& state, const fs::path& path) {
     return names_active(state, path) || in_recent_list(state.config.recent_dbs, path) ||
-           in_databases_folder(state, path);
+           lies_directly_in(path, state.databases_dir);
 }
 
 // Refuses a destructive step on a file that is not a known collection, not an

@@ -92,6 +92,12 @@ fs::path normal_path(const fs::path& path) {
 
 bool same_collection_path(const fs::path& a, const fs::path& b) { return normal_path(a) == normal_path(b); }
 
+bool lies_directly_in(const fs::path& path, const fs::path& folder) {
+    fs::path normal = normal_path(path);
+    if (!normal.has_relative_path()) return false;
+    return normal.parent_path() == normal_path(folder);
+}
+
 bool paths_equal(std::string_view a, std::string_view b) { return path_components(a) == path_components(b); }
 
 std::optional<FileIdentity> file_identity(const fs::path& path) {

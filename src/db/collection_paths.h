@@ -22,6 +22,10 @@ std::filesystem::path normal_path(const std::filesystem::path& path);
 // "A.db" and "a.db" are two collections.
 bool same_collection_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// True when the path's parent folder is `folder` (both absolute and lexically
+// normal, compared exactly); false for a path without a parent.
+bool lies_directly_in(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // Component-wise comparison without file system access: "/" and "\" both
 // separate, repeated separators and "." components after the first are
 // ignored, each component compared byte for byte.

@@ -54,12 +54,6 @@ std::vector<fs::path> managed_files(const fs::path& dir) {
     return out;
 }
 
-bool is_managed(const fs::path& path, const fs::path& databases_dir) {
-    fs::path normal = normal_path(path);
-    if (!normal.has_relative_path() || !normal.has_parent_path()) return false;
-    return normal.parent_path() == normal_path(databases_dir);
-}
-
 Json database_entry(const fs::path& path, const fs::path& databases_dir) {
     struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
@@ -67,7 +61,7 @@ Json database_entry(const fs::path& path, const fs::path& databases_dir) {
     entry["path"] = path_text(path);
     entry["name"] = database_display_name(path);
     entry["exists"] = exists;
-    entry["isManaged"] = is_managed(path, databases_dir);
+    entry["isManaged"] = lies_directly_in(path, databases_dir);
     entry["sizeBytes"] = exists ? static_cast<uint64_t>(st.st_size) : uint64_t{0};
     return entry;
 }

@@ -135,6 +135,9 @@ std::string fault_location(void* context) {
 
 void on_fatal_signal(int signal, siginfo_t*, void* context) {
     const int saved_errno = errno;
+    // Writing the entry is not async-signal-safe: should it hang (a lock held
+    // by the crashed code), the alarm still ends the process.
+    alarm(5);
     if (!g_crash_written.exchange(true)) {
         const char* abbrev = sigabbrev_np(signal);
         write_panic_entry(fmt::format("Schwerer Fehler: Signal SIG{} ({})", abbrev ? abbrev : "?", strsignal(signal)),

@@ -1,5 +1,7 @@
 // The error log's commands through the dispatch.
+#include "lib/setup.h"
 #include "log_fixture.h"
+#include "recording_responder.h"
 
 #include <gmock/gmock.h>
 
@@ -37,6 +39,22 @@ TEST_F(ErrorLogTest, OpenShowsTheFileOrElseTheDataFolder) {
     write_error_log("app", "eins");
     t_.ok("open_error_log");
     EXPECT_THAT(t_.host().opened, ElementsAre(t_.data_dir().string(), log_file().string()));
+}
+
+class RefusingHost : public FakeHost {
+public:
+    bool open_with_system(const std::string&) override { return false; }
+};
+
+TEST(ErrorLogOpen, FailureOfTheSystemHandlerIsAnswered) {
+    TempDir dir;
+    RefusingHost host;
+    auto app = setup_app(host, dir.path());
+    const CommandTable table = build_command_table();
+    auto responder = std::make_shared<RecordingResponder>();
+    Invoke invoke{"open_error_log", Json::object(), "main", responder};
+    run_command(*app, *table.find("open_error_log"), invoke);
+    EXPECT_THAT(responder->error, ::testing::StartsWith("Fehlerprotokoll konnte nicht geöffnet werden: "));
 }
 
 TEST_F(ErrorLogTest, ClearRemovesBothFilesAndTheRepeatMemory) {

@@ -1,6 +1,7 @@
 #include "gpx/gpx_dates.h"
 
 #include "gpx/text.h"
+#include "gpx/wpt_rules.h"
 #include "gpx/xml_lookup.h"
 
 #include <fmt/format.h>
@@ -184,7 +185,7 @@ std::optional<std::string> found_date_element_value(pugi::xml_node element, std:
 OwnFoundLog find_own_found_log(pugi::xml_node wpt, bool found, const std::vector<GpxLog>& logs,
                                const std::optional<std::string>& cacher_name) {
     std::optional<std::string> found_date;
-    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) {
+    for_each_element_of_wpt(wpt, [&](pugi::xml_node element, std::string_view name) {
         if (!found_date) found_date = found_date_element_value(element, name);
     });
     return resolve_own_found_log(found_date, found, logs, cacher_name);

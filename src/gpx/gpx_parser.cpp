@@ -73,17 +73,23 @@ void apply_correction_markers(GpxReadResult& result) {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype;
 
+// The wpt and the wpt elements nested in it, in document order (a stack of its
+// own, so that no depth of nesting can exhaust the call stack).
 void read_wpt(pugi::xml_node wpt, const std::optional<std::string>& cacher_name, GpxReadResult& result) {
-    WptScan scan = scan_wpt(wpt);
-    WptVerdict verdict = parse_scanned_waypoint(wpt, scan, cacher_name);
-    if (auto* cache = std::get_if<GpxCache>(&verdict))
-        result.caches.push_back(std::move(*cache));
-    else if (auto* waypoint = std::get_if<GpxWaypoint>(&verdict))
-        result.waypoints.push_back(std::move(*waypoint));
-    else
-        ++result.skipped;
-    // A wpt inside a wpt counts as well, after the outer one (document order).
-    for (const pugi::xml_node nested : scan.nested_wpts) read_wpt(nested, cacher_name, result);
+    std::vector<pugi::xml_node> pending{wpt};
+    while (!pending.empty()) {
+        const pugi::xml_node next = pending.back();
+        pending.pop_back();
+        WptScan scan = scan_wpt(next);
+        WptVerdict verdict = parse_scanned_waypoint(next, scan, cacher_name);
+        if (auto* cache = std::get_if<GpxCache>(&verdict))
+            result.caches.push_back(std::move(*cache));
+        else if (auto* waypoint = std::get_if<GpxWaypoint>(&verdict))
+            result.waypoints.push_back(std::move(*waypoint));
+        else
+            ++result.skipped;
+        pending.insert(pending.end(), scan.nested_wpts.rbegin(), scan.nested_wpts.rend());
+    }
 }
 
 // Every wpt element below root, at any depth, in document order.
@@ -91,7 +97,7 @@ void read_wpts_below(pugi::xml_node root, const std::optional<std::string>& cach
     for_each_element_in_subtree(root, [&](pugi::xml_node element, std::string_view name) {
         if (name != "wpt") return true;
         read_wpt(element, cacher_name, result);
-        return false;  // its subtree was scanned by read_wpt
+        return false;  // read_wpt has read what lies below it
     });
 }
 

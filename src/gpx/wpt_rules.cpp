@@ -17,7 +17,7 @@ std::string strip_prefixes(std::string_view type, std::initializer_list<std::str
 template <typename Rule>
 Rule run_alone(pugi::xml_node wpt) {
     Rule rule;
-    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) { rule.visit(element, name); });
+    for_each_element_of_wpt(wpt, [&](pugi::xml_node element, std::string_view name) { rule.visit(element, name); });
     return rule;
 }
 
@@ -82,21 +82,11 @@ std::optional<std::int64_t> read_favorite_points(pugi::xml_node wpt) { return ru
 
 std::optional<std::string> read_gc_note(pugi::xml_node wpt) { return run_alone<GcNoteRule>(wpt).value; }
 
-namespace {
-
-bool has_wpt_ancestor_below(pugi::xml_node element, pugi::xml_node root) {
-    for (pugi::xml_node node = element.parent(); node && node != root; node = node.parent())
-        if (local_name(node) == "wpt") return true;
-    return false;
-}
-
-}  // namespace
-
 WptScan scan_wpt(pugi::xml_node wpt) {
     WptScan scan;
-    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) {
+    for_each_element_of_wpt(wpt, [&](pugi::xml_node element, std::string_view name) {
         if (!scan.cache && name == "cache") scan.cache = element;
-        if (name == "wpt" && element != wpt && !has_wpt_ancestor_below(element, wpt)) scan.nested_wpts.push_back(element);
+        if (name == "wpt" && element != wpt) scan.nested_wpts.push_back(element);
         scan.parent.visit(element, name);
         scan.favorite_points.visit(element, name);
         scan.gc_note.visit(element, name);

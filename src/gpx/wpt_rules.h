@@ -6,6 +6,8 @@
 // Each subtree rule is a collector that looks at one element (and its local
 // name) at a time, so the parser can run them all in one walk over the wpt
 // (WptScan); the read_* functions run one of them alone.
+#include "gpx/xml_lookup.h"
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -53,6 +55,17 @@ struct ParentCodeRule {
     void visit(pugi::xml_node element, std::string_view local_name);
 };
 
+// Calls visit(element, local_name) for the wpt and every element below it in
+// document order, except what lies inside a wpt nested in it: that one is
+// read as a wpt of its own (and so nesting costs no repeated walks).
+template <typename Visit>
+void for_each_element_of_wpt(pugi::xml_node wpt, Visit&& visit) {
+    for_each_element_in_subtree(wpt, [&](pugi::xml_node element, std::string_view name) {
+        visit(element, name);
+        return element == wpt || name != "wpt";
+    });
+}
+
 GsakCorrection read_gsak_wpt_extension(pugi::xml_node wpt);
 std::optional<std::int64_t> read_favorite_points(pugi::xml_node wpt);
 std::optional<std::string> read_gc_note(pugi::xml_node wpt);
@@ -65,7 +78,7 @@ struct WptScan {
     GcNoteRule gc_note;
     GsakCorrection gsak;
     std::optional<std::string> found_date;  // the first found-date element that reads
-    std::vector<pugi::xml_node> nested_wpts;  // wpt elements below, not below another of them
+    std::vector<pugi::xml_node> nested_wpts;  // wpt elements below, not inside another of them
 };
 WptScan scan_wpt(pugi::xml_node wpt);
 

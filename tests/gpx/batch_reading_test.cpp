@@ -51,14 +51,26 @@ TEST(BatchReading, AMalformedRootTagFailsAsWithOneTree) {
               "(no error)");
 }
 
-TEST(BatchReading, WptInsideWptInDocumentOrder) {
+TEST(NestedWpt, EachReadOnItsOwnInDocumentOrder) {
     const GpxReadResult result = test::parse_wpts(R"(
         <wpt lat="1" lon="1"><name>GC1</name><x><wpt lat="2" lon="2"><name>GC2</name>
+            <groundspeak:cache id="2"><groundspeak:type>Multi-cache</groundspeak:type></groundspeak:cache>
             <wpt lat="3" lon="3"><name>GC3</name></wpt></wpt></x><wpt lat="4" lon="4"><name>GC4</name></wpt></wpt>
         <wpt lat="5" lon="5"><name>GC5</name></wpt>)");
     std::string codes;
-    for (const GpxCache& cache : result.caches) codes += cache.gc_code + " ";
-    EXPECT_EQ(codes, "GC1 GC2 GC3 GC4 GC5 ");
+    for (const GpxCache& cache : result.caches) codes += cache.gc_code + (cache.has_cache_data ? "+ " : " ");
+    // The cache element inside GC2 belongs to GC2, not to the wpt around it.
+    EXPECT_EQ(codes, "GC1 GC2+ GC3 GC4 GC5 ");
+}
+
+TEST(NestedWpt, DeepNestingIsReadWithoutRecursion) {
+    constexpr int depth = 100000;
+    std::string text = "<gpx>";
+    for (int i = 0; i < depth; ++i) text += "<wpt lat='1' lon='2'>";
+    for (int i = 0; i < depth; ++i) text += "</wpt>";
+    text += "</gpx>";
+    const GpxReadResult result = parse_gpx_text(std::move(text), std::nullopt);
+    EXPECT_EQ(result.skipped, static_cast<std::uint64_t>(depth));  // no names: nothing to read
 }
 
 }  // namespace

@@ -335,7 +335,10 @@ Value Interpreter::eval_closure(ClosureExpr& e) {
     for (uint32_t name : def.externals) {
         Entry* ent = find_entry(name, frame_->visible_base);
         if (!ent) continue;
-        if (!ent->value.is_shared()) ent->value = Value::make_shared(std::move(ent->value));
+        if (!ent->value.is_shared()) {
+            ent->value = Value::make_shared(std::move(ent->value));
+            shared_cells_.push_back(ent->value);
+        }
         f->captured.emplace_back(name, ent->value);
     }
     return result;

@@ -19,6 +19,11 @@ Interpreter::Interpreter(Engine& engine, NameTable& names)
     ops_check_ = limits_.max_operations ? std::min<uint64_t>(kCheckEvery, limits_.max_operations + 1) : kCheckEvery;
 }
 
+Interpreter::~Interpreter() {
+    scope_.truncate(0);
+    for (Value& cell : shared_cells_) cell.shared_target() = Value();
+}
+
 void Interpreter::ops_slow(Position pos) {
     if (limits_.max_operations && ops_ > limits_.max_operations)
         throw make_error(ErrorKind::TooManyOperations, "Too many operations", pos);

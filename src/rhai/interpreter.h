@@ -52,6 +52,9 @@ struct ModuleData {
 class Interpreter {
 public:
     Interpreter(Engine& engine, NameTable& names);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
     Value run(const std::shared_ptr<CompiledScript>& script);
 
     Engine& engine() { return engine_; }
@@ -141,6 +144,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<ModuleData>> module_cache_;
     std::vector<std::shared_ptr<ModuleData>> loaded_modules_;  // indexed by the module entries' values
     std::vector<std::shared_ptr<CompiledScript>> keep_alive_;
+    // Every cell a closure capture created: emptied when the run ends, so that a closure stored in a
+    // variable it captured (a reference cycle) is freed too.
+    std::vector<Value> shared_cells_;
     std::vector<std::pair<std::string, std::string>>* exports_ = nullptr;  // while a module's body runs
     std::unordered_map<const CompiledScript*, const ModuleData*> script_modules_;
 };

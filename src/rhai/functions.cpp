@@ -30,7 +30,15 @@ void FunctionRegistry::add(std::string name, std::vector<ParamType> params, Nati
     o.params = std::move(params);
     o.fn = std::move(fn);
     o.options = options;
-    by_name[std::move(name)].push_back(std::move(o));
+    // A later form with the same parameter types replaces the earlier one: host functions registered after
+    // the standard packages take precedence over library functions of the same signature.
+    auto& forms = by_name[std::move(name)];
+    for (auto& f : forms)
+        if (f.params == o.params) {
+            f = std::move(o);
+            return;
+        }
+    forms.push_back(std::move(o));
 }
 
 const std::vector<NativeOverload>* FunctionRegistry::forms(std::string_view name) const {

@@ -55,6 +55,8 @@ bool exact_position(size_t size, int64_t index, size_t& out);
 // functions do: `args` first and `extra` (the index) after them when the function takes them; an anonymous
 // function without parameters sees `args[0]` as `this`.
 Value call_with_extra(NativeCall& c, const Value& fn, std::vector<Value> args, std::vector<Value> extra);
+// Parameters an anonymous function still takes after its curried arguments; -1 when it is found by name.
+long open_params(const Value& fn);
 // Calls `fn` with `this` bound to `target` and `extra` as its arguments when it takes them.
 Value call_on_this(NativeCall& c, Value& target, const Value& fn, std::vector<Value> extra);
 // A predicate's answer: only `true` counts as true.
@@ -74,6 +76,9 @@ std::string from_u32(std::u32string_view s);
 std::string char_text(char32_t c);
 // Byte offset of character number `n` (the end when the text is shorter).
 size_t byte_offset(std::string_view s, size_t n);
+// Byte offsets of every match of `find` from the left; an empty `find` matches at every character
+// boundary, both ends included.
+std::vector<size_t> find_all(std::string_view s, std::string_view find);
 bool is_white_space(char32_t c);
 // A float as Rust's Display writes it: plain decimal without exponent, no ".0" for whole numbers.
 std::string float_plain(double d);

@@ -56,6 +56,15 @@ Value Interpreter::call_native(const NativeOverload& fn, std::span<Value> args, 
     } catch (Error& e) {
         if (!e.position.known()) e.position = pos;
         throw;
+    } catch (ExitSignal&) {
+        throw;
+    } catch (ControlSignal&) {
+        throw;
+    } catch (std::exception& e) {
+        // a host function failing in an unplanned way still ends only the script
+        Error err(ErrorKind::Runtime, "Runtime error: " + std::string(e.what()), pos);
+        err.value = Value::from_string(e.what());
+        throw err;
     }
 }
 

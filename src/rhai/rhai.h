@@ -11,7 +11,8 @@
 //   if (!r.ok()) use(r.error().text(), r.error().position.line);
 //
 // An Engine is used by one thread at a time. Native functions report failures by throwing
-// rhai::ScriptError (shown as "Runtime error: <text>") or a fully formed rhai::Error.
+// rhai::ScriptError (shown as "Runtime error: <text>") or a fully formed rhai::Error; any other
+// std::exception they throw is reported the same way with its what() text.
 #include "rhai/value.h"
 
 #include <atomic>

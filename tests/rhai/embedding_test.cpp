@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,11 @@ TEST_F(Fixture, NativeErrorsBecomeRuntimeErrorsAtTheCall) {
     // catch gets the message itself
     EXPECT_EQ(run("let m = (); try { set_name(\"a\", \"\"); } catch (e) { m = e; } m").as_string(),
               "set_name(): Cache-Name darf nicht leer sein.");
+}
+
+TEST_F(Fixture, OtherHostExceptionsEndOnlyTheScript) {
+    engine.register_fn("broken", {}, [](NativeCall&, Args) -> Value { throw std::out_of_range("index 7"); });
+    EXPECT_EQ(fail("broken()").text(), "Runtime error: index 7 (line 1, position 1)");
 }
 
 TEST_F(Fixture, ErrorsInsideScriptFunctionsNameTheFunction) {

@@ -46,9 +46,12 @@ const std::vector<NativeOverload>* FunctionRegistry::forms(std::string_view name
     return it == by_name.end() ? nullptr : &it->second;
 }
 
+// Later registrations win over earlier ones of the same signature, so a host function replaces the
+// library's form (the packages are installed when the engine is built, before the host registers).
 const NativeOverload* FunctionRegistry::match(const std::vector<NativeOverload>& forms, std::span<const Value> args) {
     const NativeOverload* with_any = nullptr;
-    for (const auto& f : forms) {
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        const NativeOverload& f = *it;
         if (f.params.size() != args.size()) continue;
         bool ok = true;
         for (size_t i = 0; i < args.size() && ok; ++i)

@@ -22,7 +22,8 @@ struct FunctionRegistry {
 
     void add(std::string name, std::vector<ParamType> params, NativeFn fn, FnOptions options);
     const std::vector<NativeOverload>* forms(std::string_view name) const;
-    // Exact typed match first, then forms with Any parameters; null when nothing fits.
+    // Exact typed match first, then forms with Any parameters (fewest first); among equals the latest
+    // registration wins. Null when nothing fits.
     static const NativeOverload* match(const std::vector<NativeOverload>& forms, std::span<const Value> args);
     const NativeOverload* find(std::string_view name, std::span<const Value> args) const;
 };

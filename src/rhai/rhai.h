@@ -208,7 +208,8 @@ public:
     void set_cancel_flag(const std::atomic<bool>* flag) { cancel_ = flag; }
 
     // Registers one form of a native function. Several forms may share a name; forms are matched by argument
-    // count and exact types first, then forms with `Any` parameters.
+    // count and exact types first, then forms with `Any` parameters. A form with the same parameter types as
+    // an earlier one (a library function's, say) replaces it for calls.
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, FnOptions options = {});
     // A property getter `x.name` / setter `x.name = v` for values that are not maps.
     void register_getter(std::string name, ParamType type, NativeFn fn);

@@ -105,6 +105,13 @@ TEST_F(Fixture, NativeFormsAreChosenByCountAndExactTypeBeforeAny) {
     EXPECT_EQ(calls, (std::vector<std::string>{"math", "host x", "host 10", "host ", "alert1 m", "alert2 t/m"}));
 }
 
+TEST_F(Fixture, HostFormsReplaceLibraryFormsOfTheSameTypes) {
+    engine.register_fn("to_string", {ParamType::Any}, [](NativeCall&, Args) { return Value::from_string("host"); });
+    EXPECT_EQ(run("to_string(5)").as_string(), "host");
+    engine.register_fn("to_string", {ParamType::Int}, [](NativeCall&, Args) { return Value::from_string("int"); });
+    EXPECT_EQ(run("to_string(5) + to_string(1.5)").as_string(), "inthost");
+}
+
 TEST_F(Fixture, TypedParametersDoNotConvert) {
     engine.register_fn("distance_km", {ParamType::Float, ParamType::Float, ParamType::Float, ParamType::Float},
                        [](NativeCall&, Args) { return Value::from_float(1.0); });

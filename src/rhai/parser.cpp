@@ -815,7 +815,7 @@ ExprPtr Parser::parse_switch(int depth) {
             take();
             if (at_word("if")) fail("This switch case cannot have a condition", cur_.pos);
             expect("=>", "Expecting '=>' after a switch case");
-            sw->default_body = parse_expr(depth + 2);
+            sw->default_body = parse_case_body(depth + 2);
         } else {
             std::vector<SwitchCase> alts;
             for (;;) {
@@ -849,7 +849,7 @@ ExprPtr Parser::parse_switch(int depth) {
                 guard = parse_expr(depth + 2);
             }
             expect("=>", "Expecting '=>' after a switch case");
-            ExprPtr body = parse_expr(depth + 2);
+            ExprPtr body = parse_case_body(depth + 2);
             // Alternatives share the body: keep it in the first, later ones refer back by an empty body.
             for (size_t i = 0; i < alts.size(); ++i) {
                 if (i == 0) {
@@ -866,6 +866,17 @@ ExprPtr Parser::parse_switch(int depth) {
     }
     take();
     return sw;
+}
+
+// A switch case's body: an expression, or a return/break/continue/throw statement.
+ExprPtr Parser::parse_case_body(int depth) {
+    if (cur_.kind == Tok::Ident &&
+        (cur_.text == "return" || cur_.text == "throw" || cur_.text == "break" || cur_.text == "continue")) {
+        auto flow = std::make_unique<FlowStmtExpr>(cur_.pos);
+        flow->stmt = parse_flow_stmt(depth);
+        return flow;
+    }
+    return parse_expr(depth);
 }
 
 ExprPtr Parser::parse_loop(int depth) {

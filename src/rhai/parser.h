@@ -76,6 +76,7 @@ private:
     ExprPtr parse_map(int depth);
     ExprPtr parse_if(int depth);
     ExprPtr parse_switch(int depth);
+    ExprPtr parse_case_body(int depth);
     ExprPtr parse_loop(int depth);
     ExprPtr parse_for(int depth);
     ExprPtr parse_closure(int depth);

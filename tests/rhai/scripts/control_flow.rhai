@@ -205,3 +205,12 @@ let hits = 0;
 for i in 0..3 { for j in 0..3 { if j == 1 { break; } hits += 1; } }
 hits
 // expect result: i64 3
+
+// case: switch cases may return, break or throw
+fn pick(v) { switch v { 1 => return "one", 2 => throw "two", _ => () } "none" }
+print(pick(1)); // expect: one
+print(pick(3)); // expect: none
+let n = 0;
+for i in 0..10 { switch i { 3 => break, _ => { n += 1; } } }
+n
+// expect result: i64 3

@@ -1,54 +1,178 @@
-import { useState } from "react";
-import { Settings } from "lucide-react";
-import { getVersion, invoke } from "../host/adapter";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { uiTexts } from "../i18n/uiTexts";
 import { useSettings } from "../settings/useSettings";
 import { SettingsDialog } from "../settings/dialog/SettingsDialog";
+import { CreateDatabaseDialog, RenameDatabaseDialog } from "../dbmanager/DatabaseDialogs";
+import { DatabasesTab } from "../dbmanager/DatabasesTab";
+import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
+import { useCollectionData } from "./data/useCollectionData";
+import { useDetachedMapFlag } from "./data/useDetachedMapFlag";
+import { useMatchSet } from "./data/useMatchSet";
+import { useSavedFilters } from "./data/useSavedFilters";
+import { useShellEvents } from "./data/useShellEvents";
+import { useTabs } from "./data/useTabs";
+import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceState";
+import { DropOverlay } from "./DropOverlay";
+import { applyMatchSets, countShellFilters, descriptionMatchGroups, logMatchGroups } from "./filter/shellFilter";
+import { useGpxImport } from "./import/useGpxImport";
+import { useWindowGuards } from "./keys/useWindowGuards";
+import { CachesTab } from "./tabs/CachesTab";
+import { TabArea } from "./tabs/TabArea";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
-import { answerText, useHostAnswer } from "./useHostAnswer";
+import { TopBar } from "./topbar/TopBar";
 
-/** Placeholder main window: shows what the host answers and offers the settings until the real shell exists. */
+/** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
   const { toast, showToast, dismissToast } = useToast();
   const { settings, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
-  const [settingsOpen, setSettingsOpen] = useState(false);
   const t = uiTexts[settings.language];
+  const data = useCollectionData(showToast);
+  const { dbStatus, caches } = data;
+  const workspace = useWorkspaceState(caches);
+  const { savedFilters } = useSavedFilters();
+  const tabs = useTabs();
+  const [dragOver, setDragOver] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [dbMenuOpen, setDbMenuOpen] = useState(false);
+  const [exportMenuOpen, setExportMenuOpen] = useState(false);
+  const [importMenuOpen, setImportMenuOpen] = useState(false);
 
-  const version = useHostAnswer(() => getVersion());
-  const storedSettings = useHostAnswer(() => invoke("get_app_settings"));
-  const dbStatus = useHostAnswer(() => invoke("get_db_status"));
+  const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
+  const closeMenus = useCallback(() => {
+    setDbMenuOpen(false);
+    setExportMenuOpen(false);
+    setImportMenuOpen(false);
+  }, []);
+
+  const gpxImport = useGpxImport({
+    t,
+    dbStatus,
+    setDbStatus: data.setDbStatus,
+    setCaches: data.setCaches,
+    showToast,
+    closeMenus,
+    onSwitchToCaches: tabs.showCaches,
+  });
+
+  useShellEvents({
+    onDragDrop: (p) => {
+      if (p.type === "enter") setDragOver(true);
+      else if (p.type === "leave") setDragOver(false);
+      else if (p.type === "drop") {
+        setDragOver(false);
+        if (p.paths.length > 0) void gpxImport.handleDroppedFiles(p.paths);
+      }
+    },
+    onShowBrowser: () => tabs.selectTab("geocaching"),
+  });
+
+  const { refreshAll } = data;
+  useEffect(() => {
+    void refreshAll();
+  }, [refreshAll]);
+
+  const { mapDetached } = useDetachedMapFlag();
+
+  useOnActivePathChange(dbStatus.activePath, workspace.resetForCollection);
+
+  useWindowGuards({ macrosActive: tabs.activeTab === "macros", onShowCaches: tabs.showCaches });
+
+  const descriptionKey = useMemo(() => JSON.stringify(descriptionMatchGroups(workspace.filter)), [workspace.filter]);
+  const logKey = useMemo(() => JSON.stringify(logMatchGroups(workspace.filter)), [workspace.filter]);
+  const descriptionMatches = useMatchSet("match_description_rules", descriptionKey, dbStatus.activePath, caches, (text) => showToast("error", text));
+  const logMatches = useMatchSet("match_log_filter", logKey, dbStatus.activePath, caches, (text) => showToast("error", text));
+  const filteredCaches = useMemo(
+    () => applyMatchSets(caches, descriptionMatches, logMatches),
+    [caches, descriptionMatches, logMatches],
+  );
+  const activeFilterCount = useMemo(() => countShellFilters(workspace.filter), [workspace.filter]);
+  const isFiltered = workspace.searchText.trim() !== "" || activeFilterCount > 0;
+  const checkedSet = useMemo(() => new Set(workspace.checkedCodes), [workspace.checkedCodes]);
+  const exportCaches = useMemo(
+    () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
+    [caches, checkedSet, filteredCaches],
+  );
+
+  const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
   return (
     <div className="app-shell">
-      <header className="top-bar">
-        <div className="top-actions">
-          <button
-            type="button"
-            id="open-settings"
-            className="settings-icon-btn"
-            title={t.settingsTooltip}
-            aria-label={t.settingsTooltip}
-            onClick={() => setSettingsOpen(true)}
-          >
-            <Settings size={15} aria-hidden />
-          </button>
-        </div>
-      </header>
-      <main className="main-content">
-        <div className="placeholder-status selectable">
-          <p id="placeholder-version">Sorvane {answerText(version)}</p>
-          <p id="placeholder-settings">get_app_settings: {answerText(storedSettings)}</p>
-          <p id="placeholder-db-status">get_db_status: {answerText(dbStatus)}</p>
-        </div>
-      </main>
-      <SettingsDialog
-        open={settingsOpen}
-        settings={settings}
+      <TopBar
+        activeTab={tabs.activeTab}
+        statsTabOpen={tabs.statsTabOpen}
+        mapDetached={mapDetached}
+        dbStatus={dbStatus}
+        filteredCount={filteredCaches.length}
+        exportCount={exportCaches.length}
+        hasSelection={checkedSet.size > 0}
+        isFiltered={isFiltered}
+        importing={gpxImport.importing}
+        exporting={false}
+        dbMenuOpen={dbMenuOpen}
+        exportMenuOpen={exportMenuOpen}
+        importMenuOpen={importMenuOpen}
         t={t}
-        onChange={handleSettingsChange}
-        onClose={() => setSettingsOpen(false)}
+        onSelectTab={tabs.selectTab}
+        onCloseStatsTab={tabs.closeStatsTab}
+        onSetDbMenuOpen={setDbMenuOpen}
+        onSetExportMenuOpen={setExportMenuOpen}
+        onSetImportMenuOpen={setImportMenuOpen}
+        onCreateDb={db.openCreateDialog}
+        onOpenDbDialog={db.openDatabaseFile}
+        onSwitchDb={db.switchDatabase}
+        onImportGpx={gpxImport.handleImportGpx}
+        onOpenSettings={() => setSettingsOpen(true)}
       />
+      <TabArea
+        activeTab={tabs.activeTab}
+        mapDetached={mapDetached}
+        statsTabOpen={tabs.statsTabOpen}
+        databasesMounted={tabs.databasesMounted}
+        macrosMounted={tabs.macrosMounted}
+        t={t}
+        caches={
+          <CachesTab
+            dbStatus={dbStatus}
+            caches={caches}
+            filteredCaches={filteredCaches}
+            search={workspace.searchText}
+            activeFilterCount={activeFilterCount}
+            savedFilters={savedFilters}
+            activePresetId={workspace.activePresetId}
+            scrollToCode={workspace.scrollToCode}
+            loading={data.loading}
+            importing={gpxImport.importing}
+            selectedCode={workspace.selectedCode}
+            checkedGcCodes={workspace.checkedCodes}
+            t={t}
+            onSearchChange={workspace.setSearchText}
+            onSelectCode={workspace.setSelectedCode}
+            onClearScrollTo={() => workspace.setScrollToCode(null)}
+            onCheckedCodesChange={workspace.setCheckedCodes}
+          />
+        }
+        databases={
+          <DatabasesTab
+            dbStatus={dbStatus}
+            caches={caches}
+            importing={gpxImport.importing}
+            t={t}
+            onCreateDb={db.openCreateDialog}
+            onOpenDb={db.openDatabaseFile}
+            onSwitchDb={db.switchDatabase}
+            onRenameDb={db.openRenameDialog}
+            onBackupDb={db.backupDatabase}
+            onDeleteDb={db.deleteDatabase}
+            onRemoveRecent={db.removeRecentDatabase}
+            onImportGpx={gpxImport.handleImportGpx}
+          />
+        }
+      />
+      <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
+      <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
+      <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />
       <ToastView toast={toast} onDismiss={dismissToast} />
     </div>
   );

@@ -1,0 +1,21 @@
+import { CircleAlert, FileUp } from "lucide-react";
+import type { UiTextTable } from "../i18n/uiTexts";
+
+/** Shown while files are dragged over the window; names the collection they would go into. */
+export function DropOverlay({ visible, activeName, t }: { visible: boolean; activeName: string | null; t: UiTextTable }) {
+  if (!visible) return null;
+  const hasDb = activeName !== null;
+  const Icon = hasDb ? FileUp : CircleAlert;
+  return (
+    <div className="drag-drop-overlay" id="drag-drop-overlay">
+      <div className={`drag-drop-card${hasDb ? "" : " disabled"}`}>
+        <div className="drag-drop-icon">
+          <Icon size={28} aria-hidden />
+        </div>
+        <div className="drag-drop-title">{t.dropOverlayTitle}</div>
+        <div className="drag-drop-subtitle">{t.dropOverlaySubtitle}</div>
+        <div className="drag-drop-target">{hasDb ? t.dropOverlayTargetDb(activeName) : t.dropOverlayNoDb}</div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,45 @@
+import { useEffect, useRef, useState } from "react";
+import { invoke } from "../../host/adapter";
+import { errorText } from "./errorText";
+
+/**
+ * The GC codes a back-end match command answers for the given groups, asked
+ * again whenever the database, the list or the groups' JSON text changes.
+ * Null means the section is not in force. Only the latest request counts: an
+ * answer overtaken by a newer request is dropped. A failed request keeps
+ * nothing (an empty set) and is reported, so that a later bulk action on the
+ * filtered list cannot reach caches the rules were meant to exclude.
+ */
+export function useMatchSet(
+  command: "match_description_rules" | "match_log_filter",
+  groupsKey: string,
+  activePath: string | null,
+  listVersion: unknown,
+  onFailure: (text: string) => void,
+): Set<string> | null {
+  const [matches, setMatches] = useState<Set<string> | null>(null);
+  const latest = useRef(0);
+  const failureRef = useRef(onFailure);
+  failureRef.current = onFailure;
+
+  useEffect(() => {
+    const request = ++latest.current;
+    const groups = JSON.parse(groupsKey) as unknown[];
+    if (activePath === null || groups.length === 0) {
+      setMatches(null);
+      return;
+    }
+    invoke<string[]>(command, { groups }).then(
+      (codes) => {
+        if (request === latest.current) setMatches(new Set(codes));
+      },
+      (e) => {
+        if (request !== latest.current) return;
+        setMatches(new Set());
+        failureRef.current(errorText(e));
+      },
+    );
+  }, [command, groupsKey, activePath, listVersion]);
+
+  return matches;
+}

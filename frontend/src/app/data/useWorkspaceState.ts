@@ -1,0 +1,86 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { defaultShellFilter, type ShellFilter } from "../filter/shellFilter";
+import type { CacheRecord } from "./cacheRecord";
+
+/** What the cache table reports about its columns and sort; read by the exports. */
+export interface TableViewOrder {
+  columnIds: string[];
+  sortField: string;
+  sortDir: "asc" | "desc";
+}
+
+export interface MapFocus {
+  code: string | null;
+  nonce: number;
+}
+
+/**
+ * The selection, search and filter of the cache workspace, and the view
+ * memories that belong to one collection. `resetForCollection` puts them all
+ * back when another collection becomes active.
+ */
+export function useWorkspaceState(caches: CacheRecord[]) {
+  const [searchText, setSearchText] = useState("");
+  const [filter, setFilter] = useState<ShellFilter>(defaultShellFilter);
+  const [activePresetId, setActivePresetId] = useState("");
+  const [selectedCode, setSelectedCode] = useState<string | null>(null);
+  const [checkedCodes, setCheckedCodes] = useState<string[]>([]);
+  const [focus, setFocus] = useState<MapFocus>({ code: null, nonce: 0 });
+  const [scrollToCode, setScrollToCode] = useState<string | null>(null);
+  const [tourCodes, setTourCodes] = useState<string[]>([]);
+  const mapViewStateRef = useRef<unknown>(null);
+  const tableViewStateRef = useRef<unknown>(null);
+  const tableViewOrderRef = useRef<TableViewOrder>({ columnIds: [], sortField: "gcCode", sortDir: "asc" });
+
+  // A code that left the list leaves the multi-selection; an untouched selection keeps its identity.
+  useEffect(() => {
+    const present = new Set(caches.map((c) => c.gcCode));
+    setCheckedCodes((codes) => (codes.every((c) => present.has(c)) ? codes : codes.filter((c) => present.has(c))));
+  }, [caches]);
+
+  const resetForCollection = useCallback(() => {
+    setSelectedCode(null);
+    setCheckedCodes([]);
+    setTourCodes([]);
+    setFocus((f) => ({ code: null, nonce: f.nonce }));
+    setScrollToCode(null);
+    mapViewStateRef.current = null;
+    tableViewStateRef.current = null;
+    setFilter(defaultShellFilter());
+    setActivePresetId("");
+    setSearchText("");
+  }, []);
+
+  return {
+    searchText,
+    setSearchText,
+    filter,
+    setFilter,
+    activePresetId,
+    setActivePresetId,
+    selectedCode,
+    setSelectedCode,
+    checkedCodes,
+    setCheckedCodes,
+    focus,
+    setFocus,
+    scrollToCode,
+    setScrollToCode,
+    tourCodes,
+    setTourCodes,
+    mapViewStateRef,
+    tableViewStateRef,
+    tableViewOrderRef,
+    resetForCollection,
+  };
+}
+
+/** Calls `onChange` whenever the active path differs from the one before, the first named path included. */
+export function useOnActivePathChange(activePath: string | null, onChange: () => void) {
+  const previous = useRef<string | null>(null);
+  useEffect(() => {
+    if (previous.current === activePath) return;
+    previous.current = activePath;
+    onChange();
+  }, [activePath, onChange]);
+}

@@ -1,0 +1,54 @@
+import type { ReactNode } from "react";
+import { ChartColumn, CodeXml, Globe, Map as MapIcon } from "lucide-react";
+import type { UiTextTable } from "../../i18n/uiTexts";
+import type { TabId } from "../topbar/tabs";
+import { MapDetachedPlaceholder } from "./MapDetachedPlaceholder";
+import { TabPlaceholder } from "./TabPlaceholder";
+
+interface Props {
+  activeTab: TabId;
+  mapDetached: boolean;
+  statsTabOpen: boolean;
+  databasesMounted: boolean;
+  macrosMounted: boolean;
+  t: UiTextTable;
+  caches: ReactNode;
+  databases: ReactNode;
+}
+
+function KeepAlivePane({ visible, children }: { visible: boolean; children: ReactNode }) {
+  return <div className={`tab-keepalive-pane${visible ? "" : " is-hidden"}`}>{children}</div>;
+}
+
+/**
+ * The main area. Caches, map and browser exist only while shown; databases
+ * and macros stay mounted after their first visit; statistics while open.
+ */
+export function TabArea({ activeTab, mapDetached, statsTabOpen, databasesMounted, macrosMounted, t, caches, databases }: Props) {
+  return (
+    <>
+      {activeTab === "caches" && <main className="main-content">{caches}</main>}
+      {activeTab === "map" && (
+        <main className="main-content">
+          {mapDetached ? <MapDetachedPlaceholder t={t} /> : <TabPlaceholder id="map-placeholder" icon={MapIcon} title={t.tabMap} />}
+        </main>
+      )}
+      {activeTab === "geocaching" && (
+        <main className="main-content">
+          <TabPlaceholder id="browser-placeholder" icon={Globe} title={t.tabGeocaching} />
+        </main>
+      )}
+      {databasesMounted && <KeepAlivePane visible={activeTab === "databases"}>{databases}</KeepAlivePane>}
+      {macrosMounted && (
+        <KeepAlivePane visible={activeTab === "macros"}>
+          <TabPlaceholder id="macros-placeholder" icon={CodeXml} title={t.tabMacros} />
+        </KeepAlivePane>
+      )}
+      {statsTabOpen && (
+        <KeepAlivePane visible={activeTab === "stats"}>
+          <TabPlaceholder id="stats-placeholder" icon={ChartColumn} title={t.tabStats} />
+        </KeepAlivePane>
+      )}
+    </>
+  );
+}

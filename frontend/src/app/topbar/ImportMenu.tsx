@@ -1,0 +1,51 @@
+import type { RefObject } from "react";
+import { ClipboardPaste, CodeXml, Database, FileText, FileUp } from "lucide-react";
+import type { UiTextTable } from "../../i18n/uiTexts";
+import { MenuItem } from "./MenuItem";
+import type { SetMenuFlag } from "./menuFlag";
+
+export interface ImportActions {
+  onImportGpx?: () => void;
+  onImportFieldNotes?: () => void;
+  onImportGsak?: () => void;
+  onImportGcCodes?: () => void;
+  onImportMacro?: () => void;
+}
+
+interface Props extends ImportActions {
+  containerRef: RefObject<HTMLDivElement | null>;
+  hasActiveDb: boolean;
+  importing: boolean;
+  open: boolean;
+  t: UiTextTable;
+  onSetOpen: SetMenuFlag;
+}
+
+export function ImportMenu({ containerRef, hasActiveDb, importing, open, t, onSetOpen, ...on }: Props) {
+  const needsDb = { disabled: !hasActiveDb, title: hasActiveDb ? undefined : t.gpxImportDisabledTitle };
+  return (
+    <div className="import-menu" ref={containerRef}>
+      <button
+        type="button"
+        id="import-menu-btn"
+        className="btn btn-primary btn-sm"
+        title={t.gpxImportBtnTitle}
+        disabled={importing}
+        onClick={() => onSetOpen((o) => !o)}
+      >
+        <FileUp size={14} aria-hidden />
+        {importing ? t.gpxImportingShort : t.gpxImportBtn}
+      </button>
+      {open && (
+        <div className="import-dropdown" id="import-dropdown">
+          <MenuItem id="import-menu-gpx" icon={FileUp} label={t.gpxImportMenuGpx} onSelect={on.onImportGpx} {...needsDb} />
+          <MenuItem icon={FileText} label={t.gpxImportMenuFieldNotes} onSelect={on.onImportFieldNotes} {...needsDb} />
+          <MenuItem icon={Database} label={t.gpxImportMenuGsak} onSelect={on.onImportGsak} {...needsDb} />
+          <MenuItem icon={ClipboardPaste} label={t.gpxImportMenuGcCodes} onSelect={on.onImportGcCodes} {...needsDb} />
+          <div className="dropdown-divider" />
+          <MenuItem icon={CodeXml} label={t.gpxImportMenuMacro} onSelect={on.onImportMacro} />
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,1 @@
+export type TabId = "caches" | "map" | "databases" | "geocaching" | "macros" | "stats";

@@ -1,0 +1,42 @@
+import { useMemo } from "react";
+import type { UiTextTable } from "../i18n/uiTexts";
+import type { CacheRecord } from "../app/data/cacheRecord";
+import type { DbStatus } from "../app/data/dbStatus";
+import { databaseCounts } from "./databaseCounts";
+
+const grouped = (n: number) => n.toLocaleString();
+
+/** Key figures of the open collection and its cache types. */
+export function DatabaseStatsCard({ dbStatus, caches, t }: { dbStatus: DbStatus; caches: CacheRecord[]; t: UiTextTable }) {
+  const counts = useMemo(() => databaseCounts(caches, dbStatus.cacheCount), [caches, dbStatus.cacheCount]);
+  const tiles: Array<[string, number, boolean]> = [
+    [t.statCaches, dbStatus.cacheCount, false],
+    [t.statWaypoints, dbStatus.waypointCount, false],
+    [t.statLogs, dbStatus.logCount, false],
+    [t.statFound, counts.found, true],
+    [t.statOpen, counts.open, false],
+  ];
+  return (
+    <section className="db-stats-card">
+      <div className="db-kpi-grid">
+        {tiles.map(([label, value, accent]) => (
+          <div className="db-kpi-tile" key={label}>
+            <div className="db-kpi-label">{label}</div>
+            <div className={`db-kpi-value${accent ? " is-accent" : ""}`}>{grouped(value)}</div>
+          </div>
+        ))}
+      </div>
+      <div className="db-types-bar">
+        {counts.types.length === 0 ? (
+          <span className="muted-text">{t.noCachesImportedYet}</span>
+        ) : (
+          counts.types.map(({ type, count }) => (
+            <span className="type-badge badge-other" key={type}>
+              {type}: {grouped(count)}
+            </span>
+          ))
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,100 @@
+// The hygiene analysis of a cache list: every cache is filed into each list
+// whose rule it meets, in one pass.
+import type { CacheRecord } from "../app/data/cacheRecord";
+import { compareText } from "./collation";
+import { daysSince } from "./logs";
+
+export interface HealthThresholds {
+  dnfMinCount: number;
+  unfoundDays: number;
+  staleDays: number;
+}
+
+export interface DuplicateCoordGroup {
+  key: string;
+  lat: number;
+  lon: number;
+  caches: CacheRecord[];
+}
+
+export interface CacheHealthReport {
+  totalAnalyzed: number;
+  dnfWarning: CacheRecord[];
+  needsMaintenance: CacheRecord[];
+  longUnfound: CacheRecord[];
+  staleData: CacheRecord[];
+  archivedUnfound: CacheRecord[];
+  disabledUnfound: CacheRecord[];
+  missingCoords: CacheRecord[];
+  noLogs: CacheRecord[];
+  duplicateCoords: DuplicateCoordGroup[];
+  totalIssueCaches: number;
+}
+
+/** No position worth showing: not finite, out of range, or (almost exactly) zero on both axes. */
+export function hasMissingCoords(cache: Pick<CacheRecord, "lat" | "lon">): boolean {
+  const { lat, lon } = cache;
+  if (!Number.isFinite(lat) || !Number.isFinite(lon)) return true;
+  if (Math.abs(lat) > 90 || Math.abs(lon) > 180) return true;
+  return Math.abs(lat) < 1e-5 && Math.abs(lon) < 1e-5;
+}
+
+/** Last found at least `days` ago, or logged without ever being found. */
+export function isLongUnfound(cache: Pick<CacheRecord, "lastFoundDate" | "logCount">, days: number, now: number = Date.now()): boolean {
+  if (cache.lastFoundDate) {
+    const since = daysSince(cache.lastFoundDate, now);
+    return since !== null && since >= days;
+  }
+  return cache.logCount > 0;
+}
+
+type IssueList = "dnfWarning" | "needsMaintenance" | "longUnfound" | "staleData" | "archivedUnfound" | "disabledUnfound" | "missingCoords";
+
+export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThresholds, now: number = Date.now()): CacheHealthReport {
+  const lists: Record<IssueList | "noLogs", CacheRecord[]> = {
+    dnfWarning: [],
+    needsMaintenance: [],
+    longUnfound: [],
+    staleData: [],
+    archivedUnfound: [],
+    disabledUnfound: [],
+    missingCoords: [],
+    noLogs: [],
+  };
+  const issueCodes = new Set<string>();
+  const positions = new Map<string, CacheRecord[]>();
+  const file = (list: IssueList, cache: CacheRecord) => {
+    lists[list].push(cache);
+    issueCodes.add(cache.gcCode);
+  };
+
+  for (const c of caches) {
+    if (c.consecutiveDnfCount >= thresholds.dnfMinCount) file("dnfWarning", c);
+    if (c.hasNeedsMaintenance) file("needsMaintenance", c);
+    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now)) file("longUnfound", c);
+    const stale = daysSince(c.importedAt, now);
+    if (stale !== null && stale >= thresholds.staleDays) file("staleData", c);
+    if (c.archived && !c.found) file("archivedUnfound", c);
+    if (!c.available && !c.archived && !c.found) file("disabledUnfound", c);
+    if (hasMissingCoords(c)) file("missingCoords", c);
+    else {
+      const key = `${c.lat.toFixed(5)},${c.lon.toFixed(5)}`;
+      const group = positions.get(key);
+      if (group) group.push(c);
+      else positions.set(key, [c]);
+    }
+    if (c.logCount === 0) lists.noLogs.push(c);
+  }
+
+  lists.dnfWarning.sort((a, b) => b.consecutiveDnfCount - a.consecutiveDnfCount || compareText(a.gcCode, b.gcCode));
+  lists.longUnfound.sort((a, b) => compareText(a.lastFoundDate, b.lastFoundDate));
+  lists.staleData.sort((a, b) => compareText(a.importedAt, b.importedAt));
+
+  const duplicateCoords: DuplicateCoordGroup[] = [];
+  for (const [key, members] of positions) {
+    if (members.length >= 2) duplicateCoords.push({ key, lat: members[0].lat, lon: members[0].lon, caches: members });
+  }
+  duplicateCoords.sort((a, b) => b.caches.length - a.caches.length);
+
+  return { totalAnalyzed: caches.length, ...lists, duplicateCoords, totalIssueCaches: issueCodes.size };
+}

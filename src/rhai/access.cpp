@@ -329,7 +329,7 @@ Value Interpreter::eval_link(Expr& e, bool& cut) {
         cut = true;
         return Value();
     }
-    if (e.kind == ExprKind::Property) return property_value(base, ix.name, ix.pos);
+    if (e.kind == ExprKind::Property) return property_value(base, ix);
     Value idx = eval(*ix.index);
     return index_value(base, idx, ix.index->pos, false);
 }
@@ -391,15 +391,20 @@ Value Interpreter::index_value(const Value& b, const Value& idx, Position pos, b
     }
 }
 
-Value Interpreter::property_value(Value& base, const std::string& name, Position pos) {
+Value Interpreter::property_value(Value& base, IndexExpr& ix) {
+    const std::string& name = ix.name;
+    Position pos = ix.pos;
     if (base.is_map()) {
         auto it = base.as_map().find(name);
         return it == base.as_map().end() ? Value() : it->second;
     }
-    std::string getter = "get$" + name;
-    if (const auto* forms = registry_.forms(getter)) {
+    if (!ix.getter_resolved) {
+        ix.getter = registry_.forms("get$" + name);
+        ix.getter_resolved = true;
+    }
+    if (ix.getter) {
         Value args[1] = {base};
-        if (const auto* f = FunctionRegistry::match(*forms, args)) return call_native(*f, args, pos, getter);
+        if (const auto* f = FunctionRegistry::match(*ix.getter, args)) return call_native(*f, args, pos, name);
     }
     Error e(ErrorKind::DotExpr,
             "Unknown property '" + name + "' - a getter is not registered for type '" + std::string(base.type_name()) + "'",

@@ -111,6 +111,8 @@ struct IndexExpr : Expr {  // also Property (index unused, name set)
     ExprPtr index;
     std::string name;
     bool elvis = false;  // ?[ or ?.
+    bool getter_resolved = false;  // Property: the "get$name" forms, looked up once
+    const std::vector<NativeOverload>* getter = nullptr;
     IndexExpr(ExprKind k, Position p, ExprPtr b) : Expr(k, p), base(std::move(b)) {}
 };
 
@@ -122,6 +124,9 @@ struct CallCache {
     bool natives_resolved = false;
     const CompiledScript* lib = nullptr;  // the library `fn` was looked up in
     const FnDef* fn = nullptr;
+    // method calls: the library and module count for which no script function of the name exists
+    const CompiledScript* no_method_lib = nullptr;
+    size_t no_method_modules = 0;
 };
 
 struct CallExpr : Expr {

@@ -182,6 +182,13 @@ const FnDef* Interpreter::find_method(const CompiledScript* lib, std::string_vie
     return nullptr;
 }
 
+bool Interpreter::has_script_function(const std::string& name) const {
+    if (frame_->lib && frame_->lib->functions.count(name)) return true;
+    for (const auto& m : loaded_modules_)
+        if (m->script->functions.count(name)) return true;
+    return false;
+}
+
 Value Interpreter::eval_call(CallExpr& c) {
     tick(c.pos);
     if (c.special) return eval_special(c, static_cast<Special>(c.special));
@@ -275,12 +282,17 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
             return call_fnptr(f, rest, recv, c.pos);
         }
     }
-    if (const FnDef* d = find_method(frame_->lib, c.name, n, r)) {
+    bool known_none = c.cache.no_method_lib == frame_->lib && c.cache.no_method_modules == loaded_modules_.size();
+    if (const FnDef* d = known_none ? nullptr : find_method(frame_->lib, c.name, n, r)) {
         if (is_const) {
             Value copy = r;
             return call_script(*d, rest, &copy, c.pos, false);
         }
         return call_script(*d, rest, recv, c.pos, false);
+    }
+    if (!known_none && !has_script_function(c.name)) {
+        c.cache.no_method_lib = frame_->lib;
+        c.cache.no_method_modules = loaded_modules_.size();
     }
     if (!c.cache.natives_resolved) {
         c.cache.natives = registry_.forms(c.name);

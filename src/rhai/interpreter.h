@@ -95,7 +95,7 @@ private:
     Value eval_unary(UnaryExpr& u);
     Value index_value(const Value& base, const Value& idx, Position pos, bool elvis);
     Value eval_link(Expr& e, bool& cut);
-    Value property_value(Value& base, const std::string& name, Position pos);
+    Value property_value(Value& base, IndexExpr& ix);
     Value binary_result(BinOp op, const Value& a, const Value& b, Position pos);
     Value eval_interp(InterpExpr& e);
     Value eval_array(ArrayExpr& e);
@@ -118,6 +118,7 @@ private:
     Value call_native(const NativeOverload& fn, std::span<Value> args, Position pos, std::string_view name);
     Value call_function(std::string_view name, std::span<Value> args, Position pos, CallCache* cache,
                         const CompiledScript* lib);
+    bool has_script_function(const std::string& name) const;
     const FnDef* find_method(const CompiledScript* lib, std::string_view name, size_t arity, const Value& receiver);
     Value eval_module_call(CallExpr& c, std::span<Value> args);
     Value do_eval_text(std::string_view text, Position pos);

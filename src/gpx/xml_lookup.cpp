@@ -33,12 +33,6 @@ std::string_view local_name(pugi::xml_node node) {
     return {local, static_cast<std::size_t>(end - local)};
 }
 
-pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && local_name(child) == name) return child;
-    return {};
-}
-
 ChildElements::ChildElements(pugi::xml_node parent) {
     for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element) children_.emplace_back(local_name(child), child);
@@ -67,10 +61,6 @@ std::optional<std::string> element_text(pugi::xml_node element) {
             joined += first_child_text(child);
     }
     return clean_text(joined);
-}
-
-std::optional<std::string> child_text(pugi::xml_node node, std::string_view name) {
-    return element_text(child_element(node, name));
 }
 
 std::optional<std::string_view> attribute_value(pugi::xml_node element, std::string_view name) {

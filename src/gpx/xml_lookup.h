@@ -16,31 +16,21 @@ namespace sorvane::gpx {
 // The element name without its prefix ("groundspeak:cache" -> "cache").
 std::string_view local_name(pugi::xml_node node);
 
-// The first direct child element whose local name equals `name` exactly.
-pugi::xml_node child_element(pugi::xml_node node, std::string_view name);
-
 // The texts of the element's direct children joined in document order: text
 // and CDATA give their text, a comment its text, a child element the text of its
 // own first child when that is text. Repaired to valid UTF-8, trimmed; an empty
 // result is absent.
 std::optional<std::string> element_text(pugi::xml_node element);
 
-// element_text of child_element(node, name); absent without such a child.
-std::optional<std::string> child_text(pugi::xml_node node, std::string_view name);
-
 // The direct child elements of one element with their local names, read once
-// for the many lookups of a record (same answers as child_element/child_text).
+// for the many lookups of a record.
 class ChildElements {
 public:
     explicit ChildElements(pugi::xml_node parent);
+    // The first child element whose local name equals `name` exactly (case-sensitive).
     pugi::xml_node first(std::string_view name) const;
+    // element_text of first(name); absent without such a child.
     std::optional<std::string> text(std::string_view name) const { return element_text(first(name)); }
-    // Every child element of that local name, in document order.
-    template <typename Visit>
-    void each(std::string_view name, Visit&& visit) const {
-        for (const auto& [child_name, child] : children_)
-            if (child_name == name) visit(child);
-    }
 
 private:
     std::vector<std::pair<std::string_view, pugi::xml_node>> children_;

@@ -9,8 +9,11 @@ PACKAGES=(
   libicu-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libgl1-mesa-dri xvfb xauth webkit2gtk-driver
   clang libclang-rt-14-dev libxml2-utils imagemagick
-  nodejs npm
 )
+# Node.js may come from elsewhere than Debian (the machine's own install); take
+# Debian's only when there is none.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

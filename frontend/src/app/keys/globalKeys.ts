@@ -27,5 +27,5 @@ export function globalKeyAction(e: KeyPress): GlobalKeyAction {
 /** The page's own context menu stays only on text fields and editable content. */
 export function keepsNativeContextMenu(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
-  return target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.isContentEditable;
+  return target.tagName === "INPUT" || target.tagName === "TEXTAREA" || target.isContentEditable === true;
 }

@@ -53,6 +53,8 @@ bool Error::is_system() const {
     }
 }
 
+void nesting_too_deep() { throw Error(ErrorKind::DataTooLarge, "Data nested too deeply"); }
+
 Error make_error(ErrorKind kind, std::string message, Position pos) { return Error(kind, std::move(message), pos); }
 
 Error mismatch_error(std::string_view actual, std::string_view expected, Position pos) {

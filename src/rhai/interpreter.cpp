@@ -528,19 +528,20 @@ Value Interpreter::eval_map(MapExpr& e) {
 }
 
 namespace {
-void data_sizes(const Value& v, size_t& arrays, size_t& maps, size_t& strings) {
+void data_sizes(const Value& v, size_t& arrays, size_t& maps, size_t& strings, int depth = 0) {
+    if (depth > kMaxNesting) nesting_too_deep();
     switch (v.type()) {
     case Type::String: strings += v.as_string().size(); break;
     case Type::Blob: arrays += v.as_blob().size(); break;
     case Type::Array:
         arrays += v.as_array().size();
-        for (const auto& e : v.as_array()) data_sizes(e, arrays, maps, strings);
+        for (const auto& e : v.as_array()) data_sizes(e, arrays, maps, strings, depth + 1);
         break;
     case Type::Map:
         maps += v.as_map().size();
-        for (const auto& [k, e] : v.as_map()) data_sizes(e, arrays, maps, strings);
+        for (const auto& [k, e] : v.as_map()) data_sizes(e, arrays, maps, strings, depth + 1);
         break;
-    case Type::Shared: data_sizes(v.shared_target(), arrays, maps, strings); break;
+    case Type::Shared: data_sizes(v.shared_target(), arrays, maps, strings, depth + 1); break;
     default: break;
     }
 }

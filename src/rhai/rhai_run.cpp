@@ -73,8 +73,14 @@ int main(int argc, char** argv) {
         std::cout << "DEBUG: " << text << " @ " << pos.line << ':' << pos.column << '\n';
     });
     rhai::EvalResult r = engine.eval(script);
-    if (r.ok()) std::cout << "OK " << r.value().type_name() << ' ' << rhai::to_debug(r.value()) << '\n';
-    else std::cout << "ERR " << escape_lines(r.error().text()) << '\n';
+    std::string line;
+    try {
+        line = r.ok() ? "OK " + std::string(r.value().type_name()) + ' ' + rhai::to_debug(r.value())
+                      : "ERR " + escape_lines(r.error().text());
+    } catch (rhai::Error& e) {  // a result nested too deeply to show
+        line = "ERR " + e.text();
+    }
+    std::cout << line << '\n';
     std::cout.flush();
     return 0;
 }

@@ -8,6 +8,26 @@
 
 namespace rhai {
 
+namespace {
+thread_local std::vector<Object*>* g_pending_frees = nullptr;
+}
+
+void destroy_object(Object* o) noexcept {
+    if (g_pending_frees) {
+        g_pending_frees->push_back(o);
+        return;
+    }
+    std::vector<Object*> pending;
+    g_pending_frees = &pending;
+    delete o;
+    while (!pending.empty()) {
+        Object* next = pending.back();
+        pending.pop_back();
+        delete next;
+    }
+    g_pending_frees = nullptr;
+}
+
 Value Value::from_string(std::string s) { return from_object(Type::String, new StringObj(std::move(s))); }
 Value Value::from_array(Array a) { return from_object(Type::Array, new ArrayObj(std::move(a))); }
 Value Value::from_map(Map m) { return from_object(Type::Map, new MapObj(std::move(m))); }
@@ -193,16 +213,17 @@ std::string string_debug(std::string_view s) {
 
 namespace {
 
-void append_text(std::string& out, const Value& v, bool debug);
+void append_text(std::string& out, const Value& v, bool debug, int depth);
 
-void append_container(std::string& out, const Value& v) {
+void append_container(std::string& out, const Value& v, int depth) {
+    if (depth > kMaxNesting) nesting_too_deep();
     if (v.is_array()) {
         out += '[';
         bool first = true;
         for (const auto& e : v.as_array()) {
             if (!first) out += ", ";
             first = false;
-            append_text(out, e, true);
+            append_text(out, e, true, depth + 1);
         }
         out += ']';
         return;
@@ -214,12 +235,12 @@ void append_container(std::string& out, const Value& v) {
         first = false;
         out += string_debug(k);
         out += ": ";
-        append_text(out, e, true);
+        append_text(out, e, true, depth + 1);
     }
     out += '}';
 }
 
-void append_text(std::string& out, const Value& v, bool debug) {
+void append_text(std::string& out, const Value& v, bool debug, int depth) {
     switch (v.type()) {
     case Type::Unit:
         if (debug) out += "()";
@@ -233,7 +254,7 @@ void append_text(std::string& out, const Value& v, bool debug) {
         else out += v.as_string();
         return;
     case Type::Array:
-    case Type::Map: append_container(out, v); return;
+    case Type::Map: append_container(out, v, depth); return;
     case Type::Blob: {
         out += '[';
         static const char* hex = "0123456789abcdef";
@@ -259,7 +280,7 @@ void append_text(std::string& out, const Value& v, bool debug) {
         return;
     case Type::Timestamp: out += "<timestamp>"; return;
     case Type::Iterator: out += "<iterator>"; return;
-    case Type::Shared: append_text(out, v.shared_target(), debug); return;
+    case Type::Shared: append_text(out, v.shared_target(), debug, depth); return;
     }
 }
 
@@ -267,13 +288,13 @@ void append_text(std::string& out, const Value& v, bool debug) {
 
 std::string to_display(const Value& v) {
     std::string out;
-    append_text(out, v, false);
+    append_text(out, v, false, 0);
     return out;
 }
 
 std::string to_debug(const Value& v) {
     std::string out;
-    append_text(out, v, true);
+    append_text(out, v, true, 0);
     return out;
 }
 
@@ -298,7 +319,18 @@ bool float_eq(double x, double y) { return std::fabs(x - y) / scale(x, y) <= kEp
 bool float_gt(double x, double y) { return (x - y) / scale(x, y) > kEpsilon; }
 bool float_ge(double x, double y) { return (x - y) / scale(x, y) > -kEpsilon; }
 
-Cmp values_equal(const Value& a0, const Value& b0) {
+namespace {
+Cmp equal_at(const Value& a0, const Value& b0, int depth);
+bool identical_at(const Value& a0, const Value& b0, int depth);
+}  // namespace
+
+Cmp values_equal(const Value& a, const Value& b) { return equal_at(a, b, 0); }
+bool values_identical(const Value& a, const Value& b) { return identical_at(a, b, 0); }
+
+namespace {
+
+Cmp equal_at(const Value& a0, const Value& b0, int depth) {
+    if (depth > kMaxNesting) nesting_too_deep();
     const Value& a = a0.deref();
     const Value& b = b0.deref();
     if (a.type() == b.type()) {
@@ -318,7 +350,7 @@ Cmp values_equal(const Value& a0, const Value& b0) {
             const auto& y = b.as_array();
             if (x.size() != y.size()) return Cmp::False;
             for (size_t i = 0; i < x.size(); ++i) {
-                Cmp c = values_equal(x[i], y[i]);
+                Cmp c = equal_at(x[i], y[i], depth + 1);
                 if (c != Cmp::True) return c;
             }
             return Cmp::True;
@@ -330,7 +362,7 @@ Cmp values_equal(const Value& a0, const Value& b0) {
             for (const auto& [k, v] : x) {
                 auto it = y.find(k);
                 if (it == y.end()) return Cmp::False;
-                Cmp c = values_equal(v, it->second);
+                Cmp c = equal_at(v, it->second, depth + 1);
                 if (c != Cmp::True) return c;
             }
             return Cmp::True;
@@ -345,6 +377,8 @@ Cmp values_equal(const Value& a0, const Value& b0) {
     if (is_text(a) && is_text(b)) return to_cmp(text_of(a) == text_of(b));
     return Cmp::False;
 }
+
+}  // namespace
 
 Cmp values_less(const Value& a0, const Value& b0) {
     const Value& a = a0.deref();
@@ -395,7 +429,10 @@ Cmp compare_values(std::string_view op, const Value& a0, const Value& b0) {
     return c == Cmp::True ? Cmp::False : Cmp::True;
 }
 
-bool values_identical(const Value& a0, const Value& b0) {
+namespace {
+
+bool identical_at(const Value& a0, const Value& b0, int depth) {
+    if (depth > kMaxNesting) nesting_too_deep();
     const Value& a = a0.deref();
     const Value& b = b0.deref();
     if (a.type() != b.type()) return false;
@@ -406,7 +443,7 @@ bool values_identical(const Value& a0, const Value& b0) {
         const auto& y = b.as_array();
         if (x.size() != y.size()) return false;
         for (size_t i = 0; i < x.size(); ++i)
-            if (!values_identical(x[i], y[i])) return false;
+            if (!identical_at(x[i], y[i], depth + 1)) return false;
         return true;
     }
     case Type::Map: {
@@ -416,11 +453,13 @@ bool values_identical(const Value& a0, const Value& b0) {
         auto i = x.begin();
         auto j = y.begin();
         for (; i != x.end(); ++i, ++j)
-            if (i->first != j->first || !values_identical(i->second, j->second)) return false;
+            if (i->first != j->first || !identical_at(i->second, j->second, depth + 1)) return false;
         return true;
     }
     default: return values_equal(a, b) == Cmp::True;
     }
 }
+
+}  // namespace
 
 }  // namespace rhai

@@ -50,6 +50,14 @@ struct Object {
 
 struct FnDef;  // a script function of a compiled script (defined by the evaluator)
 
+// Frees an object whose last reference went away. Objects freed while another one is being freed are
+// queued rather than freed recursively, so deeply nested containers cannot exhaust the stack.
+void destroy_object(Object* o) noexcept;
+
+// Walks over nested values (text forms, comparisons, size checks) stop at this depth with an error.
+inline constexpr int kMaxNesting = 2000;
+[[noreturn]] void nesting_too_deep();
+
 class Value {
 public:
     Value() noexcept { u_.i = 0; }
@@ -156,7 +164,7 @@ public:
 private:
     static bool is_object_type(Type t) { return t >= Type::String; }
     void release() noexcept {
-        if (is_object_type(type_) && --u_.o->refs == 0) delete u_.o;
+        if (is_object_type(type_) && --u_.o->refs == 0) destroy_object(u_.o);
     }
     template <class Obj>
     Obj& unique_object();
@@ -247,6 +255,7 @@ inline Map& Value::map_mut() { return unique_object<MapObj>().entries; }
 inline Blob& Value::blob_mut() { return unique_object<BlobObj>().bytes; }
 
 // ---- Text forms --------------------------------------------------------------------------------------------
+// Values nested deeper than kMaxNesting make these throw rhai::Error "Data nested too deeply".
 
 std::string to_display(const Value& v);  // print, to_string, string +, interpolation
 std::string to_debug(const Value& v);    // debug, to_debug, elements inside arrays and maps

@@ -663,3 +663,16 @@ let a = [1, 2, 3];
 let m = #{a: 1, b: 2};
 s.len() + a.len() + m.len()
 // expect result: i64 11
+
+// case: very deeply nested data is freed without exhausting the stack
+let a = [];
+for i in 0..300000 { a = [a]; }
+a = ();
+1
+// expect result: i64 1
+
+// case: very deeply nested data cannot be printed or compared
+let a = [];
+for i in 0..3000 { a = [a]; }
+a == a
+// expect error: Data nested too deeply

@@ -58,6 +58,8 @@ public:
     Value run(const std::shared_ptr<CompiledScript>& script);
 
     Engine& engine() { return engine_; }
+    // The script whose function is running (the main script at top level); null outside a run.
+    const CompiledScript* current_script() const { return frame_ ? frame_->lib : nullptr; }
     Value call_fnptr(const Value& fnptr, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope = false);
     Value call_named(std::string_view name, std::span<Value> args, Position pos);
     void check_size(const Value& v, Position pos);

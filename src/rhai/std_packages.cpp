@@ -8,6 +8,7 @@ namespace rhai {
 
 void install_standard_packages(Engine& engine) {
     install_lang_package(engine);
+    install_metadata_package(engine);
     install_math_package(engine);
     install_convert_package(engine);
     install_string_package(engine);

@@ -5,6 +5,7 @@
 namespace rhai {
 
 void install_lang_package(Engine& engine);      // take, tags, ranges, parse_json
+void install_metadata_package(Engine& engine);  // get_fn_metadata_list
 void install_math_package(Engine& engine);      // signs, rounding, float functions, min/max, bit fields
 void install_convert_package(Engine& engine);   // to_int, to_float, parse_int, parse_float, to_hex, ...
 void install_string_package(Engine& engine);    // string and character functions

@@ -61,3 +61,13 @@ sleep(-1);
 sleep(-0.5);
 sleep(0.0)
 // expect result: () ()
+
+// case: get_fn_metadata_list describes the script's functions
+fn area(w, h) { w * h }
+private fn helper() { 1 }
+fn area(s) { s * s }
+print(get_fn_metadata_list("area", 2)); // expect: [#{"access": "public", "is_anonymous": false, "name": "area", "params": ["w", "h"]}]
+print(get_fn_metadata_list("helper")[0].access); // expect: private
+print(get_fn_metadata_list("nope")); // expect: []
+get_fn_metadata_list().filter(|f| !f.is_anonymous).map(|f| f.name)
+// expect result: array ["area", "area", "helper"]

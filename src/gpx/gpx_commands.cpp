@@ -1,7 +1,27 @@
+#include "gpx/gc_code_import.h"
+#include "gpx/gpx_import.h"
+#include "gpx/import_summary.h"
+#include "lib/app.h"
 #include "lib/command_installers.h"
 
 namespace sorvane {
 
-void install_gpx_commands(CommandTable&) {}
+void install_gpx_commands(CommandTable& t) {
+    t.implement("import_gpx_files", [](CommandCall& c) -> Json {
+        return gpx::answer_import("import.gpx", [&] {
+            gpx::GpxImportRequest request;
+            request.paths = c.strings("paths");
+            request.from_browser = c.opt_bool("fromBrowser").value_or(false);
+            request.page_favorite_points = c.opt_i64("pageFavoritePoints");
+            request.page_favorite_gc_code = c.opt_str("pageFavoriteGcCode");
+            return gpx::import_gpx_files(c.app, request);
+        });
+    });
+
+    t.implement("import_gc_codes", [](CommandCall& c) -> Json {
+        auto state = c.app.state().lock();
+        return gpx::gc_code_import_to_json(gpx::import_gc_codes(*state, c.strings("gcCodes"), c.opt_str("userData1")));
+    });
+}
 
 }  // namespace sorvane

@@ -1,0 +1,45 @@
+#pragma once
+// ImportSummary: the answer of the GPX, GSAK and pocket-query imports, and how
+// an import's result becomes the command's answer.
+//
+//   t.implement("import_x", [](CommandCall& c) {
+//       return gpx::answer_import("import.x", [&] { return run_my_import(c); });
+//   });
+#include "lib/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::gpx {
+
+struct ImportSummary {
+    std::uint64_t files_processed = 0;
+    std::uint64_t imported = 0;
+    std::uint64_t updated = 0;
+    std::uint64_t waypoints_imported = 0;
+    std::uint64_t waypoints_updated = 0;
+    std::uint64_t logs_imported = 0;
+    std::uint64_t logs_updated = 0;
+    std::uint64_t skipped = 0;
+    std::uint64_t total_in_db = 0;
+    std::vector<std::string> warnings;
+    std::optional<Json> housekeeping;  // the pocket-query import's PqHousekeepingResult
+};
+
+// {filesProcessed, imported, updated, waypointsImported, waypointsUpdated,
+//  logsImported, logsUpdated, skipped, totalInDb, warnings[, housekeeping]}
+Json import_summary_to_json(const ImportSummary& summary);
+
+// One error-log entry of `category` with the text as its message.
+void log_command_error(std::string_view category, std::string_view error_text);
+
+// Runs the import body and answers its summary as JSON. A UserError is logged
+// under `category` and rethrown; any other failure becomes
+// "Import-Task fehlgeschlagen: {}", logged likewise.
+Json answer_import(std::string_view category, const std::function<ImportSummary()>& body);
+
+}  // namespace sorvane::gpx

@@ -1,0 +1,53 @@
+#include "gpx/upsert/upsert_steps.h"
+
+#include "db/fts/index_errors.h"
+#include "gpx/text.h"
+#include "lib/user_error.h"
+
+namespace sorvane::gpx::upsert {
+
+db::Statement prepare(db::Connection& conn, std::string_view sql) {
+    try {
+        return conn.prepare(sql);
+    } catch (const db::SqliteError& e) {
+        throw UserError(e.what());
+    }
+}
+
+db::Connection& require_connection(db::Connection* conn) {
+    if (!conn) throw UserError(kNoActiveDbLong);
+    return *conn;
+}
+
+db::Transaction begin(db::Connection& conn) {
+    try {
+        return db::Transaction(conn);
+    } catch (const db::SqliteError& e) {
+        throw UserError(fts::transaction_begin_error(e));
+    }
+}
+
+void commit(db::Transaction& transaction) {
+    try {
+        transaction.commit();
+    } catch (const db::SqliteError& e) {
+        throw UserError(fts::transaction_commit_error(e));
+    }
+}
+
+std::optional<std::string> lookup_text(db::Statement& lookup, std::string_view key) {
+    try {
+        lookup.reset();
+        lookup.bind(1, key);
+        std::optional<std::string> value;
+        if (lookup.step()) value = lookup.get_opt_text(0).value_or("");
+        lookup.reset();
+        return value;
+    } catch (const db::SqliteError& e) {
+        throw UserError(e.what());
+    }
+}
+
+bool same_code(std::string_view a, std::string_view b) { return iequals_ascii(a, b); }
+
+}  // namespace sorvane::gpx::upsert

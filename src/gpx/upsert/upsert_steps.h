@@ -1,0 +1,32 @@
+#pragma once
+// Steps the cache and waypoint writers share: statements, transactions and
+// existence checks, each failing with its German text.
+#include "db/sqlite.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvane::gpx::upsert {
+
+// Prepares; a failure throws UserError with the database's text alone.
+db::Statement prepare(db::Connection& conn, std::string_view sql);
+
+// The connection of the slot, or UserError kNoActiveDbLong.
+db::Connection& require_connection(db::Connection* conn);
+
+// Begins a transaction in the connection's default mode
+// ("Transaktion konnte nicht gestartet werden: {}").
+db::Transaction begin(db::Connection& conn);
+
+// Commits ("Transaktion konnte nicht abgeschlossen werden: {}").
+void commit(db::Transaction& transaction);
+
+// The first column of the lookup's first row for the one text parameter, or
+// absent when there is none; UserError with the database's text on failure.
+std::optional<std::string> lookup_text(db::Statement& lookup, std::string_view key);
+
+// Whether two codes name the same cache (ASCII letter case ignored).
+bool same_code(std::string_view a, std::string_view b);
+
+}  // namespace sorvane::gpx::upsert

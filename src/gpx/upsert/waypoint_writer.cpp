@@ -1,0 +1,82 @@
+#include "gpx/text.h"
+#include "gpx/upsert/cache_upsert.h"
+#include "gpx/upsert/upsert_steps.h"
+#include "lib/user_error.h"
+
+#include <fmt/format.h>
+
+namespace sorvane::gpx {
+namespace {
+
+constexpr const char* kWaypointUpsert =
+    "INSERT INTO waypoints (code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url, updated_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, datetime('now'))\n"
+    "ON CONFLICT(code) DO UPDATE SET parent_gc_code = excluded.parent_gc_code, prefix = excluded.prefix,\n"
+    "    name = excluded.name, waypoint_type = excluded.waypoint_type, lat = excluded.lat, lon = excluded.lon,\n"
+    "    comment = excluded.comment, url = excluded.url, updated_at = datetime('now')";
+
+bool marks_corrected_coordinates(const GpxWaypoint& waypoint) {
+    const std::string name = ascii_lower(waypoint.name);
+    constexpr auto npos = std::string::npos;
+    return name.find("corrected coordinates") != npos || name.find("korrigierte koordinaten") != npos ||
+           name == "original coordinates" ||
+           (waypoint.comment && ascii_lower(*waypoint.comment).find("corrected coordinates") != npos);
+}
+
+class WaypointWriter {
+public:
+    explicit WaypointWriter(db::Connection& conn)
+        : conn_(conn),
+          owner_(upsert::prepare(conn, "SELECT parent_gc_code FROM waypoints WHERE code = ?1")),
+          store_(upsert::prepare(conn, kWaypointUpsert)) {}
+
+    void write(const GpxWaypoint& waypoint, WaypointWriteResult& result) {
+        const std::string parent = normalized_gc_code(waypoint.parent_gc_code);
+        const std::optional<std::string> owner = upsert::lookup_text(owner_, waypoint.code);
+        if (owner && !upsert::same_code(*owner, parent)) {
+            result.warnings.push_back(fmt::format("Wegpunkt '{}' gehört zu Cache '{}' und wurde für '{}' nicht übernommen.",
+                                                  waypoint.code, *owner, parent));
+            return;
+        }
+        try {
+            store_.reset();
+            store_.bind(1, waypoint.code).bind(2, parent).bind(3, waypoint.prefix).bind(4, waypoint.name);
+            store_.bind(5, waypoint.waypoint_type).bind(6, waypoint.lat).bind(7, waypoint.lon);
+            store_.bind(8, waypoint.comment).bind(9, waypoint.url).run();
+        } catch (const db::SqliteError& e) {
+            throw UserError(fmt::format("Fehler beim Speichern von Wegpunkt '{}': {}", waypoint.code, e.what()));
+        }
+        if (marks_corrected_coordinates(waypoint)) mark_parent(parent);
+        ++(owner ? result.updated : result.imported);
+    }
+
+private:
+    // Whether the parent is stored, or the flag can be set at all, does not matter.
+    void mark_parent(const std::string& parent) {
+        try {
+            if (!mark_) mark_.emplace(conn_.prepare("UPDATE caches SET has_corrected_coords = 1 WHERE gc_code = ?1"));
+            mark_->reset();
+            mark_->bind(1, parent).run();
+        } catch (const db::SqliteError&) {
+        }
+    }
+
+    db::Connection& conn_;
+    db::Statement owner_;
+    db::Statement store_;
+    std::optional<db::Statement> mark_;
+};
+
+}  // namespace
+
+WaypointWriteResult write_imported_waypoints(db::Connection* slot, const std::vector<GpxWaypoint>& waypoints) {
+    db::Connection& conn = upsert::require_connection(slot);
+    db::Transaction transaction = upsert::begin(conn);
+    WaypointWriter writer(conn);
+    WaypointWriteResult result;
+    for (const GpxWaypoint& waypoint : waypoints) writer.write(waypoint, result);
+    upsert::commit(transaction);
+    return result;
+}
+
+}  // namespace sorvane::gpx

@@ -331,10 +331,10 @@ Value Interpreter::eval_link(Expr& e, bool& cut) {
     }
     if (e.kind == ExprKind::Property) return property_value(base, ix);
     Value idx = eval(*ix.index);
-    return index_value(base, idx, ix.index->pos, false);
+    return index_value(base, idx, ix.index->pos);
 }
 
-Value Interpreter::index_value(const Value& b, const Value& idx, Position pos, bool) {
+Value Interpreter::index_value(const Value& b, const Value& idx, Position pos) {
     switch (b.type()) {
     case Type::Array: {
         if (!idx.is_int()) throw mismatch_error(idx.type_name(), "i64", pos);

@@ -64,10 +64,10 @@ Error mismatch_error(std::string_view actual, std::string_view expected, Positio
     return e;
 }
 
+// What `catch (e)` binds: a thrown value (also through function calls) or a host failure's text as it
+// is; for engine errors a map describing the error.
 Value Interpreter::catch_value(const Error& e) {
-    if (e.kind == ErrorKind::Runtime || (e.kind == ErrorKind::InFunctionCall && e.value.type() != Type::Unit && e.detail == "thrown"))
-        return e.value;
-    if (e.kind == ErrorKind::InFunctionCall && e.detail == "thrown") return e.value;
+    if (e.kind == ErrorKind::Runtime || (e.kind == ErrorKind::InFunctionCall && e.detail == "thrown")) return e.value;
     Map m;
     m["error"] = Value::from_string(error_kind_name(e.kind));
     m["message"] = Value::from_string(e.message);

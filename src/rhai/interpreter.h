@@ -95,7 +95,7 @@ private:
     // expressions
     Value eval_binary(BinaryExpr& b);
     Value eval_unary(UnaryExpr& u);
-    Value index_value(const Value& base, const Value& idx, Position pos, bool elvis);
+    Value index_value(const Value& base, const Value& idx, Position pos);
     Value eval_link(Expr& e, bool& cut);
     Value property_value(Value& base, IndexExpr& ix);
     Value binary_result(BinOp op, const Value& a, const Value& b, Position pos);

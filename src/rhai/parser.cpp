@@ -727,10 +727,6 @@ ExprPtr Parser::parse_call(Token name, int depth, bool bang) {
     call->special = static_cast<uint8_t>(special_of(name.text));
     take();  // (
     parse_call_args(*call, depth);
-    // Calls that reach the caller's scope make every variable access of this function dynamic.
-    if (call->special == static_cast<uint8_t>(Special::Eval) || call->special == static_cast<uint8_t>(Special::IsDefVar)) {
-        // nothing extra at parse time: the evaluator marks the frame dynamic when eval adds variables
-    }
     return call;
 }
 

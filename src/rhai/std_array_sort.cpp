@@ -99,8 +99,9 @@ void install_sorting(Engine& e) {
                 return finish(a, std::move(items));
             }, FnOptions{!copy});
         }
-        for (const char* name : copy ? std::initializer_list<const char*>{"order", "order_by"}
-                                     : std::initializer_list<const char*>{"sort", "sort_by"}) {
+        static const char* const in_place[] = {"sort", "sort_by"};
+        static const char* const copies[] = {"order", "order_by"};
+        for (const char* name : copy ? copies : in_place) {
             def_callback(e, name, {P::Array, P::FnPtr}, [finish](NativeCall& c, Args a) {
                 Array items = a[0].as_array();
                 sort_with(c, items, a[1]);

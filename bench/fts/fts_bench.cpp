@@ -2,7 +2,8 @@
 // the filter's description and log rule matching on a generated collection of
 // 100,000 caches and 500,000 logs, each beside the bare SQLite query it rests
 // on, measured in the same run. The generated collection is kept in the build
-// folder; pass --regenerate to write it again.
+// folder; pass --regenerate to write it again, or --reuse-index to skip the
+// index build and time the matching on the index of the last run.
 #include "collection_generator.h"
 #include "db/fts/description_index.h"
 #include "db/fts/description_rules.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -79,7 +79,13 @@ std::size_t bare_log_scan(db::Connection& conn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool regenerate = argc > 1 && std::strcmp(argv[1], "--regenerate") == 0;
+    const std::string option = argc > 1 ? argv[1] : "";
+    const bool regenerate = option == "--regenerate";
+    // --reuse-index keeps work.db from the last run and times the matching only;
+    // --descriptions and --logs do the same for one matcher.
+    const bool only_logs = option == "--logs";
+    const bool only_descriptions = option == "--descriptions";
+    const bool reuse_index = option == "--reuse-index" || only_logs || only_descriptions;
     const fs::path dir = FTS_BENCH_DATA_DIR;
     fs::create_directories(dir);
     const fs::path source = dir / "collection.db";
@@ -92,8 +98,10 @@ int main(int argc, char** argv) {
     }
 
     const fs::path work = dir / "work.db";
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(work.string() + suffix);
-    fs::copy_file(source, work);
+    if (!reuse_index || !fs::exists(work)) {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(work.string() + suffix);
+        fs::copy_file(source, work);
+    }
     auto conn = db::open_collection_connection(work);
     db::init_schema(conn);
     AppStateInner inner;
@@ -109,6 +117,7 @@ int main(int argc, char** argv) {
 
     fmt::print("\n| query | bare rows | answer codes | bare ms | match ms | match / bare |\n|---|---|---|---|---|---|\n");
     for (const std::string term : {"wald", "die", "see", bench::kRareWord, "ck"}) {
+        if (only_logs) break;
         auto guard = state.lock();
         db::Connection& c = *guard->connection;
         report(fmt::format("description `{}`", term).c_str(), [&] { return bare_term_query(c, term); },
@@ -122,6 +131,7 @@ int main(int argc, char** argv) {
         auto guard = state.lock();
         return bare_log_scan(*guard->connection);
     };
+    if (only_descriptions) return 0;
     report("log text `tftc`, every type", bare_logs,
            [&] { return fts::match_log_filter_blocking(state, log_rule("tftc", "all")).size(); });
     report("log type `Found it`, text `dose`", bare_logs,

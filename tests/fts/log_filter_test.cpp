@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace sorvane;
 using sorvane::testing::codes_of;
 using sorvane::testing::fixture_codes;
@@ -108,10 +110,22 @@ TEST_F(LogFilter, RulesAsArraysAndMissingKeys) {
               "LogFilterGroup");
 }
 
+// A scan that fails half-way is answered as an error; its rows so far are no answer.
 TEST_F(LogFilter, ScanFailureIsAnErrorNotAShorterList) {
-    sorvane::testing::InterruptAfter interrupt(conn(), 40);
-    EXPECT_EQ(app_.err("match_log_filter", {{"groups", Json{group({rule("tftc")})}}}),
-              "Log-Filter konnte nicht ausgeführt werden: interrupted");
+    struct ScanCase {
+        const char* table;
+        int steps;  // instructions before the interruption: a few rows into the scan
+        const char* expected;
+    };
+    for (const auto& c : {ScanCase{"FROM cache_logs", 40, "Log-Filter konnte nicht ausgeführt werden: interrupted"},
+                          ScanCase{"FROM caches", 12, "Log-Filter fehlgeschlagen: interrupted"}}) {
+        SCOPED_TRACE(c.table);
+        std::optional<sorvane::testing::InterruptAfter> interrupt;
+        sorvane::testing::StatementTrace trace(conn(), [&](std::string_view sql) {
+            if (sql.find(c.table) != std::string_view::npos && !interrupt) interrupt.emplace(conn(), c.steps);
+        });
+        EXPECT_EQ(app_.err("match_log_filter", {{"groups", Json{group({rule("tftc")})}}}), c.expected);
+    }
 }
 
 TEST(LogFilterWithoutCollection, AnswerIsEmpty) {

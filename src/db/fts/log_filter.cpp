@@ -33,35 +33,28 @@ std::optional<LogRule> prepare_rule(const LogFilterRule& rule) {
     return LogRule{std::move(prepared_type), std::move(text)};
 }
 
-struct CodeHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view code) const { return std::hash<std::string_view>{}(code); }
-};
-
-// Which GC codes (compared exactly) have a qualifying log for which rule.
-class LogHits {
+// Which cache has a qualifying log for which rule. Logs are matched to caches
+// by their GC code, compared exactly; a log whose code belongs to no cache can
+// never reach the answer and is passed over.
+class CacheHits {
 public:
-    explicit LogHits(std::size_t rule_count) : rule_count_(rule_count) {}
-
-    // The hit flags of a code, created on first use.
-    char* flags_of(std::string_view code) {
-        auto it = index_.find(code);
-        if (it == index_.end()) {
-            it = index_.emplace(std::string(code), index_.size()).first;
-            flags_.resize(flags_.size() + rule_count_, 0);
-        }
-        return flags_.data() + it->second * rule_count_;
+    CacheHits(const std::vector<CacheCode>& caches, std::size_t rule_count)
+        : rule_count_(rule_count), flags_(caches.size() * rule_count, 0) {
+        index_.reserve(caches.size());
+        for (std::size_t i = 0; i < caches.size(); ++i) index_.emplace(caches[i].gc_code, i);
     }
 
-    // The hit flags of a code, or null when none of its logs was read.
-    const char* find(std::string_view code) const {
+    // The hit flags of the cache with this code, or null when there is none.
+    char* flags_of(std::string_view code) {
         const auto it = index_.find(code);
         return it == index_.end() ? nullptr : flags_.data() + it->second * rule_count_;
     }
 
+    const char* flags_at(std::size_t cache) const { return flags_.data() + cache * rule_count_; }
+
 private:
     std::size_t rule_count_;
-    std::unordered_map<std::string, std::size_t, CodeHash, std::equal_to<>> index_;
+    std::unordered_map<std::string_view, std::size_t> index_;  // views into the caller's cache list
     std::vector<char> flags_;
 };
 
@@ -72,21 +65,23 @@ bool is_text_column(const db::Statement& s, int col) {
 
 // One pass over every log; the texts are lower-cased only when a rule needs
 // them, and at most once per log.
-LogHits scan_logs(db::Connection& conn, const std::vector<LogRule>& rules) {
-    LogHits hits(rules.size());
+void scan_logs(db::Connection& conn, const std::vector<LogRule>& rules, CacheHits& hits) {
     bool any_type = false;
     for (const auto& rule : rules) any_type = any_type || rule.type.has_value();
 
     std::string current_code;
+    bool have_code = false;
     char* flags = nullptr;
     std::string type, text, finder;
     scan_query(conn, "SELECT gc_code, log_type, finder, text FROM cache_logs", kLogScanTexts, [&](db::Statement& s) {
         if (!is_text_column(s, 0) || !is_text_column(s, 1) || !is_text_column(s, 2) || !is_text_column(s, 3)) return;
         const std::string_view code = s.get_text_view(0);
-        if (!flags || code != current_code) {
+        if (!have_code || code != current_code) {  // logs usually come grouped by cache
             current_code.assign(code);
+            have_code = true;
             flags = hits.flags_of(code);
         }
+        if (!flags) return;
         if (any_type) lower_case_into(s.get_text_view(1), type);
         bool text_lowered = false;
         bool finder_lowered = false;
@@ -108,17 +103,6 @@ LogHits scan_logs(db::Connection& conn, const std::vector<LogRule>& rules) {
             if (finder.find(rule.text) != std::string::npos) flags[r] = 1;
         }
     });
-    return hits;
-}
-
-std::vector<std::string> passing_codes(db::Connection& conn, const std::vector<RuleGroup>& groups, const LogHits& hits) {
-    std::vector<std::string> codes;
-    for (auto& cache : read_cache_codes(conn, kCacheScanTexts)) {
-        const char* flags = hits.find(cache.gc_code);
-        if (evaluate_rule_groups(groups, [&](std::size_t entry) { return flags && flags[entry]; }))
-            codes.push_back(std::move(cache.gc_code));
-    }
-    return codes;
 }
 
 }  // namespace
@@ -134,8 +118,18 @@ std::vector<std::string> match_log_filter_blocking(AppState& state, const std::v
         if (prepared) rules.push_back(std::move(*prepared));
         return prepared.has_value();
     });
-    if (compiled.empty()) return codes_only(read_cache_codes(conn, kCacheScanTexts));
-    return passing_codes(conn, compiled, scan_logs(conn, rules));
+    auto caches = read_cache_codes(conn, kCacheScanTexts);
+    if (compiled.empty()) return codes_only(std::move(caches));
+
+    CacheHits hits(caches, rules.size());
+    scan_logs(conn, rules, hits);
+    std::vector<std::string> codes;
+    for (std::size_t i = 0; i < caches.size(); ++i) {
+        const char* flags = hits.flags_at(i);
+        if (evaluate_rule_groups(compiled, [&](std::size_t entry) { return flags[entry] != 0; }))
+            codes.push_back(std::move(caches[i].gc_code));
+    }
+    return codes;
 }
 
 }  // namespace sorvane::fts

@@ -74,12 +74,12 @@ void lower_case_with_icu(std::string_view text, std::string& out) {
 // capital sigma (final or not, by context). Texts with neither, and valid
 // UTF-8, take the fast character-by-character path.
 void lower_case_into(std::string_view text, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
+    out.resize(text.size());
+    std::size_t written = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (byte < 0x80) {
-            out += ascii_lower(static_cast<char>(byte));
+            out[written++] = ascii_lower(static_cast<char>(byte));
             ++pos;
             continue;
         }
@@ -88,8 +88,15 @@ void lower_case_into(std::string_view text, std::string& out) {
             lower_case_with_icu(text, out);
             return;
         }
-        append_utf8(out, u_tolower(c));
+        const UChar32 lower = u_tolower(c);
+        const auto length = static_cast<std::size_t>(U8_LENGTH(lower));
+        // Room for this character and, one byte each, for the rest of the text.
+        if (written + length + (text.size() - pos) > out.size()) out.resize(written + length + (text.size() - pos));
+        std::size_t at = written;
+        U8_APPEND_UNSAFE(out.data(), at, lower);
+        written = at;
     }
+    out.resize(written);
 }
 
 void append_utf8(std::string& out, UChar32 code_point) {

@@ -1,0 +1,88 @@
+// The application shell against the real program: collections are created,
+// filled, switched, renamed, backed up and deleted from the interface.
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import assert, { withProgram } from "./assert.mjs";
+
+const HOME_ZONE = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+
+const paint = () => new Promise((r) => setTimeout(r, 300)); // the window paints a moment after the DOM changes
+const textOf = (id) => `return (document.getElementById(${JSON.stringify(id)}) || {}).textContent`;
+const waitText = (s, id, expected) =>
+  s.waitFor(`return (document.getElementById(${JSON.stringify(id)}) || {}).textContent === ${JSON.stringify(expected)}`);
+const waitToast = (s, part) =>
+  s.waitFor(`const t = document.querySelector('.toast'); return !!t && t.textContent.includes(${JSON.stringify(part)})`);
+
+async function createFromTopBar(s, name) {
+  await s.click("#db-switcher-btn");
+  await s.click("#db-menu-new");
+  await s.type("#new-db-name-input", name);
+  await s.click("#new-db-submit");
+  await waitText(s, "db-switcher-btn", name);
+  await s.waitFor("return !document.getElementById('new-db-dialog')");
+}
+
+export const flows = {
+  "a collection is created, filled, switched, renamed, backed up and deleted": () =>
+    withProgram(async (s) => {
+      await s.find("#db-switcher-btn");
+      assert.equal(await s.exec(textOf("db-switcher-btn")), "Keine DB gewählt");
+
+      await createFromTopBar(s, "E2E Harz");
+      await waitToast(s, "„E2E Harz“ in AppData angelegt");
+
+      const imported = await s.invoke("import_gpx_files", { paths: [HOME_ZONE] });
+      assert.equal(imported.ok, true, imported.error);
+      const importedCount = (await s.invoke("get_db_status")).value.cacheCount;
+      assert.ok(importedCount > 0, "the pocket query brings caches");
+
+      // Another collection, filled through the import menu, then back to the first.
+      await createFromTopBar(s, "E2E Eifel");
+      await s.click("#tab-databases");
+      s.setDialogAnswers([[HOME_ZONE]]);
+      await s.click("#import-menu-btn");
+      await s.click("#import-menu-gpx");
+      await s.waitFor(`return document.querySelector('#tab-caches').className.includes('active') &&
+        document.querySelector('#tab-caches .tab-count').textContent === '${importedCount}'`, 30000);
+      await s.click("#db-switcher-btn");
+      await s.click('#db-dropdown [data-db-name="E2E Harz"]');
+      await waitText(s, "db-switcher-btn", "E2E Harz");
+      await waitToast(s, `Gewechselt zu „E2E Harz“ (${importedCount} Caches).`);
+      assert.equal(await s.exec("return document.querySelector('#tab-caches .tab-count').textContent"), String(importedCount));
+      await s.waitFor(`return document.querySelectorAll('#caches-plain-list li').length === ${importedCount}`);
+      await s.click("#db-switcher-btn");
+      await s.find("#db-dropdown");
+      await paint();
+      await s.screenshot("/tmp/shell-topbar.png");
+      await s.click("#db-switcher-btn");
+
+      await s.click("#tab-databases");
+      await s.click('tr[data-db-name="E2E Harz"] .db-action-rename');
+      await s.type("#rename-db-name-input", "E2E Brocken");
+      await s.click("#rename-db-submit");
+      await waitText(s, "db-active-name", "E2E Brocken");
+      await waitToast(s, "„E2E Harz“ wurde in „E2E Brocken“ umbenannt.");
+
+      const backup = join(s.dataHome, "backups", "brocken-copy.db");
+      s.setDialogAnswers([backup]);
+      await s.click("#db-tab-backup");
+      await waitToast(s, "Backup der Datenbank „E2E Brocken“ erfolgreich gespeichert.");
+      assert.ok(existsSync(backup), "the backup file exists");
+      await paint();
+      await s.screenshot("/tmp/shell-databases.png");
+
+      const dbFile = await s.exec("return document.querySelector('tr.row-active-db .db-path-cell').title");
+      s.setDialogAnswers([false]);
+      await s.click('tr[data-db-name="E2E Brocken"] .db-action-delete');
+      await new Promise((r) => setTimeout(r, 500));
+      assert.ok(existsSync(dbFile), "a cancelled confirmation keeps the file");
+      s.setDialogAnswers([true]);
+      await s.click('tr[data-db-name="E2E Brocken"] .db-action-delete');
+      await waitToast(s, "„E2E Brocken“ wurde gelöscht.");
+      await waitText(s, "db-active-name", "Keine Datenbank geöffnet");
+      assert.equal(existsSync(dbFile), false, "the deleted file is gone");
+      assert.equal(await s.exec("return !!document.querySelector('tr[data-db-name=\"E2E Brocken\"]')"), false);
+      await paint();
+      await s.screenshot("/tmp/shell-databases-after-delete.png");
+    }),
+};

@@ -170,3 +170,16 @@ is_even(10)
 // case: argument list must be closed at the end of the script
 foo(1, 2
 // expect error: Syntax error: Script is incomplete (line @+1, position 1)
+
+// case: library methods change their receiver in place
+let a = [1];
+a.push(2);
+let b = a;
+b.push(3);
+print(a); // expect: [1, 2]
+b
+// expect result: array [1, 2, 3]
+
+// case: a mutating library method on a constant
+const A = [1]; A.push(2);
+// expect error: Non-pure method 'push' cannot be called on constant (line @-1, position 18)

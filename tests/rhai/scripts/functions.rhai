@@ -167,10 +167,6 @@ fn is_odd(n) { if n == 0 { false } else { is_even(n - 1) } }
 is_even(10)
 // expect result: bool true
 
-// case: argument list must be closed at the end of the script
-foo(1, 2
-// expect error: Syntax error: Script is incomplete (line @+1, position 1)
-
 // case: library methods change their receiver in place
 let a = [1];
 a.push(2);
@@ -183,3 +179,7 @@ b
 // case: a mutating library method on a constant
 const A = [1]; A.push(2);
 // expect error: Non-pure method 'push' cannot be called on constant (line @-1, position 18)
+
+// case: argument list must be closed at the end of the script
+foo(1, 2
+// expect error: Syntax error: Script is incomplete (line @+1, position 1)

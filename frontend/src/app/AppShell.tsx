@@ -86,6 +86,8 @@ export function AppShell() {
     () => applyMatchSets(caches, descriptionMatches, logMatches),
     [caches, descriptionMatches, logMatches],
   );
+  const { homeLat, homeLon } = settings;
+  const homeCoords = useMemo(() => (homeLat !== null && homeLon !== null ? { lat: homeLat, lon: homeLon } : null), [homeLat, homeLon]);
   const activeFilterCount = useMemo(() => countShellFilters(workspace.filter), [workspace.filter]);
   const isFiltered = workspace.searchText.trim() !== "" || activeFilterCount > 0;
   const checkedSet = useMemo(() => new Set(workspace.checkedCodes), [workspace.checkedCodes]);
@@ -141,6 +143,9 @@ export function AppShell() {
             savedFilters={savedFilters}
             activePresetId={workspace.activePresetId}
             scrollToCode={workspace.scrollToCode}
+            persistedStateRef={workspace.tableViewStateRef}
+            refPoint={homeCoords}
+            lang={settings.language}
             loading={data.loading}
             importing={gpxImport.importing}
             selectedCode={workspace.selectedCode}
@@ -149,6 +154,7 @@ export function AppShell() {
             onSearchChange={workspace.setSearchText}
             onSelectCode={workspace.setSelectedCode}
             onClearScrollTo={() => workspace.setScrollToCode(null)}
+            onTableViewChange={(order) => (workspace.tableViewOrderRef.current = order)}
             onCheckedCodesChange={workspace.setCheckedCodes}
           />
         }

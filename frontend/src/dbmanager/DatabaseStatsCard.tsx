@@ -2,6 +2,7 @@ import { useMemo } from "react";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { DbStatus } from "../app/data/dbStatus";
+import { cacheTypeBadge } from "../domain/cacheTypes";
 import { databaseCounts } from "./databaseCounts";
 
 const grouped = (n: number) => n.toLocaleString();
@@ -30,11 +31,14 @@ export function DatabaseStatsCard({ dbStatus, caches, t }: { dbStatus: DbStatus;
         {counts.types.length === 0 ? (
           <span className="muted-text">{t.noCachesImportedYet}</span>
         ) : (
-          counts.types.map(({ type, count }) => (
-            <span className="type-badge badge-other" key={type}>
-              {type}: {grouped(count)}
-            </span>
-          ))
+          counts.types.map(({ type, count }) => {
+            const badge = cacheTypeBadge(type);
+            return (
+              <span className={`type-badge ${badge.colorClass}`} key={type} title={type}>
+                {badge.short}: {grouped(count)}
+              </span>
+            );
+          })
         )}
       </div>
     </section>

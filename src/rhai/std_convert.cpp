@@ -13,20 +13,6 @@ namespace {
 
 using namespace stdlib;
 
-std::string_view trim_white(std::string_view s) {
-    size_t pos = 0, first = std::string_view::npos, last = 0;
-    char32_t ch;
-    while (pos < s.size()) {
-        size_t at = pos;
-        utf8_decode(s, pos, ch);
-        if (!is_white_space(ch)) {
-            if (first == std::string_view::npos) first = at;
-            last = pos;
-        }
-    }
-    return first == std::string_view::npos ? std::string_view() : s.substr(first, last - first);
-}
-
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;

@@ -53,20 +53,6 @@ std::string replace_all(std::string_view s, std::string_view find, std::string_v
 
 std::string text_arg(const Value& v) { return v.is_char() ? char_text(v.as_char()) : std::string(v.as_string()); }
 
-void trim(std::string& s) {
-    size_t pos = 0, first = std::string::npos, last = 0;
-    char32_t ch;
-    while (pos < s.size()) {
-        size_t at = pos;
-        utf8_decode(s, pos, ch);
-        if (!is_white_space(ch)) {
-            if (first == std::string::npos) first = at;
-            last = pos;
-        }
-    }
-    s = first == std::string::npos ? std::string() : s.substr(first, last - first);
-}
-
 void pad(Value& target, int64_t len, std::string_view padding) {
     size_t have = utf8_length(target.as_string());
     size_t step = utf8_length(padding);
@@ -148,7 +134,8 @@ void install_case(Engine& e) {
 
 void install_changes(Engine& e) {
     def_mut(e, "trim", {P::String}, [](NativeCall&, Args a) {
-        trim(a[0].string_mut());
+        std::string_view kept = trim_white(a[0].as_string());
+        if (kept.size() != a[0].as_string().size()) a[0] = Value::from_string(kept);
         return Value();
     });
     for (P with : {P::String, P::Char}) {

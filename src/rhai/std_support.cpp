@@ -193,6 +193,20 @@ std::vector<size_t> find_all(std::string_view s, std::string_view find) {
     return at;
 }
 
+std::string_view trim_white(std::string_view s) {
+    size_t pos = 0, first = std::string_view::npos, last = 0;
+    char32_t ch;
+    while (pos < s.size()) {
+        size_t at = pos;
+        utf8_decode(s, pos, ch);
+        if (!is_white_space(ch)) {
+            if (first == std::string_view::npos) first = at;
+            last = pos;
+        }
+    }
+    return first == std::string_view::npos ? std::string_view() : s.substr(first, last - first);
+}
+
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;

@@ -80,6 +80,8 @@ size_t byte_offset(std::string_view s, size_t n);
 // boundary, both ends included.
 std::vector<size_t> find_all(std::string_view s, std::string_view find);
 bool is_white_space(char32_t c);
+// The text without white space (Unicode White_Space) at either end.
+std::string_view trim_white(std::string_view s);
 // A float as Rust's Display writes it: plain decimal without exponent, no ".0" for whole numbers.
 std::string float_plain(double d);
 

@@ -203,8 +203,19 @@ std::optional<Value> builtin_binary(BinOp op, const Value& a, const Value& b) {
     if (ta == Type::Timestamp) {
         if ((op == BinOp::Add || op == BinOp::Sub) && nb) {
             double secs = tb == Type::Int ? static_cast<double>(b.as_int()) : b.as_float();
-            auto delta = static_cast<int64_t>(secs * kNanosPerSecond);
-            return Value::from_timestamp(op == BinOp::Add ? a.as_timestamp() + delta : a.as_timestamp() - delta);
+            double ns = secs * kNanosPerSecond;
+            int64_t r = 0;
+            bool overflow = !(std::fabs(ns) < 9.2e18);
+            if (!overflow) {
+                auto delta = static_cast<int64_t>(ns);
+                overflow = op == BinOp::Add ? __builtin_add_overflow(a.as_timestamp(), delta, &r)
+                                            : __builtin_sub_overflow(a.as_timestamp(), delta, &r);
+            }
+            if (overflow)
+                throw make_error(ErrorKind::Arithmetic,
+                                 std::string("Timestamp overflow when ") + (op == BinOp::Add ? "adding " : "subtracting ") +
+                                     to_display(b) + " second(s)");
+            return Value::from_timestamp(r);
         }
         if (op == BinOp::Sub && tb == Type::Timestamp)
             return Value::from_float(static_cast<double>(a.as_timestamp() - b.as_timestamp()) / kNanosPerSecond);

@@ -46,6 +46,7 @@ TEST_F(HostValues, TimestampsCompareAndShift) {
     EXPECT_EQ(run("(at(5) + 2) == at(7)"), "true");
     EXPECT_EQ(run("(at(5) - 1.5) < at(4)"), "true");
     EXPECT_EQ(run("at(1) > at(2)"), "false");
+    EXPECT_EQ(run("at(1) + 1e300"), "ERR Timestamp overflow when adding 1e300 second(s)");
 }
 
 TEST(ValueForms, TextFormsOfHostBuiltValues) {

@@ -131,7 +131,8 @@ std::uint64_t copy_entry(zip_file_t* entry, int fd, std::uint64_t allowance) {
 
 class Extraction {
 public:
-    Extraction(zip_t* archive, const fs::path& base) : archive_(archive), folder_(base) {}
+    Extraction(zip_t* archive, const fs::path& base, const ZipLimits& limits)
+        : archive_(archive), folder_(base), limits_(limits) {}
 
     void take_entry(zip_uint64_t index) {
         Entry entry(zip_fopen_index(archive_, index, 0));
@@ -143,10 +144,10 @@ public:
 
         fs::path target;
         Descriptor out = create_target(folder_.create(), sanitize_download_name(component, "gpx"), index, target);
-        const std::uint64_t allowance = std::min(kMaxZipEntryBytes, kMaxZipTotalBytes - unpacked_);
+        const std::uint64_t allowance = std::min(limits_.entry_bytes, limits_.total_bytes - unpacked_);
         const std::uint64_t copied = copy_entry(entry.get(), out.get(), allowance);
         if (out.close() != 0) fail("Entpacken fehlgeschlagen", system_text(errno));
-        if (copied > kMaxZipEntryBytes) throw UserError("GPX-Datei im ZIP-Archiv überschreitet die maximale Größe.");
+        if (copied > limits_.entry_bytes) throw UserError("GPX-Datei im ZIP-Archiv überschreitet die maximale Größe.");
         if (copied > allowance)
             throw UserError("Die GPX-Dateien im ZIP-Archiv überschreiten zusammen die maximale Größe.");
         unpacked_ += copied;
@@ -161,6 +162,7 @@ public:
 private:
     zip_t* archive_;
     ZipFolder folder_;
+    ZipLimits limits_;
     std::vector<ExtractedGpx> entries_;
     std::uint64_t unpacked_ = 0;
 };
@@ -182,13 +184,13 @@ std::size_t decode(std::string_view text, std::size_t at, char32_t& c) {
 
 }  // namespace
 
-ZipExtraction extract_gpx_from_zip(const fs::path& archive_path, const fs::path& base_folder) {
+ZipExtraction extract_gpx_from_zip(const fs::path& archive_path, const fs::path& base_folder, const ZipLimits& limits) {
     const Archive archive = open_archive(archive_path);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count < 0) fail("Ungültiges ZIP-Archiv", zip_strerror(archive.get()));
-    if (static_cast<std::uint64_t>(count) > kMaxZipEntries)
-        throw UserError(fmt::format("Das ZIP-Archiv hat mehr als {} Einträge.", kMaxZipEntries));
-    Extraction extraction(archive.get(), base_folder);
+    if (static_cast<std::uint64_t>(count) > limits.entries)
+        throw UserError(fmt::format("Das ZIP-Archiv hat mehr als {} Einträge.", limits.entries));
+    Extraction extraction(archive.get(), base_folder, limits);
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) extraction.take_entry(i);
     return extraction.finish();
 }

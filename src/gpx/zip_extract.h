@@ -23,6 +23,13 @@ inline constexpr std::uint64_t kMaxZipEntryBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxZipTotalBytes = std::uint64_t{1} << 30;
 inline constexpr std::uint64_t kMaxZipEntries = 10000;
 
+// The caps against archive bombs (tests pass smaller ones).
+struct ZipLimits {
+    std::uint64_t entry_bytes = kMaxZipEntryBytes;  // unpacked bytes of one GPX entry
+    std::uint64_t total_bytes = kMaxZipTotalBytes;  // unpacked bytes of all GPX entries together
+    std::uint64_t entries = kMaxZipEntries;         // entries in the archive's directory
+};
+
 struct ExtractedGpx {
     std::filesystem::path path;  // the written file
     std::string name;            // the entry's file name as the archive gives it, trimmed
@@ -38,7 +45,8 @@ struct ZipExtraction {
 // "ZIP-Eintrag konnte nicht gelesen werden: {}", "Entpack-Ordner konnte nicht
 // erstellt werden: {}", "GPX aus ZIP konnte nicht geschrieben werden: {}",
 // "Entpacken fehlgeschlagen: {}", and the limits' texts.
-ZipExtraction extract_gpx_from_zip(const std::filesystem::path& archive, const std::filesystem::path& base_folder);
+ZipExtraction extract_gpx_from_zip(const std::filesystem::path& archive, const std::filesystem::path& base_folder,
+                                   const ZipLimits& limits = {});
 
 // A separate waypoint file by its name: "…-wpts.gpx" or "…_wpts.gpx", ASCII case ignored.
 bool is_waypoints_gpx_name(std::string_view name);

@@ -1,0 +1,117 @@
+// The table's sort over the whole filtered list. Every row's keys are taken
+// once, texts become ranks in the user's collation, and the rows are sorted
+// through an index array, so 100,000 rows sort in a few tens of milliseconds.
+import type { CacheRecord } from "../app/data/cacheRecord";
+import type { LatLon } from "../domain/coordinates";
+import { hasUsableCoords } from "../domain/cacheTypes";
+import { compareText } from "../domain/collation";
+import { haversineKm, initialBearing } from "../domain/geo";
+import type { SortDir } from "./columnPrefs";
+
+type TextField = "gcCode" | "name" | "cacheType" | "container" | "owner" | "placedBy" | "placedDate" | "foundDate"
+  | "lastFoundDate" | "importedAt" | "country" | "state" | "userData1" | "userData2" | "userData3" | "userData4"
+  | "personalNote" | "lastLogDate";
+
+const TEXT_FIELDS: ReadonlySet<string> = new Set<TextField>([
+  "gcCode", "name", "cacheType", "container", "owner", "placedBy", "placedDate", "foundDate", "lastFoundDate",
+  "importedAt", "country", "state", "userData1", "userData2", "userData3", "userData4", "personalNote", "lastLogDate",
+]);
+
+// Ranks of texts in collation order, kept per field. Ranks taken over a larger
+// list order every part of it the same way, so a narrower list (a search
+// keystroke) reuses them; a record the ranks do not know forces a new ranking.
+const rankCache = new Map<TextField, WeakMap<CacheRecord, number>>();
+
+function textOf(c: CacheRecord, field: TextField): string {
+  const v = c[field];
+  return typeof v === "string" ? v : "";
+}
+
+function textRanks(rows: readonly CacheRecord[], field: TextField): Float64Array {
+  const out = new Float64Array(rows.length);
+  const cached = rankCache.get(field);
+  if (cached) {
+    let complete = true;
+    for (let i = 0; i < rows.length; i++) {
+      const r = cached.get(rows[i]);
+      if (r === undefined) {
+        complete = false;
+        break;
+      }
+      out[i] = r;
+    }
+    if (complete) return out;
+  }
+  const distinct = [...new Set(rows.map((c) => textOf(c, field)))].sort(compareText);
+  const rankOf = new Map<string, number>();
+  for (let i = 0; i < distinct.length; i++) {
+    // equal under the collation (differing only in code points it ignores) share a rank
+    rankOf.set(distinct[i], i > 0 && compareText(distinct[i - 1], distinct[i]) === 0 ? rankOf.get(distinct[i - 1])! : i);
+  }
+  const ranks = new WeakMap<CacheRecord, number>();
+  for (let i = 0; i < rows.length; i++) {
+    out[i] = rankOf.get(textOf(rows[i], field))!;
+    ranks.set(rows[i], out[i]);
+  }
+  rankCache.set(field, ranks);
+  return out;
+}
+
+type KeyFn = (c: CacheRecord) => number;
+
+function numericKeys(rows: readonly CacheRecord[], key: KeyFn): Float64Array {
+  const out = new Float64Array(rows.length);
+  for (let i = 0; i < rows.length; i++) out[i] = key(rows[i]);
+  return out;
+}
+
+const usable = (c: CacheRecord) => hasUsableCoords(c);
+
+function primaryKeys(rows: readonly CacheRecord[], field: string, ref: LatLon | null): { keys: Float64Array; byCode: boolean } {
+  switch (field) {
+    case "difficulty":
+    case "terrain":
+      return { keys: numericKeys(rows, (c) => c[field] ?? 0), byCode: false };
+    case "waypointCount":
+    case "logCount":
+      return { keys: numericKeys(rows, (c) => c[field]), byCode: false };
+    case "favoritePoints":
+      return { keys: numericKeys(rows, (c) => c.favoritePoints ?? -1), byCode: false };
+    case "hasCorrectedCoords":
+    case "userFlag":
+      return { keys: numericKeys(rows, (c) => (c[field] ? 1 : 0)), byCode: false };
+    case "distance":
+      if (!ref) return { keys: textRanks(rows, "gcCode"), byCode: false };
+      return { keys: numericKeys(rows, (c) => (usable(c) ? haversineKm(ref.lat, ref.lon, c.lat, c.lon) : Infinity)), byCode: true };
+    case "bearing":
+      if (!ref) return { keys: textRanks(rows, "gcCode"), byCode: false };
+      return { keys: numericKeys(rows, (c) => (usable(c) ? initialBearing(ref.lat, ref.lon, c.lat, c.lon) : 999)), byCode: true };
+    case "elevation":
+      return { keys: numericKeys(rows, (c) => (c.elevation === null || c.elevation === undefined ? -Infinity : c.elevation)), byCode: true };
+    case "lat":
+    case "lon":
+      return { keys: numericKeys(rows, (c) => (usable(c) ? c[field] : -Infinity)), byCode: true };
+    case "recentLogs":
+      return { keys: numericKeys(rows, (c) => c.consecutiveDnfCount), byCode: false };
+    default:
+      return { keys: textRanks(rows, (TEXT_FIELDS.has(field) ? field : "gcCode") as TextField), byCode: false };
+  }
+}
+
+const cmp = (a: number, b: number) => (a < b ? -1 : a > b ? 1 : 0);
+
+/** A new list sorted stably by the field; ties (tie-breaks included) turn with the direction. */
+export function sortCaches(caches: readonly CacheRecord[], sortField: string, sortDir: SortDir, refPoint: LatLon | null): CacheRecord[] {
+  const n = caches.length;
+  if (n < 2) return [...caches];
+  const { keys, byCode } = primaryKeys(caches, sortField, refPoint);
+  const second = byCode ? textRanks(caches, "gcCode") : sortField === "recentLogs" ? textRanks(caches, "lastLogDate") : null;
+  const sign = sortDir === "desc" ? -1 : 1;
+  const index = new Uint32Array(n);
+  for (let i = 0; i < n; i++) index[i] = i;
+  const order = Array.from(index).sort((a, b) => {
+    const c = cmp(keys[a], keys[b]) || (second ? cmp(second[a], second[b]) : 0);
+    return c ? sign * c : a - b;
+  });
+  return order.map((i) => caches[i]);
+}

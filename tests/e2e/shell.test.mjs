@@ -49,7 +49,8 @@ export const flows = {
       await waitText(s, "db-switcher-btn", "E2E Harz");
       await waitToast(s, `Gewechselt zu „E2E Harz“ (${importedCount} Caches).`);
       assert.equal(await s.exec("return document.querySelector('#tab-caches .tab-count').textContent"), String(importedCount));
-      await s.waitFor(`return document.querySelectorAll('#caches-plain-list li').length === ${importedCount}`);
+      // The list of the pocket query is shown again; its first code leads the list.
+      await s.waitFor("return (document.querySelector('.caches-tab') || {}).textContent.includes('GC10AC4')");
       await s.click("#db-switcher-btn");
       await s.find("#db-dropdown");
       await paint();

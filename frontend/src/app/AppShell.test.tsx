@@ -16,7 +16,8 @@ describe("start-up", () => {
   it("asks settings, presets, subscribes, loads status then list, and asks for the detached map last", async () => {
     startBackend({ get_db_status: () => status("Harz"), get_caches: () => [cache("GC1")] });
     render(<AppShell />);
-    await screen.findByText("Cache GC1");
+    await waitFor(() => expect(host.calls).toContain("get_caches"));
+    await act(async () => undefined);
     expect(commandOrder()).toEqual([
       "get_app_settings",
       "get_saved_filters",
@@ -50,9 +51,9 @@ describe("tabs", () => {
   it("rebuilds the caches tab on each visit and keeps the databases tab after its first", async () => {
     startBackend({ get_db_status: () => status("Harz", [entry("Harz")]), get_caches: () => [cache("GC1")] });
     render(<AppShell />);
-    await screen.findByText("Cache GC1");
+    await waitFor(() => expect(document.querySelector(".caches-tab")).not.toBeNull());
     click("tab-databases");
-    expect(document.getElementById("caches-plain-list")).toBeNull();
+    expect(document.querySelector(".caches-tab")).toBeNull();
     expect(document.getElementById("databases-tab")!.parentElement!.className).toBe("tab-keepalive-pane");
     click("tab-map");
     expect(document.getElementById("databases-tab")!.parentElement!.className).toBe("tab-keepalive-pane is-hidden");

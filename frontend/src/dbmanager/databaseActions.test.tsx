@@ -50,7 +50,7 @@ describe("creating a collection", () => {
     typeName("new-db-name-input", "  Harz ");
     fireEvent.submit(el("new-db-name-input")!.closest("form")!);
     await waitFor(() => expect(toastText()).toBe("Datenbank „Harz“ in AppData angelegt und aktiviert."));
-    expect(host.calls.slice(-2)).toEqual(["create_database", "get_caches"]);
+    expect(host.calls.filter((c) => c === "create_database" || c === "get_caches").slice(-2)).toEqual(["create_database", "get_caches"]);
     expect(fakeAdapter.invoke).toHaveBeenCalledWith("create_database", { name: "Harz" });
     expect(el("new-db-dialog")).toBeNull();
     expect(el("db-switcher-btn")!.textContent).toBe("Harz");
@@ -158,12 +158,15 @@ describe("backup, delete, switch and remove", () => {
     await act(async () => undefined);
     expect(host.calls).not.toContain("delete_database");
     host.dialogAnswers = [true];
+    const listLoads = host.calls.filter((c) => c === "get_caches").length;
     fireEvent.click(document.querySelector('tr[data-db-name="Harz"] .db-action-delete')!);
     await waitFor(() => expect(toastText()).toBe("Datenbank „Harz“ wurde gelöscht."));
+    expect(host.calls.filter((c) => c === "get_caches").length).toBe(listLoads);
     expect(fakeAdapter.message.mock.calls.at(-1)![1]).toMatchObject({ kind: "warning", okLabel: "Endgültig löschen", cancelLabel: "Abbrechen" });
     expect(el("db-active-name")!.textContent).toBe("Keine Datenbank geöffnet");
     click("tab-caches");
-    expect(el("caches-plain-list")!.children).toHaveLength(0);
+    await act(async () => undefined);
+    expect(screen.queryByText("Cache GC1")).toBeNull();
   });
 
   it("switches from the recent list, and offers only removal for a missing file", async () => {

@@ -42,5 +42,8 @@ export function startBackend(handlers: Record<string, (args?: Record<string, unk
   return host;
 }
 
-/** The commands and subscriptions so far, without the error-log reports of error toasts. */
-export const commandOrder = () => host.calls.filter((c) => c !== "log_frontend_error");
+// Asked by the views themselves (the cache table's column preferences) or by error toasts, not by the shell.
+const NOT_THE_SHELLS = new Set(["log_frontend_error", "get_table_columns"]);
+
+/** The shell's commands and subscriptions so far. */
+export const commandOrder = () => host.calls.filter((c) => !NOT_THE_SHELLS.has(c));

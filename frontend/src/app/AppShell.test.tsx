@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { AppShell } from "./AppShell";
-import { emitHostEvent, host } from "./testing/fakeHost";
+import { deferred, emitHostEvent, fakeAdapter, host } from "./testing/fakeHost";
 import { cache, commandOrder, entry, startBackend, status } from "./testing/fixtures";
 import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
 
@@ -150,5 +150,88 @@ describe("settings", () => {
     expect(host.calls).toContain("log_frontend_error");
     await waitFor(() => expect(document.documentElement.getAttribute("lang")).toBe("de"));
     expect(document.getElementById("settings-language-de")!.className).toContain("active");
+  });
+});
+
+describe("the GPX import from the import menu", () => {
+  it("is refused without an open collection", async () => {
+    startBackend();
+    render(<AppShell />);
+    click("import-menu-btn");
+    const entry = document.getElementById("import-menu-gpx") as HTMLButtonElement;
+    expect([entry.disabled, entry.title]).toEqual([true, "Bitte zuerst eine Datenbank anlegen oder öffnen."]);
+  });
+
+  it("imports the chosen files, then shows the reloaded list in the caches tab", async () => {
+    const importing = deferred<unknown>();
+    let imported = false;
+    startBackend({
+      get_db_status: () => status("Harz", [], { cacheCount: imported ? 2 : 0 }),
+      get_caches: () => (imported ? [cache("GC1"), cache("GC2")] : []),
+      import_gpx_files: () => importing.promise.then((summary) => ((imported = true), summary)),
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(document.getElementById("db-switcher-btn")!.textContent).toBe("Harz"));
+    click("tab-databases");
+    host.dialogAnswers = [["/gpx/a.gpx", "/gpx/b.zip"]];
+    click("import-menu-btn");
+    click("import-menu-gpx");
+    await waitFor(() => expect(document.getElementById("import-menu-btn")!.textContent).toBe("Importiere..."));
+    expect(document.getElementById("import-dropdown")).toBeNull();
+    expect(fakeAdapter.openDialog.mock.calls.at(-1)![0]).toEqual({
+      title: "GPX- oder ZIP-Datei(en) importieren",
+      multiple: true,
+      filters: [
+        { name: "GPX- und ZIP-Dateien", extensions: ["gpx", "zip"] },
+        { name: "GPX-Dateien", extensions: ["gpx"] },
+        { name: "ZIP-Archiv", extensions: ["zip"] },
+      ],
+    });
+    expect(fakeAdapter.invoke).toHaveBeenCalledWith("import_gpx_files", { paths: ["/gpx/a.gpx", "/gpx/b.zip"] });
+    await act(async () => importing.resolve({ newCaches: 2 }));
+    await waitFor(() => expect(document.querySelector("#tab-caches .tab-count")!.textContent).toBe("2"));
+    expect(document.getElementById("tab-caches")!.className).toContain("active");
+    expect(host.calls.slice(-2)).toEqual(["get_db_status", "get_caches"]);
+    expect(document.getElementById("import-menu-btn")!.textContent).toBe("Import");
+  });
+
+  it("shows a failed import as an error toast and reloads nothing", async () => {
+    startBackend({
+      get_db_status: () => status("Harz"),
+      import_gpx_files: () => {
+        throw "Import-Task fehlgeschlagen: Datei nicht lesbar";
+      },
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(document.getElementById("db-switcher-btn")!.textContent).toBe("Harz"));
+    const loads = host.calls.length;
+    host.dialogAnswers = ["/gpx/a.gpx"];
+    click("import-menu-btn");
+    click("import-menu-gpx");
+    await waitFor(() => expect(toastText()).toBe("Import-Task fehlgeschlagen: Datei nicht lesbar"));
+    expect(host.calls.slice(loads).filter((c) => c !== "log_frontend_error")).toEqual(["import_gpx_files"]);
+  });
+});
+
+describe("menus and dialogs close", () => {
+  it("on a press outside the menu, and the create dialog on Escape and on its backdrop", async () => {
+    startBackend();
+    render(<AppShell />);
+    click("db-switcher-btn");
+    fireEvent.mouseDown(document.getElementById("db-dropdown")!);
+    expect(document.getElementById("db-dropdown")).not.toBeNull();
+    fireEvent.mouseDown(document.body);
+    expect(document.getElementById("db-dropdown")).toBeNull();
+    click("db-switcher-btn");
+    click("db-menu-new");
+    expect(document.getElementById("db-dropdown")).toBeNull();
+    fireEvent.keyDown(document.getElementById("new-db-name-input")!, { key: "Escape" });
+    expect(document.getElementById("new-db-dialog")).toBeNull();
+    click("db-switcher-btn");
+    click("db-menu-new");
+    fireEvent.mouseDown(document.getElementById("new-db-dialog")!);
+    expect(document.getElementById("new-db-dialog")).not.toBeNull();
+    fireEvent.mouseDown(document.getElementById("new-db-dialog")!.parentElement!);
+    expect(document.getElementById("new-db-dialog")).toBeNull();
   });
 });

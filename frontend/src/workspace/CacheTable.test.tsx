@@ -1,0 +1,149 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, waitFor } from "@testing-library/react";
+import { useState } from "react";
+import { uiTexts } from "../i18n/uiTexts";
+import type { CacheRecord } from "../app/data/cacheRecord";
+import { testCache } from "../domain/testCache";
+import { CacheTable } from "./CacheTable";
+import { allColumnIds } from "./columns";
+
+const { invoke } = vi.hoisted(() => ({ invoke: vi.fn() }));
+vi.mock("../host/adapter", () => ({ invoke }));
+
+function answer(stored: string | null) {
+  invoke.mockImplementation(async (cmd: string) => {
+    if (cmd === "get_table_columns") return stored;
+    if (cmd === "save_table_columns") return null;
+    throw new Error(`unexpected ${cmd}`);
+  });
+}
+
+const caches = Array.from({ length: 200 }, (_, i) =>
+  testCache({ gcCode: `GC${String(i).padStart(3, "0")}`, name: `Cache ${i}`, difficulty: (i % 9) / 2 + 1 }),
+);
+
+function Harness({ list = caches, stateRef = { current: null } }: { list?: CacheRecord[]; stateRef?: { current: unknown } }) {
+  const [selected, setSelected] = useState<string | null>(null);
+  const [checked, setChecked] = useState<string[]>([]);
+  return (
+    <>
+      <output data-testid="state">{JSON.stringify({ selected, checked })}</output>
+      <CacheTable
+        dbStatus={{ activePath: "/db/a.db" }}
+        caches={list}
+        filteredCaches={list}
+        selectedCode={selected}
+        checkedGcCodes={checked}
+        persistedStateRef={stateRef}
+        lang="de"
+        t={uiTexts.de}
+        onSelectCode={setSelected}
+        onCheckedCodesChange={setChecked}
+      />
+    </>
+  );
+}
+
+const shown = (c: HTMLElement) => [...c.querySelectorAll("tbody tr[data-gc-code]")].map((r) => r.getAttribute("data-gc-code"));
+const state = (c: HTMLElement) => JSON.parse(c.querySelector("output")!.textContent!);
+const row = (c: HTMLElement, code: string) => c.querySelector(`tr[data-gc-code="${code}"]`)!;
+
+beforeEach(() => {
+  invoke.mockReset();
+});
+
+describe("CacheTable", () => {
+  it("renders a window of rows with spacers and loads the collection's preferences", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    await waitFor(() => expect(invoke).toHaveBeenCalledWith("get_table_columns"));
+    expect(shown(container)).toHaveLength(Math.ceil(600 / 33) + 30);
+    const spacer = container.querySelector<HTMLElement>(".virtual-spacer-row")!;
+    expect(spacer.style.height).toBe(`${(200 - 49) * 33}px`);
+    expect(container.querySelectorAll("thead th[data-col-id]")).toHaveLength(16);
+  });
+
+  it("sorts by a header click, flips on the second and saves each change", async () => {
+    answer(JSON.stringify({ order: [], hidden: [], sortField: "gcCode", sortDir: "asc" }));
+    const { container } = render(<Harness />);
+    await waitFor(() => expect(container.querySelectorAll("thead th[data-col-id]")).toHaveLength(32));
+    fireEvent.click(container.querySelector('th[data-col-id="difficulty"]')!);
+    expect(shown(container)[0]).toBe("GC000");
+    fireEvent.click(container.querySelector('th[data-col-id="difficulty"]')!);
+    expect(shown(container).slice(0, 2)).toEqual(["GC008", "GC017"]);
+    const saves = invoke.mock.calls.filter(([cmd]) => cmd === "save_table_columns").map(([, a]) => JSON.parse(a.configJson));
+    expect(saves.map((p) => [p.sortField, p.sortDir])).toEqual([["difficulty", "asc"], ["difficulty", "desc"]]);
+  });
+
+  it("selects on click, closes on the second click, checks ranges with Shift and toggles with Ctrl", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    fireEvent.click(row(container, "GC010"));
+    expect(state(container).selected).toBe("GC010");
+    fireEvent.click(row(container, "GC010"));
+    expect(state(container).selected).toBeNull();
+    fireEvent.click(row(container, "GC003"), { shiftKey: true });
+    expect(state(container).checked).toEqual(["GC003", "GC004", "GC005", "GC006", "GC007", "GC008", "GC009", "GC010"]);
+    fireEvent.click(row(container, "GC005"), { ctrlKey: true });
+    expect(state(container).checked).not.toContain("GC005");
+    fireEvent.click(row(container, "GC002").querySelector(".col-check")!);
+    expect(state(container).checked).toContain("GC002");
+    expect(state(container).selected).toBeNull();
+  });
+
+  it("checks every row with Ctrl+A, clears with Escape, and leaves typing in fields alone", async () => {
+    answer(null);
+    const { container } = render(
+      <>
+        <input data-testid="field" />
+        <Harness />
+      </>,
+    );
+    fireEvent.keyDown(container.querySelector("input[data-testid=field]")!, { key: "a", ctrlKey: true });
+    expect(state(container).checked).toEqual([]);
+    fireEvent.keyDown(window, { key: "A", ctrlKey: true });
+    expect(state(container).checked).toHaveLength(200);
+    const all = container.querySelector<HTMLInputElement>("thead .row-checkbox")!;
+    expect(all.checked).toBe(true);
+    expect(all.title).toBe(uiTexts.de.checkboxDeselectAllTitle);
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(state(container).checked).toEqual([]);
+  });
+
+  it("shows stored markup as text and the no-matches row for an empty list", async () => {
+    answer(null);
+    const evil = [testCache({ gcCode: "GC1", name: '<img src=x onerror="alert(1)"><b>bold</b>', owner: "<i>o</i>" })];
+    const { container, rerender } = render(<Harness list={evil} />);
+    expect(container.querySelector("img")).toBeNull();
+    expect(container.querySelector('td.col-name .cell-ellipsis')!.textContent).toBe('<img src=x onerror="alert(1)"><b>bold</b>');
+    rerender(<Harness list={[]} />);
+    expect(container.querySelector(".no-matches")!.textContent).toBe(uiTexts.de.noMatches);
+  });
+
+  it("comes back with its preferences from the view state without asking again", async () => {
+    answer(JSON.stringify({ hidden: ["owner"], sortField: "name", sortDir: "desc" }));
+    const stateRef = { current: null as unknown };
+    const first = render(<Harness stateRef={stateRef} />);
+    await waitFor(() => expect(first.container.querySelector('th[data-col-id="name"] .sort-icon.active')).not.toBeNull());
+    fireEvent.click(row(first.container, shown(first.container)[2]!));
+    first.unmount();
+    expect(invoke).toHaveBeenCalledTimes(1);
+    const second = render(<Harness stateRef={stateRef} />);
+    await act(async () => {});
+    expect(invoke).toHaveBeenCalledTimes(1);
+    expect(second.container.querySelector('th[data-col-id="owner"]')).toBeNull();
+    expect((stateRef.current as { lastAnchorCode: string }).lastAnchorCode).toBe("GC097");
+  });
+
+  it("hides and shows columns from the header menu but never the last one", async () => {
+    answer(JSON.stringify({ hidden: allColumnIds.filter((id) => id !== "gcCode") }));
+    const { container } = render(<Harness />);
+    await waitFor(() => expect(container.querySelectorAll("thead th[data-col-id]")).toHaveLength(1));
+    fireEvent.contextMenu(container.querySelector("thead")!);
+    const toggle = (id: string) => container.querySelector<HTMLButtonElement>(`[data-col-toggle="${id}"]`)!;
+    expect(toggle("gcCode").disabled).toBe(true);
+    fireEvent.click(toggle("name"));
+    expect([...container.querySelectorAll("thead th[data-col-id]")].map((th) => th.getAttribute("data-col-id"))).toEqual(["gcCode", "name"]);
+    expect(toggle("gcCode").disabled).toBe(false);
+  });
+});

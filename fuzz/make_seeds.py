@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into OUT/<target>/ from the
+shared test data, the project's fixtures and the small seeds in fuzz/seeds/.
+Large files are cut down to small, still well-formed samples."""
+import hashlib
+import html
+import io
+import json
+import re
+import sys
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+TESTDATA = ROOT.parent / "shared" / "testdata"
+if not TESTDATA.is_dir():
+    TESTDATA = Path("/work/shared/testdata")
+OUT = Path(sys.argv[1])
+MAX_SEED = 64 * 1024
+
+
+def put(target, data):
+    if isinstance(data, str):
+        data = data.encode("utf-8", "surrogateescape")
+    folder = OUT / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / hashlib.sha1(data).hexdigest()).write_bytes(data)
+
+
+def gpx_files():
+    found = sorted(TESTDATA.rglob("*.gpx")) if TESTDATA.is_dir() else []
+    return found + sorted((ROOT / "tests").rglob("fixtures/*.gpx"))
+
+
+def small_gpx(data):
+    """The file itself when small, else its head with the first few wpt elements."""
+    if len(data) <= MAX_SEED:
+        return [data]
+    text = data.decode("utf-8", "replace")
+    parts = text.split("<wpt")
+    head = parts[0]
+    samples = []
+    for start in range(1, min(len(parts), 40), 8):
+        body = "".join("<wpt" + p.split("</gpx>")[0] for p in parts[start:start + 3])
+        samples.append((head + body + "</gpx>\n").encode())
+    return samples
+
+
+def long_descriptions(text):
+    for m in re.finditer(r"<groundspeak:(?:long|short)_description[^>]*>(.*?)</groundspeak:", text, re.S):
+        yield html.unescape(m.group(1))[:MAX_SEED]
+
+
+def main():
+    gpx_samples = []
+    for path in gpx_files():
+        for sample in small_gpx(path.read_bytes()):
+            gpx_samples.append((path.stem, sample))
+            put("fuzz_gpx", sample)
+
+    # ZIP archives: single files, a waypoint pair, stored and deflated, odd names.
+    for i, (stem, sample) in enumerate(gpx_samples):
+        buf = io.BytesIO()
+        method = zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED
+        with zipfile.ZipFile(buf, "w", method) as z:
+            z.writestr(stem + ".gpx", sample)
+            if i % 3 == 0:
+                z.writestr(stem + "-wpts.gpx", sample[:2000])
+                z.writestr("readme.txt", "not a gpx")
+        put("fuzz_zip", buf.getvalue())
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("../../escape.gpx", "<gpx/>")
+        z.writestr("dir/sub/a:b*c?.GPX", "<gpx/>")
+        z.writestr("  . .gpx", "<gpx/>")
+    put("fuzz_zip", buf.getvalue())
+
+    # HTML descriptions from the caches of the test files.
+    count = 0
+    for path in gpx_files():
+        for desc in long_descriptions(path.read_text("utf-8", "replace")):
+            if count < 300:
+                put("fuzz_plain_text", desc)
+                count += 1
+
+    # config.json fixtures.
+    for path in sorted((ROOT / "tests").rglob("fixtures/*.json")):
+        put("fuzz_config", path.read_bytes())
+
+    # Command arguments: one seed per command, its declared keys with plausible values.
+    samples = {"String": "GC12345", "Bool": True, "OptString": None, "OptBool": False, "OptI64": 42,
+               "F64": 1.5, "U64": 7, "ListString": ["GC1", "GC2"], "Record": {}, "ListRecord": [{}]}
+    table = (ROOT / "src/lib/command_table.cpp").read_text()
+    declares = re.findall(r't\.declare\("(\w+)",\s*K::\w+,\s*\{(.*?)\}\);', table, re.S)
+    for index, (_name, arglist) in enumerate(declares):
+        args = {key: samples[kind] for key, kind in re.findall(r'a\("(\w+)",\s*T::(\w+)\)', arglist)}
+        put("fuzz_command_args", bytes([index]) + json.dumps(args).encode())
+
+    # Rhai scripts of the interpreter's tests.
+    for path in sorted((ROOT / "tests").rglob("*.rhai")):
+        data = path.read_bytes()
+        put("fuzz_rhai_parse", data[:MAX_SEED])
+        put("fuzz_rhai_eval", data[:4096])
+
+    # The committed hand-made seeds.
+    for folder in sorted((Path(__file__).parent / "seeds").glob("*")):
+        for path in sorted(folder.iterdir()):
+            put(folder.name, path.read_bytes())
+
+
+main()

@@ -1,0 +1,30 @@
+// The command argument reader: the first byte picks a command of the full
+// table (with every subsystem's record readers), the rest is the arguments'
+// JSON text. Anything may be refused, but only with the reader's UserError.
+#include "lib/command.h"
+#include "lib/dispatch.h"
+#include "lib/json.h"
+#include "lib/user_error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const sorvane::CommandTable table = sorvane::build_command_table();
+    if (size < 1) return 0;
+    const auto& commands = table.all();
+    const sorvane::CommandSpec& spec = commands[data[0] % commands.size()];
+    sorvane::Json raw;
+    try {
+        raw = sorvane::parse_json_strict(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    } catch (const sorvane::JsonSyntaxError&) {
+        return 0;
+    }
+    try {
+        const sorvane::Json args = sorvane::read_command_args(spec, raw);
+        (void)sorvane::to_json_text(args);
+    } catch (const sorvane::UserError&) {
+    }
+    return 0;
+}

@@ -103,3 +103,36 @@ n
 // case: sub_string with a wrong argument type
 "abc".sub_string("1")
 // expect error: Function not found: sub_string (&str | ImmutableString | String, &str | ImmutableString | String) (line @-1, position 7)
+
+// case: empty strings
+let e = "";
+print(e.sub_string(0).len()); // expect: 0
+print(e.sub_string(-1, 5).len()); // expect: 0
+print(e.index_of("")); // expect: 0
+print(e.index_of("", 0)); // expect: -1
+print(e.index_of('a')); // expect: -1
+print(e.split()); // expect: []
+print(e.split(3)); // expect: ["", ""]
+print(e.split_rev(",")); // expect: [""]
+print(e.to_chars()); // expect: []
+e.crop(0, 1);
+print(e.pop() == ()); // expect: true
+e.trim();
+e
+// expect result: string ""
+
+// case: characters outside the basic plane count as one each
+let s = "a😀b😀c";
+print(s.len()); // expect: 5
+print(s.index_of("b")); // expect: 2
+print(s.index_of('😀', 2)); // expect: 3
+print(s.sub_string(1, 3)); // expect: 😀b😀
+print(s.split('😀')); // expect: ["a", "b", "c"]
+print(s.get(-2)); // expect: 😀
+s.crop(-2);
+s
+// expect result: string "😀c"
+
+// case: extra arguments find no function
+"abc".trim(1)
+// expect error: Function not found: trim (&str | ImmutableString | String, i64) (line @-1, position 7)

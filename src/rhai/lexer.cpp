@@ -295,6 +295,14 @@ char32_t Lexer::lex_escape(bool in_char) {
     fail("Invalid escape sequence: '" + seq + "'", pos);
 }
 
+// At a quote character: a doubled quote stands for one quote (true); a single one closes the string.
+bool Lexer::doubled_quote(char32_t quote) {
+    advance();
+    if (peek() != quote) return false;
+    advance();
+    return true;
+}
+
 Token Lexer::lex_string(Position start) {
     Token t;
     t.kind = Tok::String;
@@ -303,13 +311,9 @@ Token Lexer::lex_string(Position start) {
         if (i_ >= src_.size()) fail("Open string is not terminated", start);
         char32_t c = peek();
         if (c == '"') {
-            advance();
-            if (peek() == '"') {
-                advance();
-                t.text += '"';
-                continue;
-            }
-            return t;
+            if (!doubled_quote('"')) return t;
+            t.text += '"';
+            continue;
         }
         if (c == '\n' || (c == '\r' && peek(1) == '\n')) fail("Open string is not terminated", start);
         if (c == '\\') {
@@ -370,9 +374,7 @@ Token Lexer::lex_backtick(Position start) {
         if (i_ >= src_.size()) fail("Open string is not terminated", start);
         char32_t c = peek();
         if (c == '`') {
-            advance();
-            if (peek() == '`') {
-                advance();
+            if (doubled_quote('`')) {
                 text += '`';
                 continue;
             }

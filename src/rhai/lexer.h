@@ -57,6 +57,7 @@ private:
     Token lex_backtick(Position start);
     Token lex_char(Position start);
     char32_t lex_escape(bool in_char);
+    bool doubled_quote(char32_t quote);
     [[noreturn]] void fail(const std::string& msg, Position pos);
 
     std::string_view src_;

@@ -752,22 +752,28 @@ void Parser::check_literal_size(const Expr& e) const {
              e.pos);
 }
 
-ExprPtr Parser::parse_array(int depth) {
-    auto arr = std::make_unique<ArrayExpr>(take().pos);
-    while (!at("]")) {
+// Items separated by commas (a trailing one allowed) up to `closer`, which is consumed.
+template <class ParseItem>
+void Parser::parse_list(std::string_view closer, const char* unclosed, ParseItem parse_item) {
+    while (!at(closer)) {
         if (cur_.kind == Tok::End) fail("Script is incomplete", cur_.pos);
-        arr->items.push_back(parse_expr(depth + 3));
+        parse_item();
         if (at(",")) take();
-        else if (!at("]")) fail("Expecting ']' to end this array literal", cur_.pos);
+        else if (!at(closer)) fail(unclosed, cur_.pos);
     }
     take();
+}
+
+ExprPtr Parser::parse_array(int depth) {
+    auto arr = std::make_unique<ArrayExpr>(take().pos);
+    parse_list("]", "Expecting ']' to end this array literal", [&] { arr->items.push_back(parse_expr(depth + 3)); });
     check_literal_size(*arr);
     return arr;
 }
 
 ExprPtr Parser::parse_map(int depth) {
     auto map = std::make_unique<MapExpr>(take().pos);
-    while (!at("}")) {
+    parse_list("}", "Expecting '}' to end this object map literal", [&] {
         Token key = take();
         if (key.kind != Tok::Ident && key.kind != Tok::String) {
             if (key.kind == Tok::End) fail("Script is incomplete", key.pos);
@@ -778,10 +784,7 @@ ExprPtr Parser::parse_map(int depth) {
         if (!at(":")) fail("Expecting ':' to follow the property '" + key.text + "'", cur_.pos);
         take();
         map->items.emplace_back(key.text, parse_expr(depth + 3));
-        if (at(",")) take();
-        else if (!at("}")) fail("Expecting '}' to end this object map literal", cur_.pos);
-    }
-    take();
+    });
     check_literal_size(*map);
     return map;
 }

@@ -72,6 +72,8 @@ private:
     ExprPtr parse_identifier_expr(int depth);
     ExprPtr parse_call(Token name, int depth, bool bang);
     void parse_call_args(CallExpr& call, int depth);
+    template <class ParseItem>
+    void parse_list(std::string_view closer, const char* unclosed, ParseItem parse_item);
     ExprPtr parse_array(int depth);
     ExprPtr parse_map(int depth);
     ExprPtr parse_if(int depth);

@@ -25,28 +25,39 @@ struct HostValues : ::testing::Test {
     }
 };
 
+struct ScriptCase {
+    const char* script;
+    const char* expected;  // debug form of the result, or "ERR " and the error text
+};
+
 TEST_F(HostValues, BlobsDisplayAsHexAndIndexAsBytes) {
-    EXPECT_EQ(run("blob_ab()"), "[4142]");
-    EXPECT_EQ(run("type_of(blob_ab())"), "\"blob\"");
-    EXPECT_EQ(run("let b = blob_ab(); b[0] + b[-1]"), "131");
-    EXPECT_EQ(run("let b = blob_ab(); b[1] = 0x143; b"), "[4143]");
-    EXPECT_EQ(run("let s = 0; for x in blob_ab() { s += x; } s"), "131");
-    EXPECT_EQ(run("`${blob_ab()}`"), "\"[4142]\"");
-    EXPECT_EQ(run("\"x\" + blob_ab()"), "\"xAB\"");
-    EXPECT_EQ(run("blob_ab() + \"x\""), "\"ABx\"");
-    EXPECT_EQ(run("blob_ab() + blob_ab()"), "[41424142]");
-    EXPECT_EQ(run("blob_ab() == blob_ab()"), "true");
-    EXPECT_EQ(run("let b = blob_ab(); b[2]"), "ERR Array index 2 out of bounds: only 2 elements in array (line 1, position 22)");
+    const ScriptCase cases[] = {
+        {"blob_ab()", "[4142]"},
+        {"type_of(blob_ab())", "\"blob\""},
+        {"let b = blob_ab(); b[0] + b[-1]", "131"},
+        {"let b = blob_ab(); b[1] = 0x143; b", "[4143]"},
+        {"let s = 0; for x in blob_ab() { s += x; } s", "131"},
+        {"`${blob_ab()}`", "\"[4142]\""},
+        {"\"x\" + blob_ab()", "\"xAB\""},
+        {"blob_ab() + \"x\"", "\"ABx\""},
+        {"blob_ab() + blob_ab()", "[41424142]"},
+        {"blob_ab() == blob_ab()", "true"},
+        {"let b = blob_ab(); b[2]", "ERR Array index 2 out of bounds: only 2 elements in array (line 1, position 22)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.script), c.expected) << c.script;
 }
 
 TEST_F(HostValues, TimestampsCompareAndShift) {
-    EXPECT_EQ(run("at(5)"), "<timestamp>");
-    EXPECT_EQ(run("type_of(at(5))"), "\"timestamp\"");
-    EXPECT_EQ(run("at(7) - at(5)"), "2.0");
-    EXPECT_EQ(run("(at(5) + 2) == at(7)"), "true");
-    EXPECT_EQ(run("(at(5) - 1.5) < at(4)"), "true");
-    EXPECT_EQ(run("at(1) > at(2)"), "false");
-    EXPECT_EQ(run("at(1) + 1e300"), "ERR Timestamp overflow when adding 1e300 second(s)");
+    const ScriptCase cases[] = {
+        {"at(5)", "<timestamp>"},
+        {"type_of(at(5))", "\"timestamp\""},
+        {"at(7) - at(5)", "2.0"},
+        {"(at(5) + 2) == at(7)", "true"},
+        {"(at(5) - 1.5) < at(4)", "true"},
+        {"at(1) > at(2)", "false"},
+        {"at(1) + 1e300", "ERR Timestamp overflow when adding 1e300 second(s)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.script), c.expected) << c.script;
 }
 
 TEST(ValueForms, TextFormsOfHostBuiltValues) {

@@ -15,6 +15,7 @@ import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceSta
 import { DropOverlay } from "./DropOverlay";
 import { applyMatchSets, countShellFilters, descriptionMatchGroups, logMatchGroups } from "./filter/shellFilter";
 import { useGpxImport } from "./import/useGpxImport";
+import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
 import { TabArea } from "./tabs/TabArea";
@@ -66,6 +67,9 @@ export function AppShell() {
     },
     onShowBrowser: () => tabs.selectTab("geocaching"),
   });
+  // The offer dialog of the browser integration is still to come; it takes
+  // profileOffer, applyProfileOffer and declineProfileOffer from this hook.
+  useProfileOffer({ settings, t, onSettingsChange: handleSettingsChange, showToast });
 
   const { refreshAll } = data;
   useEffect(() => {

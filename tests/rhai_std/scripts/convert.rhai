@@ -6,6 +6,8 @@ print((-3.99).to_int()); // expect: -3
 print(to_int(42)); // expect: 42
 print(to_int('A')); // expect: 65
 print(to_int(9.2e18)); // expect: 9200000000000000000
+print(to_int(9223372036854775807.0)); // expect: 9223372036854775807
+print(to_int(-9223372036854775808.0)); // expect: -9223372036854775808
 to_int(0.0 / 0.0)
 // expect result: i64 0
 

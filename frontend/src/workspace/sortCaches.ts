@@ -98,20 +98,45 @@ function primaryKeys(rows: readonly CacheRecord[], field: string, ref: LatLon | 
   }
 }
 
-const cmp = (a: number, b: number) => (a < b ? -1 : a > b ? 1 : 0);
+function sortByComparison(caches: readonly CacheRecord[], p: Float64Array, s: Float64Array | null, desc: boolean): CacheRecord[] {
+  const sign = desc ? -1 : 1;
+  const order = Array.from(caches.keys()).sort((a, b) => sign * (p[a] - p[b] || (s ? s[a] - s[b] : 0)) || a - b);
+  return order.map((i) => caches[i]);
+}
 
-/** A new list sorted stably by the field; ties (tie-breaks included) turn with the direction. */
+/** Dense ranks 0..k-1 of numeric keys (equal keys share a rank); the count of ranks in `size`. */
+function denseRanks(keys: Float64Array): { ranks: Float64Array; size: number } {
+  const sorted = Float64Array.from(keys).sort();
+  const rankOf = new Map<number, number>();
+  for (let i = 0; i < sorted.length; i++) if (!rankOf.has(sorted[i])) rankOf.set(sorted[i], rankOf.size);
+  const ranks = new Float64Array(keys.length);
+  for (let i = 0; i < keys.length; i++) ranks[i] = rankOf.get(keys[i])!;
+  return { ranks, size: rankOf.size };
+}
+
+/**
+ * A new list sorted stably by the field; the comparison and its tie-breaks
+ * turn with the direction, fully equal rows keep their input order. Each row
+ * gets one composite number (primary rank, secondary rank, input position),
+ * so the sort itself is a plain numeric sort of a typed array.
+ */
 export function sortCaches(caches: readonly CacheRecord[], sortField: string, sortDir: SortDir, refPoint: LatLon | null): CacheRecord[] {
   const n = caches.length;
   if (n < 2) return [...caches];
   const { keys, byCode } = primaryKeys(caches, sortField, refPoint);
   const second = byCode ? textRanks(caches, "gcCode") : sortField === "recentLogs" ? textRanks(caches, "lastLogDate") : null;
-  const sign = sortDir === "desc" ? -1 : 1;
-  const index = new Uint32Array(n);
-  for (let i = 0; i < n; i++) index[i] = i;
-  const order = Array.from(index).sort((a, b) => {
-    const c = cmp(keys[a], keys[b]) || (second ? cmp(second[a], second[b]) : 0);
-    return c ? sign * c : a - b;
-  });
-  return order.map((i) => caches[i]);
+  const p = denseRanks(keys);
+  const s = second ? denseRanks(second) : { ranks: null, size: 1 };
+  const desc = sortDir === "desc";
+  if (p.size * s.size * n > Number.MAX_SAFE_INTEGER) return sortByComparison(caches, p.ranks, s.ranks, desc);
+  const composite = new Float64Array(n);
+  for (let i = 0; i < n; i++) {
+    const pr = desc ? p.size - 1 - p.ranks[i] : p.ranks[i];
+    const sr = s.ranks ? (desc ? s.size - 1 - s.ranks[i] : s.ranks[i]) : 0;
+    composite[i] = (pr * s.size + sr) * n + i;
+  }
+  composite.sort();
+  const out = new Array<CacheRecord>(n);
+  for (let i = 0; i < n; i++) out[i] = caches[composite[i] % n];
+  return out;
 }

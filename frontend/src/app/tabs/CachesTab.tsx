@@ -1,6 +1,7 @@
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../data/cacheRecord";
 import type { DbStatus } from "../data/dbStatus";
+import { CacheTable } from "../../workspace/CacheTable";
 import type { SavedFilter } from "../data/useSavedFilters";
 import type { TableViewOrder } from "../data/useWorkspaceState";
 
@@ -29,22 +30,27 @@ export interface CachesTabProps {
   onCheckedCodesChange: (codes: string[]) => void;
 }
 
-/** The caches tab: the filtered list of the open collection, one row per cache. */
-export function CachesTab({ filteredCaches, selectedCode, onSelectCode }: CachesTabProps) {
+/** The caches tab: the cache table of the open collection. */
+export function CachesTab(props: CachesTabProps) {
   return (
-    <div className="caches-tab">
-      <ul className="caches-plain-list selectable" id="caches-plain-list">
-        {filteredCaches.map((c) => (
-          <li
-            key={c.gcCode}
-            className={c.gcCode === selectedCode ? "selected" : undefined}
-            onClick={() => onSelectCode(c.gcCode)}
-          >
-            <span className="mono caches-plain-code">{c.gcCode}</span>
-            <span className="caches-plain-name">{c.name}</span>
-          </li>
-        ))}
-      </ul>
+    <div className="caches-tab cache-workspace">
+      <CacheTable
+        dbStatus={props.dbStatus}
+        caches={props.caches}
+        filteredCaches={props.filteredCaches}
+        selectedCode={props.selectedCode}
+        checkedGcCodes={props.checkedGcCodes}
+        scrollToCode={props.scrollToCode}
+        persistedStateRef={props.persistedStateRef}
+        loading={props.loading}
+        refPoint={props.refPoint}
+        lang={props.lang}
+        t={props.t}
+        onSelectCode={props.onSelectCode}
+        onCheckedCodesChange={props.onCheckedCodesChange}
+        onClearScrollTo={props.onClearScrollTo}
+        onTableViewChange={props.onTableViewChange}
+      />
     </div>
   );
 }

@@ -86,4 +86,21 @@ export const flows = {
       await paint();
       await s.screenshot("/tmp/shell-databases-after-delete.png");
     }),
+
+  "files dropped on the window go into the open collection": () =>
+    withProgram(async (s) => {
+      await s.find("#db-switcher-btn");
+      await createFromTopBar(s, "E2E Drop");
+      // The page sends the drop event itself, in the form the window's native drop sends it.
+      const drop = (type, paths) =>
+        s.run("const [p, done] = arguments; Promise.resolve(window.__SORVANE__.emit('sorvane://drag-drop', p)).then(() => done(true));", { type, paths });
+      await drop("enter", []);
+      await s.waitFor("return !!document.getElementById('drag-drop-overlay')");
+      assert.match(await s.text("#drag-drop-overlay"), /Ziel-Datenbank: E2E Drop/);
+      await paint();
+      await s.screenshot("/tmp/shell-drop-overlay.png");
+      await drop("drop", [HOME_ZONE]);
+      await s.waitFor("return !document.getElementById('drag-drop-overlay')");
+      await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent === '500'", 30000);
+    }),
 };

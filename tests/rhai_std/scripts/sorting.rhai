@@ -113,3 +113,9 @@ let a = [#{}];
 a.sort();
 a
 // expect result: array [#{}]
+
+// case: a constant array can be ordered but not sorted
+const A = [2, 1];
+print(A.order()); // expect: [1, 2]
+A.sort();
+// expect error: Non-pure method 'sort' cannot be called on constant (line @-1, position 3)

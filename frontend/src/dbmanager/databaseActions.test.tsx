@@ -189,6 +189,24 @@ describe("backup, delete, switch and remove", () => {
     expect(fakeAdapter.invoke).toHaveBeenCalledWith("remove_recent_database", { path: `${DIR}/Alt.db` });
   });
 
+  it("after a switch whose list fails to load shows no list rather than the previous collection's", async () => {
+    let switched = false;
+    await startWith(status("Harz", [entry("Harz"), entry("Eifel")]), {
+      get_caches: () => {
+        if (switched) throw "Datenbank-Sperre fehlgeschlagen";
+        return [cache("GC1")];
+      },
+      open_database: () => ((switched = true), status("Eifel", [entry("Harz"), entry("Eifel")])),
+    });
+    click("tab-databases");
+    await screen.findByText("Tradi: 1");
+    fireEvent.click(document.querySelector('tr[data-db-name="Eifel"] .db-action-switch')!);
+    await waitFor(() => expect(toastText()).toBe("Datenbank-Sperre fehlgeschlagen"));
+    expect(el("db-active-name")!.textContent).toBe("Eifel");
+    expect(screen.queryByText("Tradi: 1")).toBeNull();
+    expect(screen.getByText("Noch keine Caches importiert.")).toBeTruthy();
+  });
+
   it("shows a failed switch as an error toast and keeps the status", async () => {
     await startWith(status("Harz", [entry("Harz"), entry("Eifel")]), {
       get_caches: () => [],

@@ -36,6 +36,21 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
   const renameInputRef = useRef<HTMLInputElement>(null);
   const fail = useCallback((e: unknown) => showToast("error", errorText(e)), [showToast]);
 
+  /**
+   * Loads the list of the collection that has just become active. When that
+   * fails no list is shown: the previous collection's rows must not stand
+   * under the new name, where a bulk action would reach caches of the same
+   * codes in the wrong file.
+   */
+  const loadActiveList = useCallback(async () => {
+    try {
+      setCaches(await loadList());
+    } catch (err) {
+      setCaches([]);
+      throw err;
+    }
+  }, [setCaches]);
+
   const openCreateDialog = useCallback(() => {
     closeDbMenu();
     setCreateName("");
@@ -76,15 +91,14 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
       // name is taken.
       closeCreateDialog();
       try {
-        setCaches(await loadList());
+        await loadActiveList();
       } catch (err) {
-        setCaches([]);
         fail(err);
         return;
       }
       showToast("success", t.toastDbCreated(status.activeName ?? name));
     },
-    [createName, t, setDbStatus, setCaches, closeCreateDialog, fail, showToast],
+    [createName, t, setDbStatus, loadActiveList, closeCreateDialog, fail, showToast],
   );
 
   const switchDatabase = useCallback(
@@ -93,13 +107,13 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
       try {
         const status = await invoke<DbStatus>("open_database", { path });
         setDbStatus(status);
-        setCaches(await loadList());
+        await loadActiveList();
         showToast("success", t.toastDbSwitched(status.activeName ?? path, status.cacheCount));
       } catch (err) {
         fail(err);
       }
     },
-    [closeDbMenu, setDbStatus, setCaches, showToast, t, fail],
+    [closeDbMenu, setDbStatus, loadActiveList, showToast, t, fail],
   );
 
   const openDatabaseFile = useCallback(async () => {
@@ -186,13 +200,14 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
         if (!confirmed) return;
         const status = await invoke<DbStatus>("delete_database", { path });
         setDbStatus(status);
-        setCaches(status.activePath !== null ? await loadList() : []);
+        if (status.activePath !== null) await loadActiveList();
+        else setCaches([]);
         showToast("success", t.toastDbDeleted(name));
       } catch (err) {
         fail(err);
       }
     },
-    [t, setDbStatus, setCaches, showToast, fail],
+    [t, setDbStatus, setCaches, loadActiveList, showToast, fail],
   );
 
   const removeRecentDatabase = useCallback(

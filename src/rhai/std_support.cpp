@@ -121,10 +121,14 @@ Value call_on_this(NativeCall& c, Value& target, const Value& fn, std::vector<Va
     const FnPtrObj& f = pointer(ptr);
     long open = open_params(f);
     if (open >= 0) return c.call_fn_with_this(target, ptr, open == 0 ? std::vector<Value>{} : std::move(extra));
+    if (extra.empty()) return c.call_fn_with_this(target, ptr, {});
     try {
         return c.call_fn_with_this(target, ptr, {});
     } catch (Error& e) {
-        if (e.kind != ErrorKind::FunctionNotFound || extra.empty()) throw;
+        // a script method sees `this` apart; a native function gets the target as its first argument
+        std::vector<Value> native_args{target};
+        native_args.insert(native_args.end(), f.curried.begin(), f.curried.end());
+        if (!is_own_not_found(e, f, {}) && e.detail != signature_text(f.name, native_args)) throw;
     }
     return c.call_fn_with_this(target, ptr, std::move(extra));
 }

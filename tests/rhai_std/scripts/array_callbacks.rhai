@@ -105,3 +105,20 @@ a.zip(["a", "b", "c"], |x, y, i| `${x}${y}${i}`)
 // case: a missing function named by a string
 [1].filter("nope")
 // expect error: Function not found: nope (i64, i64) (line @-1, position 5)
+
+// case: for_each with named functions: a script method with the index, a library m function without
+fn bump(i) { this += i; }
+let a = [1, 2];
+a.for_each(Fn("bump"));
+print(a); // expect: [1, 3]
+let b = ["a", "b"];
+b.for_each("make_upper");
+b
+// expect result: array ["A", "B"]
+
+// case: an error deep inside a named callback is not retried with the index
+fn inner() { print("ran"); nope(1); }
+fn calls() { inner(); }
+[1].for_each(Fn("calls"));
+// expect: ran
+// expect error: Function not found: nope (i64) (line @-4, position 28)\nin call to function 'inner' (line @-3, position 14)\nin call to function 'calls' (line @-2, position 5)

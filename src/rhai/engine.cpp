@@ -23,11 +23,23 @@ void Engine::register_setter(std::string name, ParamType type, ParamType value_t
     registry_->add("set$" + name, {type, value_type}, std::move(fn), FnOptions{true});
 }
 
-EvalResult Engine::eval(std::string_view script) {
+EvalResult Engine::eval(std::string_view script) { return run(compile(script)); }
+
+Script Engine::compile(std::string_view script) {
+    Script s;
     try {
-        auto compiled = Parser(script, registry_->names, parse_options_for(limits_)).parse_script();
+        s.ast_ = Parser(script, registry_->names, parse_options_for(limits_)).parse_script();
+    } catch (Error& e) {
+        s.error_ = std::move(e);
+    }
+    return s;
+}
+
+EvalResult Engine::run(const Script& script) {
+    if (!script.ok()) return EvalResult::failure(script.error());
+    try {
         Interpreter interpreter(*this, registry_->names);
-        return EvalResult::success(interpreter.run(compiled));
+        return EvalResult::success(interpreter.run(script.ast_));
     } catch (Error& e) {
         return EvalResult::failure(std::move(e));
     } catch (ScriptError& e) {
@@ -40,12 +52,9 @@ EvalResult Engine::eval(std::string_view script) {
 }
 
 std::optional<Error> Engine::check_syntax(std::string_view script) {
-    try {
-        Parser(script, registry_->names, parse_options_for(limits_)).parse_script();
-        return std::nullopt;
-    } catch (Error& e) {
-        return e;
-    }
+    Script s = compile(script);
+    if (s.ok()) return std::nullopt;
+    return s.error();
 }
 
 }  // namespace rhai

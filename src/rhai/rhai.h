@@ -185,6 +185,18 @@ private:
 struct FunctionRegistry;
 struct CompiledScript;
 
+// A compiled script (or the syntax error that prevented it), evaluated with Engine::run.
+class Script {
+public:
+    bool ok() const { return ast_ != nullptr; }
+    const Error& error() const { return error_; }
+
+private:
+    friend class Engine;
+    std::shared_ptr<CompiledScript> ast_;
+    Error error_;
+};
+
 class Engine {
 public:
     // An engine with the core functions and the standard packages.
@@ -217,6 +229,10 @@ public:
 
     // Compiles and runs a script in a fresh, empty scope.
     EvalResult eval(std::string_view script);
+    // The same in two steps: compile, then run (each run in a fresh, empty scope; a script that failed to
+    // compile answers its syntax error).
+    Script compile(std::string_view script);
+    EvalResult run(const Script& script);
     // Compiles only; the error of the first syntax problem, if any.
     std::optional<Error> check_syntax(std::string_view script);
 

@@ -78,6 +78,17 @@ TEST_F(Fixture, SyntaxErrorsCarryTheirPosition) {
     EXPECT_FALSE(engine.check_syntax("let b = 1;").has_value());
 }
 
+TEST_F(Fixture, CompileOnceRunTwiceEachInAFreshScope) {
+    rhai::Script s = engine.compile("let n = 1; print(`n=${n}`); n");
+    ASSERT_TRUE(s.ok());
+    EXPECT_EQ(engine.run(s).value().as_int(), 1);
+    EXPECT_EQ(engine.run(s).value().as_int(), 1);
+    EXPECT_EQ(out.prints, (std::vector<std::string>{"n=1", "n=1"}));
+    rhai::Script bad = engine.compile("let = 1;");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(engine.run(bad).error().text(), "Syntax error: Expecting name of a variable (line 1, position 5)");
+}
+
 TEST_F(Fixture, CrLfLineEndsCountAsOneLine) {
     rhai::Error e = fail("let a = 1;\r\nlet b = 2;\r\nzz");
     EXPECT_EQ(e.text(), "Variable not found: zz (line 3, position 1)");

@@ -92,6 +92,7 @@ struct VarExpr : Expr {
 struct ModuleVarExpr : Expr {
     uint32_t module;  // interned alias
     std::string module_text, name;
+    std::vector<std::string> submodules;  // a::b::c: "b" (modules the module imported)
     ModuleVarExpr(Position p, uint32_t m, std::string mt, std::string n)
         : Expr(ExprKind::ModuleVar, p), module(m), module_text(std::move(mt)), name(std::move(n)) {}
 };
@@ -134,7 +135,8 @@ struct CallExpr : Expr {
     std::vector<ExprPtr> args;
     ExprPtr receiver;          // MethodCall only
     uint32_t module = 0;       // m::f(...) when module_text is not empty
-    std::string module_text;
+    std::string module_text;   // the whole path ("a" or "a::b")
+    std::vector<std::string> submodules;
     bool bang = false;         // f!(...): run in the caller's scope
     bool elvis = false;        // x?.f()
     uint8_t special = 0;       // keyword functions (print, debug, ...), see Special in the evaluator

@@ -379,7 +379,7 @@ Value Interpreter::eval(Expr& e) {
     case ExprKind::ModuleVar: {
         tick(e.pos);
         auto& m = static_cast<ModuleVarExpr&>(e);
-        const ModuleData* mod = find_module(m.module, m.module_text, e.pos);
+        const ModuleData* mod = find_module_path(m.module, m.module_text, m.submodules, e.pos);
         auto it = mod->vars.find(m.name);
         if (it == mod->vars.end()) {
             Error err(ErrorKind::VariableNotFound, "Variable not found: " + m.module_text + "::" + m.name, e.pos);

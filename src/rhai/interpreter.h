@@ -130,6 +130,8 @@ private:
     Flow exec_try(TryStmt& t, Value& out);
     void exec_import(ImportStmt& st);
     const ModuleData* find_module(uint32_t alias, const std::string& text, Position pos);
+    const ModuleData* find_module_path(uint32_t alias, const std::string& path_text,
+                                       const std::vector<std::string>& submodules, Position pos);
     std::shared_ptr<ModuleData> load_module(const std::string& path, Position pos);
     Value catch_value(const Error& e);
 

@@ -38,6 +38,25 @@ const ModuleData* Interpreter::find_module(uint32_t alias, const std::string& te
     return loaded_modules_[static_cast<size_t>(e->value.as_int())].get();
 }
 
+// a::b::c — the module `a` names, then the modules it imported as b, ...
+const ModuleData* Interpreter::find_module_path(uint32_t alias, const std::string& path_text,
+                                                const std::vector<std::string>& submodules, Position pos) {
+    std::string first = path_text.substr(0, path_text.find("::"));
+    const ModuleData* mod = find_module(alias, first, pos);
+    std::string walked = first;
+    for (const auto& name : submodules) {
+        walked += "::" + name;
+        auto it = mod->submodules.find(name);
+        if (it == mod->submodules.end()) {
+            Error err(ErrorKind::ModuleNotFound, "Module not found: " + walked, pos);
+            err.detail = walked;
+            throw err;
+        }
+        mod = it->second.get();
+    }
+    return mod;
+}
+
 std::shared_ptr<ModuleData> Interpreter::load_module(const std::string& path, Position pos) {
     if (auto it = module_cache_.find(path); it != module_cache_.end()) return it->second;
     std::ifstream in(path + ".rhai", std::ios::binary);
@@ -101,7 +120,7 @@ std::shared_ptr<ModuleData> Interpreter::load_module(const std::string& path, Po
 }
 
 Value Interpreter::eval_module_call(CallExpr& c, std::span<Value> args) {
-    const ModuleData* mod = find_module(c.module, c.module_text, c.pos);
+    const ModuleData* mod = find_module_path(c.module, c.module_text, c.submodules, c.pos);
     const FnDef* d = mod->script->find_fn(c.name, args.size());
     if (!d || d->is_private) not_found(c.module_text + "::" + c.name, args, c.pos);
     return call_script(*d, args, nullptr, c.pos, false);

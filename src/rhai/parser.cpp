@@ -695,18 +695,29 @@ ExprPtr Parser::parse_identifier_expr(int depth) {
     if (at("::")) {
         take();
         Token member = take();
+        std::vector<std::string> path;
+        std::string path_text = name.text;
+        while (member.kind == Tok::Ident && at("::")) {
+            take();
+            path.push_back(member.text);
+            path_text += "::" + member.text;
+            member = take();
+        }
         if (member.kind != Tok::Ident) fail("Expecting name of a variable", member.pos);
         uint32_t mod = names_.intern("::" + name.text);
         if (!opt_.dynamic_scope) fs_->resolve(mod);
         if (at("(")) {
             auto call = std::make_unique<CallExpr>(ExprKind::Call, member.pos, member.text);
             call->module = mod;
-            call->module_text = name.text;
+            call->module_text = path_text;
+            call->submodules = std::move(path);
             take();
             parse_call_args(*call, depth);
             return call;
         }
-        return std::make_unique<ModuleVarExpr>(name.pos, mod, name.text, member.text);
+        auto var = std::make_unique<ModuleVarExpr>(name.pos, mod, path_text, member.text);
+        var->submodules = std::move(path);
+        return var;
     }
     if (at("(")) return parse_call(std::move(name), depth, false);
     if (at("!") && peek_tok().is("(")) {

@@ -1,4 +1,5 @@
 // A module for the import tests.
+import "modules/util" as util;
 export const RADIUS = 6371;
 let hidden = 42;
 let shown = 5;

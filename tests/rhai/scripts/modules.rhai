@@ -23,7 +23,7 @@ geo::hidden
 // case: module functions cannot see the module's globals
 import "modules/geo" as geo; // expect: geo loaded
 geo::uses_hidden()
-// expect error: Variable not found: hidden @ 'modules/geo' (line 9, position 20)\nin call to function 'uses_hidden' (from 'modules/geo') (line @-1, position 6)
+// expect error: Variable not found: hidden @ 'modules/geo' (line 10, position 20)\nin call to function 'uses_hidden' (from 'modules/geo') (line @-1, position 6)
 
 // case: private functions are hidden from importers
 import "modules/geo" as geo; // expect: geo loaded
@@ -72,3 +72,14 @@ let dir = "modules";
 import dir + "/geo" as g; // expect: geo loaded
 g::area(1)
 // expect result: i64 3
+
+// case: modules a module imported are reached through its name
+import "modules/geo" as geo; // expect: geo loaded
+print(geo::util::FACTOR); // expect: 3
+geo::util::triple(4)
+// expect result: i64 12
+
+// case: a missing module inside a path
+import "modules/geo" as geo; // expect: geo loaded
+geo::nothing::f()
+// expect error: Module not found: geo::nothing (line @-1, position 15)

@@ -10,7 +10,9 @@
 // In an expectation "@" stands for the number of the line the comment is on, "@-1" for the line before.
 // Without a result or error expectation the case must end with OK. Each case runs alone, but keeps its
 // lines where they are in the file (other cases are blanked out), so positions in errors are file positions.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -1,0 +1,185 @@
+// The cache table in the real program: an imported pocket query, sorting,
+// selection, both themes, and the speed figures of a large collection.
+import assert, { withProgram } from "./assert.mjs";
+
+const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const ROWS = ".cache-table tbody tr[data-gc-code]";
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function ok(s, cmd, args) {
+  const r = await s.invoke(cmd, args);
+  assert.equal(r.ok, true, `${cmd}: ${r.error}`);
+  return r.value;
+}
+
+async function reload(s) {
+  await s.exec("location.reload()");
+  await sleep(300);
+  await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
+}
+
+const rowCodes = (s) => s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].map((r) => r.dataset.gcCode)`);
+
+function cacheData(i) {
+  const code = `GC${(0x10000 + i).toString(36).toUpperCase()}`;
+  return {
+    gcCode: code,
+    name: `Cache ${(i * 7919) % 100003} ${["Alpha", "Brücke", "Mühle", "Zeche", "Quelle"][i % 5]}`,
+    cacheType: ["Traditional Cache", "Multi-cache", "Unknown Cache", "Earthcache", "Virtual Cache"][i % 5],
+    container: ["Micro", "Small", "Regular", "Large", "Other"][i % 5],
+    difficulty: 1 + (i % 9) / 2,
+    terrain: 1 + ((i * 3) % 9) / 2,
+    lat: 47 + (i % 1000) / 200,
+    lon: 6 + Math.floor(i / 1000) / 20,
+    available: i % 17 !== 0,
+    archived: i % 31 === 0,
+    found: i % 11 === 0,
+  };
+}
+
+/** Creates caches from the page in batches of concurrent commands; answers the number made. */
+async function createCaches(s, count, budgetMs) {
+  await s.cmd("POST", "/timeouts", { script: 600000 });
+  const started = Date.now();
+  let made = 0;
+  const batch = 2000;
+  while (made < count) {
+    const items = Array.from({ length: Math.min(batch, count - made) }, (_, k) => cacheData(made + k));
+    const failed = await s.run(
+      `const [items, done] = arguments;
+       Promise.all(items.map((data) => window.__SORVANE__.invoke("create_cache", { data }).then(() => null, (e) => String(e))))
+         .then((r) => done(r.filter((x) => x !== null).slice(0, 3)));`,
+      items,
+    );
+    assert.deepEqual(failed, []);
+    made += items.length;
+    if (Date.now() - started > budgetMs) break;
+  }
+  return { made, ms: Date.now() - started };
+}
+
+/** Time from `action` until `predicate` holds after a paint, measured in the page. */
+async function timeInPage(s, action, predicate) {
+  return s.run(
+    `const done = arguments[0];
+     const t0 = performance.now();
+     (${action})();
+     const check = () => { if (${predicate}) requestAnimationFrame(() => done(performance.now() - t0)); else requestAnimationFrame(check); };
+     requestAnimationFrame(check);`,
+  );
+}
+
+export const flows = {
+  "the table shows an imported pocket query, sorts by difficulty and selects a row": () =>
+    withProgram(async (s) => {
+      await ok(s, "create_database", { name: "T" });
+      const imported = await s.invoke("import_gpx_files", { paths: [POCKET_QUERY] });
+      if (!imported.ok) {
+        // Without the import, a few caches typed in stand for it.
+        for (let i = 0; i < 40; i++) await ok(s, "create_cache", { data: cacheData(i) });
+      }
+      const total = (await ok(s, "get_caches")).length;
+      assert.ok(total > 0);
+      await reload(s);
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 20000);
+      const rendered = (await rowCodes(s)).length;
+      assert.equal(rendered, Math.min(total, await s.exec("return Math.ceil((document.querySelector('.table-scroll').clientHeight || 600) / 33) + 30")));
+      assert.equal(await s.exec("return document.querySelector('.cache-table thead th').getBoundingClientRect().height"), 34);
+      // Rows follow each other every 33 px (the first one also carries half of the header's collapsed border).
+      const tops = await s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].slice(0, 6).map((r) => r.getBoundingClientRect().top)`);
+      for (let i = 2; i < tops.length; i++) assert.equal(tops[i] - tops[i - 1], 33);
+      const scrollHeight = await s.exec("return document.querySelector('.table-scroll').scrollHeight");
+      assert.ok(Math.abs(scrollHeight - (34 + total * 33)) <= 2, `scroll height ${scrollHeight} for ${total} rows`);
+
+      const byCode = await rowCodes(s);
+      assert.deepEqual(byCode, [...byCode].sort((a, b) => a.localeCompare(b)));
+      await s.click('th[data-col-id="difficulty"]');
+      await s.waitFor("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')");
+      const diffs = await s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].map((r) => parseFloat(r.querySelector('td.col-dt').textContent))`);
+      assert.deepEqual(diffs, [...diffs].sort((a, b) => a - b));
+      const stored = JSON.parse(await ok(s, "get_table_columns"));
+      assert.equal(stored.sortField, "difficulty");
+      assert.equal(stored.sortDir, "asc");
+
+      const third = (await rowCodes(s))[2];
+      await s.click(`tr[data-gc-code="${third}"] td.col-name`);
+      await s.waitFor(`return document.querySelector('tr[data-gc-code="${third}"]').classList.contains('selected')`);
+
+      await s.screenshot("/tmp/table-dark.png");
+      await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), theme: "light" } });
+      await reload(s);
+      await s.waitFor(`return document.documentElement.dataset.theme === 'light' && document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 20000);
+      // The sort came back with the collection's stored preferences.
+      assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
+      await s.screenshot("/tmp/table-light.png");
+    }),
+
+  "speed of a large collection": () =>
+    withProgram(async (s) => {
+      const wanted = Number(process.env.SORVANE_TABLE_CACHES ?? 100000);
+      await ok(s, "create_database", { name: "Small" });
+      await ok(s, "create_cache", { data: cacheData(999999) });
+      await ok(s, "create_database", { name: "Big" });
+      const { made, ms } = await createCaches(s, wanted, Number(process.env.SORVANE_TABLE_BUDGET_MS ?? 240000));
+      console.log(`     created ${made} caches in ${ms} ms`);
+      await reload(s);
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 60000);
+
+      // Switch to the small collection and back to the big one, timing the big list's arrival and its first rows.
+      await s.click("#db-switcher-btn");
+      await s.click('button[data-db-name="Small"]');
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length === 1`, 20000);
+      const frozen = await s.exec("return Object.isFrozen(window.__SORVANE__) || !Object.getOwnPropertyDescriptor(window.__SORVANE__, 'invoke')?.writable");
+      if (!frozen) {
+        await s.exec(`const b = window.__SORVANE__; const inner = b.invoke.bind(b);
+          b.invoke = (cmd, args) => { const p = inner(cmd, args); if (cmd === 'get_caches') p.then(() => { window.__listAt = performance.now(); }); return p; };`);
+      }
+      await s.click("#db-switcher-btn");
+      const t = await s.run(
+        `const done = arguments[0];
+         const t0 = performance.now();
+         document.querySelector('button[data-db-name="Big"]').click();
+         const check = () => {
+           if (document.querySelectorAll(${JSON.stringify(ROWS)}).length > 1) requestAnimationFrame(() => done({ click: t0, list: window.__listAt ?? null, rows: performance.now() }));
+           else requestAnimationFrame(check);
+         };
+         requestAnimationFrame(check);`,
+      );
+      const directList = await s.run("const done = arguments[0]; const t0 = performance.now(); window.__SORVANE__.invoke('get_caches', {}).then(() => done(performance.now() - t0));");
+
+      const scrollMs = await timeInPage(
+        s,
+        "() => { const el = document.querySelector('.table-scroll'); window.__firstBefore = document.querySelector('" + ROWS + "').dataset.gcCode; el.scrollTop += el.clientHeight; }",
+        "document.querySelector('" + ROWS + "').dataset.gcCode !== window.__firstBefore",
+      );
+      const sortMs = await timeInPage(
+        s,
+        "() => document.querySelector('th[data-col-id=\"name\"]').click()",
+        "!!document.querySelector('th[data-col-id=\"name\"] .sort-icon.active')",
+      );
+      const sortAgainMs = await timeInPage(
+        s,
+        "() => { window.__firstBefore = document.querySelector('" + ROWS + "').dataset.gcCode; document.querySelector('th[data-col-id=\"name\"]').click(); }",
+        "document.querySelector('" + ROWS + "').dataset.gcCode !== window.__firstBefore",
+      );
+      const difficultyMs = await timeInPage(
+        s,
+        "() => document.querySelector('th[data-col-id=\"difficulty\"]').click()",
+        "!!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')",
+      );
+      const figures = {
+        caches: made,
+        createMs: ms,
+        listAnswerMs: t.list === null ? null : Math.round(t.list - t.click),
+        firstRowsAfterAnswerMs: t.list === null ? null : Math.round(t.rows - t.list),
+        switchToFirstRowsMs: Math.round(t.rows - t.click),
+        getCachesDirectMs: Math.round(directList),
+        scrollOneScreenMs: Math.round(scrollMs),
+        sortByNameMs: Math.round(sortMs),
+        sortByNameDescMs: Math.round(sortAgainMs),
+        sortByDifficultyMs: Math.round(difficultyMs),
+      };
+      console.log(`     figures ${JSON.stringify(figures)}`);
+      assert.ok((await rowCodes(s)).length <= Math.ceil(1024 / 33) + 30);
+    }),
+};

@@ -200,6 +200,23 @@ Value Interpreter::eval_call(CallExpr& c) {
         if (!d) not_found(c.name, args.span(), c.pos);
         return call_script(*d, args.span(), nullptr, c.pos, true);
     }
+    // A library function that changes its first argument changes the variable
+    // given there, as in method style: `push(a, 1)` is `a.push(1)`, `take(x)` empties x.
+    if (!args.span().empty() && c.args[0]->kind == ExprKind::Var && !(frame_->lib && frame_->lib->find_fn(c.name, args.size()))) {
+        if (const auto* forms = registry_.forms(c.name)) {
+            const NativeOverload* f = FunctionRegistry::match(*forms, args.span());
+            bool is_const = false;
+            Value* var = f && f->options.mutates_first ? lvalue_ptr(*c.args[0], false, &is_const) : nullptr;
+            if (var && !var->is_shared()) {
+                if (is_const)
+                    throw make_error(ErrorKind::NonPureMethodCallOnConstant,
+                                     "Non-pure method '" + c.name + "' cannot be called on constant", c.pos);
+                args[0] = std::move(*var);
+                MoveBack restore{*var, args[0]};
+                return call_native(*f, args.span(), c.pos, c.name);
+            }
+        }
+    }
     return call_function(c.name, args.span(), c.pos, &c.cache, frame_->lib);
 }
 

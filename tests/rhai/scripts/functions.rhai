@@ -180,6 +180,19 @@ b
 const A = [1]; A.push(2);
 // expect error: Non-pure method 'push' cannot be called on constant (line @-1, position 18)
 
+// case: in function-call style a library function changes the variable it is given first
+let a = [1];
+push(a, 2);
+let s = "  x  ";
+trim(s);
+let t = 5;
+let u = take(t);
+print(a); // expect: [1, 2]
+print("[" + s + "]"); // expect: [x]
+print(type_of(t)); // expect: ()
+u
+// expect result: i64 5
+
 // case: argument list must be closed at the end of the script
 foo(1, 2
 // expect error: Syntax error: Script is incomplete (line @+1, position 1)

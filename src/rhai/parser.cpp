@@ -981,10 +981,10 @@ ExprPtr Parser::parse_closure(int depth) {
     if (at("{")) {
         def->body = parse_block(2);
     } else {
+        // The body is one statement, so `|i| this += i` assigns.
         Position bpos = cur_.pos;
         auto body = std::make_unique<BlockExpr>(bpos);
-        ExprPtr e = parse_expr(4);
-        body->stmts.push_back(std::make_unique<ExprStmt>(bpos, std::move(e)));
+        body->stmts.push_back(parse_stmt(3));
         def->body = std::move(body);
     }
     fs_ = saved;

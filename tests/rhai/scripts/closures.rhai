@@ -168,6 +168,12 @@ let x = 100;
 f.call()
 // expect result: i64 1
 
+// case: a closure body without braces is one statement, an assignment too
+let a = [10, 20];
+a.for_each(|i| this += i);
+a
+// expect result: array [10, 21]
+
 // case: a captured variable cannot be the closure's own this
 let x = 1;
 let f = || { this + x };

@@ -207,7 +207,8 @@ Value Interpreter::eval_call(CallExpr& c) {
             const NativeOverload* f = FunctionRegistry::match(*forms, args.span());
             bool is_const = false;
             Value* var = f && f->options.mutates_first ? lvalue_ptr(*c.args[0], false, &is_const) : nullptr;
-            if (var && !var->is_shared()) {
+            if (var) var = &var->deref_mut();  // a captured variable: its shared cell
+            if (var) {
                 if (is_const)
                     throw make_error(ErrorKind::NonPureMethodCallOnConstant,
                                      "Non-pure method '" + c.name + "' cannot be called on constant", c.pos);

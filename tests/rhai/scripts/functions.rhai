@@ -193,6 +193,13 @@ print(type_of(t)); // expect: ()
 u
 // expect result: i64 5
 
+// case: the same for a variable that a closure captured
+let a = [1];
+let f = || a.len();
+push(a, 2);
+f.call()
+// expect result: i64 2
+
 // case: argument list must be closed at the end of the script
 foo(1, 2
 // expect error: Syntax error: Script is incomplete (line @+1, position 1)

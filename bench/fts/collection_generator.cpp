@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,23 +15,19 @@
 namespace sorvane::bench {
 namespace {
 
-// Deterministic, so every run measures the same collection.
+// A fixed seed and plain modulo draws (no library distributions, whose
+// results differ between implementations), so every run measures the same collection.
 class Random {
 public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+    explicit Random(uint64_t seed) : engine_(seed) {}
+    uint64_t next() { return engine_(); }
+    int below(int n) { return static_cast<int>(engine_() % static_cast<uint64_t>(n)); }
+    double unit() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
     // Skewed towards the front: a few words are very common, most are rare.
     int skewed(int n) { return std::min(n - 1, static_cast<int>(n * std::pow(unit(), 2.5))); }
 
 private:
-    uint64_t state_;
+    std::mt19937_64 engine_;
 };
 
 constexpr std::array kWords = {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -43,12 +44,26 @@ double median_ms(const std::function<std::size_t()>& work, std::size_t& size, in
     return times[times.size() / 2];
 }
 
-void report(const char* what, const std::function<std::size_t()>& bare, const std::function<std::size_t()>& match) {
-    std::size_t bare_rows = 0, answer = 0;
+// One line of the table: the bare query the match rests on, the same plus the
+// scan of every cache's code that turns ids into the answer, and the match.
+void report(const char* what, const std::function<std::size_t()>& bare, const std::function<std::size_t()>& codes,
+            const std::function<std::size_t()>& match) {
+    std::size_t bare_rows = 0, cache_rows = 0, answer = 0;
     const double bare_ms = median_ms(bare, bare_rows);
+    const double with_codes_ms = median_ms([&] { return bare() + codes(); }, cache_rows);
     const double match_ms = median_ms(match, answer);
-    fmt::print("| {} | {} | {} | {:.1f} | {:.1f} | {:.2f} |\n", what, bare_rows, answer, bare_ms, match_ms,
-               match_ms / bare_ms);
+    fmt::print("| {} | {} | {} | {:.1f} | {:.1f} | {:.1f} | {:.2f} | {:.2f} |\n", what, bare_rows, answer, bare_ms,
+               with_codes_ms, match_ms, match_ms / bare_ms, match_ms / with_codes_ms);
+}
+
+std::size_t bare_code_scan(db::Connection& conn) {
+    auto st = conn.prepare("SELECT id, gc_code FROM caches");
+    std::size_t rows = 0, bytes = 0;
+    while (st.step()) {
+        bytes += static_cast<std::size_t>(st.get_int(0) > 0) + st.get_text_view(1).size();
+        ++rows;
+    }
+    return bytes > 0 ? rows : 0;
 }
 
 std::vector<fts::DescriptionFilterGroup> contains(const std::string& term) {
@@ -88,7 +103,8 @@ int main(int argc, char** argv) {
     const bool reuse_index = option == "--reuse-index" || only_logs || only_descriptions;
     const fs::path dir = FTS_BENCH_DATA_DIR;
     fs::create_directories(dir);
-    const fs::path source = dir / "collection.db";
+    // Named by the generator version: a changed generator writes a new file.
+    const fs::path source = dir / "collection-v2.db";
     if (regenerate || !fs::exists(source)) {
         const auto start = Clock::now();
         const fs::path partial = dir / "collection.partial.db";
@@ -110,18 +126,22 @@ int main(int argc, char** argv) {
 
     {
         auto guard = state.lock();
+        if (const char* kib = std::getenv("FTS_BENCH_CACHE_KIB"))  // experiment: page cache during the build
+            guard->connection->exec(fmt::format("PRAGMA cache_size = -{}", std::atoi(kib)));
         const auto start = Clock::now();
         const auto indexed = fts::drain_description_queue(*guard->connection);
         fmt::print("first full drain (index build): {} rows in {:.1f} s\n", indexed, ms_since(start) / 1000);
     }
 
-    fmt::print("\n| query | bare rows | answer codes | bare ms | match ms | match / bare |\n|---|---|---|---|---|---|\n");
+    fmt::print(
+        "\n| query | bare rows | answer codes | bare ms | bare + code scan ms | match ms | match / bare | "
+        "match / (bare + code scan) |\n|---|---|---|---|---|---|---|---|\n");
     for (const std::string term : {"wald", "die", "see", bench::kRareWord, "ck"}) {
         if (only_logs) break;
         auto guard = state.lock();
         db::Connection& c = *guard->connection;
         report(fmt::format("description `{}`", term).c_str(), [&] { return bare_term_query(c, term); },
-               [&] { return fts::match_description_rules_body(*guard, contains(term)).size(); });
+               [&] { return bare_code_scan(c); }, [&] { return fts::match_description_rules_body(*guard, contains(term)).size(); });
     }
     const auto log_rule = [](std::string text, std::string type) {
         return std::vector<fts::LogFilterGroup>{
@@ -131,12 +151,16 @@ int main(int argc, char** argv) {
         auto guard = state.lock();
         return bare_log_scan(*guard->connection);
     };
+    const auto bare_codes = [&] {
+        auto guard = state.lock();
+        return bare_code_scan(*guard->connection);
+    };
     if (only_descriptions) return 0;
-    report("log text `tftc`, every type", bare_logs,
+    report("log text `tftc`, every type", bare_logs, bare_codes,
            [&] { return fts::match_log_filter_blocking(state, log_rule("tftc", "all")).size(); });
-    report("log type `Found it`, text `dose`", bare_logs,
+    report("log type `Found it`, text `dose`", bare_logs, bare_codes,
            [&] { return fts::match_log_filter_blocking(state, log_rule("dose", "Found it")).size(); });
-    report("log text `muggels`, negated", bare_logs, [&] {
+    report("log text `muggels`, negated", bare_logs, bare_codes, [&] {
         auto groups = log_rule("muggels", "all");
         groups[0].rules[0].op = "notContains";
         return fts::match_log_filter_blocking(state, groups).size();

@@ -166,7 +166,10 @@ std::vector<std::string> match_description_rules_body(AppStateInner& state,
     Matcher matcher(conn, compiled, hits);
     // When a cache outside every hit set fails the rules, only the caches in
     // some hit set can pass; few of them are cheaper to look up one by one.
-    if (!evaluate_rule_groups(compiled, [](std::size_t) { return false; })) {
+    const auto longest = std::max_element(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return a.size() < b.size();
+    });
+    if (longest->size() <= kPointLookupLimit && !evaluate_rule_groups(compiled, [](std::size_t) { return false; })) {
         const auto candidates = union_of(hits);
         if (candidates.size() <= kPointLookupLimit) return matcher.look_up(candidates);
     }

@@ -2,6 +2,7 @@
 
 #include "db/db_status.h"
 #include "gpx/text.h"
+#include "db/caches/edit_support.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "lib/user_error.h"
 
@@ -65,7 +66,7 @@ GcCodeImportResult import_gc_codes(AppStateInner& state, const std::vector<std::
     GcCodeImportResult result;
     result.total_unique = codes.size();
     {
-        db::Transaction transaction = upsert::begin(conn);
+        const auto transaction = caches::begin_transaction(conn);
         db::Statement exists = upsert::prepare(conn, "SELECT 1 FROM caches WHERE UPPER(gc_code) = ?1");
         db::Statement insert = upsert::prepare(conn, kInsert);
         for (const std::string& code : codes) {
@@ -84,7 +85,7 @@ GcCodeImportResult import_gc_codes(AppStateInner& state, const std::vector<std::
                 throw UserError(fmt::format("Fehler beim Einfügen von {}: {}", code, e.what()));
             }
         }
-        upsert::commit(transaction);
+        caches::commit_transaction(*transaction);
     }
     result.inserted = result.inserted_codes.size();
     result.total_in_db = db::count_caches(state);

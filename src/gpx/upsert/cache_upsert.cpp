@@ -3,6 +3,7 @@
 #include "db/fts/index_errors.h"
 #include "gpx/text.h"
 #include "gpx/upsert/cache_statement.h"
+#include "db/caches/edit_support.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "lib/user_error.h"
 
@@ -161,7 +162,7 @@ UpsertOutcome CacheUpsert::upsert(const GpxCache& cache, std::vector<std::string
 CacheWriteResult write_imported_caches(db::Connection* slot, const std::vector<GpxCache>& caches,
                                        const CacheWriteProgress& on_progress) {
     db::Connection& conn = upsert::require_connection(slot);
-    db::Transaction transaction = upsert::begin(conn);
+    const auto transaction = caches::begin_transaction(conn);
     if (on_progress) on_progress(0);
     CacheUpsert upsert(conn);
     CacheWriteResult result;
@@ -170,7 +171,7 @@ CacheWriteResult write_imported_caches(db::Connection* slot, const std::vector<G
         result.counts.add(upsert.upsert(caches[i], warnings));
         if (on_progress) on_progress(i + 1);
     }
-    upsert::commit(transaction);
+    caches::commit_transaction(*transaction);
     result.warnings = std::move(warnings);
     return result;
 }

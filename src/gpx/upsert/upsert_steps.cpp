@@ -1,6 +1,5 @@
 #include "gpx/upsert/upsert_steps.h"
 
-#include "db/fts/index_errors.h"
 #include "gpx/text.h"
 #include "lib/user_error.h"
 
@@ -17,22 +16,6 @@ db::Statement prepare(db::Connection& conn, std::string_view sql) {
 db::Connection& require_connection(db::Connection* conn) {
     if (!conn) throw UserError(kNoActiveDbLong);
     return *conn;
-}
-
-db::Transaction begin(db::Connection& conn) {
-    try {
-        return db::Transaction(conn);
-    } catch (const db::SqliteError& e) {
-        throw UserError(fts::transaction_begin_error(e));
-    }
-}
-
-void commit(db::Transaction& transaction) {
-    try {
-        transaction.commit();
-    } catch (const db::SqliteError& e) {
-        throw UserError(fts::transaction_commit_error(e));
-    }
 }
 
 std::optional<std::string> lookup_text(db::Statement& lookup, std::string_view key) {

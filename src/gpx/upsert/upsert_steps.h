@@ -1,6 +1,6 @@
 #pragma once
-// Steps the cache and waypoint writers share: statements, transactions and
-// existence checks, each failing with its German text.
+// Steps the cache and waypoint writers share: statements and existence
+// checks, each failing with its German text (transactions: caches/edit_support.h).
 #include "db/sqlite.h"
 
 #include <optional>
@@ -14,13 +14,6 @@ db::Statement prepare(db::Connection& conn, std::string_view sql);
 
 // The connection of the slot, or UserError kNoActiveDbLong.
 db::Connection& require_connection(db::Connection* conn);
-
-// Begins a transaction in the connection's default mode
-// ("Transaktion konnte nicht gestartet werden: {}").
-db::Transaction begin(db::Connection& conn);
-
-// Commits ("Transaktion konnte nicht abgeschlossen werden: {}").
-void commit(db::Transaction& transaction);
 
 // The first column of the lookup's first row for the one text parameter, or
 // absent when there is none; UserError with the database's text on failure.

@@ -1,5 +1,6 @@
 #include "gpx/text.h"
 #include "gpx/upsert/cache_upsert.h"
+#include "db/caches/edit_support.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "lib/user_error.h"
 
@@ -71,11 +72,11 @@ private:
 
 WaypointWriteResult write_imported_waypoints(db::Connection* slot, const std::vector<GpxWaypoint>& waypoints) {
     db::Connection& conn = upsert::require_connection(slot);
-    db::Transaction transaction = upsert::begin(conn);
+    const auto transaction = caches::begin_transaction(conn);
     WaypointWriter writer(conn);
     WaypointWriteResult result;
     for (const GpxWaypoint& waypoint : waypoints) writer.write(waypoint, result);
-    upsert::commit(transaction);
+    caches::commit_transaction(*transaction);
     return result;
 }
 

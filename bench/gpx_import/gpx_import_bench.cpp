@@ -1,0 +1,192 @@
+// The whole GPX import of a pocket query of 10,000 caches (~80 MB): the
+// HomeZone query of the shared test data repeated with codes and log ids of
+// their own, imported into a fresh collection through import_gpx_files.
+//   gpx_import_bench [rounds=3]
+// Reports, each as the median of the rounds: the bare XML parse of the same
+// bytes, the GPX reader alone, and the import split at its first "indexing"
+// event into parse + upsert and the index drain; and the peak memory of one
+// import against the file size.
+#include "db/collection_files.h"
+#include "gpx/gpx_import.h"
+#include "gpx/gpx_parser.h"
+#include "heap_meter.h"
+#include "lib/host.h"
+#include "lib/setup.h"
+#include "pocket_query_file.h"
+
+#include <fmt/format.h>
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/resource.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace sorvane;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kCopies = 20;  // 20 x 500 caches
+
+// Notes when the import reaches its saving and its index step.
+class TimingHost : public Host {
+public:
+    void emit(std::string_view event, const Json& payload) override {
+        if (event != "transfer-progress") return;
+        if (payload["stage"] == "saving" && !saving_started) saving_started = Clock::now();
+        if (payload["stage"] == "saving" && payload["current"] == payload["total"]) saving_finished = Clock::now();
+        if (payload["stage"] == "indexing" && !indexing_started) indexing_started = Clock::now();
+    }
+    void emit_to(std::string_view, std::string_view, const Json&) override {}
+    void run_on_main(std::function<void()> work) override { work(); }
+    WindowOps* window(std::string_view) override { return nullptr; }
+    WindowOps* open_window(const std::string&, const std::string&, const std::string&) override { return nullptr; }
+    bool open_with_system(const std::string&) override { return false; }
+    void exit(int) override {}
+
+    std::optional<Clock::time_point> saving_started;
+    std::optional<Clock::time_point> saving_finished;  // the last cache written, before the commit
+    std::optional<Clock::time_point> indexing_started;
+};
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+struct ImportRound {
+    double parse_seconds = 0;   // start to the first saving event: reading the file into records
+    double commit_seconds = 0;  // the last cache written to the first indexing event: commit and checkpoint
+    double upsert_seconds = 0;  // start to the first indexing event: parse, upsert, summary
+    double drain_seconds = 0;   // the index drain and the final count
+    std::size_t heap_peak = 0;
+    std::int64_t sqlite_peak = 0;
+    gpx::ImportSummary summary;
+};
+
+ImportRound import_once(const fs::path& file, const fs::path& work, int round) {
+    TimingHost host;
+    const fs::path data_dir = work / fmt::format("data-{}", round);
+    fs::remove_all(data_dir);
+    auto app = setup_app(host, data_dir);
+    {
+        auto state = app->state().lock();
+        db::create_database(*state, "bench");
+    }
+    gpx::GpxImportRequest request;
+    request.paths = {file.string()};
+
+    bench::reset_heap_peak();
+    const std::size_t heap_before = bench::heap_in_use();
+    sqlite3_memory_highwater(1);
+    const auto start = Clock::now();
+    ImportRound result;
+    result.summary = gpx::import_gpx_files(*app, request);
+    const auto end = Clock::now();
+    result.heap_peak = bench::heap_peak() - heap_before;
+    result.sqlite_peak = sqlite3_memory_highwater(0);
+    const auto indexing = host.indexing_started.value_or(end);
+    result.parse_seconds = seconds(host.saving_started.value_or(end) - start);
+    result.commit_seconds = seconds(indexing - host.saving_finished.value_or(indexing));
+    result.upsert_seconds = seconds(indexing - start);
+    result.drain_seconds = seconds(end - indexing);
+    app.reset();
+    fs::remove_all(data_dir);
+    return result;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double time_bare_parse(const fs::path& file) {
+    std::string text = read_text(file);
+    pugi::xml_document document;
+    const auto start = Clock::now();
+    const bool parsed = document.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    const auto end = Clock::now();
+    if (!parsed) throw std::runtime_error("bare parse failed");
+    return seconds(end - start);
+}
+
+double time_reader(const fs::path& file, std::uint64_t expected_caches) {
+    const auto start = Clock::now();
+    const gpx::GpxReadResult result = gpx::read_gpx_file(file, std::string("someone"));
+    const auto end = Clock::now();
+    if (result.caches.size() != expected_caches) throw std::runtime_error("reader lost caches");
+    return seconds(end - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench::install_heap_meter();
+    const char* root = std::getenv("SORVANE_SOURCE_DIR");
+    const fs::path source =
+        fs::path(root ? root : SORVANE_SOURCE_DIR) / "../shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+    const fs::path work = GPX_IMPORT_BENCH_DIR;
+    const bench::GeneratedPocketQuery file =
+        bench::write_repeated_pocket_query(source, work / "pq-10000.gpx", kCopies);
+    fmt::print("input: {} caches, {} logs, {:.1f} MiB\n", file.caches, file.logs, mib(file.bytes));
+
+    // The imports first, so that the process's peak resident set is theirs.
+    std::vector<double> parse, commit, upsert, drain;
+    ImportRound last;
+    std::size_t heap_peak = 0;
+    std::int64_t sqlite_peak = 0;
+    for (int round = 0; round < rounds; ++round) {
+        last = import_once(file.path, work, round);
+        if (last.summary.imported != file.caches || last.summary.logs_imported != file.logs ||
+            !last.summary.warnings.empty())
+            throw std::runtime_error("the import did not take every cache and log");
+        parse.push_back(last.parse_seconds);
+        commit.push_back(last.commit_seconds);
+        upsert.push_back(last.upsert_seconds);
+        drain.push_back(last.drain_seconds);
+        heap_peak = std::max(heap_peak, last.heap_peak);
+        sqlite_peak = std::max(sqlite_peak, last.sqlite_peak);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto peak_rss = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+
+    std::vector<double> bare, reader;
+    for (int round = 0; round < rounds; ++round) {
+        bare.push_back(time_bare_parse(file.path));
+        reader.push_back(time_reader(file.path, file.caches));
+    }
+
+    const double import_time = median(upsert), drain_time = median(drain);
+    const auto per_second = [&](double s) { return static_cast<double>(file.caches) / s; };
+    fmt::print("bare XML parse (pugixml, whole file)   {:7.0f} ms\n", median(bare) * 1000);
+    fmt::print("GPX reader (read_gpx_file)             {:7.0f} ms  {:8.0f} caches/s\n", median(reader) * 1000,
+               per_second(median(reader)));
+    fmt::print("import: parse + upsert + summary       {:7.0f} ms  {:8.0f} caches/s\n", import_time * 1000,
+               per_second(import_time));
+    fmt::print("  of which reading the file into records {:7.0f} ms\n", median(parse) * 1000);
+    fmt::print("  of which the commit                     {:7.0f} ms\n", median(commit) * 1000);
+    fmt::print("import: index drain + count            {:7.0f} ms\n", drain_time * 1000);
+    fmt::print("import: whole                          {:7.0f} ms  {:8.0f} caches/s\n",
+               (import_time + drain_time) * 1000, per_second(import_time + drain_time));
+    fmt::print("peak heap of one import (C++ + pugixml) {:6.1f} MiB = {:.2f} x file\n", mib(heap_peak),
+               static_cast<double>(heap_peak) / static_cast<double>(file.bytes));
+    fmt::print("peak SQLite memory of one import        {:6.1f} MiB\n", mib(static_cast<std::uint64_t>(sqlite_peak)));
+    fmt::print("peak resident set of the imports        {:6.1f} MiB = {:.2f} x file\n", mib(peak_rss),
+               static_cast<double>(peak_rss) / static_cast<double>(file.bytes));
+    return 0;
+}

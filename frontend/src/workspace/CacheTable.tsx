@@ -311,6 +311,7 @@ export function CacheTable(props: CacheTableProps) {
 
   const win = virtualWindow(scrollRow * ROW_HEIGHT, viewportHeight, rows.length);
   const span = columns.length + 2;
+  const windowSize = Math.max(1, win.end - win.first, Math.ceil(viewportHeight / ROW_HEIGHT) + 30);
   const tableWidth = 34 + columns.reduce((sum, c) => sum + columnWidth(prefs, c.id), 0);
   const draggedCol = drag.dragging ? findColumn(drag.dragging.colId) : undefined;
 
@@ -342,9 +343,10 @@ export function CacheTable(props: CacheTableProps) {
           />
           <tbody>
             {win.topSpacer > 0 && <SpacerRow height={win.topSpacer} span={span} />}
-            {rows.slice(win.first, win.end).map((c) => (
+            {rows.slice(win.first, win.end).map((c, i) => (
               <CacheRow
-                key={c.gcCode}
+                // One slot per row position of the window: a scrolled row keeps its element, a sort patches them in place.
+                key={(win.first + i) % windowSize}
                 cache={c}
                 columns={columns}
                 selected={c.gcCode === selectedCode}

@@ -1,8 +1,8 @@
 #include "gpx/gc_code_import.h"
 
+#include "db/caches/edit_support.h"
 #include "db/db_status.h"
 #include "gpx/text.h"
-#include "db/caches/edit_support.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "lib/user_error.h"
 

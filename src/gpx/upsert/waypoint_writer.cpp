@@ -1,6 +1,7 @@
-#include "gpx/text.h"
 #include "gpx/upsert/cache_upsert.h"
+
 #include "db/caches/edit_support.h"
+#include "gpx/text.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "lib/user_error.h"
 

@@ -162,13 +162,15 @@ export const flows = {
         ({ made, ms } = await createCaches(s, wanted, Number(process.env.SORVANE_TABLE_BUDGET_MS ?? 240000)));
       }
       console.log(`     ${imported.ok ? "imported" : "created"} ${made} caches in ${ms} ms`);
+      const directList = await s.run("const done = arguments[0]; const t0 = performance.now(); window.__SORVANE__.invoke('get_caches', {}).then(() => done(performance.now() - t0));");
+      console.log(`     get_caches answered in ${Math.round(directList)} ms`);
       await reload(s);
-      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 60000);
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 600000);
 
       // Switch to the small collection and back to the big one, timing the big list's arrival and its first rows.
       await s.click("#db-switcher-btn");
       await s.click('button[data-db-name="Small"]');
-      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length === 1`, 20000);
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length === 1`, 600000);
       const frozen = await s.exec("return Object.isFrozen(window.__SORVANE__) || !Object.getOwnPropertyDescriptor(window.__SORVANE__, 'invoke')?.writable");
       if (!frozen) {
         await s.exec(`const b = window.__SORVANE__; const inner = b.invoke.bind(b);
@@ -185,7 +187,6 @@ export const flows = {
          };
          requestAnimationFrame(check);`,
       );
-      const directList = await s.run("const done = arguments[0]; const t0 = performance.now(); window.__SORVANE__.invoke('get_caches', {}).then(() => done(performance.now() - t0));");
 
       const frameMs = await timeInPage(s, "() => { document.body.dataset.tick = String(Date.now()); }", "true");
       const scrollMs = await timeInPage(

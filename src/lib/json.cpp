@@ -1,5 +1,7 @@
 #include "lib/json.h"
 
+#include <fmt/format.h>
+
 #include <vector>
 #include <set>
 
@@ -10,7 +12,11 @@ Json parse_json_strict(std::string_view text) {
     std::vector<std::set<std::string>> open_objects;
     bool duplicate = false;
     std::string duplicate_key;
-    auto callback = [&](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth) {
+            throw JsonSyntaxError(fmt::format("nested deeper than {} levels", kMaxJsonDepth));
+        }
         switch (event) {
             case Json::parse_event_t::object_start:
                 open_objects.emplace_back();

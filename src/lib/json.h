@@ -11,7 +11,10 @@ namespace sorvane {
 using Json = nlohmann::ordered_json;
 
 // Parses one JSON value. Refuses a key that occurs twice in one object and
-// anything but JSON white space around the value. Throws JsonSyntaxError.
+// anything but JSON white space around the value, and values nested deeper
+// than kMaxJsonDepth (copying and comparing a value recurse once per level, so
+// a deeper one would overflow the stack). Throws JsonSyntaxError.
+inline constexpr int kMaxJsonDepth = 256;
 struct JsonSyntaxError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

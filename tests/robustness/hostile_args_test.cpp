@@ -1,0 +1,194 @@
+// Hostile arguments through the dispatch: very long texts, NUL bytes and
+// invalid UTF-8, deeply nested and huge JSON, numbers at the edges of their
+// types, and paths that are links, folders or devices. Each is answered with a
+// German error text or the argument reader's text, nothing stored is lost, and
+// the program goes on answering.
+#include "collection_state.h"
+#include "kill_series.h"
+#include "testkit/testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace sorvane::robustness {
+namespace {
+
+namespace fs = std::filesystem;
+using sorvane::testing::shared_testdata;
+using sorvane::testing::TestApp;
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Json nested_arrays(int depth) {
+    Json value = Json::array();
+    for (int i = 0; i < depth; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(value));  // moved, never copied: a copy recurses
+        value = std::move(outer);
+    }
+    return value;
+}
+
+// How the program must answer: refused with an error text, or done with a
+// per-file warning (the import reports unreadable files that way), or done.
+enum class Answer { Refused, Warned, Done };
+
+struct HostileCase {
+    std::string label;
+    std::string command;
+    Json args;
+    Answer answer;
+    std::string text_start;  // the error's or first warning's text begins with it
+};
+
+class HostileArgsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.ok("create_database", {{"name", "Bestand"}});
+        t.ok("import_gpx_files", {{"paths", {shared_testdata("cachebox3/GC2T9RW.gpx").string()}}});
+        collection = active_collection(t.data_dir());
+        fs::create_directories(t.data_dir() / "ordner");
+        fs::create_symlink(t.data_dir() / "ordner", t.data_dir() / "link-ordner");
+        fs::create_symlink("/dev/zero", t.data_dir() / "link-zero.gpx");
+        fs::create_symlink(t.data_dir() / "schleife-b", t.data_dir() / "schleife-a");
+        fs::create_symlink(t.data_dir() / "schleife-a", t.data_dir() / "schleife-b");
+        fs::create_symlink("/dev/null", t.data_dir() / "geraet.db");
+        fs::create_symlink(collection, t.data_dir() / "link-bestand.db");
+    }
+
+    std::string path(const std::string& name) const { return (t.data_dir() / name).string(); }
+
+    TestApp t;
+    fs::path collection;
+};
+
+TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
+    const std::string long_text(1 << 20, 'x');
+    const std::string with_nul = std::string("Bes\0tand", 8);
+    const std::string bad_utf8 = "Bes\xff\xfe" "tand\xc3";
+    const Json u64_max = std::numeric_limits<uint64_t>::max();
+    const Json i64_min = std::numeric_limits<int64_t>::min();
+    const Json settings = t.ok("get_app_settings");
+    auto with = [&](const char* key, Json value) {
+        Json s = settings;
+        s[key] = std::move(value);
+        return Json{{"settings", s}};
+    };
+    const std::string dir = t.data_dir().string();
+    const std::string reader = "invalid args ";
+    const std::string not_found = "Datenbankdatei '";
+    const std::string unreadable = "Datei '";
+    const std::string bad_name = "Der Datenbankname enthält ungültige Zeichen";
+    const std::string& db = collection.string();
+    using A = Answer;
+    const std::vector<HostileCase> cases = {
+        {"long path", "open_database", {{"path", "/" + long_text}}, A::Refused, not_found},
+        {"NUL in path", "open_database", {{"path", path(with_nul)}}, A::Refused, not_found},
+        {"invalid UTF-8 path", "open_database", {{"path", path(bad_utf8)}}, A::Refused, not_found},
+        {"folder as collection", "open_database", {{"path", path("ordner")}}, A::Refused, "SQLite-Datenbank '"},
+        {"link to a folder", "open_database", {{"path", path("link-ordner")}}, A::Refused, "SQLite-Datenbank '"},
+        {"link loop", "open_database", {{"path", path("schleife-a")}}, A::Refused, not_found},
+        {"device /dev/zero", "open_database", {{"path", "/dev/zero"}}, A::Refused,
+         "Datenbank-Schema konnte nicht initialisiert werden"},
+        {"long name", "create_database", {{"name", long_text}}, A::Refused, "SQLite-Datenbank '" + dir},
+        {"NUL in name", "create_database", {{"name", with_nul}}, A::Refused, bad_name},
+        {"invalid UTF-8 name", "create_database", {{"name", bad_utf8}}, A::Refused, "SQLite-Datenbank '" + dir},
+        {"name leaving the folder", "create_database", {{"name", "../../Bestand"}}, A::Refused, bad_name},
+        {"rename to NUL name", "rename_database", {{"path", db}, {"newName", with_nul}}, A::Refused, bad_name},
+        {"rename to long name", "rename_database", {{"path", db}, {"newName", long_text}}, A::Refused,
+         "Datenbank '" + db + "' konnte nicht umbenannt werden"},
+        {"delete a device", "delete_database", {{"path", "/dev/null"}}, A::Refused,
+         "Die Datei '/dev/null' ist keine bekannte Datenbank"},
+        {"backup onto a link to a device", "backup_database", {{"sourcePath", db}, {"targetPath", path("geraet.db")}},
+         A::Done, ""},
+        {"backup onto a folder", "backup_database", {{"sourcePath", db}, {"targetPath", path("ordner")}}, A::Done, ""},
+        {"backup onto a link to the source", "backup_database",
+         {{"sourcePath", db}, {"targetPath", path("link-bestand.db")}}, A::Refused,
+         "Zielpfad für das Backup darf nicht mit der Quelldatenbank identisch sein."},
+        {"backup of a missing source", "backup_database",
+         {{"sourcePath", path(with_nul)}, {"targetPath", path("kopie.db")}}, A::Refused, not_found},
+        {"import a device", "import_gpx_files", {{"paths", {"/dev/zero"}}}, A::Warned, "Datei '/dev/zero'"},
+        {"import /dev/null", "import_gpx_files", {{"paths", {"/dev/null"}}}, A::Warned, "Ungültiges GPX/XML-Format"},
+        {"import a link to a device", "import_gpx_files", {{"paths", {path("link-zero.gpx")}}}, A::Warned, unreadable},
+        {"import a folder", "import_gpx_files", {{"paths", {path("ordner")}}}, A::Warned, unreadable},
+        {"import NUL path", "import_gpx_files", {{"paths", {path(with_nul)}}}, A::Warned, unreadable},
+        {"import invalid UTF-8 path", "import_gpx_files", {{"paths", {path(bad_utf8)}}}, A::Warned, unreadable},
+        {"import a long path", "import_gpx_files", {{"paths", {"/" + long_text}}}, A::Warned, unreadable},
+        {"favourite points past i64", "import_gpx_files", {{"paths", Json::array()}, {"pageFavoritePoints", u64_max}},
+         A::Refused, reader},
+        {"deeply nested record", "save_app_settings", {{"settings", nested_arrays(200)}}, A::Refused, reader},
+        {"deeply nested field", "save_app_settings", with("language", nested_arrays(200)), A::Refused, reader},
+        {"huge list", "delete_caches", {{"gcCodes", Json(std::vector<Json>(200000, Json(1)))}}, A::Refused, reader},
+        {"u32 field past its range", "save_app_settings", with("labCacheFinds", Json(uint64_t{1} << 32)), A::Refused,
+         reader},
+        {"u32 field negative", "save_app_settings", with("labCacheFinds", Json(-1)), A::Refused, reader},
+        {"u32 field as float", "save_app_settings", with("labCacheFinds", Json(1.5)), A::Refused, reader},
+        {"i64 field below its range", "import_gpx_files",
+         {{"paths", Json::array()}, {"pageFavoritePoints", Json(-1e300)}}, A::Refused, reader},
+        {"text field as a huge number", "get_cache_detail", {{"gcCode", u64_max}}, A::Refused, reader},
+        {"text field with NUL", "get_cache_detail", {{"gcCode", with_nul}}, A::Refused, ""},
+        {"text field long", "get_cache_detail", {{"gcCode", long_text}}, A::Refused, ""},
+        {"unknown key beside a long one", "get_db_status", {{long_text, long_text}}, A::Done, ""},
+    };
+
+    const CollectionState before = read_collection_state(collection);
+    const std::string config_before = file_text(t.data_dir() / "config.json");
+    ASSERT_TRUE(t.ok("get_cache_detail", {{"gcCode", "GC2T9RW"}}).is_object());
+    for (const HostileCase& c : cases) {
+        const sorvane::testing::CallResult r = t.call(c.command, c.args);
+        ASSERT_TRUE(r.found) << c.label;
+        if (c.answer == Answer::Refused) {
+            EXPECT_FALSE(r.ok) << c.label;
+            EXPECT_FALSE(r.error.empty()) << c.label;
+            EXPECT_EQ(r.error.substr(0, c.text_start.size()), c.text_start) << c.label << ": " << r.error;
+        } else {
+            EXPECT_TRUE(r.ok) << c.label << ": " << r.error;
+        }
+        if (c.answer == Answer::Warned && r.ok) {
+            const Json& warnings = r.value["warnings"];
+            ASSERT_FALSE(warnings.empty()) << c.label;
+            EXPECT_EQ(warnings[0].get<std::string>().substr(0, c.text_start.size()), c.text_start) << c.label;
+        }
+        // The program goes on answering, with the same collection open.
+        EXPECT_EQ(t.ok("get_db_status")["activePath"], db) << c.label;
+    }
+    EXPECT_EQ(read_collection_state(collection), before) << "a refused or warned call changed the collection";
+    EXPECT_EQ(file_text(t.data_dir() / "config.json"), config_before);
+    EXPECT_EQ(t.ok("get_cache_detail", {{"gcCode", "GC2T9RW"}})["gcCode"], "GC2T9RW");
+}
+
+}  // namespace
+}  // namespace sorvane::robustness
+
+namespace sorvane::robustness {
+namespace {
+
+TEST_F(HostileArgsTest, DeletingALinkToTheCollectionKeepsTheCollectionFile) {
+    const CollectionState before = read_collection_state(collection);
+    t.call("delete_database", {{"path", path("link-bestand.db")}});
+    ASSERT_TRUE(fs::is_regular_file(collection));
+    EXPECT_EQ(read_collection_state(collection), before);
+    t.ok("open_database", {{"path", collection.string()}});
+    EXPECT_EQ(t.ok("get_cache_detail", {{"gcCode", "GC2T9RW"}})["gcCode"], "GC2T9RW");
+}
+
+// The shell reads each invoke message with the strict reader before the
+// dispatch sees it; arguments nested past its limit never reach a command.
+TEST_F(HostileArgsTest, MessageNestedTooDeeplyIsRefusedByTheReader) {
+    std::string message = R"({"cmd":"save_app_settings","args":{"settings":)";
+    message += std::string(100000, '[') + std::string(100000, ']') + "}}";
+    EXPECT_THROW(parse_json_strict(message), JsonSyntaxError);
+    EXPECT_EQ(t.ok("get_db_status")["activePath"], collection.string());
+}
+
+}  // namespace
+}  // namespace sorvane::robustness

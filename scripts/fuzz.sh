@@ -7,7 +7,8 @@
 #   scripts/fuzz.sh --long fuzz_gpx    only the named targets
 #
 # Environment: FUZZ_JOBS (targets run at once, default 4), FUZZ_SECONDS and
-# FUZZ_RUNS (per target), FUZZ_BUILD (build folder). Findings (crash-*, leak-*,
+# FUZZ_RUNS (per target), FUZZ_BUILD (build folder), FUZZ_NO_BUILD=1 (use the
+# targets as built, e.g. beside a run still going on). Findings (crash-*, leak-*,
 # timeout-*, oom-*) are written to <build>/findings/<target>/ and make the run fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,12 +29,14 @@ else
 fi
 jobs=${FUZZ_JOBS:-4}
 
+if [ -z "${FUZZ_NO_BUILD:-}" ]; then
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSORVANE_FUZZ=ON -DSORVANE_SHELL=OFF \
   -DSORVANE_TESTS=OFF -DSORVANE_BENCH=OFF -DSORVANE_SANITIZE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" >/dev/null
 ninja -C "$build" -j"$build_jobs" >"$build/build.log" 2>&1 $(cd "$root/fuzz/targets" && ls fuzz_*.cpp | sed 's/\.cpp$//' |
   while read -r t; do [ "$t" = fuzz_zip ] && [ ! -f "$root/src/gpx/zip_extract.cpp" ] || echo "$t"; done) ||
   { tail -n 40 "$build/build.log"; exit 1; }
+fi
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -1,4 +1,6 @@
 #include "cache_fixture.h"
+#include "db/caches/cache_json.h"
+#include "db/caches/cache_list.h"
 
 #include <gmock/gmock.h>
 
@@ -139,6 +141,25 @@ TEST_F(CacheListTest, UnreadableRowsFailTheListInsteadOfMiscounting) {
         exec(c.breakage);
         EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakage;
     }
+}
+
+TEST_F(CacheListTest, AnswerTextEqualsTheRecordsOfTheListWrittenOneByOne) {
+    // Stored out of code order, with rows of every kind, some of codes without a cache.
+    for (const char* code : {"GC9", "GC10", "GCA", "GC1", "gc1"}) add_cache(code, std::string("Cache ") + code);
+    add_log("GC1", "L1", "2024-01-01", "Found it");
+    add_log("GCA", "L2", "2024-01-02", "DNF");
+    add_log("GC404", "L3", "2024-01-03", "Found it");
+    add_attribute("GC9", 42, true, "Needs maintenance");
+    add_attribute("GC404", 1, true, "Dogs");
+    add_waypoint("WP9", "GC9");
+    add_waypoint("WP404", "GC404");
+    std::string records_text;
+    {
+        auto g = t.app().state().lock();
+        records_text = cache_list_json_text(load_all_caches(*g));
+    }
+    EXPECT_EQ(to_json_text(list()), records_text);
+    EXPECT_EQ(list().size(), 5u);
 }
 
 TEST_F(CacheListTest, CountsAndSummariesAreAttachedPerCache) {

@@ -21,17 +21,18 @@ namespace {
 
 using namespace caches;
 
+// Written as text straight from the rows: the list is far too large to build
+// as records or as a Json value first.
 Json get_caches(CommandCall& c) {
-    std::vector<CacheRecord> records;
     try {
         auto g = c.app.state().lock();
-        records = load_all_caches(*g);
+        c.answer_json_text = load_cache_list_json(g->connection.get());
     } catch (const UserError&) {
         throw;
     } catch (const std::exception& e) {
         throw UserError(fmt::format("Lade-Task fehlgeschlagen: {}", e.what()));
     }
-    return cache_list_to_json(records);
+    return nullptr;
 }
 
 void install_read_commands(CommandTable& t) {

@@ -20,13 +20,11 @@ Json cache_record_to_json(const CacheRecord& record) {
 }
 
 std::string cache_list_json_text(const std::vector<CacheRecord>& records) {
-    std::string out;
-    out.reserve(2 + records.size() * kTypicalRecordBytes);
-    JsonTextWriter w(out);
+    JsonTextWriter w(2 + records.size() * kTypicalRecordBytes);
     w.begin_array();
     for (const auto& r : records) serialize_cache_detail(w, r);
     w.end_array();
-    return out;
+    return w.take();
 }
 
 Json cache_list_to_json(const std::vector<CacheRecord>& records) {

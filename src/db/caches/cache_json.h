@@ -6,6 +6,7 @@
 #include "lib/json.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvane::caches {
@@ -40,9 +41,9 @@ void recent_logs_to_json(Writer& w, const std::vector<RecentLog>& logs) {
     w.end_array();
 }
 
-template <class Writer>
-void serialize_cache_detail(Writer& w, const CacheRecord& r) {
-    auto field = [&w](const char* key, const auto& v) {
+template <class Writer, class Record>
+void serialize_cache_detail(Writer& w, const Record& r) {
+    auto field = [&w](std::string_view key, const auto& v) {
         w.key(key);
         w.value(v);
     };
@@ -105,7 +106,8 @@ void serialize_cache_detail(Writer& w, const CacheRecord& r) {
 // One record as a Json value (the answer of the detail, create and update commands).
 Json cache_record_to_json(const CacheRecord& record);
 
-// The whole list as one JSON array, as text.
+// The whole list as one JSON array, as text (the list itself is written
+// straight from the rows by load_cache_list_json, cache_list.h).
 std::string cache_list_json_text(const std::vector<CacheRecord>& records);
 
 // The whole list as one Json array (the answer form the dispatch takes today).

@@ -1,96 +1,245 @@
 #include "db/caches/cache_list.h"
 
+#include "db/caches/cache_json.h"
 #include "db/caches/cache_rows.h"
 #include "db/caches/column_reading.h"
+#include "db/caches/json_text_writer.h"
 #include "db/caches/log_summary.h"
 #include "db/caches/row_scan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace sorvane::caches {
 
 namespace {
 
+constexpr const char* kListOrderQuery = "SELECT gc_code, id FROM caches ORDER BY gc_code ASC";
 constexpr const char* kWaypointCountQuery = "SELECT parent_gc_code, COUNT(*) FROM waypoints GROUP BY parent_gc_code";
 constexpr const char* kLogSummaryQuery =
     "SELECT gc_code, log_date, log_type, finder FROM cache_logs ORDER BY gc_code ASC, log_date DESC, id DESC";
 constexpr const char* kAttributeQuery = "SELECT gc_code, attribute_id, inc FROM cache_attributes";
 
-constexpr size_t kNoRecord = static_cast<size_t>(-1);
+constexpr size_t kNoPosition = static_cast<size_t>(-1);
 
-// Finds a record's position by its exact code. Rows of one cache usually come
-// one after another, so the last answer is tried before the hash.
-class RecordIndex {
+// Every code in list order (byte order, as "ORDER BY gc_code"; codes are
+// unique) with its row id, from an index-only scan. The rows themselves are
+// then read in stored order and put in place by their id, so no row is looked
+// up through the code index and nothing needs sorting.
+struct ListOrder {
+    std::vector<std::string> codes;
+    std::vector<std::pair<int64_t, uint32_t>> positions_by_id;  // sorted by id
+};
+
+ListOrder read_list_order(db::Connection& conn) {
+    auto st = prepare_or_fail(conn, kListOrderQuery, "Fehler beim Laden der Caches: {}");
+    ListOrder order;
+    scan_rows(st, {"", "Fehler beim Auslesen der Caches: {}", "Zeilenfehler: {}"}, [&](const db::Statement& row) {
+        order.positions_by_id.emplace_back(read_integer(row, 1), static_cast<uint32_t>(order.codes.size()));
+        order.codes.emplace_back(read_text_view(row, 0));
+    });
+    std::sort(order.positions_by_id.begin(), order.positions_by_id.end());
+    return order;
+}
+
+// The position of a code in the list. The ordered scans meet the codes in list
+// order and the rows of one cache come one after another, so the last
+// position and the next one are tried before a binary search.
+class PositionByCode {
 public:
-    explicit RecordIndex(const std::vector<CacheRecord>& records) {
-        by_code_.reserve(records.size());
-        for (size_t i = 0; i < records.size(); ++i) by_code_.emplace(records[i].gc_code, i);
-    }
+    explicit PositionByCode(const std::vector<std::string>& codes) : codes_(codes) {}
 
     size_t find(std::string_view code) {
-        if (last_ != kNoRecord && code == last_code_) return last_;
-        auto it = by_code_.find(code);
-        last_ = it == by_code_.end() ? kNoRecord : it->second;
-        last_code_.assign(code);
+        const size_t n = codes_.size();
+        if (last_ < n && codes_[last_] == code) return last_;
+        if (last_ + 1 < n && codes_[last_ + 1] == code) return ++last_;
+        auto from = codes_.begin();
+        if (last_ < n && codes_[last_] < code) from += static_cast<std::ptrdiff_t>(last_);
+        auto it = std::lower_bound(from, codes_.end(), code);
+        if (it == codes_.end() || *it != code) return kNoPosition;
+        last_ = static_cast<size_t>(it - codes_.begin());
         return last_;
     }
 
 private:
-    std::unordered_map<std::string_view, size_t> by_code_;  // views into the records' codes
-    std::string last_code_;
-    size_t last_ = kNoRecord;
+    const std::vector<std::string>& codes_;
+    size_t last_ = kNoPosition;
 };
 
-std::vector<CacheRecord> read_cache_rows(db::Connection& conn) {
-    auto st = prepare_or_fail(conn, kCacheListQuery, "Fehler beim Laden der Caches: {}");
-    std::vector<CacheRecord> records;
-    scan_rows(st, {"", "Fehler beim Auslesen der Caches: {}", "Zeilenfehler: {}"},
-              [&](const db::Statement& row) { records.push_back(read_cache_row(row)); });
-    return records;
-}
+// The list position of the row with this id; rows come in id order, so the
+// next entry is tried first.
+class PositionById {
+public:
+    explicit PositionById(const std::vector<std::pair<int64_t, uint32_t>>& by_id) : by_id_(by_id) {}
+
+    size_t find(int64_t id) {
+        if (next_ < by_id_.size() && by_id_[next_].first == id) return by_id_[next_++].second;
+        auto it = std::lower_bound(by_id_.begin(), by_id_.end(), std::pair<int64_t, uint32_t>{id, 0});
+        if (it == by_id_.end() || it->first != id) return kNoPosition;
+        next_ = static_cast<size_t>(it - by_id_.begin()) + 1;
+        return it->second;
+    }
+
+private:
+    const std::vector<std::pair<int64_t, uint32_t>>& by_id_;
+    size_t next_ = 0;
+};
+
+// What the three other tables give one cache.
+struct CacheExtras {
+    uint64_t waypoint_count = 0;
+    std::optional<LogSummary> summary;
+    std::vector<AttributeRef> attributes;
+};
+
+// The extras of every list position; rows of codes without a cache belong to none.
+struct ExtrasByPosition {
+    explicit ExtrasByPosition(const ListOrder& order) : positions(order.codes), extras(order.codes.size()) {}
+    CacheExtras* at(std::string_view code) {
+        size_t i = positions.find(code);
+        return i == kNoPosition ? nullptr : &extras[i];
+    }
+    PositionByCode positions;
+    std::vector<CacheExtras> extras;
+};
 
 // A row that cannot be read fails the list: leaving it out would answer a
 // wrong count without telling anyone.
-void attach_waypoint_counts(db::Connection& conn, std::vector<CacheRecord>& records, RecordIndex& index) {
+void collect_waypoint_counts(db::Connection& conn, ExtrasByPosition& extras) {
     const char* text = "Fehler beim Zählen der Wegpunkte: {}";
     auto st = prepare_or_fail(conn, kWaypointCountQuery, text);
     scan_rows(st, {text, "{}", text}, [&](const db::Statement& row) {
-        size_t i = index.find(read_text_view(row, 0));
-        int64_t count = read_integer(row, 1);
-        if (i != kNoRecord) records[i].waypoint_count = static_cast<uint64_t>(count);
+        auto* e = extras.at(read_text_view(row, 0));
+        auto count = static_cast<uint64_t>(read_integer(row, 1));
+        if (e) e->waypoint_count = count;
     });
 }
 
-// Summaries by record position; empty where a cache has no logs.
-std::vector<std::optional<LogSummary>> tally_log_summaries(db::Connection& conn, size_t record_count,
-                                                           RecordIndex& index) {
+void collect_log_summaries(db::Connection& conn, ExtrasByPosition& extras) {
     const char* text = "Fehler beim Laden der Log-Übersicht: {}";
     auto st = prepare_or_fail(conn, kLogSummaryQuery, text);
-    std::vector<std::optional<LogSummary>> summaries(record_count);
     scan_rows(st, {text, "{}", text}, [&](const db::Statement& row) {
-        size_t i = index.find(read_text_view(row, 0));
+        auto* e = extras.at(read_text_view(row, 0));
         auto date = read_text_view(row, 1);
         auto type = read_text_view(row, 2);
         auto finder = read_text_view(row, 3);
-        if (i == kNoRecord) return;
-        if (!summaries[i]) summaries[i].emplace();
-        tally_log(*summaries[i], date, type, finder);
+        if (!e) return;
+        if (!e->summary) e->summary.emplace();
+        tally_log(*e->summary, date, type, finder);
     });
-    return summaries;
 }
 
-void attach_attributes(db::Connection& conn, std::vector<CacheRecord>& records, RecordIndex& index) {
+// Caches carry about a dozen attributes; one allocation of this size covers most.
+constexpr size_t kAttributesAhead = 16;
+
+void collect_attributes(db::Connection& conn, ExtrasByPosition& extras) {
     auto st = prepare_or_fail(conn, kAttributeQuery, "Fehler beim Laden der Attribut-Übersicht: {}");
     scan_rows(st, {"", "Fehler beim Auslesen der Attribut-Übersicht: {}", "Attribut-Zeilenfehler: {}"},
               [&](const db::Statement& row) {
-                  size_t i = index.find(read_text_view(row, 0));
+                  auto* e = extras.at(read_text_view(row, 0));
                   AttributeRef ref{read_integer(row, 1), read_integer(row, 2) != 0};
-                  if (i != kNoRecord) records[i].attributes.push_back(ref);
+                  if (!e) return;
+                  if (e->attributes.empty()) e->attributes.reserve(kAttributesAhead);
+                  e->attributes.push_back(ref);
               });
-    for (auto& r : records) r.attribute_count = r.attributes.size();
 }
+
+template <class Record>
+void attach_extras(Record& record, CacheExtras&& extras) {
+    record.waypoint_count = extras.waypoint_count;
+    record.attributes = std::move(extras.attributes);
+    record.attribute_count = record.attributes.size();
+    if (extras.summary) attach_log_summary(record, std::move(*extras.summary));
+    else apply_needs_maintenance_attribute(record);
+}
+
+// Hands every cache row, completed with its extras, to the sink: first
+// sink.start(count), then sink.put(position, record) per row, positions
+// counting in list order. The list query is begun first, so its failures come
+// before those of the other scans, and all of them read the same state of the
+// file.
+template <class Text, class Sink>
+void scan_cache_list(db::Connection& conn, Sink& sink) {
+    auto list = prepare_or_fail(conn, kCacheListQuery, "Fehler beim Laden der Caches: {}");
+    bool has_row = false;
+    try {
+        has_row = list.step();
+    } catch (const db::SqliteError& e) {
+        fail_with("Fehler beim Auslesen der Caches: {}", e);
+    }
+    const ListOrder order = read_list_order(conn);
+    ExtrasByPosition extras(order);
+    collect_waypoint_counts(conn, extras);
+    collect_log_summaries(conn, extras);
+    collect_attributes(conn, extras);
+    PositionById by_id(order.positions_by_id);
+    sink.start(order.codes.size());
+    try {
+        while (has_row) {
+            auto record = read_cache_row_as<Text>(list);
+            size_t at = by_id.find(record.id);
+            if (at != kNoPosition) {
+                attach_extras(record, std::move(extras.extras[at]));
+                sink.put(at, std::move(record));
+            }
+            has_row = list.step();
+        }
+    } catch (const db::SqliteError& e) {
+        fail_with("Zeilenfehler: {}", e);
+    }
+}
+
+// A list record without descriptions writes about this many bytes.
+constexpr size_t kTypicalRecordBytes = 1800;
+
+// Records in list order. A position stays empty only if a row changed
+// between the scans, which one read transaction rules out; it is dropped then.
+struct RecordSink {
+    std::vector<CacheRecord> records;
+    std::vector<bool> filled;
+    void start(size_t count) {
+        records.resize(count);
+        filled.assign(count, false);
+    }
+    void put(size_t at, CacheRecord&& r) {
+        records[at] = std::move(r);
+        filled[at] = true;
+    }
+};
+
+// Each record written as JSON the moment it is read, into one buffer; the
+// pieces are joined in list order at the end.
+struct JsonSink {
+    JsonTextWriter pieces;
+    std::vector<std::pair<size_t, size_t>> spans;  // empty: no row at this position
+    void start(size_t count) {
+        pieces.reserve(count * kTypicalRecordBytes);
+        spans.assign(count, {0, 0});
+    }
+    void put(size_t at, CacheRowView&& r) {
+        size_t begin = pieces.size();
+        pieces.start_piece();
+        serialize_cache_detail(pieces, r);
+        spans[at] = {begin, pieces.size()};
+    }
+    std::string joined() const {
+        std::string_view written = pieces.view();
+        std::string out;
+        out.reserve(written.size() + spans.size() + 2);
+        out.push_back('[');
+        for (const auto& [begin, end] : spans) {
+            if (begin == end) continue;
+            if (out.size() > 1) out.push_back(',');
+            out.append(written.substr(begin, end - begin));
+        }
+        out.push_back(']');
+        return out;
+    }
+};
 
 }  // namespace
 
@@ -98,17 +247,23 @@ std::vector<CacheRecord> load_all_caches(AppStateInner& state) { return load_all
 
 std::vector<CacheRecord> load_all_caches(db::Connection* conn) {
     if (!conn) return {};
-    auto records = read_cache_rows(*conn);
-    RecordIndex index(records);
-    attach_waypoint_counts(*conn, records, index);
-    auto summaries = tally_log_summaries(*conn, records.size(), index);
-    attach_attributes(*conn, records, index);
-    // After the attributes: the needs-maintenance attribute completes the flag.
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (summaries[i]) attach_log_summary(records[i], std::move(*summaries[i]));
-        else apply_needs_maintenance_attribute(records[i]);
+    RecordSink sink;
+    scan_cache_list<std::string>(*conn, sink);
+    size_t kept = 0;
+    for (size_t i = 0; i < sink.records.size(); ++i) {
+        if (!sink.filled[i]) continue;
+        if (kept != i) sink.records[kept] = std::move(sink.records[i]);
+        ++kept;
     }
-    return records;
+    sink.records.resize(kept);
+    return std::move(sink.records);
+}
+
+std::string load_cache_list_json(db::Connection* conn) {
+    if (!conn) return "[]";
+    JsonSink sink;
+    scan_cache_list<std::string_view>(*conn, sink);
+    return sink.joined();
 }
 
 }  // namespace sorvane::caches

@@ -3,10 +3,21 @@
 #include "lib/unicode_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace sorvane::caches {
 
-std::string_view trim_white_space(std::string_view text) { return sorvane::trim_white_space(text); }
+namespace {
+
+bool is_ascii_non_space(char c) { return c > ' ' && c < 0x7F; }
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    // Most texts start and end with a visible ASCII character: nothing to trim.
+    if (!text.empty() && is_ascii_non_space(text.front()) && is_ascii_non_space(text.back())) return text;
+    return sorvane::trim_white_space(text);
+}
 
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
@@ -32,6 +43,14 @@ std::string ascii_uppercase_copy(std::string_view text) {
 bool is_valid_utf8(std::string_view s) {
     size_t i = 0;
     const size_t n = s.size();
+    // ASCII runs eight bytes at a time.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & kHighBits) break;
+        i += 8;
+    }
     while (i < n) {
         auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {

@@ -1,7 +1,10 @@
 #include "db/caches/json_text_writer.h"
 
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -9,62 +12,88 @@ namespace sorvane::caches {
 
 namespace {
 
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+// For every byte: 0 when it is written as it is, else the letter of its short
+// escape, or 'u' for a \u00XX escape.
+constexpr std::array<char, 256> kEscapes = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[static_cast<size_t>(c)] = 'u';
+    t['"'] = '"';
+    t['\\'] = '\\';
+    t['\b'] = 'b';
+    t['\f'] = 'f';
+    t['\n'] = 'n';
+    t['\r'] = 'r';
+    t['\t'] = 't';
+    return t;
+}();
 
-void append_escape(std::string& out, unsigned char c) {
-    switch (c) {
-        case '"': out += "\\\""; return;
-        case '\\': out += "\\\\"; return;
-        case '\b': out += "\\b"; return;
-        case '\f': out += "\\f"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        case '\t': out += "\\t"; return;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            out.append(u, sizeof u);
+// Writes the escaped text with its quotes at `out`, which has room for
+// 2 + 6 * size bytes; answers the end.
+char* write_json_string(char* out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *out++ = '"';
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kEscapes[static_cast<unsigned char>(*p)] == 0) ++p;
+        std::memcpy(out, run, static_cast<size_t>(p - run));
+        out += p - run;
+        if (p == end) break;
+        auto c = static_cast<unsigned char>(*p++);
+        char e = kEscapes[c];
+        *out++ = '\\';
+        if (e != 'u') {
+            *out++ = e;
+            continue;
         }
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = kHex[c >> 4];
+        *out++ = kHex[c & 0xF];
     }
+    *out++ = '"';
+    return out;
 }
 
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
-    out.push_back('"');
-    size_t run = 0;  // start of the bytes not yet copied
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (!needs_escape(c)) continue;
-        out.append(text.data() + run, i - run);
-        append_escape(out, c);
-        run = i + 1;
-    }
-    out.append(text.data() + run, text.size() - run);
-    out.push_back('"');
+    size_t old = out.size();
+    out.resize(old + 2 + 6 * text.size());
+    char* end = write_json_string(out.data() + old, text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
-void JsonTextWriter::key(std::string_view name) {
-    separate();
-    out_.push_back('"');
-    out_.append(name);
-    out_.append("\":", 2);
+void JsonTextWriter::grow(size_t n) {
+    const size_t used = size();
+    const size_t capacity = std::max({static_cast<size_t>(end_ - buffer_.get()) * 2, used + n, size_t{256}});
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (used) std::memcpy(bigger.get(), buffer_.get(), used);
+    buffer_ = std::move(bigger);
+    pos_ = buffer_.get() + used;
+    end_ = buffer_.get() + capacity;
+}
+
+std::string JsonTextWriter::take() {
+    std::string out(view());
+    pos_ = buffer_.get();
     need_comma_ = false;
+    return out;
 }
 
 void JsonTextWriter::value(int64_t v) {
+    ensure(24);
     separate();
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, res.ptr);
+    pos_ = std::to_chars(pos_, end_, v).ptr;
     need_comma_ = true;
 }
 
 void JsonTextWriter::value(uint64_t v) {
+    ensure(24);
     separate();
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, res.ptr);
+    pos_ = std::to_chars(pos_, end_, v).ptr;
     need_comma_ = true;
 }
 
@@ -73,29 +102,16 @@ void JsonTextWriter::value(double v) {
         null();
         return;
     }
+    ensure(40);
     separate();
-    char buf[64];
-    char* end = ::nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, end);
-    need_comma_ = true;
-}
-
-void JsonTextWriter::value(bool v) {
-    separate();
-    if (v) out_.append("true", 4);
-    else out_.append("false", 5);
+    pos_ = ::nlohmann::detail::to_chars(pos_, end_, v);
     need_comma_ = true;
 }
 
 void JsonTextWriter::value(std::string_view v) {
+    ensure(3 + 6 * v.size());
     separate();
-    append_json_string(out_, v);
-    need_comma_ = true;
-}
-
-void JsonTextWriter::null() {
-    separate();
-    out_.append("null", 4);
+    pos_ = write_json_string(pos_, v);
     need_comma_ = true;
 }
 

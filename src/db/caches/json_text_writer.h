@@ -4,6 +4,8 @@
 // to_json_text gives for the same value: the same escapes, the same shortest
 // round-trip numbers, non-finite reals as null.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +14,30 @@ namespace sorvane::caches {
 
 class JsonTextWriter {
 public:
-    explicit JsonTextWriter(std::string& out) : out_(out) {}
+    explicit JsonTextWriter(size_t expected_bytes = 0) { grow(expected_bytes); }
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
     void begin_array() { open('['); }
     void end_array() { close(']'); }
     // Keys are plain identifiers of our own and need no escapes.
-    void key(std::string_view name);
+    void key(std::string_view name) {
+        ensure(name.size() + 4);
+        if (need_comma_) *pos_++ = ',';
+        *pos_++ = '"';
+        std::memcpy(pos_, name.data(), name.size());
+        pos_ += name.size();
+        *pos_++ = '"';
+        *pos_++ = ':';
+        need_comma_ = false;
+    }
 
     void value(int64_t v);
     void value(uint64_t v);
     void value(double v);
-    void value(bool v);
+    void value(bool v) { literal(v ? std::string_view("true") : std::string_view("false")); }
     void value(std::string_view v);
-    void null();
+    void null() { literal("null"); }
 
     template <class T>
     void value(const std::optional<T>& v) {
@@ -36,20 +47,45 @@ public:
     void value(const std::string& v) { value(std::string_view(v)); }
     void value(const char* v) = delete;  // would otherwise pick bool
 
+    // The text written so far; the writer is empty afterwards.
+    std::string take();
+    size_t size() const { return static_cast<size_t>(pos_ - buffer_.get()); }
+    std::string_view view() const { return std::string_view(buffer_.get(), size()); }
+    void reserve(size_t bytes) { ensure(bytes); }
+    // The next value starts a piece of its own (no separating comma).
+    void start_piece() { need_comma_ = false; }
+
 private:
+    void ensure(size_t n) {
+        if (static_cast<size_t>(end_ - pos_) < n + 1) grow(n + 1);
+    }
+    void grow(size_t n);
     void separate() {
-        if (need_comma_) out_.push_back(',');
+        if (need_comma_) *pos_++ = ',';
     }
     void open(char c) {
+        ensure(2);
         separate();
-        out_.push_back(c);
+        *pos_++ = c;
         need_comma_ = false;
     }
     void close(char c) {
-        out_.push_back(c);
+        ensure(1);
+        *pos_++ = c;
         need_comma_ = true;
     }
-    std::string& out_;
+    void literal(std::string_view text) {
+        ensure(text.size() + 1);
+        separate();
+        std::memcpy(pos_, text.data(), text.size());
+        pos_ += text.size();
+        need_comma_ = true;
+    }
+
+    // Not initialised ahead of writing: [buffer_, pos_) is written.
+    std::unique_ptr<char[]> buffer_;
+    char* pos_ = nullptr;
+    char* end_ = nullptr;
     bool need_comma_ = false;
 };
 

@@ -68,24 +68,4 @@ void tally_log(LogSummary& s, std::string_view log_date, std::string_view log_ty
     }
 }
 
-void apply_needs_maintenance_attribute(CacheRecord& record) {
-    if (record.has_needs_maintenance) return;
-    for (const auto& a : record.attributes) {
-        if (a.attribute_id == kNeedsMaintenanceAttribute && a.inc) {
-            record.has_needs_maintenance = true;
-            return;
-        }
-    }
-}
-
-void attach_log_summary(CacheRecord& record, LogSummary&& summary) {
-    record.log_count = summary.log_count;
-    record.recent_logs = std::move(summary.recent_logs);
-    record.last_found_date = std::move(summary.last_found_date);
-    record.last_log_date = std::move(summary.last_log_date);
-    record.consecutive_dnf_count = summary.consecutive_dnf_count;
-    record.has_needs_maintenance = summary.has_needs_maintenance;
-    apply_needs_maintenance_attribute(record);
-}
-
 }  // namespace sorvane::caches

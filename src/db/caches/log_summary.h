@@ -33,11 +33,25 @@ std::string_view normalized_log_date(std::string_view log_date);
 // Takes one log into the summary; callers give a cache's logs newest first.
 void tally_log(LogSummary& summary, std::string_view log_date, std::string_view log_type, std::string_view finder);
 
-// Copies the summary into the record, then applies the attribute rule.
-void attach_log_summary(CacheRecord& record, LogSummary&& summary);
-
 // A record without a summary still needs maintenance when it carries the
 // needs-maintenance attribute as applying.
-void apply_needs_maintenance_attribute(CacheRecord& record);
+template <class Record>
+void apply_needs_maintenance_attribute(Record& record) {
+    if (record.has_needs_maintenance) return;
+    for (const auto& a : record.attributes)
+        if (a.attribute_id == kNeedsMaintenanceAttribute && a.inc) record.has_needs_maintenance = true;
+}
+
+// Copies the summary into the record, then applies the attribute rule.
+template <class Record>
+void attach_log_summary(Record& record, LogSummary&& summary) {
+    record.log_count = summary.log_count;
+    record.recent_logs = std::move(summary.recent_logs);
+    record.last_found_date = std::move(summary.last_found_date);
+    record.last_log_date = std::move(summary.last_log_date);
+    record.consecutive_dnf_count = summary.consecutive_dnf_count;
+    record.has_needs_maintenance = summary.has_needs_maintenance;
+    apply_needs_maintenance_attribute(record);
+}
 
 }  // namespace sorvane::caches

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -126,8 +125,6 @@ int main(int argc, char** argv) {
 
     {
         auto guard = state.lock();
-        if (const char* kib = std::getenv("FTS_BENCH_CACHE_KIB"))  // experiment: page cache during the build
-            guard->connection->exec(fmt::format("PRAGMA cache_size = -{}", std::atoi(kib)));
         const auto start = Clock::now();
         const auto indexed = fts::drain_description_queue(*guard->connection);
         fmt::print("first full drain (index build): {} rows in {:.1f} s\n", indexed, ms_since(start) / 1000);

@@ -85,8 +85,10 @@ public:
 
     // Every cache, tested in ascending id.
     std::vector<std::string> scan_all() {
+        auto caches = read_cache_codes(conn_, kQueryTexts);
         std::vector<std::string> codes;
-        for (auto& cache : read_cache_codes(conn_, kQueryTexts))
+        codes.reserve(caches.size());
+        for (auto& cache : caches)
             if (passes(cache.id)) codes.push_back(std::move(cache.gc_code));
         return codes;
     }

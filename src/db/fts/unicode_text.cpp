@@ -77,12 +77,15 @@ void lower_case_into(std::string_view text, std::string& out) {
     out.resize(text.size());
     std::size_t written = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) {
-            out[written++] = ascii_lower(static_cast<char>(byte));
-            ++pos;
-            continue;
-        }
+        // A run of ASCII in one tight loop, then one other character.
+        std::size_t run_end = pos;
+        while (run_end < text.size() && static_cast<unsigned char>(text[run_end]) < 0x80) ++run_end;
+        char* target = out.data() + written;
+        for (std::size_t i = pos; i < run_end; ++i) *target++ = ascii_lower(text[i]);
+        written += run_end - pos;
+        pos = run_end;
+        if (pos == text.size()) break;
+
         const UChar32 c = next_character(text, pos);
         if (c < 0 || c == 0x130 || c == 0x3A3) {
             lower_case_with_icu(text, out);

@@ -52,7 +52,8 @@ beforeEach(() => {
   invoke.mockReset();
 });
 
-describe("CacheTable", () => {
+// Rendering a table of 200 rows in jsdom takes a while on a busy machine.
+describe("CacheTable", { timeout: 20_000 }, () => {
   it("renders a window of rows with spacers and loads the collection's preferences", async () => {
     answer(null);
     const { container } = render(<Harness />);

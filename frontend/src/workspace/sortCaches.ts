@@ -4,7 +4,7 @@
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { LatLon } from "../domain/coordinates";
 import { hasUsableCoords } from "../domain/cacheTypes";
-import { collationKey, compareKeys } from "../domain/collation";
+import { compareText } from "../domain/collation";
 import { haversineKm, initialBearing } from "../domain/geo";
 import type { SortDir } from "./columnPrefs";
 
@@ -42,12 +42,12 @@ function textRanks(rows: readonly CacheRecord[], field: TextField): Float64Array
     }
     if (complete) return out;
   }
-  const distinct = [...new Set(rows.map((c) => textOf(c, field)))].map(collationKey).sort(compareKeys);
+  const distinct = [...new Set(rows.map((c) => textOf(c, field)))].sort(compareText);
   const rankOf = new Map<string, number>();
   for (let i = 0; i < distinct.length; i++) {
     // texts equal under the collation (differing only in what it ignores) share a rank
-    const same = i > 0 && compareKeys(distinct[i - 1], distinct[i]) === 0;
-    rankOf.set(distinct[i].text, same ? rankOf.get(distinct[i - 1].text)! : i);
+    const same = i > 0 && compareText(distinct[i - 1], distinct[i]) === 0;
+    rankOf.set(distinct[i], same ? rankOf.get(distinct[i - 1])! : i);
   }
   const ranks = new WeakMap<CacheRecord, number>();
   for (let i = 0; i < rows.length; i++) {

@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
         });
         Timing list = median_timing(rounds, [&] {
             auto g = app->state().lock();
-            caches::load_cache_list_json(g->connection.get());
+            caches::read_cache_list(g->connection.get());
         });
-        fmt::print("load_all_caches (queries+maps) {}\nload_cache_list_json           {}\n", ms(load), ms(list));
+        fmt::print("load_all_caches (queries+maps) {}\nread_cache_list (stored order) {}\n", ms(load), ms(list));
         return 0;
     }
 
@@ -200,15 +200,19 @@ int main(int argc, char** argv) {
     }
     fmt::print("bare scans together            {}\n", ms(bare_total));
 
-    std::vector<caches::CacheRecord> records;
+    caches::CacheList list;
     Timing load = median_timing(rounds, [&] {
         auto g = app->state().lock();
-        records = caches::load_all_caches(*g);
+        list = caches::read_cache_list(g->connection.get());
     });
     std::string text;
-    Timing write = median_timing(rounds, [&] { text = caches::cache_list_json_text(records); });
+    Timing write = median_timing(rounds, [&] { text = caches::cache_list_json_text(list.rows, list.row_at); });
     Timing dom;
-    if (with_dom) dom = median_timing(std::min(rounds, 3), [&] { to_json_text(caches::cache_list_to_json(records)); });
+    if (with_dom) {
+        std::vector<caches::CacheRecord> records;
+        for (uint32_t row : list.row_at) records.push_back(list.rows[row]);
+        dom = median_timing(std::min(rounds, 3), [&] { to_json_text(caches::cache_list_to_json(records)); });
+    }
 
     std::string answer;
     Timing end_to_end = median_timing(rounds, [&] {
@@ -219,7 +223,7 @@ int main(int argc, char** argv) {
     });
 
     const double mb = static_cast<double>(text.size()) / 1e6;
-    fmt::print("load_all_caches (queries+maps) {}  ({} records)\n", ms(load), records.size());
+    fmt::print("read_cache_list (queries+maps) {}  ({} records)\n", ms(load), list.row_at.size());
     fmt::print("JSON text, streamed            {}  ({:.1f} MB, {:.0f} MB/s cpu)\n", ms(write), mb, mb / write.cpu);
     if (with_dom) fmt::print("JSON via Json value + dump     {}  (for comparison)\n", ms(dom));
     fmt::print("get_caches end to end          {}  ({:.2f}x the bare scans, cpu)\n", ms(end_to_end),

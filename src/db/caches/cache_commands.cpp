@@ -21,12 +21,17 @@ namespace {
 
 using namespace caches;
 
-// Written as text straight from the rows: the list is far too large to build
-// as records or as a Json value first.
+// Answered as JSON text written by the streaming writer (the list is far too
+// large for a Json value), after the lock is released; the records stay in
+// stored order and are written in list order.
 Json get_caches(CommandCall& c) {
     try {
-        auto g = c.app.state().lock();
-        c.answer_json_text = load_cache_list_json(g->connection.get());
+        CacheList list;
+        {
+            auto g = c.app.state().lock();
+            list = read_cache_list(g->connection.get());
+        }
+        c.answer_json_text = cache_list_json_text(list.rows, list.row_at);
     } catch (const UserError&) {
         throw;
     } catch (const std::exception& e) {

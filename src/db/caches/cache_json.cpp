@@ -27,6 +27,14 @@ std::string cache_list_json_text(const std::vector<CacheRecord>& records) {
     return w.take();
 }
 
+std::string cache_list_json_text(const std::vector<CacheRecord>& rows, const std::vector<uint32_t>& row_at) {
+    JsonTextWriter w(2 + row_at.size() * kTypicalRecordBytes);
+    w.begin_array();
+    for (uint32_t row : row_at) serialize_cache_detail(w, rows[row]);
+    w.end_array();
+    return w.take();
+}
+
 Json cache_list_to_json(const std::vector<CacheRecord>& records) {
     JsonDomWriter w;
     w.begin_array();

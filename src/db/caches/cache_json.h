@@ -5,6 +5,7 @@
 #include "db/caches/cache_record.h"
 #include "lib/json.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,8 @@ void recent_logs_to_json(Writer& w, const std::vector<RecentLog>& logs) {
     w.end_array();
 }
 
-template <class Writer, class Record>
-void serialize_cache_detail(Writer& w, const Record& r) {
+template <class Writer>
+void serialize_cache_detail(Writer& w, const CacheRecord& r) {
     auto field = [&w](std::string_view key, const auto& v) {
         w.key(key);
         w.value(v);
@@ -106,9 +107,10 @@ void serialize_cache_detail(Writer& w, const Record& r) {
 // One record as a Json value (the answer of the detail, create and update commands).
 Json cache_record_to_json(const CacheRecord& record);
 
-// The whole list as one JSON array, as text (the list itself is written
-// straight from the rows by load_cache_list_json, cache_list.h).
+// The whole list as one JSON array, as text.
 std::string cache_list_json_text(const std::vector<CacheRecord>& records);
+// The same for records kept in another order: rows[row_at[0]], rows[row_at[1]], ...
+std::string cache_list_json_text(const std::vector<CacheRecord>& rows, const std::vector<uint32_t>& row_at);
 
 // The whole list as one Json array (the answer form the dispatch takes today).
 Json cache_list_to_json(const std::vector<CacheRecord>& records);

@@ -1,9 +1,7 @@
 #include "db/caches/cache_list.h"
 
-#include "db/caches/cache_json.h"
 #include "db/caches/cache_rows.h"
 #include "db/caches/column_reading.h"
-#include "db/caches/json_text_writer.h"
 #include "db/caches/log_summary.h"
 #include "db/caches/row_scan.h"
 
@@ -25,6 +23,7 @@ constexpr const char* kLogSummaryQuery =
 constexpr const char* kAttributeQuery = "SELECT gc_code, attribute_id, inc FROM cache_attributes";
 
 constexpr size_t kNoPosition = static_cast<size_t>(-1);
+constexpr uint32_t kNoRow = static_cast<uint32_t>(-1);
 
 // Every code in list order (byte order, as "ORDER BY gc_code"; codes are
 // unique) with its row id, from an index-only scan. The rows themselves are
@@ -148,8 +147,7 @@ void collect_attributes(db::Connection& conn, ExtrasByPosition& extras) {
               });
 }
 
-template <class Record>
-void attach_extras(Record& record, CacheExtras&& extras) {
+void attach_extras(CacheRecord& record, CacheExtras&& extras) {
     record.waypoint_count = extras.waypoint_count;
     record.attributes = std::move(extras.attributes);
     record.attribute_count = record.attributes.size();
@@ -162,7 +160,7 @@ void attach_extras(Record& record, CacheExtras&& extras) {
 // counting in list order. The list query is begun first, so its failures come
 // before those of the other scans, and all of them read the same state of the
 // file.
-template <class Text, class Sink>
+template <class Sink>
 void scan_cache_list(db::Connection& conn, Sink& sink) {
     auto list = prepare_or_fail(conn, kCacheListQuery, "Fehler beim Laden der Caches: {}");
     bool has_row = false;
@@ -180,7 +178,7 @@ void scan_cache_list(db::Connection& conn, Sink& sink) {
     sink.start(order.codes.size());
     try {
         while (has_row) {
-            auto record = read_cache_row_as<Text>(list);
+            auto record = read_cache_row(list);
             size_t at = by_id.find(record.id);
             if (at != kNoPosition) {
                 attach_extras(record, std::move(extras.extras[at]));
@@ -193,77 +191,39 @@ void scan_cache_list(db::Connection& conn, Sink& sink) {
     }
 }
 
-// A list record without descriptions writes about this many bytes.
-constexpr size_t kTypicalRecordBytes = 1800;
-
-// Records in list order. A position stays empty only if a row changed
-// between the scans, which one read transaction rules out; it is dropped then.
+// Records in stored order with their list positions. A position stays empty
+// only if a row changed between the scans, which one read transaction rules
+// out; it is skipped then.
 struct RecordSink {
-    std::vector<CacheRecord> records;
-    std::vector<bool> filled;
+    CacheList list;
     void start(size_t count) {
-        records.resize(count);
-        filled.assign(count, false);
+        list.rows.reserve(count);
+        list.row_at.assign(count, kNoRow);
     }
     void put(size_t at, CacheRecord&& r) {
-        records[at] = std::move(r);
-        filled[at] = true;
-    }
-};
-
-// Each record written as JSON the moment it is read, into one buffer; the
-// pieces are joined in list order at the end.
-struct JsonSink {
-    JsonTextWriter pieces;
-    std::vector<std::pair<size_t, size_t>> spans;  // empty: no row at this position
-    void start(size_t count) {
-        pieces.reserve(count * kTypicalRecordBytes);
-        spans.assign(count, {0, 0});
-    }
-    void put(size_t at, CacheRowView&& r) {
-        size_t begin = pieces.size();
-        pieces.start_piece();
-        serialize_cache_detail(pieces, r);
-        spans[at] = {begin, pieces.size()};
-    }
-    std::string joined() const {
-        std::string_view written = pieces.view();
-        std::string out;
-        out.reserve(written.size() + spans.size() + 2);
-        out.push_back('[');
-        for (const auto& [begin, end] : spans) {
-            if (begin == end) continue;
-            if (out.size() > 1) out.push_back(',');
-            out.append(written.substr(begin, end - begin));
-        }
-        out.push_back(']');
-        return out;
+        list.row_at[at] = static_cast<uint32_t>(list.rows.size());
+        list.rows.push_back(std::move(r));
     }
 };
 
 }  // namespace
 
+CacheList read_cache_list(db::Connection* conn) {
+    if (!conn) return {};
+    RecordSink sink;
+    scan_cache_list(*conn, sink);
+    std::erase(sink.list.row_at, kNoRow);
+    return std::move(sink.list);
+}
+
 std::vector<CacheRecord> load_all_caches(AppStateInner& state) { return load_all_caches(state.connection.get()); }
 
 std::vector<CacheRecord> load_all_caches(db::Connection* conn) {
-    if (!conn) return {};
-    RecordSink sink;
-    scan_cache_list<std::string>(*conn, sink);
-    size_t kept = 0;
-    for (size_t i = 0; i < sink.records.size(); ++i) {
-        if (!sink.filled[i]) continue;
-        if (kept != i) sink.records[kept] = std::move(sink.records[i]);
-        ++kept;
-    }
-    sink.records.resize(kept);
-    return std::move(sink.records);
-}
-
-std::string load_cache_list_json(db::Connection* conn) {
-    if (!conn) return "[]";
-    JsonSink sink;
-    scan_cache_list<std::string_view>(*conn, sink);
-    return sink.joined();
+    CacheList list = read_cache_list(conn);
+    std::vector<CacheRecord> records;
+    records.reserve(list.row_at.size());
+    for (uint32_t row : list.row_at) records.push_back(std::move(list.rows[row]));
+    return records;
 }
 
 }  // namespace sorvane::caches

@@ -5,20 +5,26 @@
 #include "db/caches/cache_record.h"
 #include "lib/app_state.h"
 
-#include <string>
+#include <cstdint>
 #include <vector>
 
 namespace sorvane::caches {
+
+// The caches as read: rows in stored order, and row_at[i] the row of the i-th
+// cache in list order (GC code ascending, byte order).
+struct CacheList {
+    std::vector<CacheRecord> rows;
+    std::vector<uint32_t> row_at;
+};
+
+// The caller holds the AppState lock. Empty without an open collection.
+// Throws UserError with the list's German texts.
+CacheList read_cache_list(db::Connection* conn);
 
 // Every cache by GC code (byte order), without descriptions; an empty list
 // without an open collection. The caller holds the AppState lock. Throws
 // UserError with the list's German texts.
 std::vector<CacheRecord> load_all_caches(AppStateInner& state);
 std::vector<CacheRecord> load_all_caches(db::Connection* conn);
-
-// The same list as JSON text (an array of CacheRecord), written straight from
-// the rows without building the records first: the answer of get_caches.
-// Equal to cache_list_json_text(load_all_caches(conn)).
-std::string load_cache_list_json(db::Connection* conn);
 
 }  // namespace sorvane::caches

@@ -2,8 +2,6 @@
 
 #include "db/caches/column_reading.h"
 
-#include <type_traits>
-
 namespace sorvane::caches {
 
 namespace {
@@ -34,67 +32,54 @@ const char* const kCacheListQuery =
     "c.found_date, c.elevation, c.found_log_id, c.user_flag, c.personal_note "
     "FROM caches c";
 
-template <class Text>
-BasicCacheRecord<Text> read_cache_row_as(const db::Statement& st) {
-    constexpr bool owned = std::is_same_v<Text, std::string>;
-    auto read_text = [&](int col) -> Text {
-        if constexpr (owned) return caches::read_text(st, col);
-        else return read_text_view(st, col);
-    };
-    auto read_opt_text = [&](int col) -> std::optional<Text> {
-        if constexpr (owned) return caches::read_opt_text(st, col);
-        else return read_opt_text_view(st, col);
-    };
-    BasicCacheRecord<Text> r;
+CacheRecord read_cache_row(const db::Statement& st) {
+    CacheRecord r;
     r.id = read_integer(st, 0);
-    r.gc_code = read_text(1);
-    r.cache_id = read_opt_text(2);
-    r.name = read_text(3);
-    r.cache_type = read_text(4);
-    r.container = read_text(5);
+    r.gc_code = read_text(st, 1);
+    r.cache_id = read_opt_text(st, 2);
+    r.name = read_text(st, 3);
+    r.cache_type = read_text(st, 4);
+    r.container = read_text(st, 5);
     r.difficulty = read_opt_real(st, 6);
     r.terrain = read_opt_real(st, 7);
     r.favorite_points = read_opt_integer(st, 8);
     r.lat = read_real(st, 9);
     r.lon = read_real(st, 10);
-    r.placed_by = read_opt_text(11);
-    r.owner = read_opt_text(12);
-    r.owner_id = read_opt_text(13);
-    r.placed_date = read_opt_text(14);
-    r.country = read_opt_text(15);
-    r.state = read_opt_text(16);
+    r.placed_by = read_opt_text(st, 11);
+    r.owner = read_opt_text(st, 12);
+    r.owner_id = read_opt_text(st, 13);
+    r.placed_date = read_opt_text(st, 14);
+    r.country = read_opt_text(st, 15);
+    r.state = read_opt_text(st, 16);
     r.available = read_flag(st, 17);
     r.archived = read_flag(st, 18);
     r.found = read_flag(st, 19);
-    r.short_description = read_opt_text(20);
+    r.short_description = read_opt_text(st, 20);
     r.short_description_html = read_flag(st, 21);
-    r.long_description = read_opt_text(22);
+    r.long_description = read_opt_text(st, 22);
     r.long_description_html = read_flag(st, 23);
-    r.encoded_hints = read_opt_text(24);
-    r.url = read_opt_text(25);
-    r.gpx_desc = read_opt_text(26);
-    r.sym = read_opt_text(27);
-    r.imported_at = read_text(28);
+    r.encoded_hints = read_opt_text(st, 24);
+    r.url = read_opt_text(st, 25);
+    r.gpx_desc = read_opt_text(st, 26);
+    r.sym = read_opt_text(st, 27);
+    r.imported_at = read_text(st, 28);
     r.waypoint_count = read_count(st, 29);
     r.log_count = read_count(st, 30);
     r.attribute_count = read_count(st, 31);
-    r.user_data_1 = read_opt_text(32);
-    r.user_data_2 = read_opt_text(33);
-    r.user_data_3 = read_opt_text(34);
-    r.user_data_4 = read_opt_text(35);
+    r.user_data_1 = read_opt_text(st, 32);
+    r.user_data_2 = read_opt_text(st, 33);
+    r.user_data_3 = read_opt_text(st, 34);
+    r.user_data_4 = read_opt_text(st, 35);
     r.has_corrected_coords = read_flag(st, 36);
     r.orig_lat = read_opt_real(st, 37);
     r.orig_lon = read_opt_real(st, 38);
-    r.found_date = read_opt_text(39);
+    r.found_date = read_opt_text(st, 39);
     r.elevation = read_opt_real(st, 40);
     r.found_log_id = read_opt_integer(st, 41);
     r.user_flag = read_flag(st, 42);
-    r.personal_note = read_opt_text(43);
+    r.personal_note = read_opt_text(st, 43);
     return r;
 }
-
-template CacheRecord read_cache_row_as<std::string>(const db::Statement& st);
-template CacheRowView read_cache_row_as<std::string_view>(const db::Statement& st);
 
 CacheRecord query_cache_row(db::Connection& conn, std::string_view gc_code) {
     auto st = conn.prepare(kSingleCacheQuery);

@@ -14,11 +14,8 @@ namespace sorvane::caches {
 extern const char* const kCacheListQuery;
 
 // One row by position; throws SqliteError (ColumnError) for the first column
-// that the reading rules refuse. Lists and the log summary stay empty. The
-// view form is valid until the statement steps again.
-template <class Text>
-BasicCacheRecord<Text> read_cache_row_as(const db::Statement& st);
-inline CacheRecord read_cache_row(const db::Statement& st) { return read_cache_row_as<std::string>(st); }
+// that the reading rules refuse. Lists and the log summary stay empty.
+CacheRecord read_cache_row(const db::Statement& st);
 
 // The row of exactly this code (case-sensitive) with its waypoint, log and
 // attribute counts; throws NoRowsError when there is none.

@@ -57,11 +57,6 @@ std::optional<double> read_opt_real(const db::Statement& st, int col) {
     return read_real(st, col);
 }
 
-std::optional<std::string_view> read_opt_text_view(const db::Statement& st, int col) {
-    if (st.is_null(col)) return std::nullopt;
-    return read_text_view(st, col);
-}
-
 std::optional<std::string> read_opt_text(const db::Statement& st, int col) {
     if (st.is_null(col)) return std::nullopt;
     return read_text(st, col);

@@ -32,6 +32,5 @@ inline std::string read_text(const db::Statement& st, int col) { return std::str
 std::optional<int64_t> read_opt_integer(const db::Statement& st, int col);
 std::optional<double> read_opt_real(const db::Statement& st, int col);
 std::optional<std::string> read_opt_text(const db::Statement& st, int col);
-std::optional<std::string_view> read_opt_text_view(const db::Statement& st, int col);
 
 }  // namespace sorvane::caches

@@ -68,17 +68,16 @@ void append_json_string(std::string& out, std::string_view text) {
 
 void JsonTextWriter::grow(size_t n) {
     const size_t used = size();
-    const size_t capacity = std::max({static_cast<size_t>(end_ - buffer_.get()) * 2, used + n, size_t{256}});
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (used) std::memcpy(bigger.get(), buffer_.get(), used);
-    buffer_ = std::move(bigger);
-    pos_ = buffer_.get() + used;
-    end_ = buffer_.get() + capacity;
+    buffer_.resize(std::max({buffer_.size() * 2, used + n, size_t{256}}));
+    pos_ = buffer_.data() + used;
+    end_ = buffer_.data() + buffer_.size();
 }
 
 std::string JsonTextWriter::take() {
-    std::string out(view());
-    pos_ = buffer_.get();
+    buffer_.resize(size());
+    std::string out = std::move(buffer_);
+    buffer_.clear();
+    pos_ = end_ = nullptr;
     need_comma_ = false;
     return out;
 }

@@ -5,7 +5,6 @@
 // round-trip numbers, non-finite reals as null.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,11 +48,7 @@ public:
 
     // The text written so far; the writer is empty afterwards.
     std::string take();
-    size_t size() const { return static_cast<size_t>(pos_ - buffer_.get()); }
-    std::string_view view() const { return std::string_view(buffer_.get(), size()); }
-    void reserve(size_t bytes) { ensure(bytes); }
-    // The next value starts a piece of its own (no separating comma).
-    void start_piece() { need_comma_ = false; }
+    size_t size() const { return pos_ ? static_cast<size_t>(pos_ - buffer_.data()) : 0; }
 
 private:
     void ensure(size_t n) {
@@ -82,8 +77,7 @@ private:
         need_comma_ = true;
     }
 
-    // Not initialised ahead of writing: [buffer_, pos_) is written.
-    std::unique_ptr<char[]> buffer_;
+    std::string buffer_;  // sized to its capacity; [data, pos_) is written
     char* pos_ = nullptr;
     char* end_ = nullptr;
     bool need_comma_ = false;

@@ -59,27 +59,44 @@ RecordedRun record_run(const KillSeries& s) {
 }
 
 std::chrono::microseconds timed_run(const KillSeries& s) {
-    const fs::path run_dir = s.work_dir / "timed";
-    copy_data_folder(s.template_dir, run_dir);
+    // As many runs at once as the killed runs will have, so the machine is as busy.
+    std::vector<fs::path> dirs;
+    for (int i = 0; i < s.parallel; ++i) {
+        dirs.push_back(s.work_dir / ("timed-" + std::to_string(i)));
+        copy_data_folder(s.template_dir, dirs.back());
+    }
     const auto start = std::chrono::steady_clock::now();
-    wait_child(spawn(helper_argv(s, run_dir), s.work_dir / "timed-output.txt"));
-    const auto took = std::chrono::steady_clock::now() - start;
-    std::error_code ignored;
-    fs::remove_all(run_dir, ignored);
-    return std::chrono::duration_cast<std::chrono::microseconds>(took);
+    std::vector<pid_t> pids;
+    for (const fs::path& dir : dirs) pids.push_back(spawn(helper_argv(s, dir), dir / "output.txt"));
+    std::chrono::steady_clock::duration total{};
+    for (pid_t pid : pids) {
+        wait_child(pid);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    for (const fs::path& dir : dirs) {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(total / s.parallel);
 }
 
-void run_kill_series(const KillSeries& s, std::chrono::microseconds whole,
+int run_kill_series(const KillSeries& s, std::chrono::microseconds whole,
                      const std::function<void(const fs::path&, bool)>& check) {
+    // Runs that end before their moment do not count as kills: their moments
+    // come round again, a little earlier each round, until `kills` runs were killed.
     std::atomic<int> next{0};
+    std::atomic<int> killed_runs{0};
     auto worker = [&] {
-        for (int n = next++; n < s.kills; n = next++) {
+        for (int n = next++; killed_runs < s.kills && n < 4 * s.kills; n = next++) {
             const fs::path run_dir = s.work_dir / ("run-" + std::to_string(n));
             copy_data_folder(s.template_dir, run_dir);
-            const auto delay = std::chrono::microseconds(
-                static_cast<int64_t>(static_cast<double>(whole.count()) * (n + 0.5) / s.kills));
+            const int round = n / s.kills;
+            const double share = (n % s.kills + 0.5) / s.kills * (1.0 - 0.2 * round);
+            const auto delay =
+                std::chrono::microseconds(static_cast<int64_t>(static_cast<double>(whole.count()) * share));
             const pid_t pid = spawn(helper_argv(s, run_dir), run_dir / "output.txt");
             const bool killed = kill_after(pid, delay);
+            if (killed) ++killed_runs;
             check(run_dir, killed);
             std::error_code ignored;
             fs::remove_all(run_dir, ignored);
@@ -88,6 +105,7 @@ void run_kill_series(const KillSeries& s, std::chrono::microseconds whole,
     std::vector<std::thread> threads;
     for (int i = 0; i < s.parallel; ++i) threads.emplace_back(worker);
     for (auto& t : threads) t.join();
+    return killed_runs;
 }
 
 int kills_from_environment(int fallback) {

@@ -39,13 +39,16 @@ struct RecordedRun {
 // The uninterrupted run, with every committed state recorded.
 RecordedRun record_run(const KillSeries& series);
 
-// How long an uninterrupted run takes (without recording, which slows it down).
+// How long an uninterrupted run takes, on average over `parallel` runs at once
+// (without recording, which slows a run down).
 std::chrono::microseconds timed_run(const KillSeries& series);
 
-// Runs `series.kills` killed runs, the n-th killed after about
-// (n + 0.5) / kills of `whole`; calls
-// `check(run_dir, killed)` for each, from several threads at once.
-void run_kill_series(const KillSeries& series, std::chrono::microseconds whole,
+// Runs the operation until `series.kills` runs were killed, the n-th killed
+// after about (n + 0.5) / kills of `whole` (earlier in later rounds, for runs
+// that ended before their moment); calls
+// `check(run_dir, killed)` for each, from several threads at once. Answers
+// how many runs were killed.
+int run_kill_series(const KillSeries& series, std::chrono::microseconds whole,
                      const std::function<void(const std::filesystem::path& run_dir, bool killed)>& check);
 
 // Kills per operation: SORVANE_KILL_RUNS when set (the longer variant), else `fallback`.

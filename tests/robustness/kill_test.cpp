@@ -73,20 +73,23 @@ TEST(KillTest, GpxImportOfAPocketQueryLeavesOnlyWholeTransactions) {
 
     const auto whole = timed_run(series);
     Tally tally;
-    run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
+    const int killed_runs = run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
         const fs::path collection = active_collection(run_dir);
         ASSERT_EQ(integrity_check(collection), "ok");
         const std::string state = to_line(read_collection_state(collection));
         const auto found = std::find(states.begin(), states.end(), state);
         EXPECT_NE(found, states.end()) << "a state between transactions: " << state;
         const auto index = found - states.begin();
-        tally.add(!killed ? "finished" : index == 0 ? "before" : found == states.end() ? "torn"
-                  : "after-commit-" + std::to_string(index));
+        tally.add(!killed                  ? "finished"
+                  : index == 0               ? "killed-before"
+                  : found == states.end()    ? "killed-torn"
+                                             : "killed-after-commit-" + std::to_string(index));
         expect_program_opens(run_dir, collection);
     });
     std::cout << "uninterrupted import: " << whole.count() / 1000 << " ms, " << states.size()
               << " states" << std::endl;
     tally.print("killed imports");
+    EXPECT_GE(killed_runs, series.kills);
 }
 
 // A collection with `count` caches with long descriptions, numbered from `first`.
@@ -135,7 +138,7 @@ TEST(KillTest, BackupTargetIsTheOldCopyOrACompleteNewOne) {
 
     Tally tally;
     const auto whole = timed_run(series);
-    run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
+    const int killed_runs = run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
         const fs::path target = run_dir / "Sicherung" / "Kopie.db";
         ASSERT_TRUE(fs::is_regular_file(target)) << "the old copy is gone";
         ASSERT_EQ(integrity_check(target), "ok");
@@ -148,6 +151,7 @@ TEST(KillTest, BackupTargetIsTheOldCopyOrACompleteNewOne) {
     });
     std::cout << "uninterrupted backup: " << whole.count() / 1000 << " ms" << std::endl;
     tally.print("killed backups");
+    EXPECT_GE(killed_runs, series.kills);
 }
 
 }  // namespace

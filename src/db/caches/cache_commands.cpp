@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 namespace sorvane {
 
 namespace {
@@ -32,6 +34,10 @@ Json get_caches(CommandCall& c) {
             list = read_cache_list(g->connection.get());
         }
         c.answer_json_text = cache_list_json_text(list.rows, list.row_at);
+        // Freeing 100,000 records takes a good part of a second: done on the
+        // pool, so the answer does not wait for it.
+        auto done = std::make_shared<CacheList>(std::move(list));
+        c.app.executor().spawn_blocking([done = std::move(done)]() mutable { done.reset(); });
     } catch (const UserError&) {
         throw;
     } catch (const std::exception& e) {

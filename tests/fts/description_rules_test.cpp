@@ -19,14 +19,8 @@ Json rule(const std::string& term, const std::string& combinator = "and", const 
 }
 
 Json group(Json rules, const std::string& combinator = "and") {
-    return Json{{"combinator", combinator}, {"rules", std::move(rules)}};
+    return sorvane::testing::rule_group(std::move(rules), combinator);
 }
-
-struct RuleCase {
-    std::string name;
-    Json groups;
-    std::vector<std::string> expected;
-};
 
 class DescriptionRules : public sorvane::testing::FilterFixture {
 protected:
@@ -34,11 +28,8 @@ protected:
         return codes_of(app_.ok("match_description_rules", {{"groups", groups}}));
     }
 
-    void expect_all(const std::vector<RuleCase>& cases) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(match(c.groups), c.expected);
-        }
+    void expect_all(const std::vector<sorvane::testing::MatchCase>& cases) {
+        sorvane::testing::expect_matches(app_, "match_description_rules", cases);
     }
 };
 

@@ -64,6 +64,17 @@ FilterFixture::FilterFixture() {
     insert_log("GC9999", "Found it", "Gert", "TFTC");
 }
 
+Json rule_group(Json rules, const std::string& combinator) {
+    return Json{{"combinator", combinator}, {"rules", std::move(rules)}};
+}
+
+void expect_matches(TestApp& app, const std::string& command, const std::vector<MatchCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codes_of(app.ok(command, {{"groups", c.groups}})), c.expected);
+    }
+}
+
 std::vector<std::string> codes_of(const Json& answer) { return answer.get<std::vector<std::string>>(); }
 
 std::vector<std::string> fixture_codes(std::initializer_list<int> numbers) {

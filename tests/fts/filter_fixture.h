@@ -40,6 +40,19 @@ protected:
     FilterFixture();
 };
 
+// One group of rules as the interface sends it.
+Json rule_group(Json rules, const std::string& combinator = "and");
+
+// Rule groups and the codes a matcher should answer for them.
+struct MatchCase {
+    std::string name;
+    Json groups;
+    std::vector<std::string> expected;
+};
+
+// Calls `command` with each case's groups and compares the answer.
+void expect_matches(TestApp& app, const std::string& command, const std::vector<MatchCase>& cases);
+
 // The answer of a matcher as a list of codes.
 std::vector<std::string> codes_of(const Json& answer);
 

@@ -17,24 +17,15 @@ Json rule(const std::string& text, const std::string& type = "all", const std::s
 }
 
 Json group(Json rules, const std::string& combinator = "and") {
-    return Json{{"combinator", combinator}, {"rules", std::move(rules)}};
+    return sorvane::testing::rule_group(std::move(rules), combinator);
 }
-
-struct LogCase {
-    std::string name;
-    Json groups;
-    std::vector<std::string> expected;
-};
 
 class LogFilter : public sorvane::testing::FilterFixture {
 protected:
     std::vector<std::string> match(const Json& groups) { return codes_of(app_.ok("match_log_filter", {{"groups", groups}})); }
 
-    void expect_all(const std::vector<LogCase>& cases) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            EXPECT_EQ(match(c.groups), c.expected);
-        }
+    void expect_all(const std::vector<sorvane::testing::MatchCase>& cases) {
+        sorvane::testing::expect_matches(app_, "match_log_filter", cases);
     }
 };
 

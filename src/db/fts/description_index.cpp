@@ -88,48 +88,51 @@ private:
     std::vector<PendingDescription> rows_;
 };
 
-}  // namespace
-
-uint64_t count_pending_descriptions(db::Connection& conn) {
+uint64_t count_pending(db::Connection& conn) {
     const auto count = with_error_text(
         index_status_error, [&] { return conn.query_int("SELECT COUNT(*) FROM cache_desc_pending").value_or(0); });
     return count > 0 ? static_cast<uint64_t>(count) : 0;
 }
+
+// Batch after batch until the queue is empty; `write_batch(drain, rows,
+// indexed)` stores one batch, `indexed` counting it already.
+template <class WriteBatch>
+uint64_t drain_batches(db::Connection& conn, WriteBatch&& write_batch) {
+    if (count_pending(conn) == 0) return 0;
+    QueueDrain drain(conn);
+    uint64_t total = 0;
+    for (;;) {
+        const auto& rows = drain.next_batch();
+        if (rows.empty()) break;
+        total += rows.size();
+        write_batch(drain, rows, total);
+    }
+    drain.finish();
+    return total;
+}
+
+}  // namespace
+
+uint64_t count_pending_descriptions(db::Connection& conn) { return count_pending(conn); }
 
 uint64_t count_pending_descriptions(AppStateInner& state) {
     return state.connection ? count_pending_descriptions(*state.connection) : 0;
 }
 
 uint64_t flush_description_index(db::Connection& conn) {
-    if (count_pending_descriptions(conn) == 0) return 0;
-    QueueDrain drain(conn);
-    uint64_t total = 0;
-    for (;;) {
-        const auto& rows = drain.next_batch();
-        if (rows.empty()) break;
+    return drain_batches(conn, [](QueueDrain& drain, const std::vector<PendingDescription>& rows, uint64_t) {
         drain.write(rows);
-        total += rows.size();
-    }
-    drain.finish();
-    return total;
+    });
 }
 
 uint64_t drain_description_queue(db::Connection& conn, const DrainProgress& on_batch) {
-    if (count_pending_descriptions(conn) == 0) return 0;
-    QueueDrain drain(conn);
-    uint64_t total = 0;
-    for (;;) {
-        const auto& rows = drain.next_batch();
-        if (rows.empty()) break;
+    return drain_batches(conn, [&](QueueDrain& drain, const std::vector<PendingDescription>& rows, uint64_t indexed) {
         std::optional<db::Transaction> batch_transaction;
         with_error_text(transaction_begin_error, [&] { batch_transaction.emplace(conn); });
         drain.write(rows);  // a failure rolls the batch back as the transaction ends
         with_error_text(index_write_error, [&] { batch_transaction->commit(); });
-        total += rows.size();
-        if (on_batch) on_batch(total);
-    }
-    drain.finish();
-    return total;
+        if (on_batch) on_batch(indexed);
+    });
 }
 
 uint64_t sync_description_index(AppStateInner& state) {

@@ -199,8 +199,10 @@ export const flows = {
       const sortAgainMs = await sortBy("name");
       const difficultyMs = await sortBy("difficulty");
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
+      const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const figures = {
         caches: made,
+        lastThreeSortsOnlyMs: sorts,
         createMs: ms,
         listAnswerMs: t.list === null ? null : Math.round(t.list - t.click),
         firstRowsAfterAnswerMs: t.list === null ? null : Math.round(t.rows - t.list),

@@ -111,7 +111,13 @@ export function CacheTable(props: CacheTableProps) {
   }, [activePath, stateRef]);
   useEffect(() => writeViewState(), [anchor, writeViewState]);
 
-  const rows = useMemo(() => sortCaches(filteredCaches, prefs.sortField, prefs.sortDir, refPoint), [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
+  const rows = useMemo(() => {
+    // The measure lets the speed flow tell the sort from the rendering.
+    const started = performance.now();
+    const sorted = sortCaches(filteredCaches, prefs.sortField, prefs.sortDir, refPoint);
+    performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
+    return sorted;
+  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
   const rowCodes = useMemo(() => rows.map((c) => c.gcCode), [rows]);
   const index = useMemo(() => rowIndex(rowCodes), [rowCodes]);
   const checkedSet = useMemo(() => new Set(checkedGcCodes), [checkedGcCodes]);

@@ -105,8 +105,27 @@ function sortByComparison(caches: readonly CacheRecord[], p: Float64Array, s: Fl
   return order.map((i) => caches[i]);
 }
 
-/** Dense ranks 0..k-1 of numeric keys (equal keys share a rank); the count of ranks in `size`. */
+/** Ranks by value of keys that are all whole or half numbers in a small range (ratings, counts, flags); else null. */
+function valueRanks(keys: Float64Array): { ranks: Float64Array; size: number } | null {
+  let min = Infinity;
+  let max = -Infinity;
+  for (let i = 0; i < keys.length; i++) {
+    const k2 = keys[i] * 2;
+    if (!Number.isFinite(k2) || k2 !== Math.floor(k2)) return null;
+    if (keys[i] < min) min = keys[i];
+    if (keys[i] > max) max = keys[i];
+  }
+  const size = (max - min) * 2 + 1;
+  if (size > 4 * keys.length + 1024) return null;
+  const ranks = new Float64Array(keys.length);
+  for (let i = 0; i < keys.length; i++) ranks[i] = (keys[i] - min) * 2;
+  return { ranks, size };
+}
+
+/** Order-keeping ranks of numeric keys (equal keys share a rank) and how many rank values there can be. */
 function denseRanks(keys: Float64Array): { ranks: Float64Array; size: number } {
+  const byValue = valueRanks(keys);
+  if (byValue) return byValue;
   const sorted = Float64Array.from(keys).sort();
   const rankOf = new Map<number, number>();
   for (let i = 0; i < sorted.length; i++) if (!rankOf.has(sorted[i])) rankOf.set(sorted[i], rankOf.size);

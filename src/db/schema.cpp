@@ -234,6 +234,13 @@ Connection open_collection_connection(const std::filesystem::path& path) {
     if (text.find('\0') != std::string::npos || !is_valid_utf8(text)) {
         throw SqliteError(SQLITE_CANTOPEN, "Der Pfad ist kein gültiger Unicode-Text");
     }
+    // A device, folder or pipe is never a collection: SQLite would write its
+    // schema into a device and leave a journal beside it ("/dev/zero-journal").
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+        throw SqliteError(SQLITE_CANTOPEN, "Der Pfad ist keine gewöhnliche Datei");
+    }
     auto conn = Connection::open(path);
     // Set explicitly: the distribution's build may default it on, and the
     // schema's triggers are written for the standard behaviour.

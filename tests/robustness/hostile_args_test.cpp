@@ -98,7 +98,11 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
         {"link to a folder", "open_database", {{"path", path("link-ordner")}}, A::Refused, "SQLite-Datenbank '"},
         {"link loop", "open_database", {{"path", path("schleife-a")}}, A::Refused, not_found},
         {"device /dev/zero", "open_database", {{"path", "/dev/zero"}}, A::Refused,
-         "Datenbank-Schema konnte nicht initialisiert werden"},
+         "SQLite-Datenbank '/dev/zero' konnte nicht geöffnet werden: Der Pfad ist keine gewöhnliche Datei"},
+        {"device /dev/null", "open_database", {{"path", "/dev/null"}}, A::Refused,
+         "SQLite-Datenbank '/dev/null' konnte nicht geöffnet werden: Der Pfad ist keine gewöhnliche Datei"},
+        {"link to a device", "open_database", {{"path", path("geraet.db")}}, A::Refused,
+         "SQLite-Datenbank '" + path("geraet.db") + "' konnte nicht geöffnet werden: Der Pfad ist keine gewöhnliche Datei"},
         {"long name", "create_database", {{"name", long_text}}, A::Refused, "SQLite-Datenbank '" + dir},
         {"NUL in name", "create_database", {{"name", with_nul}}, A::Refused, bad_name},
         {"invalid UTF-8 name", "create_database", {{"name", bad_utf8}}, A::Refused, "SQLite-Datenbank '" + dir},
@@ -164,6 +168,9 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
     EXPECT_EQ(read_collection_state(collection), before) << "a refused or warned call changed the collection";
     EXPECT_EQ(file_text(t.data_dir() / "config.json"), config_before);
     EXPECT_EQ(t.ok("get_cache_detail", {{"gcCode", "GC2T9RW"}})["gcCode"], "GC2T9RW");
+    // Opening a device once left SQLite's journal beside it.
+    for (const char* companion : {"/dev/zero-journal", "/dev/zero-wal", "/dev/null-journal", "/dev/null-wal"})
+        EXPECT_FALSE(fs::exists(companion)) << companion;
 }
 
 }  // namespace

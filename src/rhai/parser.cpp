@@ -975,6 +975,9 @@ ExprPtr Parser::parse_closure(int depth) {
         take();
     }
     def->name = anon_name(src_, offset, pos);
+    if (opt_.max_expr_depth > 0 && closure_nesting_ >= opt_.max_expr_depth)
+        fail("Expression exceeds maximum complexity", pos);
+    ++closure_nesting_;
     FnState* saved = fs_;
     fs_ = &st;
     (void)depth;
@@ -987,6 +990,7 @@ ExprPtr Parser::parse_closure(int depth) {
         body->stmts.push_back(parse_stmt(3));
         def->body = std::move(body);
     }
+    --closure_nesting_;
     fs_ = saved;
     for (uint32_t ext : st.externals) {
         if (!opt_.dynamic_scope) fs_->resolve(ext);

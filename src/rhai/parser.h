@@ -100,6 +100,9 @@ private:
     Token cur_;
     std::deque<Token> ahead_;
     FnState* fs_ = nullptr;
+    // Closures nested in closures: each body counts its expression depth
+    // afresh, so their nesting is bounded on its own (by max_expr_depth).
+    uint32_t closure_nesting_ = 0;
     std::shared_ptr<CompiledScript> script_;
 };
 

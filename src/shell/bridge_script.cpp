@@ -11,8 +11,11 @@ constexpr const char* kScript = R"JS((() => {
   const listeners = new Map();
   let nextListener = 1;
   const asText = (e) => (typeof e === "string" ? e : (e && e.message) || String(e));
+  // Every answer arrives as JSON text.
   const post = (cmd, args) =>
-    handler.postMessage({ key: KEY, cmd, args: args === undefined ? {} : args }).catch((e) => { throw asText(e); });
+    handler.postMessage({ key: KEY, cmd, args: args === undefined ? {} : args }).then(
+      (text) => (typeof text === "string" ? JSON.parse(text) : text),
+      (e) => { throw asText(e); });
   const api = {
     invoke: (cmd, args) => post(String(cmd), args),
     plugin: (name, args) => post("plugin:" + String(name), args),

@@ -63,8 +63,10 @@ public:
     }
     void resolve(const Json& value) override { resolve_json_text(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
     void resolve_json_text(std::string text) override {
+        // Sent as one string and parsed by the page: a large answer (the cache list)
+        // crosses to the web process far faster as text than as an object graph.
         settle([text = std::move(text)](WebKitScriptMessageReply* reply, JSCContext* context) {
-            JSCValue* v = jsc_value_new_from_json(context, text.c_str());
+            JSCValue* v = jsc_value_new_string(context, text.c_str());
             webkit_script_message_reply_return_value(reply, v);
             g_object_unref(v);
         });
@@ -265,7 +267,8 @@ void GtkHost::on_message(GtkAppWindow& window, JSCValue* value, WebKitScriptMess
     if (cmd.rfind("plugin:", 0) == 0) {
         try {
             Json answer = run_plugin(window, cmd.substr(7), args);
-            JSCValue* v = jsc_value_new_from_json(jsc_value_get_context(value), answer.dump().c_str());
+            const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+            JSCValue* v = jsc_value_new_string(jsc_value_get_context(value), text.c_str());
             webkit_script_message_reply_return_value(reply, v);
             g_object_unref(v);
         } catch (const std::exception& e) {

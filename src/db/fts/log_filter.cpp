@@ -13,11 +13,8 @@
 namespace sorvane::fts {
 namespace {
 
-constexpr ScanTexts kLogScanTexts{"Log-Filter konnte nicht ausgeführt werden: ",
-                                  "Log-Filter konnte nicht ausgeführt werden: ",
-                                  "Log-Filter konnte nicht ausgeführt werden: "};
-constexpr ScanTexts kCacheScanTexts{"Log-Filter fehlgeschlagen: ", "Log-Filter fehlgeschlagen: ",
-                                    "Log-Filter fehlgeschlagen: "};
+constexpr auto kLogScanTexts = ScanTexts::same("Log-Filter konnte nicht ausgeführt werden: ");
+constexpr auto kCacheScanTexts = ScanTexts::same("Log-Filter fehlgeschlagen: ");
 
 struct LogRule {
     std::optional<std::string> type;  // trimmed and lower-cased; none: every type
@@ -54,7 +51,8 @@ public:
 
 private:
     std::size_t rule_count_;
-    std::unordered_map<std::string_view, std::size_t> index_;  // views into the caller's cache list
+    // Views into the caller's cache list, which must stay unchanged while codes are looked up.
+    std::unordered_map<std::string_view, std::size_t> index_;
     std::vector<char> flags_;
 };
 

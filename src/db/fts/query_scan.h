@@ -16,6 +16,9 @@ struct ScanTexts {
     std::string_view prepare;  // prefix for preparing the statement
     std::string_view bind;     // prefix for binding its parameters
     std::string_view row;      // prefix for a row that cannot be read
+
+    // One prefix for every step.
+    static constexpr ScanTexts same(std::string_view prefix) { return ScanTexts{prefix, prefix, prefix}; }
 };
 
 inline std::string with_prefix(std::string_view prefix, const std::exception& e) {

@@ -118,10 +118,14 @@ export function CacheTable(props: CacheTableProps) {
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
   }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
-  const rowCodes = useMemo(() => rows.map((c) => c.gcCode), [rows]);
-  const index = useMemo(() => rowIndex(rowCodes), [rowCodes]);
+  // The codes of the sorted rows are made only when a selection needs them, not on every sort.
+  const rowCodesOf = useMemo(() => {
+    let codes: string[] | null = null;
+    return () => (codes ??= rows.map((c) => c.gcCode));
+  }, [rows]);
+  const index = useMemo(() => rowIndex(rowCodesOf, rows.length), [rowCodesOf, rows.length]);
   const checkedSet = useMemo(() => new Set(checkedGcCodes), [checkedGcCodes]);
-  const allState = useMemo(() => selectAllState(rowCodes, checkedSet), [rowCodes, checkedSet]);
+  const allState = useMemo(() => (checkedSet.size === 0 ? "none" : selectAllState(rowCodesOf(), checkedSet)), [rowCodesOf, checkedSet]);
   const columnIds = useMemo(() => visibleColumnIds(prefs), [prefs]);
   const columns = useMemo(() => columnIds.map((id) => findColumn(id)).filter((c): c is ColumnDef => c !== undefined), [columnIds]);
 
@@ -133,8 +137,8 @@ export function CacheTable(props: CacheTableProps) {
   }, [viewKey]);
 
   // Latest values for the stable handlers the memoised rows receive.
-  const latest = useRef({ anchor, selectedCode, checkedGcCodes, index, rowCodes, props });
-  latest.current = { anchor, selectedCode, checkedGcCodes, index, rowCodes, props };
+  const latest = useRef({ anchor, selectedCode, checkedGcCodes, index, props });
+  latest.current = { anchor, selectedCode, checkedGcCodes, index, props };
 
   const checkRange = useCallback((code: string) => {
     const { checkedGcCodes: checked, index: idx, anchor: a, props: p } = latest.current;
@@ -185,8 +189,8 @@ export function CacheTable(props: CacheTableProps) {
 
   useTableKeys({
     onSelectAll: () => {
-      if (rowCodes.length === 0) return false;
-      props.onCheckedCodesChange([...rowCodes]);
+      if (rows.length === 0) return false;
+      props.onCheckedCodesChange([...rowCodesOf()]);
       return true;
     },
     onDelete: () => {
@@ -340,7 +344,7 @@ export function CacheTable(props: CacheTableProps) {
             resizingId={drag.resizingId}
             dragging={drag.dragging}
             dropTarget={drag.dropTarget}
-            onToggleAll={() => props.onCheckedCodesChange(toggleAllRows(checkedGcCodes, rowCodes, allState))}
+            onToggleAll={() => props.onCheckedCodesChange(toggleAllRows(checkedGcCodes, rowCodesOf(), allState))}
             onSort={onSort}
             onStartResize={drag.startResize}
             onResetWidth={drag.resetWidth}

@@ -7,15 +7,18 @@ export interface RowIndex {
   readonly length: number;
 }
 
-export function rowIndex(codes: readonly string[]): RowIndex {
+/** Positions of the row codes, built on first use (the codes may come from a function that makes them then). */
+export function rowIndex(codes: readonly string[] | (() => readonly string[]), length = typeof codes === "function" ? 0 : codes.length): RowIndex {
+  let list: readonly string[] | null = typeof codes === "function" ? null : codes;
   let positions: Map<string, number> | null = null;
+  const all = () => (list ??= (codes as () => readonly string[])());
   return {
     positionOf(code) {
-      positions ??= new Map(codes.map((c, i) => [c, i]));
+      positions ??= new Map(all().map((c, i) => [c, i]));
       return positions.get(code);
     },
-    codeAt: (i) => codes[i],
-    length: codes.length,
+    codeAt: (i) => all()[i],
+    length,
   };
 }
 
@@ -51,7 +54,7 @@ export function rangeCheck(checked: readonly string[], rows: RowIndex, anchor: s
 export type SelectAllState = "none" | "some" | "all";
 
 export function selectAllState(rowCodes: readonly string[], checkedSet: ReadonlySet<string>): SelectAllState {
-  if (rowCodes.length === 0) return "none";
+  if (rowCodes.length === 0 || checkedSet.size === 0) return "none";
   let n = 0;
   for (const c of rowCodes) if (checkedSet.has(c)) n++;
   if (n === 0) return "none";

@@ -147,6 +147,36 @@ TEST_F(DescriptionIndex, RowQueuedByAnotherConnectionDuringCleanupStays) {
     EXPECT_EQ(pending_count(), 1);  // the orphan is gone
 }
 
+// Another connection edits a description while a batch is being indexed: the
+// edit must not be lost from the index (its cache queued again, or the edit
+// waiting until the batch is written).
+TEST_F(DescriptionIndex, DescriptionEditedDuringABatchIsNotLeftStale) {
+    insert_caches(3);
+    auto other = db::open_collection_connection(conn().path());
+    sqlite3_busy_timeout(other.handle(), 0);
+    bool tried = false;
+    bool edited_during_batch = false;
+    StatementTrace trace(conn(), [&](std::string_view sql) {
+        if (!tried && sql.starts_with("INSERT OR REPLACE INTO cache_desc_fts")) {
+            tried = true;
+            try {
+                other.exec("UPDATE caches SET long_description = '<p>geändert</p>' WHERE gc_code = 'GC00001'");
+                edited_during_batch = true;
+            } catch (const db::SqliteError&) {
+                // The batch holds the write lock: the edit waits for it.
+            }
+        }
+    });
+    EXPECT_EQ(drain_description_queue(conn()), 3u);
+    ASSERT_TRUE(tried);
+    if (!edited_during_batch)
+        other.exec("UPDATE caches SET long_description = '<p>geändert</p>' WHERE gc_code = 'GC00001'");
+    drain_description_queue(conn());
+    const int64_t id = conn().query_int("SELECT id FROM caches WHERE gc_code = 'GC00001'").value();
+    EXPECT_EQ(index_row(id).second, " geändert ");
+    EXPECT_EQ(pending_count(), 0);
+}
+
 TEST_F(DescriptionIndex, FailingBatchIsRolledBackAndEarlierBatchesStay) {
     insert_caches(4500);
     conn().exec("CREATE TEMP TRIGGER refuse_2500 BEFORE DELETE ON cache_desc_pending WHEN OLD.cache_id = 2500 "

@@ -126,13 +126,27 @@ uint64_t flush_description_index(db::Connection& conn) {
 }
 
 uint64_t drain_description_queue(db::Connection& conn, const DrainProgress& on_batch) {
-    return drain_batches(conn, [&](QueueDrain& drain, const std::vector<PendingDescription>& rows, uint64_t indexed) {
+    if (count_pending(conn) == 0) return 0;
+    QueueDrain drain(conn);
+    uint64_t total = 0;
+    for (;;) {
+        // Each batch is read inside its own write transaction: another connection
+        // cannot change a description between the read and the write, which would
+        // leave the old text indexed and the cache off the queue.
         std::optional<db::Transaction> batch_transaction;
-        with_error_text(transaction_begin_error, [&] { batch_transaction.emplace(conn); });
+        with_error_text(transaction_begin_error, [&] { batch_transaction.emplace(conn, "BEGIN IMMEDIATE"); });
+        const auto& rows = drain.next_batch();
+        if (rows.empty()) {
+            with_error_text(index_write_error, [&] { batch_transaction->commit(); });
+            break;
+        }
+        total += rows.size();
         drain.write(rows);  // a failure rolls the batch back as the transaction ends
         with_error_text(index_write_error, [&] { batch_transaction->commit(); });
-        if (on_batch) on_batch(indexed);
-    });
+        if (on_batch) on_batch(total);
+    }
+    drain.finish();
+    return total;
 }
 
 uint64_t sync_description_index(AppStateInner& state) {

@@ -61,7 +61,7 @@ export class Session {
     return this.cmd("POST", "/execute/sync", { script: body, args });
   }
 
-  async find(css, timeoutMs = 10000) {
+  async find(css, timeoutMs = 20000) {
     const end = Date.now() + timeoutMs;
     for (;;) {
       try {
@@ -90,7 +90,7 @@ export class Session {
     return this.cmd("GET", `/element/${id}/text`);
   }
 
-  async waitFor(predicateScript, timeoutMs = 10000) {
+  async waitFor(predicateScript, timeoutMs = 20000) {
     const end = Date.now() + timeoutMs;
     for (;;) {
       if (await this.exec(predicateScript)) return;

@@ -9,7 +9,7 @@ inline rhai::Engine& rhai_fuzz_engine() {
     static const std::unique_ptr<rhai::Engine> engine = [] {
         auto e = std::make_unique<rhai::Engine>();
         rhai::Limits& l = e->limits();
-        l.max_operations = 20'000;
+        l.max_operations = 2'000;  // enough for every construct; more only slows the search
         l.max_call_levels = 16;
         l.max_expr_depth = 32;
         l.max_function_expr_depth = 16;

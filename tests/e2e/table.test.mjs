@@ -146,7 +146,8 @@ export const flows = {
 
   "speed of a large collection": () =>
     withProgram(async (s) => {
-      const wanted = Number(process.env.SORVANE_TABLE_CACHES ?? 100000);
+      // 20,000 by default to keep the whole run short; SORVANE_TABLE_CACHES=100000 for the documented figures.
+      const wanted = Number(process.env.SORVANE_TABLE_CACHES ?? 20000);
       await ok(s, "create_database", { name: "Small" });
       await ok(s, "create_cache", { data: cacheData(999999) });
       await ok(s, "create_database", { name: "Big" });

@@ -133,7 +133,6 @@ export function CacheTable(props: CacheTableProps) {
   const viewKey = `${columnIds.join(",")}|${prefs.sortField}|${prefs.sortDir}`;
   useEffect(() => {
     onTableViewChange({ columnIds, sortField: prefs.sortField, sortDir: prefs.sortDir });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [viewKey]);
 
   // Latest values for the stable handlers the memoised rows receive.
@@ -268,7 +267,6 @@ export function CacheTable(props: CacheTableProps) {
       setScrollRow(Math.floor(saved.scrollTop / ROW_HEIGHT));
     }
     return () => writeViewState();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   // A list that shrank below the offset pulls the offset back.

@@ -22,7 +22,15 @@ const caches = Array.from({ length: 200 }, (_, i) =>
   testCache({ gcCode: `GC${String(i).padStart(3, "0")}`, name: `Cache ${i}`, difficulty: (i % 9) / 2 + 1 }),
 );
 
-function Harness({ list = caches, stateRef = { current: null } }: { list?: CacheRecord[]; stateRef?: { current: unknown } }) {
+interface HarnessProps {
+  list?: CacheRecord[];
+  filtered?: CacheRecord[];
+  stateRef?: { current: unknown };
+  scrollToCode?: string | null;
+  onClearScrollTo?: () => void;
+}
+
+function Harness({ list = caches, filtered = list, stateRef = { current: null }, scrollToCode = null, onClearScrollTo }: HarnessProps) {
   const [selected, setSelected] = useState<string | null>(null);
   const [checked, setChecked] = useState<string[]>([]);
   return (
@@ -31,8 +39,10 @@ function Harness({ list = caches, stateRef = { current: null } }: { list?: Cache
       <CacheTable
         dbStatus={{ activePath: "/db/a.db" }}
         caches={list}
-        filteredCaches={list}
+        filteredCaches={filtered}
         selectedCode={selected}
+        scrollToCode={scrollToCode}
+        onClearScrollTo={onClearScrollTo}
         checkedGcCodes={checked}
         persistedStateRef={stateRef}
         lang="de"
@@ -146,5 +156,47 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     fireEvent.click(toggle("name"));
     expect([...container.querySelectorAll("thead th[data-col-id]")].map((th) => th.getAttribute("data-col-id"))).toEqual(["gcCode", "name"]);
     expect(toggle("gcCode").disabled).toBe(false);
+  });
+
+  it("scrolls a requested cache into the middle and clears a request the filter hides without moving", async () => {
+    answer(null);
+    const clear = vi.fn();
+    const { container, rerender } = render(<Harness filtered={caches.slice(0, 150)} scrollToCode="GC180" onClearScrollTo={clear} />);
+    await waitFor(() => expect(clear).toHaveBeenCalledTimes(1));
+    const scroller = container.querySelector<HTMLElement>(".table-scroll")!;
+    expect(scroller.scrollTop).toBe(0);
+    rerender(<Harness filtered={caches.slice(0, 150)} scrollToCode="GC120" onClearScrollTo={clear} />);
+    await waitFor(() => expect(clear).toHaveBeenCalledTimes(2));
+    // jsdom has no layout: the view is the 600 px default less the 34 px header
+    expect(scroller.scrollTop).toBe(Math.min(150 * 33 - 566, Math.round(120 * 33 - 566 / 2 + 16.5)));
+    expect(row(container, "GC120").className).toContain("row-flash");
+  });
+
+  it("sorts after a header press moved 5 px and moves the column after 6 px without sorting", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    await waitFor(() => expect(invoke).toHaveBeenCalledWith("get_table_columns"));
+    const header = (id: string) => container.querySelector<HTMLElement>(`th[data-col-id="${id}"]`)!;
+    const order = () => [...container.querySelectorAll("thead th[data-col-id]")].map((th) => th.getAttribute("data-col-id"));
+    // Give the header cells positions: 100 px each in display order.
+    container.querySelectorAll<HTMLElement>("thead th[data-col-id]").forEach((th, i) => {
+      th.getBoundingClientRect = () => ({ left: i * 100, right: i * 100 + 100, top: 0, bottom: 34, width: 100, height: 34, x: i * 100, y: 0, toJSON: () => ({}) });
+    });
+    const name = header("name");
+    fireEvent.mouseDown(name, { button: 0, clientX: 350 });
+    fireEvent.mouseMove(window, { clientX: 355 });
+    fireEvent.mouseUp(window, { clientX: 355 });
+    fireEvent.click(name);
+    expect(name.querySelector(".sort-icon.active")).not.toBeNull();
+
+    fireEvent.mouseDown(name, { button: 0, clientX: 350 });
+    fireEvent.mouseMove(window, { clientX: 30 });
+    expect(document.body.classList.contains("col-dragging")).toBe(true);
+    expect(header("status").className).toContain("drop-before");
+    fireEvent.mouseUp(window, { clientX: 30 });
+    fireEvent.click(header("name"));
+    expect(order().slice(0, 2)).toEqual(["name", "status"]);
+    expect(header("name").querySelector(".sort-icon.active .lucide-arrow-up, .sort-icon.active")?.getAttribute("class")).toContain("arrow-up");
+    expect(document.body.classList.contains("col-dragging")).toBe(false);
   });
 });

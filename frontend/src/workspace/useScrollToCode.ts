@@ -40,8 +40,8 @@ export function useScrollToCode(o: Options) {
     el.scrollTop = offset;
     onScrolled(offset, scrollToCode);
     const frame = requestAnimationFrame(() => {
-      const row = el.querySelector(`tr[data-gc-code="${CSS.escape(scrollToCode)}"]`);
-      if (row) {
+      const row = [...el.querySelectorAll<HTMLElement>("tr[data-gc-code]")].find((r) => r.dataset.gcCode === scrollToCode);
+      if (row && row.getBoundingClientRect().height > 0) {
         const box = el.getBoundingClientRect();
         const r = row.getBoundingClientRect();
         const diff = r.top + r.height / 2 - (box.top + header + (box.bottom - box.top - header) / 2);

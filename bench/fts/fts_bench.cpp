@@ -8,7 +8,7 @@
 #include "db/fts/description_index.h"
 #include "db/fts/description_rules.h"
 #include "db/fts/log_filter.h"
-#include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 #include "db/schema.h"
 #include "lib/app_state.h"
 

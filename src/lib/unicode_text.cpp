@@ -20,33 +20,6 @@ UChar32 next_code_point(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!u_isUWhiteSpace(next_code_point(text, next))) break;
-        begin = next;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // Step back to the lead byte of the last character.
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        std::size_t probe = start;
-        if (!u_isUWhiteSpace(next_code_point(text, probe)) || probe != end) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
-std::string lower_case_full(std::string_view text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fits) {
     std::size_t i = 0;
     for (std::size_t n = 0; n < count; ++n) {
@@ -73,6 +46,133 @@ std::string valid_utf8(std::string_view text) {
         else out.append(text.substr(start, i - start));
     }
     return out;
+}
+
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Decodes the character at `pos` and advances `pos` past it. An ill-formed
+// sequence counts as one character that is not white space.
+UChar32 next_character(std::string_view text, std::size_t& pos) {
+    const auto length = static_cast<int32_t>(text.size());
+    auto i = static_cast<int32_t>(pos);
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, length, c);
+    pos = static_cast<std::size_t>(i);
+    return c;
+}
+
+bool is_white_space(UChar32 c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+    return c > 0 && u_isUWhiteSpace(c);
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    // Most texts start and end with a visible ASCII character: nothing to trim.
+    auto visible_ascii = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
+    std::size_t begin = std::string_view::npos;
+    std::size_t end = 0;  // one past the last character that is not white space
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (is_white_space(next_character(text, pos))) continue;
+        if (begin == std::string_view::npos) begin = start;
+        end = pos;
+    }
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin, end - begin);
+}
+
+std::string fold_white_space(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool blank_due = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (is_white_space(next_character(text, pos))) {
+            blank_due = !out.empty();
+            continue;
+        }
+        if (blank_due) out += ' ';
+        blank_due = false;
+        out.append(text, start, pos - start);
+    }
+    return out;
+}
+
+namespace {
+
+void lower_case_with_icu(std::string_view text, std::string& out) {
+    out.clear();
+    icu::UnicodeString wide =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    wide.toLower(icu::Locale::getRoot());
+    wide.toUTF8String(out);
+}
+
+}  // namespace
+
+// In the root locale the full lower-case mapping differs from the simple
+// one-to-one mapping only for U+0130 (to "i" and a combining dot) and for the
+// capital sigma (final or not, by context). Texts with neither, and valid
+// UTF-8, take the fast character-by-character path.
+void lower_case_into(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    std::size_t written = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        // A run of ASCII in one tight loop, then one other character.
+        std::size_t run_end = pos;
+        while (run_end < text.size() && static_cast<unsigned char>(text[run_end]) < 0x80) ++run_end;
+        char* target = out.data() + written;
+        for (std::size_t i = pos; i < run_end; ++i) *target++ = ascii_lower(text[i]);
+        written += run_end - pos;
+        pos = run_end;
+        if (pos == text.size()) break;
+
+        const UChar32 c = next_character(text, pos);
+        if (c < 0 || c == 0x130 || c == 0x3A3) {
+            lower_case_with_icu(text, out);
+            return;
+        }
+        const UChar32 lower = u_tolower(c);
+        const auto length = static_cast<std::size_t>(U8_LENGTH(lower));
+        // Room for this character and, one byte each, for the rest of the text.
+        if (written + length + (text.size() - pos) > out.size()) out.resize(written + length + (text.size() - pos));
+        std::size_t at = written;
+        U8_APPEND_UNSAFE(out.data(), at, lower);
+        written = at;
+    }
+    out.resize(written);
+}
+
+void append_utf8(std::string& out, UChar32 code_point) {
+    uint8_t buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(buffer, length, U8_MAX_LENGTH, code_point, error);
+    if (!error) out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+std::string lower_case_full(std::string_view text) {
+    std::string out;
+    lower_case_into(text, out);
+    return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+std::size_t scalar_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) next_character(text, pos);
+    return count;
 }
 
 }  // namespace sorvane

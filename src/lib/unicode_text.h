@@ -1,6 +1,9 @@
 #pragma once
-// Unicode text rules shared by the core services: trimming by the White_Space
-// property, the full lower-case mapping and counting characters of UTF-8 text.
+// Unicode text rules shared by the whole back end: trimming and folding by the
+// White_Space property, the full lower-case mapping (root locale), ASCII-only
+// comparisons, and measuring and repairing UTF-8 text.
+#include <unicode/umachine.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,8 +13,22 @@ namespace sorvane {
 // Removes leading and trailing characters with the Unicode White_Space property.
 std::string_view trim_white_space(std::string_view text);
 
-// Full Unicode lower-case mapping (root locale) of UTF-8 text.
+// Every run of White_Space becomes one blank; nothing at either end.
+std::string fold_white_space(std::string_view text);
+
+// Full Unicode lower-case mapping (root locale, final sigma included). Invalid
+// UTF-8 comes out with U+FFFD in place of the broken sequence.
 std::string lower_case_full(std::string_view text);
+// As lower_case_full, into `out` (cleared first); reuses its capacity.
+void lower_case_into(std::string_view text, std::string& out);
+
+// Appends one character as UTF-8 (nothing for a value that is not a character).
+void append_utf8(std::string& out, UChar32 code_point);
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// Number of Unicode scalar values of a UTF-8 text.
+std::size_t scalar_count(std::string_view text);
 
 // Byte length of the first `count` characters of UTF-8 text (the whole text
 // when it has fewer); `fits` is set when the text has at most `count` characters.

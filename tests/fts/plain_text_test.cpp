@@ -1,11 +1,14 @@
 #include "db/fts/plain_text.h"
-#include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 using sorvane::fts::html_to_plain_text;
+using sorvane::fold_white_space;
+using sorvane::scalar_count;
+using sorvane::trim_white_space;
 
 namespace {
 
@@ -71,18 +74,18 @@ std::string icu_lower(const std::string& text) {
 }
 
 TEST(UnicodeText, LowerCaseIsTheFullMappingForEveryCharacter) {
-    using sorvane::fts::append_utf8;
-    using sorvane::fts::lower_case;
+    using sorvane::append_utf8;
+    using sorvane::lower_case_full;
     for (UChar32 c = 0x80; c < 0x20000; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         std::string text = "Ab";
         append_utf8(text, c);
         text += "Cd";
-        ASSERT_EQ(lower_case(text), icu_lower(text)) << "U+" << std::hex << c;
+        ASSERT_EQ(lower_case_full(text), icu_lower(text)) << "U+" << std::hex << c;
     }
-    EXPECT_EQ(lower_case("İSTANBUL"), "i\u0307stanbul");
-    EXPECT_EQ(lower_case("ΣΟΦΟΣ ΟΔΟΣ."), "σοφος οδος.");
-    EXPECT_EQ(lower_case("kaputt\xC3("), "kaputt\uFFFD(");
+    EXPECT_EQ(lower_case_full("İSTANBUL"), "i\u0307stanbul");
+    EXPECT_EQ(lower_case_full("ΣΟΦΟΣ ΟΔΟΣ."), "σοφος οδος.");
+    EXPECT_EQ(lower_case_full("kaputt\xC3("), "kaputt\uFFFD(");
 }
 
 }  // namespace

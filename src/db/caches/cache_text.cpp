@@ -7,18 +7,6 @@
 
 namespace sorvane::caches {
 
-namespace {
-
-bool is_ascii_non_space(char c) { return c > ' ' && c < 0x7F; }
-
-}  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-    // Most texts start and end with a visible ASCII character: nothing to trim.
-    if (!text.empty() && is_ascii_non_space(text.front()) && is_ascii_non_space(text.back())) return text;
-    return sorvane::trim_white_space(text);
-}
-
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     auto trimmed = trim_white_space(*text);

@@ -1,16 +1,15 @@
 #pragma once
 // Small text operations of the cache store that other subsystems reuse:
-// trimming of Unicode white space, ASCII-only case changes and the plain text
-// of a database failure.
+// trimming to none, ASCII-only case changes and the plain text of a database
+// failure. (Unicode trimming itself is lib/unicode_text.h.)
+#include "lib/unicode_text.h"
+
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sorvane::caches {
-
-// The text without Unicode White_Space at either end.
-std::string_view trim_white_space(std::string_view text);
 
 // None stays none; a text is trimmed and becomes none when nothing is left.
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text);

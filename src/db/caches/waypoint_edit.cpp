@@ -4,7 +4,6 @@
 #include "db/caches/cache_text.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/edit_support.h"
-#include "db/fts/unicode_text.h"
 #include "lib/unicode_text.h"
 #include "lib/user_error.h"
 
@@ -118,7 +117,7 @@ Waypoint save_waypoint(AppStateInner& state, const SaveWaypointRequest& request)
 
     auto tx = begin_transaction(conn);
     std::string original(request.original_code ? trim_white_space(*request.original_code) : std::string_view());
-    if (!original.empty() && !fts::equals_ignoring_ascii_case(original, w.code)) {
+    if (!original.empty() && !equals_ignoring_ascii_case(original, w.code)) {
         try {
             conn.prepare("DELETE FROM waypoints WHERE code = ?1 AND parent_gc_code = ?2")
                 .bind(1, original)

@@ -4,7 +4,7 @@
 #include "db/fts/description_index.h"
 #include "db/fts/query_scan.h"
 #include "db/fts/rule_groups.h"
-#include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 #include "lib/app_state.h"
 
 #include <fmt/format.h>
@@ -132,7 +132,7 @@ private:
 
 }  // namespace
 
-std::string prepared_term(std::string_view term) { return fold_white_space(lower_case(trim_white_space(term))); }
+std::string prepared_term(std::string_view term) { return fold_white_space(lower_case_full(trim_white_space(term))); }
 
 std::string fts5_string(std::string_view term) {
     std::string out = "\"";

@@ -3,7 +3,7 @@
 #include "db/fts/cache_codes.h"
 #include "db/fts/query_scan.h"
 #include "db/fts/rule_groups.h"
-#include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 #include "lib/app_state.h"
 
 #include <optional>
@@ -22,10 +22,10 @@ struct LogRule {
 };
 
 std::optional<LogRule> prepare_rule(const LogFilterRule& rule) {
-    std::string text = lower_case(trim_white_space(rule.text));
+    std::string text = lower_case_full(trim_white_space(rule.text));
     const std::string_view type = trim_white_space(rule.log_type);
     std::optional<std::string> prepared_type;
-    if (!type.empty() && !equals_ignoring_ascii_case(type, "all")) prepared_type = lower_case(type);
+    if (!type.empty() && !equals_ignoring_ascii_case(type, "all")) prepared_type = lower_case_full(type);
     if (text.empty() && !prepared_type) return std::nullopt;  // takes no part
     return LogRule{std::move(prepared_type), std::move(text)};
 }

@@ -1,6 +1,6 @@
 #include "db/fts/plain_text.h"
 
-#include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -116,7 +116,7 @@ std::string decode_entities(std::string text) {
 }  // namespace
 
 std::string html_to_plain_text(std::string_view html) {
-    const std::string words = fold_white_space(lower_case(decode_entities(strip_tags(html))));
+    const std::string words = fold_white_space(lower_case_full(decode_entities(strip_tags(html))));
     if (words.empty()) return {};
     std::string framed;
     framed.reserve(words.size() + 2);

@@ -1,6 +1,6 @@
 #include "db/fts/rule_groups.h"
 
-#include "db/fts/unicode_text.h"
+#include "lib/unicode_text.h"
 
 namespace sorvane::fts {
 

@@ -11,6 +11,7 @@ import { columnWidth, resetColumnPrefs, visibleColumnIds, withColumnStep, withCo
 import { DetailHost } from "./DetailHost";
 import { rangeCheck, rowIndex, selectAllState, toggleAllRows, toggleChecked } from "./selection";
 import { sortCaches } from "./sortCaches";
+import { prewarmTextRanks } from "./textRanks";
 import { TableHeader } from "./TableHeader";
 import { useColumnPrefs } from "./useColumnPrefs";
 import { useHeaderDrag } from "./useHeaderDrag";
@@ -54,6 +55,8 @@ const ROW_MENU_WIDTH = 244;
 const HEADER_MENU_WIDTH = 250;
 const COPIED_MS = 1500;
 const FLASH_MS = 1700;
+const PREWARM_MIN_ROWS = 5000;
+const PREWARM_DELAY_MS = 500;
 
 /** The virtualised table of the filtered caches with sorting, selection and column preferences. */
 export function CacheTable(props: CacheTableProps) {
@@ -118,6 +121,17 @@ export function CacheTable(props: CacheTableProps) {
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
   }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
+  // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
+  useEffect(() => {
+    if (filteredCaches.length < PREWARM_MIN_ROWS) return;
+    let stop = () => {};
+    const timer = setTimeout(() => (stop = prewarmTextRanks(filteredCaches, "name")), PREWARM_DELAY_MS);
+    return () => {
+      clearTimeout(timer);
+      stop();
+    };
+  }, [filteredCaches]);
+
   // The codes of the sorted rows are made only when a selection needs them, not on every sort.
   const rowCodesOf = useMemo(() => {
     let codes: string[] | null = null;

@@ -4,59 +4,9 @@
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { LatLon } from "../domain/coordinates";
 import { hasUsableCoords } from "../domain/cacheTypes";
-import { compareText } from "../domain/collation";
 import { haversineKm, initialBearing } from "../domain/geo";
 import type { SortDir } from "./columnPrefs";
-
-type TextField = "gcCode" | "name" | "cacheType" | "container" | "owner" | "placedBy" | "placedDate" | "foundDate"
-  | "lastFoundDate" | "importedAt" | "country" | "state" | "userData1" | "userData2" | "userData3" | "userData4"
-  | "personalNote" | "lastLogDate";
-
-const TEXT_FIELDS: ReadonlySet<string> = new Set<TextField>([
-  "gcCode", "name", "cacheType", "container", "owner", "placedBy", "placedDate", "foundDate", "lastFoundDate",
-  "importedAt", "country", "state", "userData1", "userData2", "userData3", "userData4", "personalNote", "lastLogDate",
-]);
-
-// Ranks of texts in collation order, kept per field. Ranks taken over a larger
-// list order every part of it the same way, so a narrower list (a search
-// keystroke) reuses them; a record the ranks do not know forces a new ranking.
-const rankCache = new Map<TextField, WeakMap<CacheRecord, number>>();
-
-function textOf(c: CacheRecord, field: TextField): string {
-  const v = c[field];
-  return typeof v === "string" ? v : "";
-}
-
-function textRanks(rows: readonly CacheRecord[], field: TextField): Float64Array {
-  const out = new Float64Array(rows.length);
-  const cached = rankCache.get(field);
-  if (cached) {
-    let complete = true;
-    for (let i = 0; i < rows.length; i++) {
-      const r = cached.get(rows[i]);
-      if (r === undefined) {
-        complete = false;
-        break;
-      }
-      out[i] = r;
-    }
-    if (complete) return out;
-  }
-  const distinct = [...new Set(rows.map((c) => textOf(c, field)))].sort(compareText);
-  const rankOf = new Map<string, number>();
-  for (let i = 0; i < distinct.length; i++) {
-    // texts equal under the collation (differing only in what it ignores) share a rank
-    const same = i > 0 && compareText(distinct[i - 1], distinct[i]) === 0;
-    rankOf.set(distinct[i], same ? rankOf.get(distinct[i - 1])! : i);
-  }
-  const ranks = new WeakMap<CacheRecord, number>();
-  for (let i = 0; i < rows.length; i++) {
-    out[i] = rankOf.get(textOf(rows[i], field))!;
-    ranks.set(rows[i], out[i]);
-  }
-  rankCache.set(field, ranks);
-  return out;
-}
+import { isTextField, textRanks } from "./textRanks";
 
 type KeyFn = (c: CacheRecord) => number;
 
@@ -95,7 +45,7 @@ function primaryKeys(rows: readonly CacheRecord[], field: string, ref: LatLon | 
     case "recentLogs":
       return { keys: numericKeys(rows, (c) => c.consecutiveDnfCount), byCode: false };
     default:
-      return { keys: textRanks(rows, (TEXT_FIELDS.has(field) ? field : "gcCode") as TextField), byCode: false };
+      return { keys: textRanks(rows, isTextField(field) ? field : "gcCode"), byCode: false };
   }
 }
 

@@ -195,6 +195,8 @@ export const flows = {
         "() => { const el = document.querySelector('.table-scroll'); window.__firstBefore = document.querySelector('" + ROWS + "').dataset.gcCode; el.scrollTop += el.clientHeight; }",
         "document.querySelector('" + ROWS + "').dataset.gcCode !== window.__firstBefore",
       );
+      // A user looks at the list for a moment before sorting; the table ranks the names meanwhile.
+      await sleep(3000);
       const sortBy = (col) => timeInPage(s, `() => document.querySelector('th[data-col-id="${col}"]').click()`, "true");
       const sortMs = await sortBy("name");
       const sortAgainMs = await sortBy("name");

@@ -5,6 +5,7 @@
 #include "lib/error_log.h"
 
 #include <cstdlib>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,14 +81,13 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
     fs::create_directories(inner.databases_dir, ec);
     inner.config_path = data_dir / "config.json";
     bool invalid = false;
-    PersistedConfig config = read_config(inner.config_path, &invalid);
+    inner.config = read_config(inner.config_path, &invalid);
     if (invalid) {
         // Keep the refused file for the user before the next write replaces it.
         fs::copy_file(inner.config_path, data_dir / "config.json.bad", fs::copy_options::overwrite_existing, ec);
     }
-    std::optional<fs::path> last_active = config.active_db;
-    config.active_db.reset();
-    inner.config = std::move(config);
+    // The collection counts as active only once it has been opened again.
+    const std::optional<fs::path> last_active = std::exchange(inner.config.active_db, std::nullopt);
     if (last_active && db::path_exists(*last_active)) {
         try {
             db::open_database_at(inner, *last_active);

@@ -2,12 +2,10 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { defaultShellFilter, type ShellFilter } from "../filter/shellFilter";
 import type { CacheRecord } from "./cacheRecord";
 
+import type { TableViewOrder } from "../../workspace/viewState";
+
 /** What the cache table reports about its columns and sort; read by the exports. */
-export interface TableViewOrder {
-  columnIds: string[];
-  sortField: string;
-  sortDir: "asc" | "desc";
-}
+export type { TableViewOrder };
 
 export interface MapFocus {
   code: string | null;

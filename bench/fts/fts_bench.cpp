@@ -70,7 +70,7 @@ std::vector<fts::DescriptionFilterGroup> contains(const std::string& term) {
 }
 
 std::size_t bare_term_query(db::Connection& conn, const std::string& term) {
-    const bool through_index = fts::scalar_count(term) >= 3;
+    const bool through_index = scalar_count(term) >= 3;
     auto st = conn.prepare(through_index
                                ? "SELECT rowid FROM cache_desc_fts WHERE cache_desc_fts MATCH ?1"
                                : "SELECT rowid FROM cache_desc_fts WHERE (instr(short_plain, ?1) > 0 OR instr(long_plain, ?1) > 0)");

@@ -90,6 +90,28 @@ describe("renaming a collection", () => {
     fireEvent.click(document.querySelector('tr[data-db-name="Harz"] .db-action-rename')!);
   }
 
+  it("selects the old name for overwriting only while nothing has been typed", async () => {
+    await startWith(status("Harz", [entry("Harz")]), { get_caches: () => [] });
+    vi.useFakeTimers();
+    try {
+      openRename();
+      const input = el("rename-db-name-input") as HTMLInputElement;
+      input.focus();
+      fireEvent.change(input, { target: { value: "E2" } });
+      input.setSelectionRange(2, 2);
+      act(() => vi.runAllTimers());
+      expect(input.selectionStart).toBe(2);
+      expect(input.selectionEnd).toBe(2);
+    } finally {
+      vi.useRealTimers();
+    }
+    fireEvent.keyDown(el("rename-db-name-input")!, { key: "Escape" });
+    openRename();
+    const fresh = el("rename-db-name-input") as HTMLInputElement;
+    await waitFor(() => expect(document.activeElement).toBe(fresh));
+    expect([fresh.selectionStart, fresh.selectionEnd]).toEqual([0, "Harz".length]);
+  });
+
   it("refuses a blank name and shows the back end's refusal in the dialog", async () => {
     await startWith(status("Harz", [entry("Harz")]), {
       get_caches: () => [],

@@ -133,8 +133,11 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
     setRenameName(name);
     setRenameError(null);
     window.setTimeout(() => {
-      renameInputRef.current?.focus();
-      renameInputRef.current?.select();
+      // Someone quick may already be typing: never select (and so replace) what was typed.
+      const input = renameInputRef.current;
+      if (!input || document.activeElement === input) return;
+      input.focus();
+      if (input.value === name) input.select();
     }, FOCUS_DELAY_MS);
   }, []);
 

@@ -73,15 +73,6 @@ std::vector<std::string_view> path_components(std::string_view p) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        size_t len = utf8_sequence_length(text, i);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
-}
-
 std::string path_text(const fs::path& path) { return valid_utf8(path.native()); }
 
 fs::path normal_path(const fs::path& path) {

@@ -1,14 +1,13 @@
 #pragma once
 // Path rules of collection files: their texts, names, comparison and identity.
+#include "lib/unicode_text.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sorvane::db {
-
-// True when `text` is well-formed UTF-8 (no overlongs, no surrogates).
-bool is_valid_utf8(std::string_view text);
 
 // The path as UTF-8 text; a byte sequence that is not valid UTF-8 becomes U+FFFD.
 std::string path_text(const std::filesystem::path& path);

@@ -1,5 +1,8 @@
 #include "lib/unicode_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -31,6 +34,38 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fi
     }
     fits = i >= text.size();
     return i;
+}
+
+bool is_valid_utf8(std::string_view s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    // ASCII runs eight bytes at a time.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & kHighBits) break;
+        i += 8;
+    }
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        uint32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
 }
 
 std::string valid_utf8(std::string_view text) {

@@ -34,6 +34,9 @@ std::size_t scalar_count(std::string_view text);
 // when it has fewer); `fits` is set when the text has at most `count` characters.
 std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fits);
 
+// True when the text is well-formed UTF-8 (no surrogates, no overlong forms).
+bool is_valid_utf8(std::string_view text);
+
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
 

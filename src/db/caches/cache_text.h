@@ -19,9 +19,6 @@ std::optional<std::string> trimmed_or_none(const std::optional<std::string>& tex
 std::string ascii_lowercase_copy(std::string_view text);
 std::string ascii_uppercase_copy(std::string_view text);
 
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view text);
-
 // The display text of a database failure (SQLite's message, or the reading
 // layer's own description such as "Query returned no rows").
 std::string error_to_string(const std::exception& error);

@@ -12,49 +12,34 @@ std::filesystem::path absolute_normal(const std::filesystem::path& p) {
     return (ec ? p : abs).lexically_normal();
 }
 
+// Never SQLITE_OPEN_URI: a file name is never read as a URI, whatever the build's default.
+sqlite3* open_handle(const std::string& name, int flags) {
+    if (name.find('\0') != std::string::npos) throw SqliteError(SQLITE_CANTOPEN, "invalid path");
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw SqliteError(rc, msg);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
 }  // namespace
 
 Connection Connection::open(const std::filesystem::path& path) {
     auto abs = absolute_normal(path);
-    if (abs.native().find('\0') != std::string::npos) throw SqliteError(SQLITE_CANTOPEN, "invalid path");
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(abs.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
-        throw SqliteError(rc, msg);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
-    return Connection(db, abs);
+    return Connection(open_handle(abs.native(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), abs);
 }
 
 Connection Connection::open_read_only(const std::filesystem::path& path) {
     auto abs = absolute_normal(path);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(abs.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
-        throw SqliteError(rc, msg);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
-    return Connection(db, abs);
+    return Connection(open_handle(abs.native(), SQLITE_OPEN_READONLY), abs);
 }
 
-Connection Connection::open_memory() {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw SqliteError(rc, sqlite3_errstr(rc));
-    }
-    sqlite3_extended_result_codes(db, 1);
-    return Connection(db, ":memory:");
-}
+Connection Connection::open_memory() { return Connection(open_handle(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), ":memory:"); }
 
 Connection::Connection(Connection&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}

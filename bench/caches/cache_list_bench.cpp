@@ -14,10 +14,10 @@
 #include "db/collection_files.h"
 #include "db/schema.h"
 #include "db/sqlite.h"
-#include "lib/app.h"
-#include "lib/dispatch.h"
-#include "lib/host.h"
-#include "lib/setup.h"
+#include "core/app.h"
+#include "core/dispatch.h"
+#include "core/host.h"
+#include "core/setup.h"
 
 #include <fmt/format.h>
 

@@ -8,9 +8,9 @@
 #include "db/fts/description_index.h"
 #include "db/fts/description_rules.h"
 #include "db/fts/log_filter.h"
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 #include "db/schema.h"
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <fmt/format.h>
 

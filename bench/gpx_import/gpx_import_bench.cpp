@@ -10,8 +10,8 @@
 #include "gpx/gpx_import.h"
 #include "gpx/gpx_parser.h"
 #include "heap_meter.h"
-#include "lib/host.h"
-#include "lib/setup.h"
+#include "core/host.h"
+#include "core/setup.h"
 #include "pocket_query_file.h"
 
 #include <fmt/format.h>

@@ -1,10 +1,10 @@
 // The command argument reader: the first byte picks a command of the full
 // table (with every subsystem's record readers), the rest is the arguments'
 // JSON text. Anything may be refused, but only with the reader's UserError.
-#include "lib/command.h"
-#include "lib/dispatch.h"
-#include "lib/json.h"
-#include "lib/user_error.h"
+#include "core/command.h"
+#include "core/dispatch.h"
+#include "util/json.h"
+#include "core/user_error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The config.json reader: valid text is read, anything else refused with
 // std::runtime_error; what was read is written and read back to the same text.
-#include "lib/config.h"
+#include "core/config.h"
 
 #include <cstddef>
 #include <cstdint>

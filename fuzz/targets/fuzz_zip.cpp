@@ -2,7 +2,7 @@
 // temporary folder and unpacked below it; whatever it holds, extraction gives
 // files inside that folder or a UserError that leaves nothing on disk.
 #include "gpx/zip_extract.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <unistd.h>
 

@@ -5,8 +5,8 @@
 #include "db/open_connections.h"
 #include "db/recent_list.h"
 #include "db/schema.h"
-#include "lib/app_state.h"
-#include "lib/user_error.h"
+#include "core/app_state.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

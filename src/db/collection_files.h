@@ -3,7 +3,7 @@
 // delete, rename and forget. Every operation needs the AppState lock held by
 // the caller, answers the DbStatus (db_status.h) and throws UserError with
 // the German text of a failure.
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "db/collection_paths.h"
 
-#include "lib/unicode_text.h"
-#include "lib/user_error.h"
+#include "util/unicode_text.h"
+#include "core/user_error.h"
 
 #include <fstream>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Path rules of collection files: their texts, names, comparison and identity.
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <filesystem>
 #include <optional>

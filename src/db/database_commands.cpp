@@ -5,10 +5,10 @@
 #include "db/db_status.h"
 #include "db/pq_settings.h"
 #include "db/table_columns.h"
-#include "lib/app.h"
-#include "lib/command_installers.h"
-#include "lib/error_log.h"
-#include "lib/user_error.h"
+#include "core/app.h"
+#include "core/command_installers.h"
+#include "core/error_log.h"
+#include "core/user_error.h"
 
 namespace sorvane {
 

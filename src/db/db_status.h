@@ -1,7 +1,7 @@
 #pragma once
 // DbStatus: the picture of the collection files that the database manager
 // shows. Built under the AppState lock; building it never fails.
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "db/pq_settings.h"
 
-#include "lib/app_state.h"
-#include "lib/record_reader.h"
-#include "lib/unicode_text.h"
-#include "lib/user_error.h"
+#include "core/app_state.h"
+#include "core/record_reader.h"
+#include "util/unicode_text.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

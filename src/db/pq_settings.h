@@ -1,8 +1,8 @@
 #pragma once
 // The pocket-query import and housekeeping options, stored per collection as
 // one compact JSON text in `metadata` under `pq_housekeeping_settings`.
-#include "lib/command.h"
-#include "lib/json.h"
+#include "core/command.h"
+#include "util/json.h"
 
 #include <cstdint>
 #include <string>

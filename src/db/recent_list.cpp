@@ -1,7 +1,7 @@
 #include "db/recent_list.h"
 
 #include "db/collection_paths.h"
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <algorithm>
 

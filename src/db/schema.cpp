@@ -2,7 +2,7 @@
 
 #include "db/collection_paths.h"
 
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #include "db/table_columns.h"
 
 #include "db/collection_paths.h"
-#include "lib/app_state.h"
-#include "lib/user_error.h"
+#include "core/app_state.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

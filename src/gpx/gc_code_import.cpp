@@ -4,7 +4,7 @@
 #include "db/db_status.h"
 #include "gpx/text.h"
 #include "gpx/upsert/upsert_steps.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Placeholder caches for a list of GC codes the user pasted: one minimal row
 // per new code, which a later import of the code fills in.
-#include "lib/app_state.h"
-#include "lib/json.h"
+#include "core/app_state.h"
+#include "util/json.h"
 
 #include <cstdint>
 #include <optional>

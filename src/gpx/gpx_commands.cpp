@@ -1,8 +1,8 @@
 #include "gpx/gc_code_import.h"
 #include "gpx/gpx_import.h"
 #include "gpx/import_summary.h"
-#include "lib/app.h"
-#include "lib/command_installers.h"
+#include "core/app.h"
+#include "core/command_installers.h"
 
 namespace sorvane {
 

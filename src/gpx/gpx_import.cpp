@@ -6,9 +6,9 @@
 #include "gpx/text.h"
 #include "gpx/upsert/cache_upsert.h"
 #include "gpx/zip_extract.h"
-#include "lib/app.h"
-#include "lib/app_settings.h"
-#include "lib/transfer_progress.h"
+#include "core/app.h"
+#include "core/app_settings.h"
+#include "core/transfer_progress.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 //
 //   GpxReadResult result = gpx::read_gpx_file(path, cacher_name);  // throws GpxReadError
 #include "gpx/gpx_records.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <cstdint>
 #include <filesystem>

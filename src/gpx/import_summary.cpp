@@ -1,7 +1,7 @@
 #include "gpx/import_summary.h"
 
-#include "lib/error_log.h"
-#include "lib/user_error.h"
+#include "core/error_log.h"
+#include "core/user_error.h"
 
 namespace sorvane::gpx {
 

@@ -5,7 +5,7 @@
 //   t.implement("import_x", [](CommandCall& c) {
 //       return gpx::answer_import("import.x", [&] { return run_my_import(c); });
 //   });
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "gpx/text.h"
 #include "gpx/zip_folder.h"
-#include "lib/unicode_text.h"
-#include "lib/user_error.h"
+#include "util/unicode_text.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 #include <zip.h>

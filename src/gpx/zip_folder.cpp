@@ -1,6 +1,6 @@
 #include "gpx/zip_folder.h"
 
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Popup requests of running macros that wait for the user's answer.
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
 #include "map/detached_map.h"
 
-#include "lib/app.h"
-#include "lib/main_thread.h"
-#include "lib/user_error.h"
+#include "core/app.h"
+#include "core/main_thread.h"
+#include "core/user_error.h"
 
 namespace sorvane {
 

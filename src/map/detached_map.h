@@ -1,7 +1,7 @@
 #pragma once
 // The map in a window of its own ("detached-map"): the back end opens, titles,
 // raises and closes it, and tells the main window when it is gone.
-#include "lib/command.h"
+#include "core/command.h"
 
 namespace sorvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Native open, save and message dialogs. In automation mode they answer from a
 // queue file instead, so end-to-end tests can drive flows that need a dialog.
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <gtk/gtk.h>
 

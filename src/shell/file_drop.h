@@ -2,7 +2,7 @@
 // Files dragged from outside onto an interface window reach the page as the
 // event "sorvane://drag-drop" with {type: enter|over|drop|leave, paths}, not as
 // page drop events (a page cannot learn the paths of dropped files).
-#include "lib/host.h"
+#include "core/host.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,7 +1,7 @@
 #include "shell/gtk_host.h"
 
-#include "lib/app.h"
-#include "lib/error_log.h"
+#include "core/app.h"
+#include "core/error_log.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/file_drop.h"

@@ -2,8 +2,8 @@
 // The GTK/WebKit implementation of the back end's Host: windows with the
 // interface's web views, the app:// scheme, the invoke bridge and the shell's
 // own plug-in functions (dialogs, opener, events, window queries).
-#include "lib/dispatch.h"
-#include "lib/host.h"
+#include "core/dispatch.h"
+#include "core/host.h"
 #include "shell/dialogs.h"
 #include "shell/gtk_window.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One top-level window of the program: a GtkWindow holding a GtkOverlay with
 // the interface's web view (and, in "main", later the browser tabs).
-#include "lib/host.h"
+#include "core/host.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

@@ -1,11 +1,11 @@
 #include "shell/run.h"
 
-#include "lib/dispatch.h"
-#include "lib/error_log.h"
-#include "lib/setup.h"
-#include "lib/window_geometry.h"
+#include "core/dispatch.h"
+#include "core/error_log.h"
+#include "core/setup.h"
+#include "core/window_geometry.h"
 #include "map/detached_map.h"
-#include "lib/z85.h"
+#include "util/z85.h"
 #include "shell/assets.h"
 #include "shell/gtk_host.h"
 

@@ -1,6 +1,6 @@
 #include "cache_fixture.h"
 
-#include "lib/error_log.h"
+#include "core/error_log.h"
 
 #include <fstream>
 #include <iterator>

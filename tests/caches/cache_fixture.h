@@ -2,7 +2,7 @@
 // A test application with an open, empty collection and helpers that put
 // rows into it with plain SQL.
 #include "db/sqlite.h"
-#include "lib/json.h"
+#include "util/json.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

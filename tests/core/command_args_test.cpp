@@ -1,6 +1,6 @@
-#include "lib/command.h"
-#include "lib/record_reader.h"
-#include "lib/user_error.h"
+#include "core/command.h"
+#include "core/record_reader.h"
+#include "core/user_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "lib/command.h"
-#include "lib/dispatch.h"
+#include "core/command.h"
+#include "core/dispatch.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lib/config.h"
+#include "core/config.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lib/setup.h"
+#include "core/setup.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "db/collection_paths.h"
 
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Helpers of the collection tests: collection files with rows, byte-exact
 // file reads, and counting error-log entries.
 #include "db/schema.h"
-#include "lib/app_state.h"
+#include "core/app_state.h"
 #include "testkit/testkit.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "db/schema.h"
 
-#include "lib/user_error.h"
+#include "core/user_error.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "db/pq_settings.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 #include "db_test_support.h"
 
 #include <gtest/gtest.h>

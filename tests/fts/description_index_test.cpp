@@ -2,8 +2,8 @@
 #include "db/fts/description_index.h"
 #include "db/schema.h"
 #include "filter_fixture.h"
-#include "lib/app_state.h"
-#include "lib/user_error.h"
+#include "core/app_state.h"
+#include "core/user_error.h"
 
 #include <gtest/gtest.h>
 

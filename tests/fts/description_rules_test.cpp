@@ -1,7 +1,7 @@
 #include "connection_probes.h"
 #include "db/fts/description_rules.h"
 #include "filter_fixture.h"
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "filter_fixture.h"
 
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <fmt/format.h>
 

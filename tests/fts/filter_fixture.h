@@ -3,7 +3,7 @@
 // and missing descriptions and a handful of logs, written with plain SQL into
 // a freshly initialised collection that is the active one of a TestApp.
 #include "db/sqlite.h"
-#include "lib/json.h"
+#include "util/json.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

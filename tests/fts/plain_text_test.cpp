@@ -1,5 +1,5 @@
 #include "db/fts/plain_text.h"
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>

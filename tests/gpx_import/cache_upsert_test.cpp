@@ -2,7 +2,7 @@
 // codes of other letter case merge.
 #include "gpx/upsert/cache_upsert.h"
 #include "import_fixture.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 // import_gc_codes: which codes are valid, de-duplication, codes already
 // stored in any letter case, and the row a new code gets.
 #include "import_fixture.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <gmock/gmock.h>
 

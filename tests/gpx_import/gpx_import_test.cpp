@@ -3,7 +3,7 @@
 #include "gpx/gpx_import.h"
 #include "gpx_text.h"
 #include "import_fixture.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 #include "zip_builder.h"
 
 #include <gmock/gmock.h>

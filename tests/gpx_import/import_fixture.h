@@ -2,7 +2,7 @@
 // A test application with an open, empty collection "T", a folder for input
 // files, and plain-SQL looks at what an import stored.
 #include "db/sqlite.h"
-#include "lib/json.h"
+#include "util/json.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

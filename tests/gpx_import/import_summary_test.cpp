@@ -1,7 +1,7 @@
 // The summary's JSON form and how an import's failure becomes the answer.
 #include "gpx/import_summary.h"
 #include "import_fixture.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 // Unpacking GPX files from archives built in the test: which entries are
 // taken, their names on disk, the order, the limits, and what stays on disk.
 #include "gpx/zip_extract.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 #include "testkit/testkit.h"
 #include "zip_builder.h"
 

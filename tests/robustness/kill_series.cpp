@@ -1,7 +1,7 @@
 #include "kill_series.h"
 
 #include "child_process.h"
-#include "lib/config.h"
+#include "core/config.h"
 
 #include <atomic>
 #include <fstream>

@@ -2,7 +2,7 @@
 // A kill series: one operation run by the command helper on copies of a
 // prepared data folder, killed with SIGKILL at moments spread over its whole
 // run, each survivor checked by the caller.
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 // every state an uninterrupted run passes through. Exit 0 when the command
 // answered without error; the answer or error is written to stdout.
 #include "collection_state.h"
-#include "lib/app_state.h"
-#include "lib/json.h"
+#include "core/app_state.h"
+#include "util/json.h"
 #include "testkit/testkit.h"
 
 #include <sqlite3.h>

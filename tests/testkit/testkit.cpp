@@ -1,6 +1,6 @@
 #include "testkit/testkit.h"
 
-#include "lib/setup.h"
+#include "core/setup.h"
 
 #include <gtest/gtest.h>
 

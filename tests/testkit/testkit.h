@@ -1,10 +1,10 @@
 #pragma once
 // Test support: a temporary data folder, a recording fake shell, and calls
 // through the real command dispatch with JSON in and out.
-#include "lib/app.h"
-#include "lib/dispatch.h"
-#include "lib/host.h"
-#include "lib/json.h"
+#include "core/app.h"
+#include "core/dispatch.h"
+#include "core/host.h"
+#include "util/json.h"
 
 #include <filesystem>
 #include <map>

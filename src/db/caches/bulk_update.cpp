@@ -2,7 +2,7 @@
 
 #include "db/caches/cache_text.h"
 #include "db/caches/edit_support.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

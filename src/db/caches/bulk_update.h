@@ -2,9 +2,9 @@
 // The same values set on many caches: the four user fields, found, the found
 // date, the status and the user flag, each only when asked for. The SET list
 // is built from a fixed table of column names; the request supplies values only.
-#include "lib/app_state.h"
-#include "lib/json.h"
-#include "lib/record_reader.h"
+#include "core/app_state.h"
+#include "util/json.h"
+#include "core/record_reader.h"
 
 #include <memory>
 #include <optional>

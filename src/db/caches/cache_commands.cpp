@@ -8,10 +8,10 @@
 #include "db/caches/user_marks.h"
 #include "db/caches/waypoint_edit.h"
 #include "db/db_status.h"
-#include "lib/app.h"
-#include "lib/command_installers.h"
-#include "lib/record_reader.h"
-#include "lib/user_error.h"
+#include "core/app.h"
+#include "core/command_installers.h"
+#include "core/record_reader.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

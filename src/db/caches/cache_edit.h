@@ -2,8 +2,8 @@
 // Creation and update of one cache from the editor's UpdateGeocache. Both run
 // in one transaction and answer the stored cache's full record.
 #include "db/caches/cache_edit_request.h"
-#include "lib/app_state.h"
-#include "lib/json.h"
+#include "core/app_state.h"
+#include "util/json.h"
 
 namespace sorvane::caches {
 

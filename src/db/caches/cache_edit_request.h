@@ -1,8 +1,8 @@
 #pragma once
 // UpdateGeocache: one whole cache as the editor sends it (update and
 // creation), its reader, and the column values both commands derive from it.
-#include "lib/json.h"
-#include "lib/record_reader.h"
+#include "util/json.h"
+#include "core/record_reader.h"
 
 #include <memory>
 #include <optional>

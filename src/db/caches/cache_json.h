@@ -3,7 +3,7 @@
 // it to either writer (JsonTextWriter for the streamed list, JsonDomWriter for
 // single answers), so both forms are the same text.
 #include "db/caches/cache_record.h"
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <cstdint>
 #include <string>

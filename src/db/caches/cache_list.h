@@ -3,7 +3,7 @@
 // grouped count over `waypoints`, one ordered pass over `cache_logs` and one
 // pass over `cache_attributes`, joined in memory by exact GC code.
 #include "db/caches/cache_record.h"
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <cstdint>
 #include <vector>

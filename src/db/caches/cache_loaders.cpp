@@ -4,7 +4,7 @@
 #include "db/caches/column_reading.h"
 #include "db/caches/log_summary.h"
 #include "db/caches/row_scan.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

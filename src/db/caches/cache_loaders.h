@@ -5,8 +5,8 @@
 // UserError with the German text that the commands answer.
 #include "db/caches/cache_record.h"
 #include "db/sqlite.h"
-#include "lib/app_state.h"
-#include "lib/json.h"
+#include "core/app_state.h"
+#include "util/json.h"
 
 #include <optional>
 #include <string>

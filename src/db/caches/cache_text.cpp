@@ -1,6 +1,6 @@
 #include "db/caches/cache_text.h"
 
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <cstdint>
 #include <cstring>

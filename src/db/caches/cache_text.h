@@ -2,7 +2,7 @@
 // Small text operations of the cache store that other subsystems reuse:
 // trimming to none, ASCII-only case changes and the plain text of a database
 // failure. (Unicode trimming itself is lib/unicode_text.h.)
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <exception>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "db/caches/edit_columns.h"
 #include "db/caches/edit_support.h"
 #include "db/caches/stored_cache_answer.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

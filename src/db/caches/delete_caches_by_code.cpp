@@ -1,7 +1,7 @@
 #include "db/caches/delete_caches_by_code.h"
 
 #include "db/caches/edit_support.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 // all listed caches go, or none. Used by the deletion commands, the transfer
 // and the pocket-query housekeeping. The caller holds the AppState lock and
 // writes the error log itself.
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 // the command's category, the transaction with its German texts, and the
 // attribute insert.
 #include "db/sqlite.h"
-#include "lib/error_log.h"
-#include "lib/json.h"
-#include "lib/user_error.h"
+#include "core/error_log.h"
+#include "util/json.h"
+#include "core/user_error.h"
 
 #include <memory>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // The writer interface of JsonTextWriter, building a Json value instead of
 // text, so that one serialisation function serves both kinds of answer.
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <cmath>
 #include <optional>

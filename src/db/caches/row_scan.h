@@ -4,7 +4,7 @@
 // while reading or stepping a later row. Each text holds one "{}" for the
 // database layer's message.
 #include "db/sqlite.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

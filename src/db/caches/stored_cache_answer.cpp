@@ -6,8 +6,8 @@
 #include "db/caches/cache_text.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/log_summary.h"
-#include "lib/error_log.h"
-#include "lib/user_error.h"
+#include "core/error_log.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

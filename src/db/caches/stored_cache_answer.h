@@ -8,7 +8,7 @@
 #include "db/caches/cache_record.h"
 #include "db/caches/original_coords.h"
 #include "db/sqlite.h"
-#include "lib/json.h"
+#include "util/json.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "db/caches/user_marks.h"
 
 #include "db/caches/cache_text.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

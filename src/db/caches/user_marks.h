@@ -1,7 +1,7 @@
 #pragma once
 // The user's own marks on a cache: the flag and the personal note. Callers
 // hold the lock; failures throw UserError (not yet logged).
-#include "lib/app_state.h"
+#include "core/app_state.h"
 
 #include <optional>
 #include <string>

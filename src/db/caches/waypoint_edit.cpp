@@ -4,8 +4,8 @@
 #include "db/caches/cache_text.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/edit_support.h"
-#include "lib/unicode_text.h"
-#include "lib/user_error.h"
+#include "util/unicode_text.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

@@ -2,9 +2,9 @@
 // Saving (create, change, rename) and deleting additional waypoints of a
 // cache. The caller holds the lock; failures throw UserError.
 #include "db/caches/cache_loaders.h"
-#include "lib/app_state.h"
-#include "lib/json.h"
-#include "lib/record_reader.h"
+#include "core/app_state.h"
+#include "util/json.h"
+#include "core/record_reader.h"
 
 #include <memory>
 #include <optional>

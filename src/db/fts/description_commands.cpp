@@ -2,10 +2,10 @@
 #include "db/fts/description_rules.h"
 #include "db/fts/filter_records.h"
 #include "db/fts/log_filter.h"
-#include "lib/app.h"
-#include "lib/command_installers.h"
-#include "lib/record_reader.h"
-#include "lib/user_error.h"
+#include "core/app.h"
+#include "core/command_installers.h"
+#include "core/record_reader.h"
+#include "core/user_error.h"
 
 namespace sorvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "db/fts/index_errors.h"
 #include "db/fts/plain_text.h"
-#include "lib/app_state.h"
-#include "lib/user_error.h"
+#include "core/app_state.h"
+#include "core/user_error.h"
 
 namespace sorvane::fts {
 namespace {

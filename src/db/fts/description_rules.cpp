@@ -4,8 +4,8 @@
 #include "db/fts/description_index.h"
 #include "db/fts/query_scan.h"
 #include "db/fts/rule_groups.h"
-#include "lib/unicode_text.h"
-#include "lib/app_state.h"
+#include "util/unicode_text.h"
+#include "core/app_state.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The rule groups of the interface's filter that the back end evaluates, and
 // the readers of their JSON form (object, or array of values in key order).
-#include "lib/json.h"
-#include "lib/record_reader.h"
+#include "util/json.h"
+#include "core/record_reader.h"
 
 #include <memory>
 #include <string>

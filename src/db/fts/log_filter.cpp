@@ -3,8 +3,8 @@
 #include "db/fts/cache_codes.h"
 #include "db/fts/query_scan.h"
 #include "db/fts/rule_groups.h"
-#include "lib/unicode_text.h"
-#include "lib/app_state.h"
+#include "util/unicode_text.h"
+#include "core/app_state.h"
 
 #include <optional>
 #include <string_view>

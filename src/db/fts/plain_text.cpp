@@ -1,6 +1,6 @@
 #include "db/fts/plain_text.h"
 
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 
 #include <cstdint>
 #include <optional>

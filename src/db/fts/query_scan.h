@@ -4,7 +4,7 @@
 // A failing row ends the whole query with an error; no shortened result is
 // ever taken for a complete one.
 #include "db/sqlite.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <optional>
 #include <string>

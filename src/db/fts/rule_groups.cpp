@@ -1,6 +1,6 @@
 #include "db/fts/rule_groups.h"
 
-#include "lib/unicode_text.h"
+#include "util/unicode_text.h"
 
 namespace sorvane::fts {
 

@@ -5,7 +5,7 @@
 #include "gpx/text.h"
 #include "gpx/upsert/cache_statement.h"
 #include "gpx/upsert/upsert_steps.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

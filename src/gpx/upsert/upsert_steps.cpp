@@ -1,7 +1,7 @@
 #include "gpx/upsert/upsert_steps.h"
 
 #include "gpx/text.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 namespace sorvane::gpx::upsert {
 

@@ -3,7 +3,7 @@
 #include "db/caches/edit_support.h"
 #include "gpx/text.h"
 #include "gpx/upsert/upsert_steps.h"
-#include "lib/user_error.h"
+#include "core/user_error.h"
 
 #include <fmt/format.h>
 

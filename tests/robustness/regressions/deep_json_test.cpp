@@ -2,8 +2,8 @@
 // program after reading it: copying such a value (the shell takes the
 // arguments out of the message) recursed once per level until the stack ran
 // out. The reader now refuses it.
-#include "lib/config.h"
-#include "lib/json.h"
+#include "core/config.h"
+#include "util/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,18 @@
+#include "core/command_installers.h"
+#include "core/dispatch.h"
+#include "map/detached_map.h"
+
+namespace sorvane {
+
+CommandTable build_command_table() {
+    CommandTable table = CommandTable::with_all_commands();
+    install_core_commands(table);
+    install_database_commands(table);
+    install_description_commands(table);
+    install_cache_commands(table);
+    install_gpx_commands(table);
+    install_map_commands(table);
+    return table;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,14 @@
+#pragma once
+// Each subsystem installs the handlers of its commands into the table.
+#include "core/command.h"
+
+namespace sorvane {
+
+void install_core_commands(CommandTable& table);         // settings, presets, error log, window (src/core)
+void install_database_commands(CommandTable& table);     // collection files, status, backup, metadata (src/db)
+void install_description_commands(CommandTable& table);  // description and log rule matching (src/db/fts)
+void install_cache_commands(CommandTable& table);        // cache list, details and edits (src/db/caches)
+void install_gpx_commands(CommandTable& table);          // GPX and GC-code imports (src/gpx)
+void install_map_commands(CommandTable& table);          // the detached map window (src/map)
+
+}  // namespace sorvane

@@ -1,0 +1,213 @@
+#include "util/unicode_text.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace sorvane {
+
+namespace {
+
+// The code point at byte `i` (advanced past it); ill-formed bytes read as U+FFFD.
+UChar32 next_code_point(std::string_view text, std::size_t& i) {
+    UChar32 c = 0;
+    int32_t pos = static_cast<int32_t>(i);
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
+    i = static_cast<std::size_t>(pos);
+    return c < 0 ? 0xFFFD : c;
+}
+
+}  // namespace
+
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fits) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        if (i >= text.size()) {
+            fits = true;
+            return i;
+        }
+        next_code_point(text, i);
+    }
+    fits = i >= text.size();
+    return i;
+}
+
+bool is_valid_utf8(std::string_view s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    // ASCII runs eight bytes at a time.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        if (word & kHighBits) break;
+        i += 8;
+    }
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        uint32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; k < len; ++k) {
+            auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string valid_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        UChar32 c = 0;
+        int32_t pos = static_cast<int32_t>(i);
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
+        i = static_cast<std::size_t>(pos);
+        if (c < 0) out += "\xEF\xBF\xBD";
+        else out.append(text.substr(start, i - start));
+    }
+    return out;
+}
+
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Decodes the character at `pos` and advances `pos` past it. An ill-formed
+// sequence counts as one character that is not white space.
+UChar32 next_character(std::string_view text, std::size_t& pos) {
+    const auto length = static_cast<int32_t>(text.size());
+    auto i = static_cast<int32_t>(pos);
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, length, c);
+    pos = static_cast<std::size_t>(i);
+    return c;
+}
+
+bool is_white_space(UChar32 c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+    return c > 0 && u_isUWhiteSpace(c);
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+    // Most texts start and end with a visible ASCII character: nothing to trim.
+    auto visible_ascii = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!text.empty() && visible_ascii(text.front()) && visible_ascii(text.back())) return text;
+    std::size_t begin = std::string_view::npos;
+    std::size_t end = 0;  // one past the last character that is not white space
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (is_white_space(next_character(text, pos))) continue;
+        if (begin == std::string_view::npos) begin = start;
+        end = pos;
+    }
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin, end - begin);
+}
+
+std::string fold_white_space(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool blank_due = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        if (is_white_space(next_character(text, pos))) {
+            blank_due = !out.empty();
+            continue;
+        }
+        if (blank_due) out += ' ';
+        blank_due = false;
+        out.append(text, start, pos - start);
+    }
+    return out;
+}
+
+namespace {
+
+void lower_case_with_icu(std::string_view text, std::string& out) {
+    out.clear();
+    icu::UnicodeString wide =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    wide.toLower(icu::Locale::getRoot());
+    wide.toUTF8String(out);
+}
+
+}  // namespace
+
+// In the root locale the full lower-case mapping differs from the simple
+// one-to-one mapping only for U+0130 (to "i" and a combining dot) and for the
+// capital sigma (final or not, by context). Texts with neither, and valid
+// UTF-8, take the fast character-by-character path.
+void lower_case_into(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    std::size_t written = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        // A run of ASCII in one tight loop, then one other character.
+        std::size_t run_end = pos;
+        while (run_end < text.size() && static_cast<unsigned char>(text[run_end]) < 0x80) ++run_end;
+        char* target = out.data() + written;
+        for (std::size_t i = pos; i < run_end; ++i) *target++ = ascii_lower(text[i]);
+        written += run_end - pos;
+        pos = run_end;
+        if (pos == text.size()) break;
+
+        const UChar32 c = next_character(text, pos);
+        if (c < 0 || c == 0x130 || c == 0x3A3) {
+            lower_case_with_icu(text, out);
+            return;
+        }
+        const UChar32 lower = u_tolower(c);
+        const auto length = static_cast<std::size_t>(U8_LENGTH(lower));
+        // Room for this character and, one byte each, for the rest of the text.
+        if (written + length + (text.size() - pos) > out.size()) out.resize(written + length + (text.size() - pos));
+        std::size_t at = written;
+        U8_APPEND_UNSAFE(out.data(), at, lower);
+        written = at;
+    }
+    out.resize(written);
+}
+
+void append_utf8(std::string& out, UChar32 code_point) {
+    uint8_t buffer[U8_MAX_LENGTH];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(buffer, length, U8_MAX_LENGTH, code_point, error);
+    if (!error) out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+std::string lower_case_full(std::string_view text) {
+    std::string out;
+    lower_case_into(text, out);
+    return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
+
+std::size_t scalar_count(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) next_character(text, pos);
+    return count;
+}
+
+}  // namespace sorvane

@@ -149,8 +149,15 @@ fs::path source_path(const std::string& relative) {
     return base / relative;
 }
 
+// The shared test files lie beside the main checkout; a worktree further
+// down finds them in the nearest folder above it that holds them.
 fs::path shared_testdata(const std::string& relative) {
-    return source_path("../shared/testdata/" + relative);
+    const fs::path beside = source_path("../shared/testdata");
+    fs::path folder = fs::absolute(source_path("."));
+    for (fs::path up = folder; !up.empty() && up != up.parent_path(); up = up.parent_path()) {
+        if (fs::is_directory(up / "shared" / "testdata")) return up / "shared" / "testdata" / relative;
+    }
+    return beside / relative;
 }
 
 }  // namespace sorvane::testing

@@ -1,0 +1,116 @@
+#include "exports/export_frame.h"
+
+#include "core/app.h"
+#include "core/transfer_progress.h"
+#include "core/user_error.h"
+#include "db/collection_paths.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace sorvane::exports {
+
+namespace {
+
+std::mutex hook_mutex;
+std::function<void()> before_writing_hook;
+
+void run_before_writing_hook() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(hook_mutex);
+        hook = before_writing_hook;
+    }
+    if (hook) hook();
+}
+
+}  // namespace
+
+void set_before_writing_hook(std::function<void()> hook) {
+    std::lock_guard lock(hook_mutex);
+    before_writing_hook = std::move(hook);
+}
+
+fs::path with_default_extension(const fs::path& path, std::string_view extension) {
+    if (db::file_extension(path)) return path;
+    return fs::path(path.native() + "." + std::string(extension));
+}
+
+std::string extension_of(const fs::path& path) { return db::file_extension(path).value_or(""); }
+
+std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,
+                                          TransferProgressEmitter& progress, std::string_view label) {
+    auto state = app.state().lock();
+    db::Connection* conn = state->connection.get();
+    if (!conn) throw UserError(kNoActiveDb);
+    std::vector<ExportCache> out;
+    out.reserve(codes.size());
+    const uint64_t total = codes.size();
+    progress.step("loading", 0, total, label);
+    for (uint64_t i = 0; i < total; ++i) {
+        const std::string& code = codes[i];
+        caches::CacheRecord record;
+        bool loaded = true;
+        try {
+            record = caches::load_cache_detail(conn, code);
+        } catch (const UserError&) {
+            loaded = false;  // unknown code or unreadable row: left out
+        }
+        if (loaded) {
+            ExportCache cache;
+            cache.attributes = caches::load_cache_attributes(conn, code);
+            cache.logs = caches::load_cache_logs(conn, code);
+            cache.waypoints = caches::load_waypoints(conn, code);
+            cache.record = std::move(record);
+            out.push_back(std::move(cache));
+        }
+        progress.step("loading", i + 1, total, label);
+    }
+    return out;
+}
+
+Json answer_export(const std::function<Json()>& work) {
+    try {
+        return work();
+    } catch (const UserError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw UserError(fmt::format("Export-Task fehlgeschlagen: {}", e.what()));
+    } catch (...) {
+        throw UserError("Export-Task fehlgeschlagen: unbekannter Fehler");
+    }
+}
+
+Json run_cache_export_at(CommandCall& call, const fs::path& path, const CacheExport& format) {
+    return answer_export([&]() -> Json {
+        const std::vector<std::string> codes = call.strings("gcCodes");
+        if (codes.empty()) throw UserError(kNothingToExport);
+        TransferProgressEmitter progress(call.app, TransferKind::Export);
+        const std::vector<ExportCache> caches = load_full_caches(call.app, codes, progress, format.label);
+        if (caches.empty()) throw UserError(kNothingToExport);
+
+        progress.step("writing", 0, 0, format.label);
+        if (path.has_parent_path()) {
+            std::error_code ignored;  // the write that follows reports a missing folder
+            fs::create_directories(path.parent_path(), ignored);
+        }
+        run_before_writing_hook();
+        const ExportCounts counts = format.write(ExportJob{caches, path, call});
+        Json result = Json::object();
+        result["path"] = db::path_text(path);
+        result["cachesExported"] = static_cast<uint64_t>(caches.size());
+        result["waypointsExported"] = counts.waypoints;
+        result["logsExported"] = counts.logs;
+        return result;
+    });
+}
+
+Json run_cache_export(CommandCall& call, const CacheExport& format) {
+    return run_cache_export_at(call, with_default_extension(fs::path(call.str("path")), format.default_extension),
+                               format);
+}
+
+}  // namespace sorvane::exports

@@ -1,0 +1,158 @@
+#include "exports/replacing_file.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace sorvane::exports {
+
+namespace {
+
+constexpr size_t kSpillBytes = 1 << 20;
+constexpr const char* kNotAFile = "Der Pfad ist keine gewöhnliche Datei";
+
+std::string system_text(int error) { return std::strerror(error); }
+
+// The process's umask, read without changing it (umask() itself is not
+// thread-safe to probe).
+mode_t current_umask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is none).
+fs::path resolve_links(const fs::path& path) {
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) return current;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw FileWriteError(system_text(ELOOP));
+}
+
+}  // namespace
+
+std::string refusal_of_target(const fs::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        if (errno == ELOOP) return system_text(ELOOP);
+        return {};  // the create below reports it
+    }
+    if (S_ISDIR(st.st_mode)) return system_text(EISDIR);
+    if (!S_ISREG(st.st_mode)) return kNotAFile;
+    return {};
+}
+
+ReplacingFile::ReplacingFile(const fs::path& target) {
+    final_ = resolve_links(target);
+    if (std::string refusal = refusal_of_target(final_); !refusal.empty()) throw FileWriteError(refusal);
+    struct stat st {};
+    mode_ = ::stat(final_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
+
+    fs::path folder = final_.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string pattern = (folder / ".sorvane-partial-XXXXXX").native();
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) throw FileWriteError(system_text(errno));
+    temporary_ = pattern;
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void ReplacingFile::write(std::string_view bytes) {
+    if (fd_ < 0) throw FileWriteError(system_text(EBADF));
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileWriteError(system_text(errno));
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+const fs::path& ReplacingFile::temporary_path() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return temporary_;
+}
+
+void ReplacingFile::commit() {
+    int fd = fd_;
+    if (fd < 0) fd = ::open(temporary_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) throw FileWriteError(system_text(errno));
+    const bool flushed = ::fchmod(fd, mode_) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    fd_ = -1;
+    if (!flushed) throw FileWriteError(system_text(error));
+    if (::rename(temporary_.c_str(), final_.c_str()) != 0) throw FileWriteError(system_text(errno));
+    committed_ = true;
+    // The new name reaches the disk with the folder.
+    fs::path folder = final_.parent_path();
+    if (folder.empty()) folder = ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+TextOutput::TextOutput(ReplacingFile* file, size_t reserve) : file_(file) {
+    buffer_.reserve(file ? kSpillBytes + (kSpillBytes / 4) : reserve);
+}
+
+void TextOutput::spill() {
+    if (!file_ || buffer_.size() < kSpillBytes) return;
+    file_->write(buffer_);
+    spilled_ += buffer_.size();
+    buffer_.clear();
+}
+
+void TextOutput::finish() {
+    if (!file_) return;
+    file_->write(buffer_);
+    spilled_ += buffer_.size();
+    buffer_.clear();
+}
+
+}  // namespace sorvane::exports
+
+#include "core/user_error.h"
+
+namespace sorvane::exports {
+
+void write_streamed(const fs::path& path, const FailureText& failure, const std::function<void(TextOutput&)>& produce) {
+    try {
+        ReplacingFile file(path);
+        TextOutput out(&file);
+        produce(out);
+        out.finish();
+        file.commit();
+    } catch (const FileWriteError& e) {
+        throw UserError(failure(e.what()));
+    }
+}
+
+}  // namespace sorvane::exports

@@ -9,6 +9,9 @@ PACKAGES=(
   libicu-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libgl1-mesa-dri xvfb xauth webkit2gtk-driver
   clang libclang-rt-14-dev libxml2-utils imagemagick
+  # Test only: read the exported files back, parse the HTML exports, and run
+  # the exports under a comma locale.
+  gpsbabel gdal-bin libxml2-dev locales
 )
 # Node.js may come from elsewhere than Debian (the machine's own install); take
 # Debian's only when there is none.
@@ -25,6 +28,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Test only: the comma locale the export tests run one pass under.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 # The interface's packages, exactly as the lock file names them.

@@ -89,7 +89,7 @@ ToolRun run_tool(const std::string& command_line) {
     return run;
 }
 
-std::string quoted(const fs::path& path) {
+std::string shell_quoted(const fs::path& path) {
     std::string q = "'";
     for (char c : path.native()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
@@ -97,8 +97,54 @@ std::string quoted(const fs::path& path) {
 
 namespace {
 
+std::vector<std::string> csv_fields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
+            else quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else if (c != '\r') {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+}  // namespace
+
+std::vector<UnicsvRow> gpsbabel_rows(const fs::path& gpx) {
+    const ToolRun r = run_tool("gpsbabel -i gpx -f " + shell_quoted(gpx) + " -o unicsv -F -");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<UnicsvRow> rows;
+    std::vector<std::string> header;
+    size_t start = 0;
+    while (start < r.output.size()) {
+        size_t end = r.output.find('\n', start);
+        if (end == std::string::npos) end = r.output.size();
+        const std::vector<std::string> fields = csv_fields(r.output.substr(start, end - start));
+        start = end + 1;
+        if (header.empty()) {
+            header = fields;
+            continue;
+        }
+        auto field = [&](const std::string& name) {
+            for (size_t i = 0; i < header.size() && i < fields.size(); ++i)
+                if (header[i] == name) return fields[i];
+            return std::string();
+        };
+        if (fields.size() > 1) rows.push_back({field("Name"), field("Latitude"), field("Longitude"), field("Type")});
+    }
+    return rows;
+}
+
+namespace {
+
 std::string schema_errors(const fs::path& schema, const fs::path& file) {
-    const ToolRun r = run_tool("xmllint --noout --nonet --schema " + quoted(schema) + " " + quoted(file));
+    const ToolRun r = run_tool("xmllint --noout --nonet --schema " + shell_quoted(schema) + " " + shell_quoted(file));
     return r.status == 0 ? std::string() : r.output;
 }
 

@@ -37,7 +37,13 @@ struct ToolRun {
 };
 // Runs a shell command line (arguments quoted by the caller).
 ToolRun run_tool(const std::string& command_line);
-std::string quoted(const std::filesystem::path& path);
+std::string shell_quoted(const std::filesystem::path& path);
+
+// The rows gpsbabel reads from a GPX file (-o unicsv): a geocache has a type.
+struct UnicsvRow {
+    std::string name, lat, lon, type;
+};
+std::vector<UnicsvRow> gpsbabel_rows(const std::filesystem::path& gpx);
 
 // xmllint --schema against the test's GPX wrapper (GPX 1.0, Groundspeak and a
 // lax GSAK stub) or the KML 2.2 schema; answers xmllint's output when invalid.

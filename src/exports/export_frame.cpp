@@ -93,7 +93,7 @@ Json run_cache_export_at(CommandCall& call, const fs::path& path, const CacheExp
         if (caches.empty()) throw UserError(kNothingToExport);
 
         progress.step("writing", 0, 0, format.label);
-        if (path.has_parent_path()) {
+        if (path.has_parent_path() && path.native().find('\0') == std::string::npos) {
             std::error_code ignored;  // the write that follows reports a missing folder
             fs::create_directories(path.parent_path(), ignored);
         }

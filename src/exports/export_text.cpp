@@ -148,20 +148,46 @@ std::string format_rating(const std::optional<double>& value) {
     return shortest_number_with_point(*value);
 }
 
-std::string listing_url(const caches::CacheRecord& record) {
-    const std::string fallback = std::string(kShortLinkBase) + record.gc_code;
-    if (!record.url) return fallback;
-    if (record.url->empty()) return {};
-    const std::string_view url = trim_white_space(*record.url);
+namespace {
+
+// Percent-encodes what a URI cannot hold: blanks, quotes, angle brackets and
+// the like, non-ASCII bytes, and square brackets outside the host part.
+std::string uri_encoded(std::string_view text, size_t path_start) {
+    static constexpr std::string_view kEncoded = " \"<>\\^`{|}";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool bracket_in_path = (b == '[' || b == ']') && i >= path_start;
+        if (b >= 0x80 || kEncoded.find(static_cast<char>(b)) != std::string_view::npos || bracket_in_path)
+            out += fmt::format("%{:02X}", b);
+        else
+            out += static_cast<char>(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> web_link(std::string_view stored) {
+    const std::string_view url = trim_white_space(stored);
     for (char c : url) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) return fallback;
+        if (b < 0x20 || b == 0x7F) return std::nullopt;
     }
-    auto starts = [&url](std::string_view scheme) {
-        return url.size() > scheme.size() && equals_ignoring_ascii_case(url.substr(0, scheme.size()), scheme);
-    };
-    if (!starts("http://") && !starts("https://")) return fallback;
-    return std::string(url);
+    size_t scheme = 0;
+    for (std::string_view s : {std::string_view("http://"), std::string_view("https://")})
+        if (url.size() > s.size() && equals_ignoring_ascii_case(url.substr(0, s.size()), s)) scheme = s.size();
+    if (scheme == 0) return std::nullopt;
+    const size_t path = std::min(url.find_first_of("/?#", scheme), url.size());
+    return uri_encoded(clean_utf8(url), path);
+}
+
+std::string listing_url(const caches::CacheRecord& record) {
+    if (record.url && record.url->empty()) return {};
+    if (record.url)
+        if (auto link = web_link(*record.url)) return *link;
+    return std::string(kShortLinkBase) + uri_encoded(record.gc_code, 0);
 }
 
 bool is_plain_date(std::string_view text) {

@@ -42,7 +42,10 @@ inline constexpr std::string_view kShortLinkBase = "https://coord.info/";
 // The address a cache's listing links to: the stored url when, trimmed, it is
 // an http or https address without control characters; an empty stored url
 // stays empty; anything else (or no url) gives the short link of the code.
+// Characters a URI cannot hold are percent-encoded.
 std::string listing_url(const caches::CacheRecord& record);
+// A stored link as listing_url takes it, or nullopt when it is no http(s) link.
+std::optional<std::string> web_link(std::string_view url);
 
 // True for "YYYY-MM-DD" and for a valid xsd:dateTime.
 bool is_plain_date(std::string_view text);

@@ -207,7 +207,8 @@ void write_gpx_waypoint(std::string& out, const caches::Waypoint& w) {
     element(out, "    ", "name", w.code);
     element(out, "    ", "cmt", w.comment.value_or(""));
     element(out, "    ", "desc", w.name);
-    if (present(w.url)) element(out, "    ", "url", *w.url);
+    if (present(w.url))
+        if (auto link = web_link(*w.url)) element(out, "    ", "url", *link);
     element(out, "    ", "urlname", w.name);
     element(out, "    ", "sym", w.waypoint_type);
     out += "    <type>Waypoint|";

@@ -62,6 +62,8 @@ std::string refusal_of_target(const fs::path& target) {
 }
 
 ReplacingFile::ReplacingFile(const fs::path& target) {
+    // The system would read the name only up to a NUL and write elsewhere.
+    if (target.native().find('\0') != std::string::npos) throw FileWriteError(system_text(EINVAL));
     final_ = resolve_links(target);
     if (std::string refusal = refusal_of_target(final_); !refusal.empty()) throw FileWriteError(refusal);
     struct stat st {};

@@ -156,7 +156,8 @@ std::string gpx_schema_errors(const fs::path& file) {
     static const fs::path wrapper = [] {
         const fs::path gpx = sorvane::testing::shared_testdata("schemas/gpx");
         const fs::path gsak = fs::absolute(sorvane::testing::source_path("tests/exports/schemas/gsak-lax.xsd"));
-        const fs::path path = fs::temp_directory_path() / ("sorvane-gpx-export-" + std::to_string(::getpid()) + ".xsd");
+        static const sorvane::testing::TempDir folder;
+        const fs::path path = folder / "gpx-export.xsd";
         write_file(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                          "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\">\n"
                          "  <xsd:include schemaLocation=\"" + (gpx / "master.xsd").string() + "\"/>\n"

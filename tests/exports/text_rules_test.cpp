@@ -100,6 +100,8 @@ TEST(ExportText, ListingLink) {
         {"file:///etc/passwd", "https://coord.info/GC1"},
         {"data:text/html,x", "https://coord.info/GC1"},
         {"https://", "https://coord.info/GC1"},
+        {"https://x.org/a b\"<c>", "https://x.org/a%20b%22%3Cc%3E"},
+        {"http://[::1]/a[b]?ä", "http://[::1]/a%5Bb%5D?%C3%A4"},
     };
     for (const auto& c : cases) {
         caches::CacheRecord r;
@@ -107,6 +109,9 @@ TEST(ExportText, ListingLink) {
         r.url = c.url;
         EXPECT_EQ(listing_url(r), c.out) << c.url.value_or("<none>");
     }
+    caches::CacheRecord odd;
+    odd.gc_code = "GC<1> x";
+    EXPECT_EQ(listing_url(odd), "https://coord.info/GC%3C1%3E%20x");
 }
 
 TEST(ExportText, PlacedDates) {

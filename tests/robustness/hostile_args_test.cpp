@@ -63,6 +63,7 @@ protected:
         fs::create_symlink(t.data_dir() / "schleife-a", t.data_dir() / "schleife-b");
         fs::create_symlink("/dev/null", t.data_dir() / "geraet.db");
         fs::create_symlink(collection, t.data_dir() / "link-bestand.db");
+        fs::create_directories(t.data_dir() / "ordner.gpx");
     }
 
     std::string path(const std::string& name) const { return (t.data_dir() / name).string(); }
@@ -142,6 +143,23 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
         {"text field with NUL", "get_cache_detail", {{"gcCode", with_nul}}, A::Refused, ""},
         {"text field long", "get_cache_detail", {{"gcCode", long_text}}, A::Refused, ""},
         {"unknown key beside a long one", "get_db_status", {{long_text, long_text}}, A::Done, ""},
+        {"export onto a folder", "export_gpx_file", {{"path", path("ordner.gpx")}, {"gcCodes", {"GC2T9RW"}}},
+         A::Refused, "GPX-Datei '" + path("ordner.gpx") + "' konnte nicht geschrieben werden: "},
+        {"export onto a link to a device", "export_gpx_file", {{"path", path("link-zero.gpx")}, {"gcCodes", {"GC2T9RW"}}},
+         A::Refused, "GPX-Datei '" + path("link-zero.gpx") + "' konnte nicht geschrieben werden: Der Pfad"},
+        {"export to a NUL path", "export_kml_file",
+         {{"path", path("a/" + with_nul + ".kml")}, {"gcCodes", {"GC2T9RW"}}, {"docName", "x"}, {"lang", "de"}},
+         A::Refused, "KML-Datei '"},
+        {"export to a long path", "export_geojson_file", {{"path", "/" + long_text}, {"gcCodes", {"GC2T9RW"}}},
+         A::Refused, "GeoJSON-Datei '/xxx"},
+        {"export to an invalid UTF-8 path", "export_garmin_poi_csv_file",
+         {{"path", path(bad_utf8 + ".csv")}, {"gcCodes", {"GC2T9RW"}}}, A::Done, ""},
+        {"export a long code", "export_ggz_file", {{"path", path("a.ggz")}, {"gcCodes", {long_text}}}, A::Refused,
+         "Keine Caches zum Exportieren vorhanden."},
+        {"page file to a NUL path", "export_csv_file", {{"path", path(with_nul)}, {"content", "x"}}, A::Refused,
+         "CSV-Datei konnte nicht gespeichert werden: "},
+        {"page file onto a link to a device", "export_stats_html_file", {{"path", path("link-zero.gpx")}, {"content", long_text}},
+         A::Refused, "HTML-Statistik konnte nicht gespeichert werden: "},
     };
 
     const CollectionState before = read_collection_state(collection);
@@ -169,6 +187,9 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
     EXPECT_EQ(file_text(t.data_dir() / "config.json"), config_before);
     EXPECT_EQ(t.ok("get_cache_detail", {{"gcCode", "GC2T9RW"}})["gcCode"], "GC2T9RW");
     // Opening a device once left SQLite's journal beside it.
+    EXPECT_FALSE(fs::exists(path("Bes"))) << "a NUL in a path wrote a file under the name before it";
+    EXPECT_FALSE(fs::exists(path("a"))) << "a NUL in a path made a folder";
+    EXPECT_TRUE(fs::is_directory(path("ordner.gpx")));
     for (const char* companion : {"/dev/zero-journal", "/dev/zero-wal", "/dev/null-journal", "/dev/null-wal"})
         EXPECT_FALSE(fs::exists(companion)) << companion;
 }

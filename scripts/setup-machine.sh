@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev libxml2-utils imagemagick
   # Test only: read the exported files back, parse the HTML exports, and run
   # the exports under a comma locale.
-  gpsbabel gdal-bin libxml2-dev locales
+  gpsbabel gdal-bin libxml2-dev locales unzip
 )
 # Node.js may come from elsewhere than Debian (the machine's own install); take
 # Debian's only when there is none.

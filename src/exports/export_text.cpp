@@ -94,18 +94,34 @@ std::string clean_utf8(std::string_view text) {
     return is_valid_utf8(text) ? std::string(text) : valid_utf8(text);
 }
 
-std::string cache_type_marker_color(std::string_view cache_type) {
+TypeFamily type_family(std::string_view cache_type) {
     const std::string t = lower_case_full(cache_type);
     auto has = [&t](std::string_view word) { return t.find(word) != std::string::npos; };
-    if (has("traditional")) return "#10b981";
-    if (has("multi")) return "#f59e0b";
-    if (has("unknown") || has("mystery")) return "#3b82f6";
-    if (has("earth")) return "#06b6d4";
-    if (has("virtual") || has("webcam")) return "#a855f7";
-    if (has("letterbox")) return "#ec4899";
-    if (has("wherigo")) return "#6366f1";
-    if (has("event") || has("cito")) return "#ef4444";
-    if (has("lab")) return "#f97316";
+    if (has("traditional")) return TypeFamily::Traditional;
+    if (has("multi")) return TypeFamily::Multi;
+    if (has("unknown") || has("mystery")) return TypeFamily::Mystery;
+    if (has("earth")) return TypeFamily::Earth;
+    if (has("virtual") || has("webcam")) return TypeFamily::Virtual;
+    if (has("letterbox")) return TypeFamily::Letterbox;
+    if (has("wherigo")) return TypeFamily::Wherigo;
+    if (has("event") || has("cito")) return TypeFamily::Event;
+    if (has("lab")) return TypeFamily::Lab;
+    return TypeFamily::Other;
+}
+
+std::string cache_type_marker_color(std::string_view cache_type) {
+    switch (type_family(cache_type)) {
+        case TypeFamily::Traditional: return "#10b981";
+        case TypeFamily::Multi: return "#f59e0b";
+        case TypeFamily::Mystery: return "#3b82f6";
+        case TypeFamily::Earth: return "#06b6d4";
+        case TypeFamily::Virtual: return "#a855f7";
+        case TypeFamily::Letterbox: return "#ec4899";
+        case TypeFamily::Wherigo: return "#6366f1";
+        case TypeFamily::Event: return "#ef4444";
+        case TypeFamily::Lab: return "#f97316";
+        case TypeFamily::Other: break;
+    }
     return "#94a3b8";
 }
 

@@ -17,7 +17,13 @@ namespace sorvane::exports {
 std::string xml_escape(std::string_view text);
 void append_xml_escaped(std::string& out, std::string_view text);
 
-// "#rrggbb" of a cache type, by the first matching word.
+// The family of a cache type, by the first word its lower-cased text holds:
+// traditional, multi, unknown/mystery, earth, virtual/webcam, letterbox,
+// wherigo, event/cito, lab; anything else is Other.
+enum class TypeFamily { Traditional, Multi, Mystery, Earth, Virtual, Letterbox, Wherigo, Event, Lab, Other };
+TypeFamily type_family(std::string_view cache_type);
+
+// "#rrggbb" of a cache type's family.
 std::string cache_type_marker_color(std::string_view cache_type);
 
 // "N 50° 07.407  E 008° 30.000". The minutes are rounded before the degrees

@@ -45,7 +45,7 @@ void index_element(std::string& out, std::string_view indent, std::string_view t
 
 std::string write_ggz_index(const std::vector<GgzFileEntry>& files, size_t cache_count) {
     std::string out;
-    out.reserve(320 * cache_count + 512);
+    out.reserve(480 * cache_count + 512);  // an index entry takes about 400 bytes
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
     fmt::format_to(std::back_inserter(out), "<ggz xmlns=\"{}\">\r\n  <time>{}</time>\r\n", kIndexNamespace, kFixedTime);
     for (const auto& f : files) {

@@ -295,12 +295,6 @@ void guard_waypoint_file(const fs::path& path) {
                                     db::path_text(path)));
 }
 
-std::string gpx_document(const std::function<void(TextOutput&)>& produce) {
-    TextOutput out;
-    produce(out);
-    return std::move(out.text());
-}
-
 }  // namespace
 
 ExportCounts write_gpx_export(const ExportJob& job) {
@@ -321,13 +315,22 @@ ExportCounts write_gpx_export(const ExportJob& job) {
             [&](const std::string& cause) { return fmt::format("ZIP-Datei '{}' konnte nicht erstellt werden: {}", path_text, cause); },
             [](const std::string& entry, const std::string& cause) { return fmt::format("ZIP-Eintrag '{}' fehlgeschlagen: {}", entry, cause); },
             [](const std::string& cause) { return fmt::format("ZIP-Archiv konnte nicht abgeschlossen werden: {}", cause); }});
-        archive.add(stem + ".gpx", [&] {
-                return gpx_document([&](TextOutput& out) { main = write_main_document(out, job.caches, waypoints_in_main); });
-            });
-            if (second_document)
-                archive.add(stem + "_wpts.gpx", [&] {
-                    return gpx_document([&](TextOutput& out) { second_waypoints = write_waypoint_document(out, job.caches); });
-                });
+        // Each document streams into a scratch file that the archive reads when it is written.
+        auto entry_failure = [](const std::string& entry) {
+            return [entry](const std::string& cause) {
+                return fmt::format("Schreiben von '{}' fehlgeschlagen: {}", entry, cause);
+            };
+        };
+        const fs::path folder = job.path.parent_path();
+        auto main_file = spool(folder, entry_failure(stem + ".gpx"),
+                               [&](TextOutput& out) { main = write_main_document(out, job.caches, waypoints_in_main); });
+        archive.add_file(stem + ".gpx", main_file->path());
+        std::unique_ptr<TemporaryFile> waypoint_file;
+        if (second_document) {
+            waypoint_file = spool(folder, entry_failure(stem + "_wpts.gpx"),
+                                  [&](TextOutput& out) { second_waypoints = write_waypoint_document(out, job.caches); });
+            archive.add_file(stem + "_wpts.gpx", waypoint_file->path());
+        }
         archive.finish();
     } else {
         fs::path waypoint_path = job.path.parent_path() / (stem + "_wpts.gpx");

@@ -180,16 +180,18 @@ uint64_t write_kml(TextOutput& out, const std::vector<ExportCache>& caches, std:
 std::string kml_style_id(const caches::CacheRecord& r) {
     if (r.archived) return "style_archived";
     if (r.found) return "style_found";
-    const std::string t = lower_case_full(r.cache_type);
-    auto has = [&t](std::string_view w) { return t.find(w) != std::string::npos; };
-    if (has("traditional")) return "style_tradi";
-    if (has("multi")) return "style_multi";
-    if (has("unknown") || has("mystery")) return "style_mystery";
-    if (has("earth")) return "style_earth";
-    if (has("virtual") || has("webcam")) return "style_virtual";
-    if (has("letterbox")) return "style_letterbox";
-    if (has("wherigo")) return "style_wherigo";
-    if (has("event") || has("cito")) return "style_event";
+    switch (type_family(r.cache_type)) {
+        case TypeFamily::Traditional: return "style_tradi";
+        case TypeFamily::Multi: return "style_multi";
+        case TypeFamily::Mystery: return "style_mystery";
+        case TypeFamily::Earth: return "style_earth";
+        case TypeFamily::Virtual: return "style_virtual";
+        case TypeFamily::Letterbox: return "style_letterbox";
+        case TypeFamily::Wherigo: return "style_wherigo";
+        case TypeFamily::Event: return "style_event";
+        case TypeFamily::Lab:  // Lab caches have no style of their own
+        case TypeFamily::Other: break;
+    }
     return "style_other";
 }
 
@@ -209,11 +211,11 @@ Json export_kml_file(CommandCall& call) {
                 [&](const std::string& cause) { return fmt::format("KMZ-Datei '{}' konnte nicht erstellt werden: {}", path_text, cause); },
                 [](const std::string&, const std::string& cause) { return fmt::format("KMZ-Eintrag 'doc.kml' fehlgeschlagen: {}", cause); },
                 [](const std::string& cause) { return fmt::format("KMZ-Archiv konnte nicht abgeschlossen werden: {}", cause); }});
-            archive.add("doc.kml", [&] {
-                TextOutput out;
-                waypoints = write_kml(out, job.caches, doc_name, german);
-                return std::move(out.text());
-            });
+            // The document streams into a scratch file that the archive reads when it is written.
+            auto document = spool(job.path.parent_path(),
+                                  [](const std::string& cause) { return fmt::format("KMZ-Schreibfehler: {}", cause); },
+                                  [&](TextOutput& out) { waypoints = write_kml(out, job.caches, doc_name, german); });
+            archive.add_file("doc.kml", document->path());
             archive.finish();
         } else {
             write_streamed(job.path,

@@ -61,29 +61,22 @@ std::string refusal_of_target(const fs::path& target) {
     return {};
 }
 
-ReplacingFile::ReplacingFile(const fs::path& target) {
-    // The system would read the name only up to a NUL and write elsewhere.
-    if (target.native().find('\0') != std::string::npos) throw FileWriteError(system_text(EINVAL));
-    final_ = resolve_links(target);
-    if (std::string refusal = refusal_of_target(final_); !refusal.empty()) throw FileWriteError(refusal);
-    struct stat st {};
-    mode_ = ::stat(final_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
-
-    fs::path folder = final_.parent_path();
-    if (folder.empty()) folder = ".";
+TemporaryFile::TemporaryFile(const fs::path& folder_in) {
+    const fs::path folder = folder_in.empty() ? fs::path(".") : folder_in;
     std::string pattern = (folder / ".sorvane-partial-XXXXXX").native();
-    fd_ = ::mkstemp(pattern.data());
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) throw FileWriteError(system_text(errno));
-    temporary_ = pattern;
+    path_ = pattern;
 }
 
-ReplacingFile::~ReplacingFile() {
+TemporaryFile::~TemporaryFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!renamed_) ::unlink(path_.c_str());
 }
 
-void ReplacingFile::write(std::string_view bytes) {
-    if (fd_ < 0) throw FileWriteError(system_text(EBADF));
+void TemporaryFile::write(std::string_view bytes) {
+    if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd_ < 0) throw FileWriteError(system_text(errno));
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
@@ -94,25 +87,25 @@ void ReplacingFile::write(std::string_view bytes) {
     }
 }
 
-const fs::path& ReplacingFile::temporary_path() {
+const fs::path& TemporaryFile::path() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    return temporary_;
+    return path_;
 }
 
-void ReplacingFile::commit() {
+void TemporaryFile::rename_to(const fs::path& to, unsigned mode) {
     int fd = fd_;
-    if (fd < 0) fd = ::open(temporary_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) throw FileWriteError(system_text(errno));
-    const bool flushed = ::fchmod(fd, mode_) == 0 && ::fsync(fd) == 0;
+    const bool flushed = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     fd_ = -1;
     if (!flushed) throw FileWriteError(system_text(error));
-    if (::rename(temporary_.c_str(), final_.c_str()) != 0) throw FileWriteError(system_text(errno));
-    committed_ = true;
+    if (::rename(path_.c_str(), to.c_str()) != 0) throw FileWriteError(system_text(errno));
+    renamed_ = true;
     // The new name reaches the disk with the folder.
-    fs::path folder = final_.parent_path();
+    fs::path folder = to.parent_path();
     if (folder.empty()) folder = ".";
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -121,7 +114,29 @@ void ReplacingFile::commit() {
     }
 }
 
-TextOutput::TextOutput(ReplacingFile* file, size_t reserve) : file_(file) {
+fs::path ReplacingFile::checked_target(const fs::path& target) {
+    // The system would read the name only up to a NUL and write elsewhere.
+    if (target.native().find('\0') != std::string::npos) throw FileWriteError(system_text(EINVAL));
+    fs::path resolved = resolve_links(target);
+    if (std::string refusal = refusal_of_target(resolved); !refusal.empty()) throw FileWriteError(refusal);
+    return resolved;
+}
+
+namespace {
+
+unsigned mode_for(const fs::path& target) {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const fs::path& target)
+    : final_(checked_target(target)), mode_(mode_for(final_)), temporary_(final_.parent_path()) {}
+
+void ReplacingFile::commit() { temporary_.rename_to(final_, mode_); }
+
+TextOutput::TextOutput(TemporaryFile* file, size_t reserve) : file_(file) {
     buffer_.reserve(file ? kSpillBytes + (kSpillBytes / 4) : reserve);
 }
 
@@ -148,10 +163,23 @@ namespace sorvane::exports {
 void write_streamed(const fs::path& path, const FailureText& failure, const std::function<void(TextOutput&)>& produce) {
     try {
         ReplacingFile file(path);
-        TextOutput out(&file);
+        TextOutput out(&file.temporary());
         produce(out);
         out.finish();
         file.commit();
+    } catch (const FileWriteError& e) {
+        throw UserError(failure(e.what()));
+    }
+}
+
+std::unique_ptr<TemporaryFile> spool(const fs::path& folder, const FailureText& failure,
+                                     const std::function<void(TextOutput&)>& produce) {
+    try {
+        auto file = std::make_unique<TemporaryFile>(folder);
+        TextOutput out(file.get());
+        produce(out);
+        out.finish();
+        return file;
     } catch (const FileWriteError& e) {
         throw UserError(failure(e.what()));
     }

@@ -23,26 +23,43 @@ struct FileWriteError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A new, empty file under a fresh name in a folder, removed when the object
+// goes unless it was renamed away.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::filesystem::path& folder);  // throws FileWriteError
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    void write(std::string_view bytes);
+    // Closes this object's descriptor (for writers that open the file by name).
+    const std::filesystem::path& path();
+    // Flushes to disk with the given mode and renames the file to `to`.
+    void rename_to(const std::filesystem::path& to, unsigned mode);
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool renamed_ = false;
+};
+
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::filesystem::path& target);
-    ~ReplacingFile();
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    void write(std::string_view bytes);
-    // The temporary file, for writers that write it by name (the ZIP writer);
-    // closes this object's own descriptor first.
-    const std::filesystem::path& temporary_path();
+    void write(std::string_view bytes) { temporary_.write(bytes); }
+    TemporaryFile& temporary() { return temporary_; }
+    // The temporary file, for writers that write it by name (the ZIP writer).
+    const std::filesystem::path& temporary_path() { return temporary_.path(); }
     // Flushes, sets the mode and renames over the target.
     void commit();
 
 private:
+    static std::filesystem::path checked_target(const std::filesystem::path& target);
     std::filesystem::path final_;
-    std::filesystem::path temporary_;
-    int fd_ = -1;
     unsigned mode_ = 0;
-    bool committed_ = false;
+    TemporaryFile temporary_;
 };
 
 // What sits at the path when it is neither missing nor a regular file (after
@@ -55,7 +72,7 @@ std::string refusal_of_target(const std::filesystem::path& target);
 // text stays in memory (a ZIP entry's data).
 class TextOutput {
 public:
-    explicit TextOutput(ReplacingFile* file = nullptr, size_t reserve = 0);
+    explicit TextOutput(TemporaryFile* file = nullptr, size_t reserve = 0);
     std::string& text() { return buffer_; }
     void spill();
     // Bytes written since the start, spilled ones included.
@@ -64,7 +81,7 @@ public:
     void finish();
 
 private:
-    ReplacingFile* file_;
+    TemporaryFile* file_;
     std::string buffer_;
     uint64_t spilled_ = 0;
 };
@@ -72,6 +89,7 @@ private:
 }  // namespace sorvane::exports
 
 #include <functional>
+#include <memory>
 
 namespace sorvane::exports {
 
@@ -82,5 +100,10 @@ using FailureText = std::function<std::string(const std::string& cause)>;
 // throws UserError(failure(system text)) and leaves the target as it was.
 void write_streamed(const std::filesystem::path& path, const FailureText& failure,
                     const std::function<void(TextOutput&)>& produce);
+
+// Streams what `produce` writes into a scratch file in `folder` (a ZIP entry's
+// data before the archive is written); failures as write_streamed.
+std::unique_ptr<TemporaryFile> spool(const std::filesystem::path& folder, const FailureText& failure,
+                                     const std::function<void(TextOutput&)>& produce);
 
 }  // namespace sorvane::exports

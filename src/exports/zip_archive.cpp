@@ -119,6 +119,21 @@ void ZipArchive::add(const std::string& name, Producer producer) {
         zip_source_free(source);
         throw UserError(texts_.add_entry(name, archive_error(archive_)));
     }
+    set_entry_options(name, index);
+}
+
+void ZipArchive::add_file(const std::string& name, const std::filesystem::path& file) {
+    zip_source_t* source = zip_source_file(archive_, file.c_str(), 0, -1);
+    if (!source) throw UserError(texts_.add_entry(name, archive_error(archive_)));
+    const zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        throw UserError(texts_.add_entry(name, archive_error(archive_)));
+    }
+    set_entry_options(name, index);
+}
+
+void ZipArchive::set_entry_options(const std::string& name, zip_int64_t index) {
     const auto i = static_cast<zip_uint64_t>(index);
     if (zip_set_file_compression(archive_, i, ZIP_CM_DEFLATE, 6) != 0 ||
         zip_file_set_dostime(archive_, i, kDosTimeMidnight, kDosDate1980, 0) != 0 ||

@@ -8,7 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
+
+using zip_int64_t = int64_t;
 
 struct zip;
 
@@ -33,10 +36,14 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     void add(const std::string& name, Producer producer);
+    // An entry read from a file when the archive is written (the file must
+    // live until finish); it carries no permissions of the file.
+    void add_file(const std::string& name, const std::filesystem::path& file);
     // Writes every entry (calling the producers in order) and replaces the target.
     void finish();
 
 private:
+    void set_entry_options(const std::string& name, zip_int64_t index);
     ZipFailureTexts texts_;
     std::unique_ptr<ReplacingFile> file_;
     zip* archive_ = nullptr;

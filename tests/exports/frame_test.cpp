@@ -145,10 +145,10 @@ TEST_F(FrameTest, AFailedWriteKeepsTheEarlierFile) {
     };
     const std::vector<Case> cases = {
         {"export_gpx_file", Json::object(), "a.gpx", "GPX-Datei '"},
-        {"export_gpx_file", {{"asZip", true}}, "a.zip", "ZIP-Archiv konnte nicht abgeschlossen werden: "},
+        {"export_gpx_file", {{"asZip", true}}, "a.zip", "Schreiben von 'a.gpx' fehlgeschlagen: "},
         {"export_ggz_file", Json::object(), "a.ggz", "GGZ-Archiv konnte nicht abgeschlossen werden: "},
         {"export_kml_file", Json::object(), "a.kml", "KML-Datei '"},
-        {"export_kml_file", Json::object(), "a.kmz", "KMZ-Archiv konnte nicht abgeschlossen werden: "},
+        {"export_kml_file", Json::object(), "a.kmz", "KMZ-Schreibfehler: "},
         {"export_geojson_file", Json::object(), "a.geojson", "GeoJSON-Datei '"},
         {"export_html_tour_file", Json::object(), "a.html", "HTML-Tourliste '"},
     };

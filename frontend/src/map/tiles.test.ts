@@ -1,10 +1,10 @@
 import { readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
+import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import { BASE_LAYERS, baseLayer, tileHostPattern, tileTemplate } from "./tiles";
 
 function policyImageSources(): string[] {
-  const source = readFileSync(fileURLToPath(new URL("../../../src/shell/gtk_host.cpp", import.meta.url)), "utf8");
+  const source = readFileSync(resolve(__dirname, "../../../src/shell/gtk_host.cpp"), "utf8");
   const start = source.indexOf("kContentSecurityPolicy =");
   const end = source.indexOf(";\n", start);
   const policy = [...source.slice(start, end).matchAll(/"([^"]*)"/g)].map((m) => m[1]).join("");

@@ -56,6 +56,8 @@ export interface MapViewProps {
   activeFilterCount: number;
   selectedCode: string | null;
   focusCode: string | null;
+  /** Tells a repeated request for the same code apart, where the host clears the focus only later. */
+  focusNonce?: number;
   homeCoords: PointLatLon | null;
   refPoint: PointLatLon | null;
   radiusOverlay: RadiusOverlay | null;
@@ -371,10 +373,13 @@ export function MapView(props: MapViewProps) {
   }, []);
 
   // A focus flies to its cache once and is then handed back.
+  const handledFocus = useRef<string | null>(null);
+  const focusKey = focusCode === null ? null : `${focusCode}|${props.focusNonce ?? 0}|${mapVersion}`;
   useEffect(() => {
     if (!focusCode) return;
     const map = mapRef.current;
-    if (!map) return;
+    if (!map || handledFocus.current === focusKey) return;
+    handledFocus.current = focusKey;
     const cache = caches.find((c) => c.gcCode === focusCode);
     if (cache && hasMapCoords(cache)) {
       fittedRef.current = true;
@@ -383,7 +388,7 @@ export function MapView(props: MapViewProps) {
       writeView(L.latLng(cache.lat, cache.lon), to);
     }
     latest.current.onClearFocus();
-  }, [focusCode, caches, mapVersion, writeView]);
+  }, [focusCode, focusKey, caches, mapVersion, writeView]);
 
   // The first non-empty list of a collection is fitted once.
   useEffect(() => {

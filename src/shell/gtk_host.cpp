@@ -121,7 +121,7 @@ bool is_app_page(std::string_view window_label, std::string_view uri) {
 }
 
 GtkHost::GtkHost(ShellOptions options)
-    : options_(std::move(options)), dialogs_(options_.dialog_queue), content_security_policy_(kContentSecurityPolicy) {
+    : options_(std::move(options)), content_security_policy_(kContentSecurityPolicy), dialogs_(options_.dialog_queue) {
     // A test run may point the map at its own tile server; only that one origin is added.
     if (options_.tile_server) content_security_policy_ += " " + *options_.tile_server;
     const std::string data = (options_.web_data_dir / "data").string();

@@ -191,4 +191,53 @@ export const flows = {
         await s.find("[data-testid=map-view]");
         assert.equal(await s.exec("return !!document.querySelector('.map-detached-placeholder')"), false);
       }),
+
+  "base layers load from a local tile server; a switch drops the old layer; Esri takes the row first": async () => {
+    const requests = [];
+    // A 1 x 1 transparent PNG for every tile.
+    const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
+    const server = createServer((req, res) => {
+      requests.push(req.url);
+      res.writeHead(200, { "content-type": "image/png" });
+      res.end(png);
+    });
+    await new Promise((r) => server.listen(0, "127.0.0.1", r));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    try {
+      await withProgram(
+        async (s) => {
+          await collectionWithPocketQuery(s);
+          await s.click("#tab-map");
+          await s.find("[data-testid=map-view]");
+          await s.waitFor(`return document.querySelectorAll('.leaflet-tile-pane img.leaflet-tile-loaded[src^="${origin}/osm/"]').length > 0`);
+          await sleep(800);
+          const zoom = (url) => Number(url.split("/")[2]);
+          const osm = requests.filter((u) => u.startsWith("/osm/"));
+          assert.ok(osm.every((u) => /^\/osm\/\d+\/\d+\/\d+\.png$/.test(u)), osm.join(" "));
+          const z = Math.max(...osm.map(zoom));
+          const osmTiles = new Set(osm.filter((u) => zoom(u) === z).map((u) => u.split("/").slice(3).join("/").replace(".png", "")));
+
+          await press(s, '[data-layer="sat"]');
+          await s.waitFor(`return document.querySelectorAll('.leaflet-tile-pane img[src^="${origin}/sat/"]').length > 0
+            && document.querySelectorAll('.leaflet-tile-pane img[src^="${origin}/osm/"]').length === 0`);
+          await sleep(800);
+          const prefix = "/sat/ArcGIS/rest/services/World_Imagery/MapServer/tile/";
+          const sat = requests.filter((u) => u.startsWith("/sat/"));
+          assert.ok(sat.every((u) => u.startsWith(prefix)), sat.join(" "));
+          // The same view asks Esri for the same tiles with row and column swapped.
+          const satTiles = new Set(
+            sat
+              .map((u) => u.slice(prefix.length).split("/").map(Number))
+              .filter(([tz]) => tz === z)
+              .map(([, y, x]) => `${x}/${y}`),
+          );
+          for (const t of osmTiles) assert.ok(satTiles.has(t), `tile ${t} of ${[...satTiles].join(" ")}`);
+          assert.ok(requests.every((u) => u.startsWith("/osm/") || u.startsWith("/sat/")));
+        },
+        { env: { SORVANE_TILE_SERVER: origin } },
+      );
+    } finally {
+      server.close();
+    }
+  },
 };

@@ -98,6 +98,14 @@ const GROUP_ORDER: Array<keyof Groups> = ["proximity", "area", "radius", "circle
 const FIT_PADDING = L.point(36, 36);
 const CLUSTER_FIT_PADDING = L.point(48, 48);
 
+// A redraw that Leaflet scheduled just before the map was taken down would
+// otherwise run on a canvas that is already gone and throw.
+const SafeCanvas = L.Canvas.extend({
+  _redraw(this: L.Canvas & { _ctx?: CanvasRenderingContext2D; _redraw(): void }) {
+    if (this._ctx) (L.Canvas.prototype as unknown as { _redraw(): void })._redraw.call(this);
+  },
+}) as unknown as new (options?: L.RendererOptions) => L.Canvas;
+
 function heldState(ref: { current: MapViewState | null }, activePath: string | null): MapViewState | null {
   const s = ref.current;
   return s && activePath !== null && s.dbPath === activePath ? s : null;
@@ -129,9 +137,11 @@ export function MapView(props: MapViewProps) {
   const switches = useRef({ baseLayer, clusteringEnabled, showProximity });
   switches.current = { baseLayer, clusteringEnabled, showProximity };
 
+  // The collection the live map was made for: its take-down still writes to that one.
+  const mapPathRef = useRef<string | null>(null);
   const writeView = useCallback((center?: L.LatLng, atZoom?: number) => {
     const map = mapRef.current;
-    const path = latest.current.dbStatus.activePath;
+    const path = mapPathRef.current;
     if (!map || path === null) return;
     const c = center ?? map.getCenter();
     if (!Number.isFinite(c.lat) || !Number.isFinite(c.lng)) return;
@@ -164,12 +174,13 @@ export function MapView(props: MapViewProps) {
     const container = containerRef.current;
     if (!container || activePath === null) return;
     const held = heldState(latest.current.persistedStateRef, activePath);
-    const renderer = L.canvas({ padding: 0.5 });
+    const renderer = new SafeCanvas({ padding: 0.5 });
     const map = L.map(container, { preferCanvas: true, renderer, zoomControl: true });
     map.setView(held ? held.center : DEFAULT_CENTER, held ? held.zoom : DEFAULT_ZOOM, { animate: false });
     fittedRef.current = held !== null;
     const groups = Object.fromEntries(GROUP_ORDER.map((k) => [k, L.layerGroup().addTo(map)])) as unknown as Groups;
     mapRef.current = map;
+    mapPathRef.current = activePath;
     rendererRef.current = renderer;
     groupsRef.current = groups;
     previewRef.current = groups.preview;
@@ -191,8 +202,12 @@ export function MapView(props: MapViewProps) {
     return () => {
       resize?.disconnect();
       writeView();
+      map.stop();
+      // Paths leave while their renderer still lives; removed later they would ask a dead canvas to redraw.
+      for (const key of GROUP_ORDER) groups[key].clearLayers();
       map.remove();
       mapRef.current = null;
+      mapPathRef.current = null;
       groupsRef.current = null;
       previewRef.current = null;
       fittedRef.current = false;

@@ -4,6 +4,7 @@
 #include "macros/macro_run.h"
 #include "macros/macro_ui.h"
 #include "testkit/testkit.h"
+#include "../rhai/case_lines.h"
 
 #include <fmt/format.h>
 
@@ -43,30 +44,7 @@ struct Case {
 
 std::string after(const std::string& line, const std::string& marker) { return line.substr(line.find(marker) + marker.size()); }
 
-// "@", "@-N", "@+N" (after a blank or "line ") become line numbers.
-std::string with_lines(const std::string& text, size_t line_no) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '@' || i == 0 || text[i - 1] != ' ') {
-            out += text[i];
-            continue;
-        }
-        long n = static_cast<long>(line_no);
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '-' || text[j] == '+')) {
-            size_t k = j + 1;
-            while (k < text.size() && isdigit(static_cast<unsigned char>(text[k]))) ++k;
-            if (k > j + 1) {
-                const long d = std::stol(text.substr(j + 1, k - j - 1));
-                n += text[j] == '-' ? -d : d;
-                j = k;
-            }
-        }
-        out += std::to_string(n);
-        i = j - 1;
-    }
-    return out;
-}
+using case_lines::with_lines;
 
 std::string unescape_breaks(const std::string& s) {
     std::string out;

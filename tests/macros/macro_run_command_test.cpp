@@ -183,9 +183,11 @@ TEST_F(MacroRunCommandTest, ClosingOrReloadingTheWindowEndsWaitingAndSleepingRun
         SCOPED_TRACE(code);
         t.host().clear_events();
         auto pending = t.call_async("run_macro", args(code));
-        if (std::string(code).find("confirm") != std::string::npos) wait_for_request(1);
-        else
+        if (std::string(code).find("confirm") != std::string::npos) {
+            wait_for_request(1);
+        } else {
             while (t.app().macro_ui().running_count() == 0) std::this_thread::sleep_for(2ms);
+        }
         const auto before = std::chrono::steady_clock::now();
         t.app().macro_ui().cancel_all();
         ASSERT_EQ(pending.wait_for(10s), std::future_status::ready);
@@ -212,8 +214,7 @@ TEST_F(MacroRunCommandTest, HomeCoordinatesOnlyWhenValid) {
         }
         Json r = run("print(has_home_coords()); print(home_lat());");
         EXPECT_EQ(r["output"][0], row.valid ? "true" : "false");
-        if (row.valid) EXPECT_EQ(r["output"][1], "90.0");
-        else EXPECT_EQ(r["output"][1], "");
+        EXPECT_EQ(r["output"][1], row.valid ? "90.0" : "");
     }
 }
 

@@ -96,9 +96,13 @@ TEST_F(MacroStorageTest, ListingOrderExtensionsAndTimes) {
     Json list = t.ok("list_macros");
     EXPECT_EQ(names(list), (std::vector<std::string>{"A", "alt", "b", "bom", "C", "X", "x", "ä"}));
     for (const auto& e : list) {
-        if (e["name"] == "bom") EXPECT_EQ(e["code"], "\xEF\xBB\xBFprint(1);");
-        if (e["name"] == "alt") EXPECT_EQ(e["updatedAt"], 0);
-        if (e["name"] == "A") EXPECT_GT(e["updatedAt"].get<uint64_t>(), 1'600'000'000u);
+        if (e["name"] == "bom") {
+            EXPECT_EQ(e["code"], "\xEF\xBB\xBFprint(1);");
+        } else if (e["name"] == "alt") {
+            EXPECT_EQ(e["updatedAt"], 0);
+        } else if (e["name"] == "A") {
+            EXPECT_GT(e["updatedAt"].get<uint64_t>(), 1'600'000'000u);
+        }
     }
 }
 

@@ -62,4 +62,9 @@ export const fakeAdapter = {
   saveDialog: vi.fn(async (_options?: unknown) => nextDialogAnswer()),
   message: vi.fn(async (_text: string, _options?: unknown) => nextDialogAnswer() === true),
   getVersion: vi.fn(async () => "0.4.20-alpha"),
+  /** Answers from the handler "opener|open_url" when there is one. */
+  openUrl: vi.fn(async (url: string) => {
+    host.calls.push(`open_url ${url}`);
+    await host.handlers["opener|open_url"]?.({ url });
+  }),
 };

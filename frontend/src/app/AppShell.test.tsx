@@ -27,6 +27,7 @@ describe("start-up", () => {
       "get_db_status",
       "is_detached_map_open",
       "listen detached-map-closed",
+      "listen detached-map-action",
       "get_caches",
     ]);
   });
@@ -58,7 +59,7 @@ describe("tabs", () => {
     expect(document.getElementById("databases-tab")!.parentElement!.className).toBe("tab-keepalive-pane");
     click("tab-map");
     expect(document.getElementById("databases-tab")!.parentElement!.className).toBe("tab-keepalive-pane is-hidden");
-    expect(document.getElementById("map-placeholder")).not.toBeNull();
+    expect(screen.getByTestId("map-view")).toBeTruthy();
   });
 
   it("shows the browser tab when a running macro asks for it", async () => {

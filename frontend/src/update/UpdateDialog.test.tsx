@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { deferred, emitHostEvent, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
 import { uiTexts } from "../i18n/uiTexts";
 import type { UpdateCheckResult } from "../settings/updateCheck";
 import { updateProgressLabel, type UpdateProgress } from "../about/updateProgress";
@@ -48,7 +48,7 @@ describe("the two branches", () => {
     expect(screen.getByText("Download")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Update jetzt installieren" })).toBeNull();
     fireEvent.click(button("Zur Homepage"));
-    await waitFor(() => expect(host.calls).toContain(`open_url ${opened}`));
+    await waitFor(() => expect(fakeAdapter.openUrl).toHaveBeenLastCalledWith(opened));
   });
 
   it("an opener failure shows its text", async () => {

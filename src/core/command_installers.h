@@ -10,5 +10,6 @@ void install_description_commands(CommandTable& table);  // description and log 
 void install_cache_commands(CommandTable& table);        // cache list, details and edits (src/db/caches)
 void install_gpx_commands(CommandTable& table);          // GPX and GC-code imports (src/gpx)
 void install_map_commands(CommandTable& table);          // the detached map window (src/map)
+void install_transfer_commands(CommandTable& table);     // copy and move between collections (src/imports)
 
 }  // namespace sorvane

@@ -7,6 +7,7 @@
 // Use: open with `open_registered_collection` (or take a lease with
 // `hold_open_collection` right after opening a connection yourself) and keep
 // the lease as long as the connection lives.
+#include "db/schema.h"
 #include "db/sqlite.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ struct RegisteredConnection {
 
 // Opens with the collection open settings and registers the file. Runs no
 // schema step (the caller runs init_schema). Throws SqliteError.
-RegisteredConnection open_registered_collection(const std::filesystem::path& path);
+RegisteredConnection open_registered_collection(const std::filesystem::path& path,
+                                                MissingFile missing = MissingFile::Create);
 
 }  // namespace sorvane::db

@@ -13,6 +13,7 @@ CommandTable build_command_table() {
     install_gpx_commands(table);
     install_map_commands(table);
     install_transfer_commands(table);
+    install_query_commands(table);
     return table;
 }
 

@@ -11,5 +11,6 @@ void install_cache_commands(CommandTable& table);        // cache list, details 
 void install_gpx_commands(CommandTable& table);          // GPX and GC-code imports (src/gpx)
 void install_map_commands(CommandTable& table);          // the detached map window (src/map)
 void install_transfer_commands(CommandTable& table);     // copy and move between collections (src/imports)
+void install_query_commands(CommandTable& table);        // statistics of the user's own logs (src/db/queries)
 
 }  // namespace sorvane

@@ -12,5 +12,6 @@ void install_gpx_commands(CommandTable& table);          // GPX and GC-code impo
 void install_map_commands(CommandTable& table);          // the detached map window (src/map)
 void install_transfer_commands(CommandTable& table);     // copy and move between collections (src/imports)
 void install_query_commands(CommandTable& table);        // statistics of the user's own logs (src/db/queries)
+void install_elevation_commands(CommandTable& table);    // terrain tiles and the elevation run (src/elevation)
 
 }  // namespace sorvane

@@ -13,5 +13,6 @@ void install_map_commands(CommandTable& table);          // the detached map win
 void install_transfer_commands(CommandTable& table);     // copy and move between collections (src/imports)
 void install_query_commands(CommandTable& table);        // statistics of the user's own logs (src/db/queries)
 void install_elevation_commands(CommandTable& table);    // terrain tiles and the elevation run (src/elevation)
+void install_update_commands(CommandTable& table);       // update check and installer download (src/update)
 
 }  // namespace sorvane

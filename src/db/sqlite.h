@@ -25,7 +25,7 @@ public:
     // Opens read-write (creating a missing file), never as a URI, with extended
     // result codes and a 5000 ms busy timeout. `path` is made absolute first.
     static Connection open(const std::filesystem::path& path);
-    // The same, but a missing file fails instead of being created.
+    // Opens read-write; fails when the file is missing.
     static Connection open_existing(const std::filesystem::path& path);
     // Opens read-only; fails when the file is missing.
     static Connection open_read_only(const std::filesystem::path& path);

@@ -72,8 +72,7 @@ void remove_new_target(const fs::path& path) {
 std::optional<db::RegisteredConnection> open_target(const Target& target) {
     std::optional<db::RegisteredConnection> opened;
     try {
-        opened.emplace(db::open_registered_collection(target.path,
-                                                target.is_new ? db::MissingFile::Create : db::MissingFile::Fail));
+        opened.emplace(db::open_registered_collection(target.path, /*create=*/target.is_new));
     } catch (const db::SqliteError& e) {
         if (!target.is_new && !db::path_exists(target.path)) {
             throw UserError(fmt::format("Zieldatenbank wurde nicht gefunden: {}", target.shown_path));

@@ -135,7 +135,7 @@ TEST(TransferTargetOpenTest, AnExistingTargetIsOpenedWithoutCreatingIt) {
     // An existing target that vanished after it was chosen must not come back
     // as an empty file.
     sorvane::testing::TempDir dir;
-    EXPECT_THROW(db::open_collection_connection(dir / "weg.db", db::MissingFile::Fail), db::SqliteError);
+    EXPECT_THROW(db::open_collection_connection(dir / "weg.db", /*create=*/false), db::SqliteError);
     EXPECT_FALSE(fs::exists(dir / "weg.db"));
 }
 

@@ -632,7 +632,7 @@ let t = s + "456";
 // case: array literal larger than the limit
 // options: --max-array-size 3
 let a = [1, 2, 3, 4];
-// expect error: Syntax error: Size of array literal exceeds the maximum limit (3) (line @-1, position 9)
+// expect error: Syntax error: Size of array literal exceeds the maximum limit (3) (line @-1, position 19)
 
 // case: nested arrays add up
 // options: --max-array-size 10
@@ -648,7 +648,7 @@ a += 4;
 // case: map literal larger than the limit
 // options: --max-map-size 2
 let m = #{a: 1, b: 2, c: 3};
-// expect error: Syntax error: Number of properties in object map literal exceeds the maximum limit (2) (line @-1, position 9)
+// expect error: Syntax error: Number of properties in object map literal exceeds the maximum limit (2) (line @-1, position 23)
 
 // case: maps grown at run time
 // options: --max-map-size 2

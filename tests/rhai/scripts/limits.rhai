@@ -676,3 +676,25 @@ let a = [];
 for i in 0..3000 { a = [a]; }
 a == a
 // expect error: Data nested too deeply
+
+// case: an array grown inside another counts against the limit
+// options: --max-array-size 50
+let a = [[1]];
+for i in 0..100 { a[0].push(i); }
+// expect error: Size of array/BLOB too large (line @-1, position 24)
+
+// case: pushing the same array again and again adds up its items
+// options: --max-array-size 50
+let inner = [1];
+let a = [inner];
+for i in 0..100 { a.push(inner); }
+// expect error: Size of array/BLOB too large (line @-1, position 21)
+
+// case: appending and += keep counting after many pushes
+// options: --max-array-size 1000
+let a = [];
+for i in 0..400 { a.push(i); }
+a.append([[1, 2], [3]]);
+a += [1, 2, 3];
+for i in 0..600 { a += i; }
+// expect error: Size of array/BLOB too large (line @-1, position 21)

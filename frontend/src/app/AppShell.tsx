@@ -24,6 +24,7 @@ import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
 import { ElevationDialog } from "../elevation/ElevationDialog";
+import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
@@ -100,6 +101,16 @@ export function AppShell() {
   const exportCaches = useMemo(
     () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
     [caches, checkedSet, filteredCaches],
+  );
+
+  const [calculatorOpen, setCalculatorOpen] = useState(false);
+  const openCalculator = useCallback(() => {
+    closeMenus();
+    setCalculatorOpen(true);
+  }, [closeMenus]);
+  const selectedCache = useMemo(
+    () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
+    [caches, workspace.selectedCode],
   );
 
   const { reloadList } = data;
@@ -187,6 +198,7 @@ export function AppShell() {
         onImportGpx={gpxImport.handleImportGpx}
         onOpenSettings={() => setSettingsOpen(true)}
         onFetchElevations={openElevationDialog}
+        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -241,6 +253,17 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <MysteryCalculatorDialog
+        open={calculatorOpen}
+        selectedCache={selectedCache}
+        homeCoords={homeCoords}
+        hasActiveDb={dbStatus.activePath !== null}
+        lang={settings.language}
+        t={t}
+        onWaypointsChanged={() => void refreshAll()}
+        onToast={showToast}
+        onClose={() => setCalculatorOpen(false)}
+      />
       <ElevationDialog
         open={elevationOpen}
         allCaches={caches}

@@ -25,12 +25,13 @@ import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
+import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
   const { toast, showToast, dismissToast } = useToast();
-  const { settings, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
+  const { settings, updateInfo, setUpdateInfo, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
   const t = uiTexts[settings.language];
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
@@ -273,6 +274,7 @@ export function AppShell() {
         onCompleted={onElevationsCompleted}
         onClose={() => setElevationOpen(false)}
       />
+      <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />

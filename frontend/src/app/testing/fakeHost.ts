@@ -70,5 +70,8 @@ export const fakeAdapter = {
     host.calls.push(`emitTo ${label} ${event}`);
     host.emitted.push({ label, event, payload });
   }),
-  openUrl: vi.fn(async (_url: string) => undefined),
+  /** Answers from the handler "opener|open_url" when a test sets one. */
+  openUrl: vi.fn(async (url: string) => {
+    await host.handlers["opener|open_url"]?.({ url });
+  }),
 };

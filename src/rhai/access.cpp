@@ -309,8 +309,10 @@ void Interpreter::compound_assign(AssignStmt& st) {
             }
         }
         if (check_sizes_) check_concat(st.op, cur, v, st.pos);
+        const auto before = cur.is_array() && st.op == BinOp::Add ? sizes_before_growth(cur) : std::nullopt;
         if (!compound_in_place(st.op, cur, v)) cur = binary_result(st.op, cur, v, st.pos);
-        if (check_sizes_) check_size(cur, st.pos);
+        if (before && cur.is_array()) check_growth(cur, before, v, v.is_array(), st.pos);
+        else if (check_sizes_) check_size(cur, st.pos);
         return;
     }
     Value cur = eval(*st.target);

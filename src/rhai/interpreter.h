@@ -99,6 +99,7 @@ private:
     void assign(Expr& target, Value v);
     void assign_index(IndexExpr& ix, Value v);
     void compound_assign(AssignStmt& st);
+    void compound_assign_at(AssignStmt& st);
 
     // expressions
     Value eval_binary(BinaryExpr& b);

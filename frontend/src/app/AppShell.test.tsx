@@ -26,6 +26,7 @@ describe("start-up", () => {
       "listen macro-ui-request",
       "listen gc-browser-user-profile",
       "get_db_status",
+      "listen transfer-progress",
       "is_detached_map_open",
       "listen detached-map-closed",
       "listen detached-map-action",

@@ -15,7 +15,10 @@ import { DropOverlay } from "./DropOverlay";
 import { applyMatchSets, applyShellMapArea, countShellFilters, defaultShellFilter, descriptionMatchGroups, logMatchGroups, shellMapArea } from "./filter/shellFilter";
 import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
-import { useGpxImport } from "./import/useGpxImport";
+import { useImportExportActions } from "./import/useImportExportActions";
+import { GpxExportDialog } from "./import/GpxExportDialog";
+import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
+import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
@@ -54,23 +57,13 @@ export function AppShell() {
     setImportMenuOpen(false);
   }, []);
 
-  const gpxImport = useGpxImport({
-    t,
-    dbStatus,
-    setDbStatus: data.setDbStatus,
-    setCaches: data.setCaches,
-    showToast,
-    closeMenus,
-    onSwitchToCaches: tabs.showCaches,
-  });
-
   useShellEvents({
     onDragDrop: (p) => {
       if (p.type === "enter") setDragOver(true);
       else if (p.type === "leave") setDragOver(false);
       else if (p.type === "drop") {
         setDragOver(false);
-        if (p.paths.length > 0) void gpxImport.handleDroppedFiles(p.paths);
+        if (p.paths.length > 0) void transfers.handleDroppedFiles(p.paths);
       }
     },
     onShowBrowser: () => tabs.selectTab("geocaching"),
@@ -117,6 +110,23 @@ export function AppShell() {
     () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
     [caches, workspace.selectedCode],
   );
+  const transfers = useImportExportActions({
+    dbStatus,
+    exportCaches,
+    refPoint: homeCoords,
+    language: settings.language,
+    t,
+    tableViewRef: workspace.tableViewOrderRef,
+    setDbStatus: data.setDbStatus,
+    setCaches: data.setCaches,
+    onSwitchToCachesTab: tabs.showCaches,
+    onMacroImported: () => tabs.selectTab("macros"),
+    onCloseMenus: closeMenus,
+    showToast,
+  });
+  const exportWaypointCount = useMemo(() => exportCaches.reduce((n, c) => n + c.waypointCount, 0), [exportCaches]);
+  const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
+  const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
 
   const { reloadList } = data;
   const openElevationDialog = useCallback(() => {
@@ -170,7 +180,7 @@ export function AppShell() {
     openFilter: tabs.showCaches,
     createDb: db.openCreateDialog,
     openDb: db.openDatabaseFile,
-    importGpx: gpxImport.handleImportGpx,
+    importGpx: transfers.handleImportGpx,
     showToast,
   });
   const { mapDetached } = map;
@@ -186,8 +196,8 @@ export function AppShell() {
         exportCount={exportCaches.length}
         hasSelection={checkedSet.size > 0}
         isFiltered={isFiltered}
-        importing={gpxImport.importing}
-        exporting={false}
+        importing={transfers.importing}
+        exporting={transfers.exporting}
         dbMenuOpen={dbMenuOpen}
         exportMenuOpen={exportMenuOpen}
         importMenuOpen={importMenuOpen}
@@ -200,7 +210,18 @@ export function AppShell() {
         onCreateDb={db.openCreateDialog}
         onOpenDbDialog={db.openDatabaseFile}
         onSwitchDb={db.switchDatabase}
-        onImportGpx={gpxImport.handleImportGpx}
+        onImportGpx={transfers.handleImportGpx}
+        onImportFieldNotes={transfers.handleImportFieldNotes}
+        onImportGsak={transfers.handleImportGsak}
+        onImportMacro={transfers.handleImportMacro}
+        onExportGpx={transfers.handleExportGpx}
+        onExportGgz={transfers.handleExportGgz}
+        onExportKml={transfers.handleExportKml}
+        onExportGeojson={transfers.handleExportGeojson}
+        onExportHtmlTour={transfers.handleExportHtmlTour}
+        onExportCsv={transfers.handleExportCsv}
+        onExportGarminPoi={transfers.handleExportGarminPoi}
+        onCopyFilteredGcCodes={transfers.handleCopyFilteredGcCodes}
         onOpenSettings={() => setSettingsOpen(true)}
         onFetchElevations={openElevationDialog}
         onOpenCalculator={openCalculator}
@@ -226,7 +247,7 @@ export function AppShell() {
             refPoint={homeCoords}
             lang={settings.language}
             loading={data.loading}
-            importing={gpxImport.importing}
+            importing={transfers.importing}
             selectedCode={workspace.selectedCode}
             checkedGcCodes={workspace.checkedCodes}
             t={t}
@@ -244,7 +265,7 @@ export function AppShell() {
           <DatabasesTab
             dbStatus={dbStatus}
             caches={caches}
-            importing={gpxImport.importing}
+            importing={transfers.importing}
             t={t}
             onCreateDb={db.openCreateDialog}
             onOpenDb={db.openDatabaseFile}
@@ -253,7 +274,7 @@ export function AppShell() {
             onBackupDb={db.backupDatabase}
             onDeleteDb={db.deleteDatabase}
             onRemoveRecent={db.removeRecentDatabase}
-            onImportGpx={gpxImport.handleImportGpx}
+            onImportGpx={transfers.handleImportGpx}
           />
         }
       />
@@ -281,6 +302,17 @@ export function AppShell() {
       <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
+      <GpxExportDialog
+        open={transfers.gpxExportModalOpen}
+        cacheCount={exportCaches.length}
+        waypointCount={exportWaypointCount}
+        defaultBaseName={`${dbStatus.activeName || "geocaches"}_export`}
+        t={t}
+        onConfirm={(options) => void transfers.handleConfirmGpxExport(options)}
+        onClose={closeGpxExport}
+      />
+      <ImportSummaryDialog report={transfers.importReport} t={t} onClose={closeImportReport} />
+      <TransferProgressDialog progress={transfers.transferProgress} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />
       <MacroUiDialog request={macroUi.current} t={t} onRespond={macroUi.respond} />
       <ToastView toast={toast} onDismiss={dismissToast} />

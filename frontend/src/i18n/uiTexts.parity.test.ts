@@ -29,7 +29,7 @@ describe("the two text tables", () => {
     expect(counts).toEqual({
       string: 1019,
       list: 1,
-      "formatter/1": 135,
+      "formatter/1": 136,
       "formatter/2": 34,
       "formatter/3": 16,
       "formatter/4": 2,

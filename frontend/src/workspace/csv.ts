@@ -94,9 +94,20 @@ export function csvCellText(c: CacheRecord, columnId: string, lang: string, t: U
   }
 }
 
-/** A cell in double quotes; a double quote inside becomes an apostrophe. */
+const plainNumber = /^[+-]?(\d+([.,]\d*)?|[.,]\d+)$/;
+
+/**
+ * A cell that a spreadsheet would run as a formula (it begins with =, +, -, @,
+ * TAB or CR and is not a plain number) gets a leading apostrophe.
+ */
+export function guardCsvFormula(text: string): string {
+  if (!/^[=+\-@\t\r]/.test(text) || plainNumber.test(text)) return text;
+  return `'${text}`;
+}
+
+/** A cell in double quotes; a double quote inside becomes an apostrophe; formulas are defused. */
 export function quoteCsvCell(text: string): string {
-  return `"${text.replace(/"/g, "'")}"`;
+  return `"${guardCsvFormula(text).replace(/"/g, "'")}"`;
 }
 
 /** The CSV text of already sorted rows: BOM, rows joined by CR LF, a final CR LF. */

@@ -38,6 +38,7 @@ export const toastDe = {
     `CSV exportiert: ${caches} ${plural(caches, "Cache", "Caches")} (${columns} ${plural(columns, "Spalte", "Spalten")}).`,
   toastCodesCopied: (count: number) =>
     `${count} GC-Code${plural(count, "", "s")} (kommagetrennt) in die Zwischenablage kopiert.`,
+  importReloadFailed: (error: string) => `Import abgeschlossen, aber die Liste konnte nicht neu geladen werden: ${error}`,
   toastDbCreated: (dbName: string) => `Datenbank „${dbName}“ in AppData angelegt und aktiviert.`,
   toastDbSwitched: (dbName: string, cacheCount: number) => `Gewechselt zu „${dbName}“ (${cacheCount} Caches).`,
   toastDbDeleted: (dbName: string) => `Datenbank „${dbName}“ wurde gelöscht.`,
@@ -72,6 +73,7 @@ export const toastEn: typeof toastDe = {
   toastCsvExported: (caches: number, columns: number) =>
     `CSV exported: ${caches} ${plural(caches, "cache", "caches")} (${columns} ${plural(columns, "column", "columns")}).`,
   toastCodesCopied: (count: number) => `${count} GC code${plural(count, "", "s")} (comma-separated) copied to clipboard.`,
+  importReloadFailed: (error: string) => `Import finished, but the list could not be reloaded: ${error}`,
   toastDbCreated: (dbName: string) => `Database "${dbName}" created in AppData and activated.`,
   toastDbSwitched: (dbName: string, cacheCount: number) => `Switched to "${dbName}" (${cacheCount} caches).`,
   toastDbDeleted: (dbName: string) => `Database "${dbName}" was deleted.`,

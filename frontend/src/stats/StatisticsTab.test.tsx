@@ -90,6 +90,15 @@ describe("StatisticsTab", () => {
     expect(card.textContent).not.toContain("Alt");
   });
 
+  it("bars of the types with their shares", () => {
+    const rows = [...caches(3, 3), testCache({ id: 7, gcCode: "GC7", found: true, cacheType: "Multi-cache" })];
+    render(<StatisticsTab {...props({ caches: rows })} />);
+    const types = screen.getByTestId("stats-types");
+    expect(types.textContent).toContain("Traditional Cache");
+    expect(types.textContent).toContain("3 (75,0 %)");
+    expect(types.textContent).toContain("1 (25,0 %)");
+  });
+
   it("no request without an open collection", () => {
     render(<StatisticsTab {...props({ dbStatus: { activePath: null, activeName: null, cacheCount: 0 }, caches: caches(1, 1) })} />);
     expect(host.calls).not.toContain("get_own_log_stats");

@@ -6,6 +6,7 @@ import { isLabType } from "../domain/cacheTypes";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { computeFindStatistics } from "./findStatistics";
 import type { HomePoint } from "./findStatisticsTypes";
+import { StatsBars } from "./StatsBars";
 import { StatsCalendar } from "./StatsCalendar";
 import { StatsMatrix } from "./StatsMatrix";
 import { StatsOwnLogCard } from "./StatsOwnLogCard";
@@ -141,6 +142,7 @@ export function StatisticsTab(props: StatisticsTabProps) {
           sub={stats.byType[0] ? `${stats.byType[0].meta.short}: ${formatCount(stats.byType[0].count, lang)}` : undefined}
         />
       </div>
+      <StatsBars stats={stats} lang={lang} t={t} />
       <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />

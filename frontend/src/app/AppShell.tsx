@@ -7,13 +7,14 @@ import { DatabasesTab } from "../dbmanager/DatabasesTab";
 import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
 import { useCollectionData } from "./data/useCollectionData";
 import { useDetachedMapFlag } from "./data/useDetachedMapFlag";
-import { useMatchSet } from "./data/useMatchSet";
 import { useSavedFilters } from "./data/useSavedFilters";
 import { useShellEvents } from "./data/useShellEvents";
 import { useTabs } from "./data/useTabs";
 import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceState";
 import { DropOverlay } from "./DropOverlay";
-import { applyMatchSets, countShellFilters, descriptionMatchGroups, logMatchGroups } from "./filter/shellFilter";
+import { useFilterActions } from "./filter/useFilterActions";
+import { useFilteredCaches } from "./filter/useFilteredCaches";
+import { FilterDialog } from "../filter/dialog/FilterDialog";
 import { useGpxImport } from "./import/useGpxImport";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
@@ -31,10 +32,11 @@ export function AppShell() {
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
   const workspace = useWorkspaceState(caches);
-  const { savedFilters } = useSavedFilters();
+  const { savedFilters, setSavedFilters } = useSavedFilters();
   const tabs = useTabs();
   const [dragOver, setDragOver] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [filterOpen, setFilterOpen] = useState(false);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
@@ -82,18 +84,28 @@ export function AppShell() {
 
   useWindowGuards({ macrosActive: tabs.activeTab === "macros", onShowCaches: tabs.showCaches });
 
-  const descriptionKey = useMemo(() => JSON.stringify(descriptionMatchGroups(workspace.filter)), [workspace.filter]);
-  const logKey = useMemo(() => JSON.stringify(logMatchGroups(workspace.filter)), [workspace.filter]);
-  const descriptionMatches = useMatchSet("match_description_rules", descriptionKey, dbStatus.activePath, caches, (text) => showToast("error", text));
-  const logMatches = useMatchSet("match_log_filter", logKey, dbStatus.activePath, caches, (text) => showToast("error", text));
-  const filteredCaches = useMemo(
-    () => applyMatchSets(caches, descriptionMatches, logMatches),
-    [caches, descriptionMatches, logMatches],
-  );
   const { homeLat, homeLon } = settings;
   const homeCoords = useMemo(() => (homeLat !== null && homeLon !== null ? { lat: homeLat, lon: homeLon } : null), [homeLat, homeLon]);
-  const activeFilterCount = useMemo(() => countShellFilters(workspace.filter), [workspace.filter]);
-  const isFiltered = workspace.searchText.trim() !== "" || activeFilterCount > 0;
+  const view = useFilteredCaches({
+    caches,
+    searchText: workspace.searchText,
+    filter: workspace.filter,
+    homeCoords,
+    activePath: dbStatus.activePath,
+    onMatchFailure: (text) => showToast("error", text),
+  });
+  const { filteredCaches, activeFilterCount, isFiltered } = view;
+  const openFilterDialog = useCallback(() => setFilterOpen(true), []);
+  const filterActions = useFilterActions({
+    t,
+    savedFilters,
+    setSavedFilters,
+    setFilter: workspace.setFilter,
+    setActivePresetId: workspace.setActivePresetId,
+    setSearchText: workspace.setSearchText,
+    showToast,
+    openFilterDialog,
+  });
   const checkedSet = useMemo(() => new Set(workspace.checkedCodes), [workspace.checkedCodes]);
   const exportCaches = useMemo(
     () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
@@ -146,9 +158,11 @@ export function AppShell() {
             activeFilterCount={activeFilterCount}
             savedFilters={savedFilters}
             activePresetId={workspace.activePresetId}
+            flaggedCount={view.flaggedCount}
+            userFlagFilterActive={view.userFlagFilterActive}
             scrollToCode={workspace.scrollToCode}
             persistedStateRef={workspace.tableViewStateRef}
-            refPoint={homeCoords}
+            refPoint={view.refPoint}
             lang={settings.language}
             loading={data.loading}
             importing={gpxImport.importing}
@@ -156,6 +170,10 @@ export function AppShell() {
             checkedGcCodes={workspace.checkedCodes}
             t={t}
             onSearchChange={workspace.setSearchText}
+            onOpenFilter={openFilterDialog}
+            onToggleUserFlagFilter={filterActions.toggleUserFlagFilter}
+            onSelectFilterPreset={filterActions.selectFilterPreset}
+            onResetFilters={filterActions.resetFilters}
             onSelectCode={workspace.setSelectedCode}
             onClearScrollTo={() => workspace.setScrollToCode(null)}
             onTableViewChange={(order) => (workspace.tableViewOrderRef.current = order)}
@@ -180,6 +198,22 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <FilterDialog
+        open={filterOpen}
+        caches={caches}
+        search={workspace.searchText}
+        currentFilter={workspace.filter}
+        savedFilters={savedFilters}
+        activePresetId={workspace.activePresetId}
+        homeCoords={homeCoords}
+        lang={settings.language}
+        t={t}
+        onApply={filterActions.applyFilterFromDialog}
+        onSavePreset={filterActions.saveFilterPreset}
+        onDeletePreset={filterActions.deleteFilterPreset}
+        onOpenSettings={() => setSettingsOpen(true)}
+        onClose={() => setFilterOpen(false)}
+      />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />

@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { canonicalFilter, countActiveFilters, countLogsTabFilters, filtersEqual } from "./compareFilters";
-import { defaultFilter, newDefaultFilter, type FilterState } from "./filterState";
+import { defaultFilter, newDefaultFilter, type FilterState, type NameFilterRule } from "./filterState";
 import { formatMonthDay, parseMonthDay } from "./monthDay";
 import { normalizeFilter, normalizeMapArea } from "./normalizeFilter";
 import { descriptionMatchGroups, effectiveNameRuleGroups, effectiveRuleGroups, isEffectiveTextRule, logMatchGroups } from "./ruleGroups";
 
 const filter = (patch: Partial<FilterState>): FilterState => ({ ...newDefaultFilter(), ...patch });
-const nameRule = (id: string, term: string, combinator: "and" | "or" = "and", operator: "contains" | "notContains" = "contains") => ({
+const nameRule = (id: string, term: string, combinator: "and" | "or" = "and", operator: "contains" | "notContains" = "contains"): NameFilterRule => ({
   id,
   operator,
   term,
@@ -216,7 +216,7 @@ describe("filtersEqual", () => {
     ["rule term case", base, { ...base, nameRuleGroups: [{ id: "g", combinator: "and", rules: [nameRule("r", "Dose")] }] }, false],
     ["custom centre with bounds", filter({ maxDistanceKm: 5, distanceCenterMode: "custom", distanceCenterLat: 50, distanceCenterLon: 8 }), filter({ maxDistanceKm: 5 }), false],
     ["one bound", base, { ...base, maxDifficulty: 3 }, false],
-  ])("%s: %s", (_label, a, b, equal) => {
+  ] as Array<[string, FilterState, FilterState, boolean]>)("%s", (_label, a, b, equal) => {
     expect(filtersEqual(a, b)).toBe(equal);
   });
 });

@@ -1,0 +1,77 @@
+// Small controls and readers the filter dialog's tabs share.
+import type { ReactNode } from "react";
+import type { FilterState } from "../filterState";
+
+export type UpdateFilter = (patch: Partial<FilterState>) => void;
+
+/** Blank or not a finite number: null. */
+export function readNumber(text: string): number | null {
+  if (text.trim() === "") return null;
+  const n = Number(text);
+  return Number.isFinite(n) ? n : null;
+}
+
+export function readNonNegative(text: string): number | null {
+  const n = readNumber(text);
+  return n !== null && n >= 0 ? n : null;
+}
+
+/** A whole count of at least 1, rounded down; else null. */
+export function readCount(text: string): number | null {
+  const n = readNumber(text);
+  return n !== null && n >= 1 ? Math.floor(n) : null;
+}
+
+export const numberText = (n: number | null) => (n === null ? "" : String(n));
+
+export function Section({ title, action, children, className = "" }: { title?: ReactNode; action?: ReactNode; children: ReactNode; className?: string }) {
+  return (
+    <section className={`filter-section ${className}`}>
+      {(title || action) && (
+        <div className="filter-section-head">
+          {title && <h4 className="filter-section-title">{title}</h4>}
+          {action}
+        </div>
+      )}
+      {children}
+    </section>
+  );
+}
+
+export function ClearLink({ label, onClick }: { label: string; onClick: () => void }) {
+  return (
+    <button type="button" className="btn-link filter-clear-link" onClick={onClick}>
+      {label}
+    </button>
+  );
+}
+
+/** Quick-choice chips: the one equal to the value is active; pressing it again clears the value. */
+export function ChipRow({ values, value, label, onChange }: { values: number[]; value: number | null; label: (n: number) => string; onChange: (n: number | null) => void }) {
+  return (
+    <>
+      {values.map((n) => (
+        <button
+          type="button"
+          key={n}
+          className={`chip-toggle-xs${value === n ? " active" : ""}`}
+          aria-pressed={value === n}
+          onClick={() => onChange(value === n ? null : n)}
+        >
+          {label(n)}
+        </button>
+      ))}
+    </>
+  );
+}
+
+export function Field({ label, htmlFor, children, className = "" }: { label: string; htmlFor?: string; children: ReactNode; className?: string }) {
+  return (
+    <div className={`form-field ${className}`}>
+      <label className="modal-label" htmlFor={htmlFor}>
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}

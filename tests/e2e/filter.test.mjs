@@ -1,23 +1,11 @@
 // The quick search, the filter dialog and saved filters in the real program,
 // on an imported pocket query of 500 caches.
 import assert, { withProgram } from "./assert.mjs";
+import { ok, reload, sleep } from "./page.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const ROWS = ".cache-table tbody tr[data-gc-code]";
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const CTRL = "\uE009";
-
-async function ok(s, cmd, args) {
-  const r = await s.invoke(cmd, args);
-  assert.equal(r.ok, true, `${cmd}: ${r.error}`);
-  return r.value;
-}
-
-async function reload(s) {
-  await s.exec("location.reload()");
-  await sleep(300);
-  await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
-}
 
 async function openPocketQuery(s) {
   await ok(s, "create_database", { name: "HomeZone" });
@@ -27,7 +15,6 @@ async function openPocketQuery(s) {
 }
 
 const resultCount = (s) => s.exec("return document.querySelector('.result-count').textContent");
-const previewText = (s) => s.exec("return document.querySelector('.filter-preview-count').textContent");
 const allRowCodes = (s) =>
   s.run(
     // The table renders a window of rows; scroll through it to read every code.

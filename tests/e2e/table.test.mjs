@@ -3,22 +3,10 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { ok, reload, sleep } from "./page.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const ROWS = ".cache-table tbody tr[data-gc-code]";
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function ok(s, cmd, args) {
-  const r = await s.invoke(cmd, args);
-  assert.equal(r.ok, true, `${cmd}: ${r.error}`);
-  return r.value;
-}
-
-async function reload(s) {
-  await s.exec("location.reload()");
-  await sleep(300);
-  await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
-}
 
 const rowCodes = (s) => s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].map((r) => r.dataset.gcCode)`);
 

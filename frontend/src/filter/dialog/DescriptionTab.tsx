@@ -1,7 +1,7 @@
 import { Plus } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { DescriptionRule, FilterState } from "../filterState";
-import type { UpdateFilter } from "./fields";
+import { TextRuleInputs, type UpdateFilter } from "./fields";
 import { newDescriptionRule, newRuleGroupId } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
 
@@ -38,19 +38,7 @@ export function DescriptionTab({ filter: f, t, update }: { filter: FilterState; 
               <option value="long">{t.filterAdvFieldLong}</option>
               <option value="both">{t.filterAdvFieldBoth}</option>
             </select>
-            <select className="filter-select desc-rule-op" value={rule.operator} onChange={(e) => change({ operator: e.target.value as DescriptionRule["operator"] })}>
-              <option value="contains">{t.filterAdvOpContains}</option>
-              <option value="notContains">{t.filterAdvOpNotContains}</option>
-            </select>
-            <input
-              type="text"
-              className="modal-input desc-rule-term"
-              autoComplete="off"
-              spellCheck={false}
-              placeholder={t.filterAdvTermPlaceholder}
-              value={rule.term}
-              onChange={(e) => change({ term: e.target.value })}
-            />
+            <TextRuleInputs rule={rule} placeholder={t.filterAdvTermPlaceholder} t={t} change={change} />
           </>
         )}
       />

@@ -1,7 +1,7 @@
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { FilterState, LogRule } from "../filterState";
 import { isAnyLogType } from "../ruleGroups";
-import { ChipRow, ClearLink, numberText, readCount, Section, type UpdateFilter } from "./fields";
+import { CheckPills, ChipRow, ClearLink, numberText, readCount, Section, TextRuleInputs, type UpdateFilter } from "./fields";
 import { newLogRule } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
 
@@ -71,19 +71,7 @@ export function LogsTab({ filter: f, t, update }: { filter: FilterState; t: UiTe
                   </option>
                 ))}
               </select>
-              <select className="filter-select desc-rule-op" value={rule.operator} onChange={(e) => change({ operator: e.target.value as LogRule["operator"] })}>
-                <option value="contains">{t.filterAdvOpContains}</option>
-                <option value="notContains">{t.filterAdvOpNotContains}</option>
-              </select>
-              <input
-                type="text"
-                className="modal-input desc-rule-term"
-                autoComplete="off"
-                spellCheck={false}
-                placeholder={t.filterLogTextPlaceholder}
-                value={rule.term}
-                onChange={(e) => change({ term: e.target.value })}
-              />
+              <TextRuleInputs rule={rule} placeholder={t.filterLogTextPlaceholder} t={t} change={change} />
             </>
           )}
         />
@@ -94,20 +82,16 @@ export function LogsTab({ filter: f, t, update }: { filter: FilterState; t: UiTe
           <ChipRow values={STALE_DAYS} value={f.staleDays} label={days} onChange={(staleDays) => update({ staleDays })} />
           <CountInput value={f.staleDays} max={10000} placeholder={t.filterDaysPlaceholder} onChange={(staleDays) => update({ staleDays })} />
         </div>
-        <div className="filter-checkbox-stack">
-          {(
-            [
-              ["onlyNeedsMaintenance", t.filterOnlyNeedsMaint],
-              ["onlyMissingCoords", t.filterOnlyMissingCoords],
-              ["onlyNoLogs", t.filterOnlyNoLogs],
-            ] as const
-          ).map(([key, label]) => (
-            <label className="check-pill" key={key}>
-              <input type="checkbox" checked={f[key]} onChange={(e) => update({ [key]: e.target.checked })} />
-              {label}
-            </label>
-          ))}
-        </div>
+        <CheckPills
+          className="filter-checkbox-stack"
+          filter={f}
+          update={update}
+          items={[
+            ["onlyNeedsMaintenance", t.filterOnlyNeedsMaint],
+            ["onlyMissingCoords", t.filterOnlyMissingCoords],
+            ["onlyNoLogs", t.filterOnlyNoLogs],
+          ]}
+        />
       </Section>
     </div>
   );

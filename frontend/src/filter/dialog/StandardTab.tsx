@@ -7,7 +7,7 @@ import type { FilterState, HomePoint, MapArea, NameFilterRule } from "../filterS
 import { parseMonthDay } from "../monthDay";
 import type { ValueCount } from "./cleanFilter";
 import { DistanceBlock } from "./DistanceBlock";
-import { ClearLink, Field, numberText, readNumber, Section, type UpdateFilter } from "./fields";
+import { CheckPills, ClearLink, Field, numberText, readNumber, Section, TextRuleInputs, type UpdateFilter } from "./fields";
 import { newNameRule } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
 
@@ -227,22 +227,7 @@ export function StandardTab(props: Props) {
             alwaysShowFirstRow
             t={t}
             renderRuleInputs={(rule, change, place) => (
-              <>
-                <select className="filter-select desc-rule-op" value={rule.operator} onChange={(e) => change({ operator: e.target.value as NameFilterRule["operator"] })}>
-                  <option value="contains">{t.filterAdvOpContains}</option>
-                  <option value="notContains">{t.filterAdvOpNotContains}</option>
-                </select>
-                <input
-                  id={place.isFirstOverall ? "filter-name" : undefined}
-                  type="text"
-                  className="modal-input desc-rule-term"
-                  autoComplete="off"
-                  spellCheck={false}
-                  placeholder={t.filterNamePlaceholder}
-                  value={rule.term}
-                  onChange={(e) => change({ term: e.target.value })}
-                />
-              </>
+              <TextRuleInputs rule={rule} placeholder={t.filterNamePlaceholder} id={place.isFirstOverall ? "filter-name" : undefined} t={t} change={change} />
             )}
           />
         </div>
@@ -275,20 +260,16 @@ export function StandardTab(props: Props) {
         <AttributePicker selected={f.attributes} onChange={(attributes) => update({ attributes })} countsById={props.attributeCounts} lang={lang} t={t} maxListHeight={220} />
       </Section>
       <Section title={t.filterSectionFlags}>
-        <div className="status-checkbox-row">
-          {(
-            [
-              ["onlyWithWaypoints", t.filterOnlyWaypoints],
-              ["onlyWithHint", t.filterOnlyHint],
-              ["onlyCorrectedCoords", t.filterOnlyCorrectedCoords],
-            ] as const
-          ).map(([key, label]) => (
-            <label className="check-pill" key={key}>
-              <input type="checkbox" checked={f[key]} onChange={(e) => update({ [key]: e.target.checked })} />
-              {label}
-            </label>
-          ))}
-        </div>
+        <CheckPills
+          className="status-checkbox-row"
+          filter={f}
+          update={update}
+          items={[
+            ["onlyWithWaypoints", t.filterOnlyWaypoints],
+            ["onlyWithHint", t.filterOnlyHint],
+            ["onlyCorrectedCoords", t.filterOnlyCorrectedCoords],
+          ]}
+        />
       </Section>
     </>
   );

@@ -2,7 +2,7 @@ import { Plus, Trash2 } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { FilterState, UserDataField, UserDataFilterRule, UserDataOperator } from "../filterState";
 import { userDataOperatorTakesTerm } from "../ruleGroups";
-import type { UpdateFilter } from "./fields";
+import { TermInput, type UpdateFilter } from "./fields";
 import { newUserDataRule } from "./ruleIds";
 
 export function UserDataTab({ filter: f, t, update }: { filter: FilterState; t: UiTextTable; update: UpdateFilter }) {
@@ -60,15 +60,7 @@ export function UserDataTab({ filter: f, t, update }: { filter: FilterState; t: 
                 ))}
               </select>
               {userDataOperatorTakesTerm(r.operator) ? (
-                <input
-                  type="text"
-                  className="modal-input desc-rule-term"
-                  autoComplete="off"
-                  spellCheck={false}
-                  placeholder={t.filterAdvTermPlaceholder}
-                  value={r.term}
-                  onChange={(e) => change(r.id, { term: e.target.value })}
-                />
+                <TermInput value={r.term} placeholder={t.filterAdvTermPlaceholder} onChange={(term) => change(r.id, { term })} />
               ) : (
                 <span className="desc-rule-term-spacer" />
               )}

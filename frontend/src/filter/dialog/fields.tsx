@@ -75,3 +75,57 @@ export function Field({ label, htmlFor, children, className = "" }: { label: str
     </div>
   );
 }
+
+/** A row of check pills, one per flag key of the filter. */
+export function CheckPills<K extends keyof FilterState>({ items, filter, update, className }: { items: ReadonlyArray<readonly [K, string]>; filter: FilterState; update: UpdateFilter; className: string }) {
+  return (
+    <div className={className}>
+      {items.map(([key, label]) => (
+        <label className="check-pill" key={key}>
+          <input type="checkbox" checked={filter[key] === true} onChange={(e) => update({ [key]: e.target.checked })} />
+          {label}
+        </label>
+      ))}
+    </div>
+  );
+}
+
+export function TermInput({ value, placeholder, id, onChange }: { value: string; placeholder: string; id?: string; onChange: (term: string) => void }) {
+  return (
+    <input
+      id={id}
+      type="text"
+      className="modal-input desc-rule-term"
+      autoComplete="off"
+      spellCheck={false}
+      placeholder={placeholder}
+      value={value}
+      onChange={(e) => onChange(e.target.value)}
+    />
+  );
+}
+
+/** The operator select and the term field of a text rule (names, descriptions, logs). */
+export function TextRuleInputs({
+  rule,
+  placeholder,
+  id,
+  t,
+  change,
+}: {
+  rule: { operator: "contains" | "notContains"; term: string };
+  placeholder: string;
+  id?: string;
+  t: { filterAdvOpContains: string; filterAdvOpNotContains: string };
+  change: (patch: { operator?: "contains" | "notContains"; term?: string }) => void;
+}) {
+  return (
+    <>
+      <select className="filter-select desc-rule-op" value={rule.operator} onChange={(e) => change({ operator: e.target.value as "contains" | "notContains" })}>
+        <option value="contains">{t.filterAdvOpContains}</option>
+        <option value="notContains">{t.filterAdvOpNotContains}</option>
+      </select>
+      <TermInput id={id} value={rule.term} placeholder={placeholder} onChange={(term) => change({ term })} />
+    </>
+  );
+}

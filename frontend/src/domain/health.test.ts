@@ -19,6 +19,8 @@ describe("isLongUnfound and hasMissingCoords", () => {
   it.each([
     [0, 0, true],
     [0.000001, 0, true],
+    [0.0000009, 0.0000009, true],
+    [0.000009, 0.000009, false],
     [91, 0, true],
     [0, -181, true],
     [Number.NaN, 8, true],

@@ -3,6 +3,7 @@
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { compareText } from "./collation";
 import { daysSince } from "./logs";
+import { hasMapCoords } from "./location";
 
 export interface HealthThresholds {
   dnfMinCount: number;
@@ -31,12 +32,10 @@ export interface CacheHealthReport {
   totalIssueCaches: number;
 }
 
-/** No position worth showing: not finite, out of range, or (almost exactly) zero on both axes. */
+/** No position worth showing: unlocated by the map's rule, or out of range. */
 export function hasMissingCoords(cache: Pick<CacheRecord, "lat" | "lon">): boolean {
-  const { lat, lon } = cache;
-  if (!Number.isFinite(lat) || !Number.isFinite(lon)) return true;
-  if (Math.abs(lat) > 90 || Math.abs(lon) > 180) return true;
-  return Math.abs(lat) < 1e-5 && Math.abs(lon) < 1e-5;
+  if (!hasMapCoords(cache)) return true;
+  return Math.abs(cache.lat) > 90 || Math.abs(cache.lon) > 180;
 }
 
 /** Last found at least `days` ago, or logged without ever being found. */

@@ -155,6 +155,13 @@ export const flows = {
           await clickTab(s, tab);
           await sleep(300);
           await s.screenshot(`/tmp/filter-${tab}-${theme}.png`);
+          if (tab === "standard") {
+            for (const [part, top] of [["middle", 560], ["end", 100000]]) {
+              await s.exec("document.querySelector('.filter-modal-body').scrollTop = arguments[0]", top);
+              await sleep(200);
+              await s.screenshot(`/tmp/filter-standard-${part}-${theme}.png`);
+            }
+          }
         }
         // Delete the preset from the dialog at the end.
         if (theme === "light") {

@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-machine.sh
+source scripts/node-env.sh
 scripts/build.sh
 exec build/sorvane "$@"

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-machine.sh
+source scripts/node-env.sh
 scripts/build.sh
 
 jobs=$(nproc)

@@ -104,11 +104,15 @@ void carry_wal(const fs::path& old_path, const fs::path& new_path, bool new_name
     }
 }
 
-fs::path renamed_path(const fs::path& path, std::string_view new_name) {
-    if (!path.has_relative_path()) throw UserError("Zielordner der Datenbank konnte nicht ermittelt werden.");
+// The extension a renamed file keeps: its own when it is valid text, else "db".
+std::string kept_extension(const fs::path& path) {
     auto ext = file_extension(path);
-    std::string extension = ext && !ext->empty() && is_valid_utf8(*ext) ? *ext : "db";
-    return path.parent_path() / (std::string(new_name) + "." + extension);
+    return ext && !ext->empty() && is_valid_utf8(*ext) ? *ext : "db";
+}
+
+fs::path renamed_path(const fs::path& path, std::string_view new_name, std::string_view extension) {
+    if (!path.has_relative_path()) throw UserError("Zielordner der Datenbank konnte nicht ermittelt werden.");
+    return path.parent_path() / (std::string(new_name) + "." + std::string(extension));
 }
 
 // The file renamed but not reopened, or the rename undone: reopen what is there.
@@ -184,8 +188,9 @@ Json delete_database(AppStateInner& state, const fs::path& path) {
 
 Json rename_database(AppStateInner& state, const fs::path& path, std::string_view raw_new_name) {
     if (!path_exists(path)) throw UserError(fmt::format("Datenbankdatei '{}' wurde nicht gefunden.", path_text(path)));
-    const std::string name = normalize_database_name(raw_new_name);
-    const fs::path new_path = renamed_path(path, name);
+    const std::string extension = kept_extension(path);
+    const std::string name = normalize_database_name(raw_new_name, extension);
+    const fs::path new_path = renamed_path(path, name, extension);
     if (path.native() == new_path.native()) return build_database_status(state);
 
     // Linux names are case-sensitive: "a.db" beside "A.db" is another file and

@@ -3,6 +3,8 @@
 #include "util/unicode_text.h"
 #include "core/user_error.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sys/stat.h>
 #include <vector>
@@ -122,7 +124,7 @@ std::string database_display_name(const fs::path& path) {
     return path_text(fs::path(name));
 }
 
-std::string normalize_database_name(std::string_view raw) {
+std::string normalize_database_name(std::string_view raw, std::string_view extension) {
     std::string name(trim_white_space(raw));
     strip_endings(name, ".db");
     strip_endings(name, ".sqlite");
@@ -132,6 +134,12 @@ std::string normalize_database_name(std::string_view raw) {
     if (name == "." || name == ".." || has_forbidden_character(name)) {
         throw UserError("Der Datenbankname enthält ungültige Zeichen (\\ / : * ? \" < > |).");
     }
+    // A file name holds at most 255 bytes, and SQLite needs "{file}-journal"
+    // beside the file as well; past that it fails with a puzzling open error.
+    constexpr size_t kMaxFileName = 255;
+    const size_t companion_and_ending = std::string_view("-journal").size() + 1 + extension.size();
+    const size_t limit = kMaxFileName > companion_and_ending ? kMaxFileName - companion_and_ending : 0;
+    if (name.size() > limit) throw UserError(fmt::format("Der Name ist zu lang (höchstens {} Bytes in UTF-8).", limit));
     return name;
 }
 

@@ -52,8 +52,10 @@ std::optional<std::string> file_extension(const std::filesystem::path& path);
 std::string database_display_name(const std::filesystem::path& path);
 
 // The collection name rule: trimmed, the endings ".db", ".sqlite", ".sqlite3"
-// removed, refused when empty or holding a forbidden character. Throws UserError.
-std::string normalize_database_name(std::string_view name);
+// removed, refused when empty, holding a forbidden character, or too long for
+// its file "{name}.{extension}" and that file's companions to fit the file
+// system's names. Throws UserError.
+std::string normalize_database_name(std::string_view name, std::string_view extension = "db");
 
 // The write-ahead-log companions SQLite keeps beside a collection file.
 std::filesystem::path wal_path(const std::filesystem::path& path);

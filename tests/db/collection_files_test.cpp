@@ -45,6 +45,50 @@ TEST_F(CollectionFilesTest, CreateFailuresAreAnsweredAndLogged) {
     EXPECT_EQ(status()["activeName"], "Erste");
 }
 
+// A file name holds 255 bytes and SQLite puts "{file}-journal" beside the file:
+// a longer name is refused before any file is made, with the room its
+// extension leaves, counted in UTF-8 bytes.
+TEST_F(CollectionFilesTest, NameLengthBoundaryInCreateAndRename) {
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string too_long_db = "Der Name ist zu lang (höchstens 244 Bytes in UTF-8).";
+    const std::pair<std::string, bool> cases[] = {
+        {times("A", 244), true},
+        {times("A", 245), false},
+        {times("ü", 122), true},        // 244 bytes
+        {times("ü", 122) + "A", false},  // 245 bytes
+        {times("A", 243) + "ü", false},  // 245 bytes in 244 characters
+        {times("ü", 130), false},
+    };
+    for (const auto& [name, fits] : cases) {
+        const fs::path file = managed(name + ".db");
+        if (fits) {
+            EXPECT_EQ(create(name)["activeName"], name);
+            insert_caches(active_connection(t), 1);
+            EXPECT_EQ(status()["cacheCount"], 1) << name.size() << " bytes";
+        } else {
+            EXPECT_EQ(t.err("create_database", {{"name", name}}), too_long_db) << name.size() << " bytes";
+            std::error_code too_long_for_the_file_system;
+            EXPECT_FALSE(fs::exists(file, too_long_for_the_file_system));
+        }
+    }
+
+    // ".sqlite" is four bytes longer than ".db".
+    make_collection(outside / "Tour.sqlite");
+    const std::string tour = (outside / "Tour.sqlite").string();
+    t.ok("open_database", {{"path", tour}});
+    EXPECT_EQ(t.err("rename_database", {{"path", tour}, {"newName", times("ü", 120) + "A"}}),
+              "Der Name ist zu lang (höchstens 240 Bytes in UTF-8).");
+    EXPECT_TRUE(fs::exists(tour));
+    Json s = t.ok("rename_database", {{"path", tour}, {"newName", times("ü", 120)}});
+    EXPECT_EQ(s["activePath"], (outside / (times("ü", 120) + ".sqlite")).string());
+    insert_caches(active_connection(t), 1);
+    EXPECT_EQ(status()["cacheCount"], 1);
+}
+
 TEST_F(CollectionFilesTest, SixteenthCollectionDropsTheOldest) {
     for (int i = 1; i <= 16; ++i) create("DB" + std::to_string(i));
     auto list = recent();

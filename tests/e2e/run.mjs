@@ -1,11 +1,19 @@
 // Runs every end-to-end flow (tests/e2e/*.test.mjs) against the real program
 // under Xvfb. Each file exports flows: { name: async () => {...} }.
 import { spawnSync } from "node:child_process";
-import { readdirSync } from "node:fs";
+import { existsSync, readdirSync, realpathSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
+
+// When the set-up installed the project's own Node (the machine's was too old
+// for the interface's tools), the flows run on that one.
+const ownNode = join(process.env.SORVANE_NODE_DIR ?? join(here, "../../.tools/node"), "bin/node");
+if (existsSync(ownNode) && realpathSync(ownNode) !== realpathSync(process.execPath)) {
+  const r = spawnSync(ownNode, [fileURLToPath(import.meta.url), ...process.argv.slice(2)], { stdio: "inherit" });
+  process.exit(r.status ?? 1);
+}
 
 if (!process.env.DISPLAY && !process.env.SORVANE_E2E_INNER) {
   // Re-run this script inside a virtual X server.

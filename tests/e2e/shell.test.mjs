@@ -87,6 +87,60 @@ export const flows = {
       await s.screenshot("/tmp/shell-databases-after-delete.png");
     }),
 
+  "names that differ only in letter case are two collections; a name too long for a file is refused in the dialog": () =>
+    withProgram(async (s) => {
+      await s.find("#db-switcher-btn");
+      await createFromTopBar(s, "HomeZone Müllheim");
+      await createFromTopBar(s, "homezone müllheim");
+
+      // Exact names, read in the page: an attribute selector could fold the case.
+      const marks = (items, isActive, hasSwitch) =>
+        s.exec(`return [...document.querySelectorAll(${JSON.stringify(items)})].map((e) =>
+          [e.dataset.dbName, e.matches(${JSON.stringify(isActive)}), !!e.querySelector(${JSON.stringify(hasSwitch)})])`);
+      await s.click("#db-switcher-btn");
+      await s.find("#db-dropdown");
+      assert.deepEqual(await marks("#db-dropdown .db-recent-item", ".active", ".dropdown-check"), [
+        ["homezone müllheim", true, true],
+        ["HomeZone Müllheim", false, false],
+      ]);
+      await s.click("#db-switcher-btn");
+      await s.click("#tab-databases");
+      const rows = await marks("tr[data-db-name]", ".row-active-db", ".db-action-switch");
+      assert.deepEqual(rows.sort(), [
+        ["HomeZone Müllheim", false, true],
+        ["homezone müllheim", true, false],
+      ]);
+      await s.exec(`[...document.querySelectorAll("tr[data-db-name]")]
+        .find((r) => r.dataset.dbName === "HomeZone Müllheim").querySelector(".db-action-switch").click()`);
+      await waitText(s, "db-switcher-btn", "HomeZone Müllheim");
+      await waitToast(s, "Gewechselt zu „HomeZone Müllheim“");
+      await s.click(".toast-close");
+
+      // 130 "ü" are 260 bytes: refused before any file is made, inside the dialog.
+      await s.click("#db-switcher-btn");
+      await s.click("#db-menu-new");
+      await s.type("#new-db-name-input", "ü".repeat(130));
+      await s.click("#new-db-submit");
+      await waitText(s, "new-db-error", "Der Name ist zu lang (höchstens 244 Bytes in UTF-8).");
+      assert.equal(
+        await s.exec(`const card = document.getElementById("new-db-dialog");
+          const r = document.getElementById('new-db-error').getBoundingClientRect(), c = card.getBoundingClientRect();
+          return r.left >= c.left && r.right <= c.right`),
+        true,
+        "the error stays inside the dialog",
+      );
+      await s.click("#new-db-dialog .modal-footer .btn-secondary");
+
+      // Renamed to its own name: nothing changes, so nothing is reported.
+      await s.exec(`[...document.querySelectorAll("tr[data-db-name]")]
+        .find((r) => r.dataset.dbName === "HomeZone Müllheim").querySelector(".db-action-rename").click()`);
+      await s.find("#rename-db-name-input");
+      await s.click("#rename-db-submit");
+      await s.waitFor("return !document.getElementById('rename-db-dialog')");
+      await new Promise((r) => setTimeout(r, 500));
+      assert.equal(await s.exec("return document.querySelectorAll('.toast').length"), 0);
+    }),
+
   "files dropped on the window go into the open collection": () =>
     withProgram(async (s) => {
       await s.find("#db-switcher-btn");

@@ -89,6 +89,7 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
     const std::string unreadable = "Datei '";
     const std::string bad_name = "Der Datenbankname enthält ungültige Zeichen";
     const std::string& db = collection.string();
+    const std::string too_long_name = "Der Name ist zu lang (höchstens 244 Bytes in UTF-8).";
     using A = Answer;
     const std::vector<HostileCase> cases = {
         {"long path", "open_database", {{"path", "/" + long_text}}, A::Refused, not_found},
@@ -103,13 +104,12 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
          "SQLite-Datenbank '/dev/null' konnte nicht geöffnet werden: Der Pfad ist keine gewöhnliche Datei"},
         {"link to a device", "open_database", {{"path", path("geraet.db")}}, A::Refused,
          "SQLite-Datenbank '" + path("geraet.db") + "' konnte nicht geöffnet werden: Der Pfad ist keine gewöhnliche Datei"},
-        {"long name", "create_database", {{"name", long_text}}, A::Refused, "SQLite-Datenbank '" + dir},
+        {"long name", "create_database", {{"name", long_text}}, A::Refused, too_long_name},
         {"NUL in name", "create_database", {{"name", with_nul}}, A::Refused, bad_name},
         {"invalid UTF-8 name", "create_database", {{"name", bad_utf8}}, A::Refused, "SQLite-Datenbank '" + dir},
         {"name leaving the folder", "create_database", {{"name", "../../Bestand"}}, A::Refused, bad_name},
         {"rename to NUL name", "rename_database", {{"path", db}, {"newName", with_nul}}, A::Refused, bad_name},
-        {"rename to long name", "rename_database", {{"path", db}, {"newName", long_text}}, A::Refused,
-         "Datenbank '" + db + "' konnte nicht umbenannt werden"},
+        {"rename to long name", "rename_database", {{"path", db}, {"newName", long_text}}, A::Refused, too_long_name},
         {"delete a device", "delete_database", {{"path", "/dev/null"}}, A::Refused,
          "Die Datei '/dev/null' ist keine bekannte Datenbank"},
         {"backup onto a link to a device", "backup_database", {{"sourcePath", db}, {"targetPath", path("geraet.db")}},
@@ -142,6 +142,20 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
         {"text field with NUL", "get_cache_detail", {{"gcCode", with_nul}}, A::Refused, ""},
         {"text field long", "get_cache_detail", {{"gcCode", long_text}}, A::Refused, ""},
         {"unknown key beside a long one", "get_db_status", {{long_text, long_text}}, A::Done, ""},
+        {"elevation request as a list of numbers", "fetch_elevations", {{"request", {1, 2}}}, A::Refused, reader},
+        {"elevation codes long and odd", "fetch_elevations",
+         {{"request", {{"gcCodes", {long_text, with_nul, bad_utf8}}, {"autoDownloadTiles", false}}}}, A::Done, ""},
+        {"elevation codes huge", "fetch_elevations",
+         {{"request", {{"gcCodes", Json(std::vector<Json>(200000, Json(1)))}}}}, A::Refused, reader},
+        {"region id leaving the folder", "download_dem_region", {{"regionId", "../../de"}}, A::Refused,
+         "Unbekannte DEM-Region '../../de'."},
+        {"region id long", "download_dem_region", {{"regionId", long_text}}, A::Refused, "Unbekannte DEM-Region '"},
+        {"region id with NUL", "download_dem_region", {{"regionId", with_nul}}, A::Refused, "Unbekannte DEM-Region '"},
+        {"needed tiles as paths", "get_dem_status", {{"neededTiles", {"../../config.json", "/etc/passwd", long_text}}},
+         A::Done, ""},
+        {"needed tiles as numbers", "get_dem_status", {{"neededTiles", {1}}}, A::Refused, reader},
+        {"clearing with odd keys", "clear_dem_tiles", {{long_text, with_nul}}, A::Done, ""},
+        {"cancel with odd keys", "cancel_elevation_fetch", {{long_text, 1}}, A::Done, ""},
     };
 
     const CollectionState before = read_collection_state(collection);

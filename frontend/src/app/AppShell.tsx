@@ -23,6 +23,8 @@ import { TabArea } from "./tabs/TabArea";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
+import { ElevationDialog } from "../elevation/ElevationDialog";
+import type { ElevationFetchResult } from "../elevation/elevationModel";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
@@ -40,6 +42,7 @@ export function AppShell() {
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
+  const [elevationOpen, setElevationOpen] = useState(false);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -112,6 +115,19 @@ export function AppShell() {
     [caches, checkedSet, filteredCaches],
   );
 
+  const { reloadList } = data;
+  const openElevationDialog = useCallback(() => {
+    closeMenus();
+    setElevationOpen(true);
+  }, [closeMenus]);
+  const onElevationsCompleted = useCallback(
+    async (r: ElevationFetchResult) => {
+      await reloadList();
+      showToast("success", t.toastElevationsUpdated(r.updated));
+    },
+    [reloadList, showToast, t],
+  );
+
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
   return (
@@ -141,6 +157,7 @@ export function AppShell() {
         onSwitchDb={db.switchDatabase}
         onImportGpx={gpxImport.handleImportGpx}
         onOpenSettings={() => setSettingsOpen(true)}
+        onFetchElevations={openElevationDialog}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -213,6 +230,15 @@ export function AppShell() {
         onDeletePreset={filterActions.deleteFilterPreset}
         onOpenSettings={() => setSettingsOpen(true)}
         onClose={() => setFilterOpen(false)}
+      />
+      <ElevationDialog
+        open={elevationOpen}
+        allCaches={caches}
+        filteredCaches={filteredCaches}
+        selectedGcCodes={workspace.checkedCodes}
+        t={t}
+        onCompleted={onElevationsCompleted}
+        onClose={() => setElevationOpen(false)}
       />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />

@@ -145,6 +145,44 @@ describe("renaming a collection", () => {
     expect(el("rename-db-dialog")).toBeNull();
     expect(el("db-active-name")!.textContent).toBe("Brocken");
   });
+  it("closes without a toast when the collection keeps its name", async () => {
+    const unchanged = status("Harz", [entry("Harz")]);
+    await startWith(unchanged, { get_caches: () => [], rename_database: () => unchanged });
+    openRename();
+    fireEvent.submit(el("rename-db-name-input")!.closest("form")!);
+    await waitFor(() => expect(el("rename-db-dialog")).toBeNull());
+    expect(fakeAdapter.invoke).toHaveBeenCalledWith("rename_database", { path: `${DIR}/Harz.db`, newName: "Harz" });
+    await act(async () => undefined);
+    expect(toastText()).toBeNull();
+  });
+});
+
+describe("collections whose names differ only in letter case", () => {
+  // Found by exact value: the test DOM's attribute selectors ignore letter case here.
+  const byDbName = (selector: string, name: string) =>
+    [...document.querySelectorAll(selector)].find((e) => e.getAttribute("data-db-name") === name)!;
+  const twins = [entry("HomeZone Müllheim"), entry("homezone müllheim")];
+
+  it.each([
+    ["HomeZone Müllheim", "homezone müllheim"],
+    ["homezone müllheim", "HomeZone Müllheim"],
+  ])("with %s active, only it is marked and %s can be switched to", async (active, twin) => {
+    await startWith(status(active, twins), { get_caches: () => [] });
+    click("db-switcher-btn");
+    const item = (name: string) => byDbName("#db-dropdown [data-db-name]", name);
+    expect(item(active).classList.contains("active")).toBe(true);
+    expect(item(active).querySelector(".dropdown-check")).not.toBeNull();
+    expect(item(twin).classList.contains("active")).toBe(false);
+    expect(item(twin).querySelector(".dropdown-check")).toBeNull();
+    click("db-switcher-btn");
+
+    click("tab-databases");
+    const row = (name: string) => byDbName("tr[data-db-name]", name);
+    expect(row(active).className).toBe("row-active-db");
+    expect(row(active).querySelector(".db-action-switch")).toBeNull();
+    expect(row(twin).className).toBe("");
+    expect(row(twin).querySelector(".db-action-switch")).not.toBeNull();
+  });
 });
 
 describe("backup, delete, switch and remove", () => {

@@ -19,7 +19,8 @@ describe("displayDatabasePath", () => {
   it.each([
     ["an external file in full", "/mnt/usb/Harz.db", false, "/home/a/dbs", "/mnt/usb/Harz.db"],
     ["a managed file relative to the folder", "/home/a/dbs/Harz.db", true, "/home/a/dbs/", "Harz.db"],
-    ["a managed file in a subfolder with forward slashes", "C:\\Data\\dbs\\2024\\Harz.db", true, "c:\\data\\dbs", "2024/Harz.db"],
+    ["a managed file in a subfolder with forward slashes", "C:\\Data\\dbs\\2024\\Harz.db", true, "C:\\Data\\dbs", "2024/Harz.db"],
+    ["a file under a folder of other letter case by its file name", "/home/a/DBS/2024/Harz.db", true, "/home/a/dbs", "Harz.db"],
     ["a managed file elsewhere by its file name", "/other/Harz.db", true, "/home/a/dbs", "Harz.db"],
     ["a managed name without folder unchanged", "Harz.db", true, "/home/a/dbs", "Harz.db"],
   ])("shows %s", (_name, path, managed, dir, shown) => {

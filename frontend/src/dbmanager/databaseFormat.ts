@@ -11,7 +11,7 @@ export function displayDatabasePath(path: string, isManaged: boolean, databasesD
   if (!isManaged) return path;
   const file = path.replace(/\\/g, "/");
   const dir = databasesDir.replace(/\\/g, "/").replace(/\/+$/, "");
-  if (dir && file.toLowerCase().startsWith(`${dir.toLowerCase()}/`)) return file.slice(dir.length + 1);
+  if (dir && file.startsWith(`${dir}/`)) return file.slice(dir.length + 1);
   const slash = file.lastIndexOf("/");
   return slash < 0 ? path : file.slice(slash + 1);
 }

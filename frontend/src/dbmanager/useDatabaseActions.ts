@@ -2,7 +2,7 @@ import { useCallback, useRef, useState, type FormEvent } from "react";
 import { invoke, message, openDialog, saveDialog } from "../host/adapter";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { CacheRecord } from "../app/data/cacheRecord";
-import type { DbStatus } from "../app/data/dbStatus";
+import { listsPresentFile, type DbStatus } from "../app/data/dbStatus";
 import { errorText } from "../app/data/errorText";
 import type { ToastKind } from "../app/toast/useToast";
 import { backupFileName } from "./databaseFormat";
@@ -160,14 +160,18 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
         setRenameError(t.errEnterDbName);
         return;
       }
+      let answered: DbStatus;
       try {
-        setDbStatus(await invoke<DbStatus>("rename_database", { path: renameTarget.path, newName }));
+        answered = await invoke<DbStatus>("rename_database", { path: renameTarget.path, newName });
       } catch (err) {
         setRenameError(errorText(err));
         return;
       }
+      setDbStatus(answered);
       closeRenameDialog();
-      showToast("success", t.toastDbRenamed(renameTarget.name, newName));
+      // The back end leaves a collection renamed to its own name as it was
+      // (the old file is still listed); there is nothing to report then.
+      if (!listsPresentFile(answered, renameTarget.path)) showToast("success", t.toastDbRenamed(renameTarget.name, newName));
     },
     [renameTarget, renameName, t, setDbStatus, closeRenameDialog, showToast],
   );

@@ -28,7 +28,15 @@ export const EMPTY_DB_STATUS: DbStatus = {
   recentDatabases: [],
 };
 
-/** Database paths are compared ignoring letter case, as the back end lists them. */
+/**
+ * Database paths are compared exactly, as the back end keeps them apart: file
+ * names are case-sensitive, so "Harz.db" and "harz.db" are two collections.
+ */
 export function samePath(a: string | null | undefined, b: string | null | undefined): boolean {
-  return a != null && b != null && a.toLowerCase() === b.toLowerCase();
+  return a != null && b != null && a === b;
+}
+
+/** True when the status lists a present file at that path. */
+export function listsPresentFile(status: DbStatus, path: string): boolean {
+  return status.recentDatabases.some((e) => e.exists && samePath(e.path, path));
 }

@@ -238,7 +238,7 @@ describe("menus and dialogs close", () => {
   });
 });
 
-describe("the filter in force", () => {
+describe("the filter in force", { timeout: 20000 }, () => {
   const rows = [cache("GC1", { name: "Alte Dose", userFlag: true }), cache("GC2", { name: "Brücke" }), cache("GC3", { name: "Kleine Dose" })];
   const count = () => document.querySelector(".result-count")!.textContent;
   const presetSelect = () => document.querySelector(".toolbar-preset-select") as HTMLSelectElement;

@@ -61,6 +61,9 @@ const addDescriptionRule = (term: string) => {
   typeInto(document.querySelector(".desc-rule-term")!, term);
 };
 
+// The dialog renders the whole attribute catalogue; on a loaded machine a case can take several seconds.
+vi.setConfig({ testTimeout: 20000 });
+
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 

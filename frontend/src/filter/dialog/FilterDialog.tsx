@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useMemo, useState, type FormEvent } from "react";
 import { FileText, Funnel, MessageSquare, RotateCcw, Tags, X } from "lucide-react";
 import type { CacheRecord } from "../../app/data/cacheRecord";
 import { formatDdm } from "../../domain/coordinates";
@@ -83,6 +83,7 @@ export function FilterDialog(props: FilterDialogProps) {
     return () => window.removeEventListener("keydown", onKey);
   }, [open, naming, closeRef]);
 
+  const update = useCallback((patch: Partial<FilterState>) => setWorking((f) => ({ ...f, ...patch })), []);
   const keys = useMemo(() => matchGroupKeys(working), [working]);
   const descPreview = usePreviewMatches("match_description_rules", keys.description, open, caches.length);
   const logPreview = usePreviewMatches("match_log_filter", keys.log, open, caches.length);
@@ -99,7 +100,6 @@ export function FilterDialog(props: FilterDialogProps) {
 
   const selected = savedFilters.some((p) => p.id === selectedId) ? selectedId : "";
   const selectedPreset = savedFilters.find((p) => p.id === selected) ?? null;
-  const update = (patch: Partial<FilterState>) => setWorking((f) => ({ ...f, ...patch }));
 
   const total = countActiveFilters(working);
   const counts: Record<TabId, number> = {

@@ -1,3 +1,4 @@
+import { memo, useCallback } from "react";
 import { Funnel, Pentagon } from "lucide-react";
 import { AttributePicker } from "../../attributes/AttributePicker";
 import { cacheTypeBadge } from "../../domain/cacheTypes";
@@ -10,6 +11,9 @@ import { DistanceBlock } from "./DistanceBlock";
 import { CheckPills, ClearLink, Field, numberText, readNumber, Section, TextRuleInputs, type UpdateFilter } from "./fields";
 import { newNameRule } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
+
+// The picker draws every attribute tile; it renders again only when its own inputs change, not on each keystroke elsewhere.
+const Attributes = memo(AttributePicker);
 
 const RATING_STEPS = [1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5];
 
@@ -106,6 +110,7 @@ function DateField({ id, label, value, onChange }: { id: string; label: string; 
 export function StandardTab(props: Props) {
   const { filter: f, t, update, lang } = props;
   const nameModified = (r: NameFilterRule) => r.term !== "" || r.operator !== "contains";
+  const setAttributes = useCallback((attributes: FilterState["attributes"]) => update({ attributes }), [update]);
   return (
     <>
       {f.mapArea && (
@@ -257,7 +262,7 @@ export function StandardTab(props: Props) {
         </div>
       </Section>
       <Section title={t.filterSectionAttributes} action={f.attributes.length > 0 && <ClearLink label={t.filterSelectClear} onClick={() => update({ attributes: [] })} />}>
-        <AttributePicker selected={f.attributes} onChange={(attributes) => update({ attributes })} countsById={props.attributeCounts} lang={lang} t={t} maxListHeight={220} />
+        <Attributes selected={f.attributes} onChange={setAttributes} countsById={props.attributeCounts} lang={lang} t={t} maxListHeight={220} />
       </Section>
       <Section title={t.filterSectionFlags}>
         <CheckPills

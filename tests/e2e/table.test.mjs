@@ -125,10 +125,12 @@ async function filterFigures(s) {
   for (const [id, value] of [["#filter-dmax", "3"], ["#filter-found", "unfound"], ["#filter-avail", "active"]]) {
     await s.exec(`const el = document.querySelector(arguments[0]); el.value = arguments[1]; el.dispatchEvent(new Event('change', { bubbles: true }));`, id, value);
   }
-  await s.type("#filter-name", "Brück");
+  // One keystroke that narrows the preview: "Cache 1" to "Cache 12".
+  await s.type("#filter-name", "Cache 1");
+  await sleep(500);
   const preview = "document.querySelector('.filter-preview-count').textContent";
   const before = await s.exec(`return ${preview}`);
-  const dialogKey = await scriptTimeInPage(s, typeInPage("#filter-name", "Brücke"), `${preview} !== ${JSON.stringify(before)}`);
+  const dialogKey = await scriptTimeInPage(s, typeInPage("#filter-name", "Cache 12"), `${preview} !== ${JSON.stringify(before)}`);
   await s.type("#filter-name", "Brück");
   await sleep(500);
   const apply = await scriptTimeInPage(s, "() => document.querySelector('.filter-apply-btn').click()", `${count} !== ${JSON.stringify(all)}`);

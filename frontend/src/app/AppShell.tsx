@@ -6,7 +6,6 @@ import { CreateDatabaseDialog, RenameDatabaseDialog } from "../dbmanager/Databas
 import { DatabasesTab } from "../dbmanager/DatabasesTab";
 import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
 import { useCollectionData } from "./data/useCollectionData";
-import { useDetachedMapFlag } from "./data/useDetachedMapFlag";
 import { useSavedFilters } from "./data/useSavedFilters";
 import { useShellEvents } from "./data/useShellEvents";
 import { useTabs } from "./data/useTabs";
@@ -15,6 +14,8 @@ import { DropOverlay } from "./DropOverlay";
 import { useFilterActions } from "./filter/useFilterActions";
 import { useFilteredCaches } from "./filter/useFilteredCaches";
 import { FilterDialog } from "../filter/dialog/FilterDialog";
+import { useMapHost } from "./map/useMapHost";
+import { MapView } from "../map/MapView";
 import { useGpxImport } from "./import/useGpxImport";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
@@ -24,12 +25,13 @@ import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
 import { ElevationDialog } from "../elevation/ElevationDialog";
+import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
   const { toast, showToast, dismissToast } = useToast();
-  const { settings, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
+  const { settings, updateInfo, setUpdateInfo, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
   const t = uiTexts[settings.language];
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
@@ -81,8 +83,6 @@ export function AppShell() {
     void refreshAll();
   }, [refreshAll]);
 
-  const { mapDetached } = useDetachedMapFlag();
-
   useOnActivePathChange(dbStatus.activePath, workspace.resetForCollection);
 
   useWindowGuards({ macrosActive: tabs.activeTab === "macros", onShowCaches: tabs.showCaches });
@@ -129,6 +129,34 @@ export function AppShell() {
   );
 
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
+
+  const map = useMapHost({
+    dbStatus,
+    caches,
+    filteredCaches,
+    isFiltered,
+    activeFilterCount,
+    selectedCode: workspace.selectedCode,
+    focus: workspace.focus,
+    homeCoords,
+    mapArea: workspace.filter.mapArea,
+    mapViewStateRef: workspace.mapViewStateRef,
+    settings,
+    t,
+    activeTab: tabs.activeTab,
+    selectTab: tabs.selectTab,
+    setSelectedCode: workspace.setSelectedCode,
+    setScrollToCode: workspace.setScrollToCode,
+    setFocus: workspace.setFocus,
+    setMapArea: filterActions.setMapArea,
+    resetFilters: filterActions.resetFilters,
+    openFilter: openFilterDialog,
+    createDb: db.openCreateDialog,
+    openDb: db.openDatabaseFile,
+    importGpx: gpxImport.handleImportGpx,
+    showToast,
+  });
+  const { mapDetached } = map;
 
   return (
     <div className="app-shell">
@@ -197,6 +225,9 @@ export function AppShell() {
             onCheckedCodesChange={workspace.setCheckedCodes}
           />
         }
+        map={<MapView {...map.mapProps} />}
+        onFocusDetachedMap={map.bringForward}
+        onDockMap={map.dock}
         databases={
           <DatabasesTab
             dbStatus={dbStatus}
@@ -240,6 +271,7 @@ export function AppShell() {
         onCompleted={onElevationsCompleted}
         onClose={() => setElevationOpen(false)}
       />
+      <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />

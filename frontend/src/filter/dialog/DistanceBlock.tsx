@@ -3,7 +3,7 @@ import { formatDdm, parseCoordinates } from "../../domain/coordinates";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { isDistanceFilterActive } from "../compareFilters";
 import type { FilterState, HomePoint } from "../filterState";
-import { ChipRow, ClearLink, numberText, readNonNegative, type UpdateFilter } from "./fields";
+import { ChipRow, ClearLink, NumberField, readNonNegative, type UpdateFilter } from "./fields";
 
 const QUICK_RADII_KM = [5, 10, 25, 50, 100];
 
@@ -78,18 +78,8 @@ export function DistanceBlock({ filter: f, customText, homeCoords, t, update, on
           </div>
         )}
         <div className="form-grid-2">
-          <div className="form-field">
-            <label className="modal-label" htmlFor="filter-dist-min">
-              {t.filterDistanceMin}
-            </label>
-            <input id="filter-dist-min" type="number" min={0} step="any" placeholder="0" className="modal-input" value={numberText(f.minDistanceKm)} onChange={(e) => update({ minDistanceKm: readNonNegative(e.target.value) })} />
-          </div>
-          <div className="form-field">
-            <label className="modal-label" htmlFor="filter-dist-max">
-              {t.filterDistanceMax}
-            </label>
-            <input id="filter-dist-max" type="number" min={0} step="any" placeholder="∞" className="modal-input" value={numberText(f.maxDistanceKm)} onChange={(e) => update({ maxDistanceKm: readNonNegative(e.target.value) })} />
-          </div>
+          <NumberField id="filter-dist-min" label={t.filterDistanceMin} min={0} step="any" placeholder="0" read={readNonNegative} value={f.minDistanceKm} onChange={(minDistanceKm) => update({ minDistanceKm })} />
+          <NumberField id="filter-dist-max" label={t.filterDistanceMax} min={0} step="any" placeholder="∞" read={readNonNegative} value={f.maxDistanceKm} onChange={(maxDistanceKm) => update({ maxDistanceKm })} />
         </div>
         <div className="distance-presets-row">
           <span className="distance-presets-label">{t.filterDistancePresets}</span>

@@ -8,7 +8,7 @@ import type { FilterState, HomePoint, MapArea, NameFilterRule } from "../filterS
 import { parseMonthDay } from "../monthDay";
 import type { ValueCount } from "./cleanFilter";
 import { DistanceBlock } from "./DistanceBlock";
-import { CheckPills, ClearLink, Field, numberText, readNumber, Section, TextRuleInputs, type UpdateFilter } from "./fields";
+import { CheckPills, ClearLink, Field, NumberField, numberText, readNumber, Section, TextRuleInputs, type UpdateFilter } from "./fields";
 import { newNameRule } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
 
@@ -69,24 +69,6 @@ function RatingSelect({ id, label, value, onChange }: { id: string; label: strin
           </option>
         ))}
       </select>
-    </Field>
-  );
-}
-
-function NumberField(props: { id: string; label: string; value: number | null; placeholder: string; min?: number; max?: number; step?: string; onChange: (v: number | null) => void }) {
-  return (
-    <Field label={props.label} htmlFor={props.id}>
-      <input
-        id={props.id}
-        type="number"
-        className="modal-input"
-        min={props.min}
-        max={props.max}
-        step={props.step}
-        placeholder={props.placeholder}
-        value={numberText(props.value)}
-        onChange={(e) => props.onChange(readNumber(e.target.value))}
-      />
     </Field>
   );
 }

@@ -129,3 +129,22 @@ export function TextRuleInputs({
     </>
   );
 }
+
+/** A number field of the filter; `read` turns its text into the stored value (blank or unreadable: null). */
+export function NumberField(props: { id: string; label: string; value: number | null; placeholder: string; min?: number; max?: number; step?: string; read?: (text: string) => number | null; onChange: (v: number | null) => void }) {
+  return (
+    <Field label={props.label} htmlFor={props.id}>
+      <input
+        id={props.id}
+        type="number"
+        className="modal-input"
+        min={props.min}
+        max={props.max}
+        step={props.step}
+        placeholder={props.placeholder}
+        value={numberText(props.value)}
+        onChange={(e) => props.onChange((props.read ?? readNumber)(e.target.value))}
+      />
+    </Field>
+  );
+}

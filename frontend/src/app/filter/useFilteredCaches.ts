@@ -4,7 +4,7 @@ import { countActiveFilters, distanceCenter, isDistanceFilterActive } from "../.
 import type { FilterState, HomePoint } from "../../filter/filterState";
 import { matchGroupKeys } from "../../filter/ruleGroups";
 import type { CacheRecord } from "../data/cacheRecord";
-import { useMatchSet } from "../data/useMatchSet";
+import { useMatchSetState } from "../data/useMatchSet";
 
 interface Options {
   caches: CacheRecord[];
@@ -23,8 +23,10 @@ interface Options {
 export function useFilteredCaches({ caches, searchText, filter, homeCoords, activePath, onMatchFailure }: Options) {
   const deferredSearch = useDeferredValue(searchText);
   const keys = useMemo(() => matchGroupKeys(filter), [filter]);
-  const descriptionMatches = useMatchSet("match_description_rules", keys.description, activePath, caches, onMatchFailure);
-  const logMatches = useMatchSet("match_log_filter", keys.log, activePath, caches, onMatchFailure);
+  const description = useMatchSetState("match_description_rules", keys.description, activePath, caches, onMatchFailure);
+  const log = useMatchSetState("match_log_filter", keys.log, activePath, caches, onMatchFailure);
+  const descriptionMatches = description.matches;
+  const logMatches = log.matches;
   const filteredCaches = useMemo(
     () => applyFilter(caches, deferredSearch, filter, descriptionMatches, homeCoords, logMatches),
     [caches, deferredSearch, filter, descriptionMatches, homeCoords, logMatches],
@@ -41,5 +43,7 @@ export function useFilteredCaches({ caches, searchText, filter, homeCoords, acti
     refPointIsCustom: centre !== null && filter.distanceCenterMode === "custom",
     flaggedCount,
     userFlagFilterActive: filter.userFlag === "flagged",
+    /** A match request of the filter in force still runs: the list may still follow the previous rules. */
+    matchPending: description.pending || log.pending,
   };
 }

@@ -11,6 +11,9 @@ import { useShellEvents } from "./data/useShellEvents";
 import { useTabs } from "./data/useTabs";
 import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceState";
 import { DropOverlay } from "./DropOverlay";
+import { useBrowserLinks } from "./browser/useBrowserLinks";
+import { useCacheActions } from "./cacheActions/useCacheActions";
+import type { TransferProgress } from "./cacheActions/cacheActionTypes";
 import { useFilterActions } from "./filter/useFilterActions";
 import { useFilteredCaches } from "./filter/useFilteredCaches";
 import { FilterDialog } from "../filter/dialog/FilterDialog";
@@ -43,6 +46,8 @@ export function AppShell() {
   const [dragOver, setDragOver] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [filterOpen, setFilterOpen] = useState(false);
+  // Shown by the progress overlay of the import and export actions while a copy or move runs.
+  const [, setTransferProgress] = useState<TransferProgress | null>(null);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
@@ -162,6 +167,42 @@ export function AppShell() {
   });
   const { mapDetached } = map;
 
+  const links = useBrowserLinks({
+    activeName: dbStatus.activeName,
+    hasActiveDb: dbStatus.activePath !== null,
+    listingBrowser: settings.listingBrowser,
+    showToast,
+    showGeocachingTab: () => tabs.selectTab("geocaching"),
+  });
+  const cacheActions = useCacheActions({
+    t,
+    activePath: dbStatus.activePath,
+    caches,
+    filteredCaches,
+    isFiltered,
+    matchPending: view.matchPending,
+    refreshAllOrThrow: data.refreshAllOrThrow,
+    reloadStatusAndListOrThrow: data.reloadStatusAndListOrThrow,
+    patchRow: data.patchRow,
+    replaceRow: data.replaceRow,
+    setCaches: data.setCaches,
+    setSelectedCode: workspace.setSelectedCode,
+    setScrollToCode: workspace.setScrollToCode,
+    setCheckedCodes: workspace.setCheckedCodes,
+    setFilter: workspace.setFilter,
+    setTransferProgress,
+    showToast,
+    showCaches: tabs.showCaches,
+    onSendToProjectGc: links.importProjectGcList,
+  });
+  const setHomeCoords = useCallback(
+    (row: { gcCode: string; name: string; lat: number; lon: number }) => {
+      handleSettingsChange({ ...settings, homeLat: row.lat, homeLon: row.lon });
+      showToast("success", t.toastHomeCoordsSet(`${row.gcCode} (${row.name})`));
+    },
+    [handleSettingsChange, settings, showToast, t],
+  );
+
   return (
     <div className="app-shell">
       <TopBar
@@ -218,15 +259,38 @@ export function AppShell() {
             selectedCode={workspace.selectedCode}
             checkedGcCodes={workspace.checkedCodes}
             t={t}
-            onSearchChange={workspace.setSearchText}
-            onOpenFilter={openFilterDialog}
-            onToggleUserFlagFilter={filterActions.toggleUserFlagFilter}
-            onSelectFilterPreset={filterActions.selectFilterPreset}
-            onResetFilters={filterActions.resetFilters}
-            onSelectCode={workspace.setSelectedCode}
-            onClearScrollTo={() => workspace.setScrollToCode(null)}
-            onTableViewChange={(order) => (workspace.tableViewOrderRef.current = order)}
-            onCheckedCodesChange={workspace.setCheckedCodes}
+            isFiltered={isFiltered}
+            filterPending={view.matchPending}
+            refPointIsCustom={view.refPointIsCustom}
+            actions={{
+              onSearchChange: workspace.setSearchText,
+              onOpenFilter: openFilterDialog,
+              onToggleUserFlagFilter: filterActions.toggleUserFlagFilter,
+              onSelectFilterPreset: filterActions.selectFilterPreset,
+              onResetFilters: filterActions.resetFilters,
+              onSelectCode: workspace.setSelectedCode,
+              onClearScrollTo: () => workspace.setScrollToCode(null),
+              onTableViewChange: (order) => (workspace.tableViewOrderRef.current = order),
+              onCheckedCodesChange: workspace.setCheckedCodes,
+              onToggleUserFlag: cacheActions.toggleUserFlag,
+              onBulkSetUserFlag: cacheActions.bulkSetUserFlag,
+              onSavePersonalNote: cacheActions.savePersonalNote,
+              onDeleteCache: cacheActions.deleteCache,
+              onDeleteCaches: cacheActions.deleteCaches,
+              onDeleteFiltered: cacheActions.deleteFiltered,
+              onClearAllUserFlags: cacheActions.clearAllUserFlags,
+              onRadiusFilterFromCache: filterActions.radiusFilterFromCache,
+              onSetHomeCoords: setHomeCoords,
+              onOpenListing: links.openListing,
+              onImportProjectGcList: links.importProjectGcList,
+              onLoadFoundLabs: links.startLabsImport,
+              onShowOnMap: map.showOnMap,
+              onOpenStats: () => tabs.selectTab("stats"),
+              onOpenFetchElevation: openElevationDialog,
+              onCreateDb: db.openCreateDialog,
+              onOpenDb: db.openDatabaseFile,
+              onImportGpx: gpxImport.handleImportGpx,
+            }}
           />
         }
         map={<MapView {...map.mapProps} />}

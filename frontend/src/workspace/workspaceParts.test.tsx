@@ -12,6 +12,8 @@ vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost"))
 
 const t = uiTexts.de;
 const noop = () => {};
+// The first render of a file pays for loading the icon set; on a loaded machine that alone can take seconds.
+vi.setConfig({ testTimeout: 20000 });
 
 describe("the toolbar menus", () => {
   const base = { totalCacheCount: 10, filteredCacheCount: 4, projectGcCacheCount: 3, checkedCount: 0, flaggedCount: 0, isFiltered: true, filterPending: false, t };

@@ -25,9 +25,9 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1213);
+    expect(de).toHaveLength(1214);
     expect(counts).toEqual({
-      string: 1020,
+      string: 1021,
       list: 1,
       "formatter/1": 136,
       "formatter/2": 34,

@@ -59,10 +59,11 @@ const cases: Case[] = [
   ["8 distance from home", { maxDistanceKm: 10 }, "", ["GC1", "GC2", "GC3", "GC7", "gc8", "GCB", "GCC", "GCD", "GCF"]],
   ["8 distance ring", { minDistanceKm: 10, maxDistanceKm: 150 }, "", ["GC4", "GCE"]],
   ["8 without home tests nothing", { maxDistanceKm: 10 }, "", all, { home: null }],
-  ["8 custom centre at 0,0: lab fails, the other is measured", { maxDistanceKm: 1, distanceCenterMode: "custom", distanceCenterLat: 0, distanceCenterLon: 0 }, "", ["GC6"]],
+  // A cache at 0,0 has no usable position, Lab or not (the domain's one unlocated rule).
+  ["8 custom centre at 0,0: caches at 0,0 are not located", { maxDistanceKm: 1, distanceCenterMode: "custom", distanceCenterLat: 0, distanceCenterLon: 0 }, "", []],
   ["8 custom mode without centre tests nothing", { maxDistanceKm: 1, distanceCenterMode: "custom" }, "", all],
   ["9 map rect", { mapArea: { kind: "rect", south: 50.1, north: 51.5, west: 7, east: 9 } }, "", ["GC4", "GCE"]],
-  ["9 map circle at 0,0", { mapArea: { kind: "circle", lat: 0, lon: 0, radiusKm: 5 } }, "", ["GC6"]],
+  ["9 map circle at 0,0", { mapArea: { kind: "circle", lat: 0, lon: 0, radiusKm: 5 } }, "", []],
   ["9 map polygon", { mapArea: { kind: "polygon", points: [{ lat: 47, lon: 11 }, { lat: 49, lon: 11 }, { lat: 49, lon: 13 }, { lat: 47, lon: 13 }] } }, "", ["GC9"]],
   ["10 name groups", { nameRuleGroups: [group("and", rule("dose"), rule("bach", "and", "notContains"))] }, "", ["GC7", "gc8", "GCC"]],
   ["10 A or B and C", { nameRuleGroups: [group("and", rule("mühle"), rule("brücke", "or"), rule("alte"))] }, "", ["GC1"]],

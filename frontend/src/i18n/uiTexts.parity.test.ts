@@ -25,11 +25,11 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1240);
+    expect(de).toHaveLength(1243);
     expect(counts).toEqual({
-      string: 1041,
+      string: 1043,
       list: 1,
-      "formatter/1": 137,
+      "formatter/1": 138,
       "formatter/2": 36,
       "formatter/3": 18,
       "formatter/4": 3,

@@ -343,7 +343,7 @@ export function AppShell() {
               onOpenMysteryTools: openCalculator,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
-              onImportGpx: gpxImport.handleImportGpx,
+              onImportGpx: transfers.handleImportGpx,
             }}
           />
         }

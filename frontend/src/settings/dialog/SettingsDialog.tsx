@@ -10,6 +10,7 @@ import { ErrorLogBlock } from "./ErrorLogBlock";
 import type { ErrorLogInfo } from "./errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
+import { useEscapeKey } from "../../app/keys/useEscapeKey";
 
 export interface SettingsDialogProps {
   open: boolean;
@@ -49,13 +50,7 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
     refreshLogInfo();
   }, [cacherName, homeLat, homeLon, refreshLogInfo]);
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useEscapeKey(true, onClose);
 
   const part = { settings, t, onChange };
   return (

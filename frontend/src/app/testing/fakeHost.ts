@@ -62,4 +62,8 @@ export const fakeAdapter = {
   saveDialog: vi.fn(async (_options?: unknown) => nextDialogAnswer()),
   message: vi.fn(async (_text: string, _options?: unknown) => nextDialogAnswer() === true),
   getVersion: vi.fn(async () => "0.4.20-alpha"),
+  openUrl: vi.fn(async (url: string) => {
+    host.calls.push(`open_url ${url}`);
+    if (!/^(https?|mailto|tel):/.test(url)) throw `Diese Adresse kann nicht geöffnet werden: ${url}`;
+  }),
 };

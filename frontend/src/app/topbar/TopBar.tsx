@@ -34,7 +34,7 @@ export interface TopBarProps extends ExportActions, ImportActions {
   onOpenDbDialog: () => void;
   onSwitchDb: (path: string) => void;
   onOpenSettings: () => void;
-  /** Dialogs of later work; their buttons stay disabled while absent. */
+  /** A dialog button without its callback stays disabled. */
   onOpenHelp?: () => void;
   onOpenAbout?: () => void;
 }

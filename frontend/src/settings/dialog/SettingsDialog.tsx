@@ -11,6 +11,7 @@ import type { ErrorLogInfo } from "./errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
 import { useEscapeKey } from "../../app/keys/useEscapeKey";
+import { PRODUCT_NAME, builtInVersion } from "../../about/productInfo";
 
 export interface SettingsDialogProps {
   open: boolean;
@@ -20,7 +21,7 @@ export interface SettingsDialogProps {
   onClose: () => void;
 }
 
-export const APP_VERSION_TEXT = "Sorvane 0.4.20-alpha";
+export const APP_VERSION_TEXT = `${PRODUCT_NAME} ${builtInVersion}`;
 
 /** The settings dialog; every control saves at once through onChange. */
 export function SettingsDialog(props: SettingsDialogProps) {

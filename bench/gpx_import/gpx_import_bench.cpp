@@ -2,10 +2,16 @@
 // HomeZone query of the shared test data repeated with codes and log ids of
 // their own, imported into a fresh collection through import_gpx_files.
 //   gpx_import_bench [rounds=3]
+// Single steps for bench/compare_import.py, which interleaves them with other
+// tools round by round (one line of seconds each):
+//   gpx_import_bench --generate COPIES FILE   writes the repeated query
+//   gpx_import_bench --import FILE...         one import: "import S drain S"
+//   gpx_import_bench --bare FILE              the bare load of its rows: "bare S"
 // Reports, each as the median of the rounds: the bare XML parse of the same
 // bytes, the GPX reader alone, and the import split at its first "indexing"
 // event into parse + upsert and the index drain; and the peak memory of one
 // import against the file size.
+#include "bare_load.h"
 #include "db/collection_files.h"
 #include "gpx/gpx_import.h"
 #include "gpx/gpx_parser.h"
@@ -75,7 +81,7 @@ struct ImportRound {
     gpx::ImportSummary summary;
 };
 
-ImportRound import_once(const fs::path& file, const fs::path& work, int round) {
+ImportRound import_once(const std::vector<std::string>& files, const fs::path& work, int round) {
     TimingHost host;
     const fs::path data_dir = work / fmt::format("data-{}", round);
     fs::remove_all(data_dir);
@@ -85,7 +91,7 @@ ImportRound import_once(const fs::path& file, const fs::path& work, int round) {
         db::create_database(*state, "bench");
     }
     gpx::GpxImportRequest request;
-    request.paths = {file.string()};
+    request.paths = files;
 
     bench::reset_heap_peak();
     const std::size_t heap_before = bench::heap_in_use();
@@ -131,14 +137,46 @@ double time_reader(const fs::path& file, std::uint64_t expected_caches) {
     return seconds(end - start);
 }
 
+fs::path source_query() {
+    const char* root = std::getenv("SORVANE_SOURCE_DIR");
+    return fs::path(root ? root : SORVANE_SOURCE_DIR) / "../shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+}
+
+int run_step(int argc, char** argv) {
+    const std::string step = argv[1];
+    const fs::path work = GPX_IMPORT_BENCH_DIR;
+    if (step == "--generate" && argc == 4) {
+        const auto file = bench::write_repeated_pocket_query(source_query(), argv[3], std::max(1, std::atoi(argv[2])));
+        fmt::print("caches {} logs {} bytes {}\n", file.caches, file.logs, file.bytes);
+        return 0;
+    }
+    if (step == "--import" && argc >= 3) {
+        const ImportRound round = import_once(std::vector<std::string>(argv + 2, argv + argc), work, 0);
+        if (!round.summary.warnings.empty()) throw std::runtime_error(round.summary.warnings.front());
+        fmt::print("import {:.4f} drain {:.4f} caches {}\n", round.upsert_seconds, round.drain_seconds,
+                   round.summary.imported);
+        return 0;
+    }
+    if (step == "--bare" && argc == 3) {
+        const gpx::GpxReadResult records = gpx::read_gpx_file(argv[2], std::string("someone"));
+        const fs::path database = work / "bare.db";
+        fs::create_directories(work);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
+        fmt::print("bare {:.4f}\n", bench::time_bare_load(records, database));
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
+        return 0;
+    }
+    fmt::print(stderr, "usage: gpx_import_bench [rounds] | --generate COPIES FILE | --import FILE... | --bare FILE\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] == '-') return run_step(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     bench::install_heap_meter();
-    const char* root = std::getenv("SORVANE_SOURCE_DIR");
-    const fs::path source =
-        fs::path(root ? root : SORVANE_SOURCE_DIR) / "../shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+    const fs::path source = source_query();
     const fs::path work = GPX_IMPORT_BENCH_DIR;
     const bench::GeneratedPocketQuery file =
         bench::write_repeated_pocket_query(source, work / "pq-10000.gpx", kCopies);
@@ -150,7 +188,7 @@ int main(int argc, char** argv) {
     std::size_t heap_peak = 0;
     std::int64_t sqlite_peak = 0;
     for (int round = 0; round < rounds; ++round) {
-        last = import_once(file.path, work, round);
+        last = import_once({file.path.string()}, work, round);
         if (last.summary.imported != file.caches || last.summary.logs_imported != file.logs ||
             !last.summary.warnings.empty())
             throw std::runtime_error("the import did not take every cache and log");
@@ -185,7 +223,9 @@ int main(int argc, char** argv) {
                (import_time + drain_time) * 1000, per_second(import_time + drain_time));
     fmt::print("peak heap of one import (C++ + pugixml) {:6.1f} MiB = {:.2f} x file\n", mib(heap_peak),
                static_cast<double>(heap_peak) / static_cast<double>(file.bytes));
-    fmt::print("peak SQLite memory of one import        {:6.1f} MiB\n", mib(static_cast<std::uint64_t>(sqlite_peak)));
+    // Zero when SQLite keeps no memory statistics (the program turns them off).
+    if (sqlite_peak > 0)
+        fmt::print("peak SQLite memory of one import        {:6.1f} MiB\n", mib(static_cast<std::uint64_t>(sqlite_peak)));
     fmt::print("peak resident set of the imports        {:6.1f} MiB = {:.2f} x file\n", mib(peak_rss),
                static_cast<double>(peak_rss) / static_cast<double>(file.bytes));
     return 0;

@@ -66,7 +66,6 @@ CREATE TABLE IF NOT EXISTS caches (
     personal_note TEXT,
     imported_at TEXT NOT NULL DEFAULT (datetime('now'))
 );
-CREATE INDEX IF NOT EXISTS idx_caches_gc_code ON caches(gc_code);
 CREATE INDEX IF NOT EXISTS idx_caches_type ON caches(cache_type);
 CREATE TABLE IF NOT EXISTS waypoints (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -90,7 +89,6 @@ CREATE TABLE IF NOT EXISTS cache_attributes (
     name TEXT NOT NULL,
     UNIQUE(gc_code, attribute_id)
 );
-CREATE INDEX IF NOT EXISTS idx_cache_attributes_gc_code ON cache_attributes(gc_code);
 CREATE TABLE IF NOT EXISTS cache_logs (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     log_id TEXT NOT NULL UNIQUE,
@@ -104,9 +102,7 @@ CREATE TABLE IF NOT EXISTS cache_logs (
     log_lat REAL,
     log_lon REAL
 );
-CREATE INDEX IF NOT EXISTS idx_cache_logs_gc_code ON cache_logs(gc_code);
-CREATE INDEX IF NOT EXISTS idx_cache_logs_date ON cache_logs(log_date DESC);
-CREATE INDEX IF NOT EXISTS idx_cache_logs_gc_date ON cache_logs(gc_code, log_date DESC, id DESC);
+CREATE INDEX IF NOT EXISTS idx_cache_logs_gc_date ON cache_logs(gc_code, log_date DESC, id DESC, log_type, finder);
 INSERT OR IGNORE INTO metadata (key, value) VALUES ('schema_version', '4');
 INSERT OR IGNORE INTO metadata (key, value) VALUES ('created_at', datetime('now'));
 )sql";
@@ -219,6 +215,58 @@ void add_missing_columns(Connection& conn) {
     }
 }
 
+// Indexes that older files carry and that cost every import without serving a
+// statement: the code index repeats the UNIQUE key, the two code-only indexes
+// are prefixes of wider ones, and nothing sorts all logs by date alone.
+constexpr std::array<const char*, 4> kRedundantIndexes{
+    "idx_caches_gc_code",
+    "idx_cache_logs_gc_code",
+    "idx_cache_attributes_gc_code",
+    "idx_cache_logs_date",
+};
+
+// The per-cache log index also carries type and finder, so the cache list's
+// log summary is read from the index alone, without a table lookup per log.
+constexpr const char* kLogIndexName = "idx_cache_logs_gc_date";
+constexpr const char* kLogIndexSql =
+    "CREATE INDEX idx_cache_logs_gc_date ON cache_logs(gc_code, log_date DESC, id DESC, log_type, finder)";
+
+bool index_exists(Connection& conn, const char* name) {
+    auto st = conn.prepare("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1");
+    st.bind(1, name);
+    return st.step();
+}
+
+bool log_index_is_covering(Connection& conn) {
+    auto st = conn.prepare("SELECT 1 FROM pragma_index_info(?1) WHERE name = 'finder'");
+    st.bind(1, kLogIndexName);
+    return st.step();
+}
+
+// Files written before the lean index set: the redundant indexes go and the
+// log index is rebuilt wide, in one savepoint, so an interrupted open leaves
+// either the old set or the new one.
+void migrate_indexes(Connection& conn) {
+    bool stale = !log_index_is_covering(conn);
+    for (const char* name : kRedundantIndexes) stale = stale || index_exists(conn, name);
+    if (!stale) return;
+    conn.exec("SAVEPOINT index_migration");
+    try {
+        for (const char* name : kRedundantIndexes) conn.exec(fmt::format("DROP INDEX IF EXISTS {}", name));
+        if (!log_index_is_covering(conn)) {
+            conn.exec(fmt::format("DROP INDEX IF EXISTS {}", kLogIndexName));
+            conn.exec(kLogIndexSql);
+        }
+        conn.exec("RELEASE index_migration");
+    } catch (const SqliteError&) {
+        try {
+            conn.exec("ROLLBACK TO index_migration; RELEASE index_migration");
+        } catch (const SqliteError&) {
+        }
+        throw;
+    }
+}
+
 bool full_requeue_done(Connection& conn) {
     try {
         return conn.query_int("SELECT value = '2' FROM metadata WHERE key = 'desc_fts_pending_v1'").value_or(0) != 0;
@@ -279,6 +327,7 @@ void init_schema(Connection& conn) {
     if (!full_requeue_done(conn)) {
         step_or_throw("Suchindex-Migration fehlgeschlagen: {}", [&] { conn.exec(kFullRequeueScript); });
     }
+    step_or_throw("Index-Migration fehlgeschlagen: {}", [&] { migrate_indexes(conn); });
     try {
         conn.exec("INSERT OR REPLACE INTO metadata (key, value) VALUES ('schema_version', '10')");
     } catch (const SqliteError&) {

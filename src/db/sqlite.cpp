@@ -13,7 +13,18 @@ std::filesystem::path absolute_normal(const std::filesystem::path& p) {
 }
 
 // Never SQLITE_OPEN_URI: a file name is never read as a URI, whatever the build's default.
+// Before the first connection: the process never reads SQLite's memory
+// statistics, and keeping them costs a global mutex on every allocation.
+void configure_library_once() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused (harmless) once the library is initialised
+        return true;
+    }();
+    (void)configured;
+}
+
 sqlite3* open_handle(const std::string& name, int flags) {
+    configure_library_once();
     if (name.find('\0') != std::string::npos) throw SqliteError(SQLITE_CANTOPEN, "invalid path");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -77,6 +88,7 @@ Statement Connection::prepare(std::string_view sql) {
 
 int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+void Connection::set_last_insert_rowid(int64_t rowid) { sqlite3_set_last_insert_rowid(db_, rowid); }
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 std::string Connection::error_message() const { return sqlite3_errmsg(db_); }
 
@@ -93,13 +105,14 @@ std::optional<std::string> Connection::query_text(std::string_view sql) {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_), text_lifetime_(other.text_lifetime_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         if (stmt_) sqlite3_finalize(stmt_);
         stmt_ = std::exchange(other.stmt_, nullptr);
         db_ = other.db_;
+        text_lifetime_ = other.text_lifetime_;
     }
     return *this;
 }
@@ -121,7 +134,7 @@ Statement& Statement::bind(int index, double value) {
     return *this;
 }
 Statement& Statement::bind(int index, std::string_view text) {
-    check_bind(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    check_bind(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), text_lifetime_, SQLITE_UTF8));
     return *this;
 }
 Statement& Statement::bind_null(int index) {
@@ -159,6 +172,8 @@ void Statement::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
+
+void Statement::rewind() { sqlite3_reset(stmt_); }
 
 int Statement::column_count() const { return sqlite3_column_count(stmt_); }
 bool Statement::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }

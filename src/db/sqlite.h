@@ -39,6 +39,9 @@ public:
     Statement prepare(std::string_view sql);
     int64_t changes() const;
     int64_t last_insert_rowid() const;
+    // Sets the value last_insert_rowid() answers; 0 before an upsert tells an
+    // insert (a new rowid) from an update (still 0).
+    void set_last_insert_rowid(int64_t rowid);
     bool in_transaction() const;
     std::string error_message() const;
     const std::filesystem::path& path() const { return path_; }
@@ -81,6 +84,11 @@ public:
     // Runs to completion; returns sqlite3_changes.
     int64_t run();
     void reset();  // resets and clears bindings
+    void rewind();  // resets and keeps the bindings: for a statement whose every parameter is bound again
+
+    // From now on, texts are bound without a copy: each bound text must stay
+    // unchanged until it is bound again or the statement is finalized.
+    void borrow_bound_texts() { text_lifetime_ = nullptr; }
 
     int column_count() const;
     bool is_null(int col) const;
@@ -102,6 +110,7 @@ private:
     void check_bind(int rc);
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    void (*text_lifetime_)(void*) = SQLITE_TRANSIENT;
 };
 
 // BEGIN DEFERRED on construction (or the given begin text); ROLLBACK in the

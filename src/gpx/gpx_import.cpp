@@ -1,6 +1,7 @@
 #include "gpx/gpx_import.h"
 
 #include "db/db_status.h"
+#include "db/deferred_checkpoint.h"
 #include "db/fts/description_index.h"
 #include "gpx/gpx_parser.h"
 #include "gpx/text.h"
@@ -80,6 +81,7 @@ public:
         : app_(app), request_(request), progress_(app, TransferKind::Import) {}
 
     ImportSummary run() {
+        const db::DeferredCheckpoint deferred(app_);
         build_items();
         const bool single_listing = request_.from_browser && !zip_given_ && items_.size() == 1;
         const ImportSettings settings = read_settings(app_);

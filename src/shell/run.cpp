@@ -103,6 +103,9 @@ int run(int argc, char** argv) {
     GtkHost host(options);
     GtkAppWindow& main_window = host.create_main_window();
     std::unique_ptr<App> app = setup_app(host, data_dir);
+    // Flows under automation aim the on-line services at their own fakes.
+    if (automation)
+        apply_online_overrides(app->online(), std::getenv("SORVANE_DEM_SOURCES"), std::getenv("SORVANE_UPDATE_BASE_URL"));
     Dispatcher dispatcher(*app, build_command_table());
     host.attach(*app, dispatcher);
 

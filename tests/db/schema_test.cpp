@@ -55,9 +55,8 @@ TEST_F(SchemaTest, FreshFileGetsFullSchemaAndMetadata) {
         EXPECT_NE(std::find(tables.begin(), tables.end(), t), tables.end()) << t;
     }
     EXPECT_EQ(names_of(conn, "index"),
-              (std::vector<std::string>{"idx_cache_attributes_gc_code", "idx_cache_logs_date",
-                                        "idx_cache_logs_gc_code", "idx_cache_logs_gc_date", "idx_caches_gc_code",
-                                        "idx_caches_type", "idx_caches_user_flag", "idx_waypoints_parent"}));
+              (std::vector<std::string>{"idx_cache_logs_gc_date", "idx_caches_type", "idx_caches_user_flag",
+                                        "idx_waypoints_parent"}));
     EXPECT_EQ(names_of(conn, "trigger"),
               (std::vector<std::string>{"trg_caches_desc_fts_delete", "trg_caches_desc_fts_insert",
                                         "trg_caches_desc_fts_update"}));
@@ -114,10 +113,73 @@ TEST_F(SchemaTest, OldFileIsMigratedInOrderAndRequeued) {
                                         "long_description_html", "gpx_desc", "sym", "user_data_1", "user_data_2",
                                         "user_data_3", "user_data_4", "user_flag", "personal_note"}));
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM caches WHERE user_flag = 0 AND personal_note IS NULL"), 2);
-    EXPECT_EQ(names_of(conn, "index").size(), 8u);
+    EXPECT_EQ(names_of(conn, "index").size(), 4u);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 2);
     EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "2");
     EXPECT_EQ(meta(conn, "schema_version"), "10");
+}
+
+std::vector<std::string> index_columns(Connection& conn, const std::string& index) {
+    auto st = conn.prepare("SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+    st.bind(1, index);
+    std::vector<std::string> out;
+    while (st.step()) out.push_back(st.is_null(0) ? "<rowid>" : st.get_text(0));
+    return out;
+}
+
+std::string query_plan(Connection& conn, const std::string& sql) {
+    auto st = conn.prepare("EXPLAIN QUERY PLAN " + sql);
+    std::string plan;
+    while (st.step()) plan += st.get_text(3) + "\n";
+    return plan;
+}
+
+// A file with the older index set: the four redundant indexes go, the log
+// index becomes the covering one, the rows stay, and a second open changes nothing.
+TEST_F(SchemaTest, OlderIndexSetIsReplacedAndRowsStay) {
+    {
+        auto conn = open_fresh();
+        init_schema(conn);
+        conn.exec(R"sql(
+            DROP INDEX idx_cache_logs_gc_date;
+            CREATE INDEX idx_caches_gc_code ON caches(gc_code);
+            CREATE INDEX idx_cache_attributes_gc_code ON cache_attributes(gc_code);
+            CREATE INDEX idx_cache_logs_gc_code ON cache_logs(gc_code);
+            CREATE INDEX idx_cache_logs_date ON cache_logs(log_date DESC);
+            CREATE INDEX idx_cache_logs_gc_date ON cache_logs(gc_code, log_date DESC, id DESC);
+            INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC1', 'Eins', 1, 2);
+            INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text)
+                VALUES ('1', 'GC1', '2024-01-01', 'Found it', 'Anna', 'TFTC');
+        )sql");
+    }
+    auto conn = open_fresh();
+    init_schema(conn);
+    EXPECT_EQ(names_of(conn, "index"),
+              (std::vector<std::string>{"idx_cache_logs_gc_date", "idx_caches_type", "idx_caches_user_flag",
+                                        "idx_waypoints_parent"}));
+    EXPECT_EQ(index_columns(conn, "idx_cache_logs_gc_date"),
+              (std::vector<std::string>{"gc_code", "log_date", "id", "log_type", "finder"}));
+    EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_logs WHERE gc_code = 'GC1'"), 1);
+    EXPECT_EQ(conn.query_text("PRAGMA integrity_check"), "ok");
+    const std::string before = conn.query_text("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema ORDER BY name)").value_or("");
+    init_schema(conn);
+    EXPECT_EQ(conn.query_text("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema ORDER BY name)"), before);
+}
+
+// The statements the narrower indexes served find their rows through the wider
+// ones; the list's log summary reads the log index alone.
+TEST_F(SchemaTest, StatementsKeepIndexedPlans) {
+    auto conn = open_fresh();
+    init_schema(conn);
+    for (const char* sql : {"SELECT 1 FROM caches WHERE gc_code = 'GC1'",
+                            "SELECT 1 FROM cache_logs WHERE gc_code = 'GC1'",
+                            "DELETE FROM cache_attributes WHERE gc_code = 'GC1'"}) {
+        EXPECT_EQ(query_plan(conn, sql).find("SCAN"), std::string::npos) << sql << "\n" << query_plan(conn, sql);
+    }
+    EXPECT_NE(query_plan(conn, "SELECT gc_code, log_date, log_type, finder FROM cache_logs "
+                               "ORDER BY gc_code, log_date DESC, id DESC")
+                  .find("COVERING INDEX idx_cache_logs_gc_date"),
+              std::string::npos);
 }
 
 TEST_F(SchemaTest, RequeueRunsOnceAndClearsIndexRows) {

@@ -24,6 +24,8 @@ import { TabArea } from "./tabs/TabArea";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
+import { ElevationDialog } from "../elevation/ElevationDialog";
+import type { ElevationFetchResult } from "../elevation/elevationModel";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
@@ -42,6 +44,7 @@ export function AppShell() {
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
+  const [elevationOpen, setElevationOpen] = useState(false);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -104,6 +107,19 @@ export function AppShell() {
     [caches, checkedSet, filteredCaches],
   );
 
+  const { reloadList } = data;
+  const openElevationDialog = useCallback(() => {
+    closeMenus();
+    setElevationOpen(true);
+  }, [closeMenus]);
+  const onElevationsCompleted = useCallback(
+    async (r: ElevationFetchResult) => {
+      await reloadList();
+      showToast("success", t.toastElevationsUpdated(r.updated));
+    },
+    [reloadList, showToast, t],
+  );
+
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
   return (
@@ -135,6 +151,7 @@ export function AppShell() {
         onOpenSettings={() => setSettingsOpen(true)}
         onOpenHelp={() => setHelpOpen(true)}
         onOpenAbout={() => setAboutOpen(true)}
+        onFetchElevations={openElevationDialog}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -188,6 +205,15 @@ export function AppShell() {
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
       <HelpDialog open={helpOpen} lang={settings.language} t={t} onClose={() => setHelpOpen(false)} />
       <AboutDialog open={aboutOpen} lang={settings.language} t={t} onClose={() => setAboutOpen(false)} />
+      <ElevationDialog
+        open={elevationOpen}
+        allCaches={caches}
+        filteredCaches={filteredCaches}
+        selectedGcCodes={workspace.checkedCodes}
+        t={t}
+        onCompleted={onElevationsCompleted}
+        onClose={() => setElevationOpen(false)}
+      />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />

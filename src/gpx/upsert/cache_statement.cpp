@@ -127,9 +127,10 @@ std::optional<std::int64_t> flag_value(const std::optional<bool>& flag) {
     return *flag ? 1 : 0;
 }
 
-std::optional<std::string> note_value(const std::optional<std::string>& note) {
+// A view into the record: the statement borrows its texts.
+std::optional<std::string_view> note_value(const std::optional<std::string>& note) {
     if (!note) return std::nullopt;
-    return std::string(trim_unicode(*note));
+    return trim_unicode(*note);
 }
 
 }  // namespace
@@ -150,7 +151,13 @@ void bind_cache(db::Statement& s, const GpxCache& c, const std::string& gc_code)
     s.bind(28, c.user_data_1).bind(29, c.user_data_2).bind(30, c.user_data_3).bind(31, c.user_data_4);
     s.bind(32, c.has_corrected_coords).bind(33, c.orig_lat).bind(34, c.orig_lon).bind(35, c.found_date);
     s.bind(36, storable_elevation(c.elevation)).bind(37, c.found_log_id).bind(38, flag_value(c.user_flag));
-    s.bind(39, note_value(c.personal_note)).bind(40, c.has_cache_data);
+    const std::optional<std::string_view> note = note_value(c.personal_note);
+    if (note) {
+        s.bind(39, *note);
+    } else {
+        s.bind_null(39);
+    }
+    s.bind(40, c.has_cache_data);
 }
 
 }  // namespace sorvane::gpx::upsert

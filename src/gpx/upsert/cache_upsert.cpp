@@ -19,7 +19,10 @@ constexpr const char* kLogUpsert =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)\n"
     "ON CONFLICT(log_id) DO UPDATE SET gc_code = excluded.gc_code, log_date = excluded.log_date,\n"
     "    log_type = excluded.log_type, finder = excluded.finder, finder_id = excluded.finder_id,\n"
-    "    text = excluded.text, encoded = excluded.encoded, log_lat = excluded.log_lat, log_lon = excluded.log_lon";
+    "    text = excluded.text, encoded = excluded.encoded, log_lat = excluded.log_lat, log_lon = excluded.log_lon\n"
+    // A log stored for another cache stays where it is: nothing changes, and
+    // only then is its owner looked up for the warning.
+    "WHERE cache_logs.gc_code = excluded.gc_code COLLATE NOCASE";
 
 // Moving a stored cache that differs only in letter case to the upper-case key,
 // with everything that names it.
@@ -53,22 +56,31 @@ class CacheUpsert::Statements {
 public:
     explicit Statements(db::Connection& conn)
         : conn_(conn),
-          cache_exists_(upsert::prepare(conn, "SELECT 1 FROM caches WHERE gc_code = ?1")),
           cache_(upsert::prepare(conn, upsert::cache_upsert_sql())),
           drop_attributes_(upsert::prepare(conn, "DELETE FROM cache_attributes WHERE gc_code = ?1")),
           store_attribute_(upsert::prepare(
               conn, "INSERT OR REPLACE INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES (?1, ?2, ?3, ?4)")),
           log_owner_(upsert::prepare(conn, "SELECT gc_code FROM cache_logs WHERE log_id = ?1")),
           log_(upsert::prepare(conn, kLogUpsert)) {
+        // Every parameter is bound again for each row, from the record or the
+        // code that outlive the statement's run.
+        for (db::Statement* s : {&cache_, &drop_attributes_, &store_attribute_, &log_}) s->borrow_bound_texts();
         read_case_variants();
+        run_or_fail([&] {
+            orphan_attributes_possible_ = conn.query_int("SELECT EXISTS (SELECT 1 FROM cache_attributes)").value_or(1) != 0;
+        });
     }
 
     UpsertOutcome upsert(const GpxCache& cache, std::vector<std::string>& warnings) {
         const std::string code = normalized_gc_code(cache.gc_code);
         UpsertOutcome outcome;
-        outcome.existed = upsert::lookup_text(cache_exists_, code).has_value() || adopt_case_variant(code);
-        write_cache_row(cache, code);
-        if (!cache.attributes.empty()) write_attributes(cache, code);
+        const bool adopted = adopt_case_variant(code);
+        const bool inserted = write_cache_row(cache, code);
+        outcome.existed = adopted || !inserted;
+        // A new cache has no attribute rows unless another tool left rows
+        // without their cache; before the first attribute of a collection
+        // there can be none.
+        if (!cache.attributes.empty()) write_attributes(cache, code, !outcome.existed);
         for (const GpxLog& log : cache.logs) write_log(log, code, outcome, warnings);
         return outcome;
     }
@@ -101,22 +113,27 @@ private:
         return true;
     }
 
-    void write_cache_row(const GpxCache& cache, const std::string& code) {
+    // Whether the row was inserted (a new cache) rather than updated.
+    bool write_cache_row(const GpxCache& cache, const std::string& code) {
         try {
-            cache_.reset();
+            cache_.rewind();
             upsert::bind_cache(cache_, cache, code);
+            conn_.set_last_insert_rowid(0);
             cache_.run();
+            return conn_.last_insert_rowid() != 0;
         } catch (const db::SqliteError& e) {
             throw UserError(fts::item_save_error(code, e));
         }
     }
 
-    void write_attributes(const GpxCache& cache, const std::string& code) {
+    void write_attributes(const GpxCache& cache, const std::string& code, bool new_cache) {
         run_or_fail([&] {
-            drop_attributes_.reset();
-            drop_attributes_.bind(1, code).run();
+            if (!new_cache || orphan_attributes_possible_) {
+                drop_attributes_.rewind();
+                drop_attributes_.bind(1, code).run();
+            }
             for (const GpxAttribute& attribute : cache.attributes) {
-                store_attribute_.reset();
+                store_attribute_.rewind();
                 store_attribute_.bind(1, code).bind(2, attribute.attribute_id).bind(3, attribute.inc);
                 store_attribute_.bind(4, attribute.name).run();
             }
@@ -125,31 +142,34 @@ private:
 
     void write_log(const GpxLog& log, const std::string& code, UpsertOutcome& outcome,
                    std::vector<std::string>& warnings) {
-        const std::optional<std::string> owner = upsert::lookup_text(log_owner_, log.log_id);
-        if (owner && !upsert::same_code(*owner, code)) {
-            warnings.push_back(fmt::format("Log '{}' gehört zu Cache '{}' und wurde für '{}' nicht übernommen.",
-                                           log.log_id, *owner, code));
-            return;
-        }
+        std::int64_t changed = 0;
         try {
-            log_.reset();
+            log_.rewind();
             log_.bind(1, log.log_id).bind(2, code).bind(3, log.log_date).bind(4, log.log_type).bind(5, log.finder);
             log_.bind(6, log.finder_id).bind(7, log.text).bind(8, log.encoded).bind(9, log.log_lat);
-            log_.bind(10, log.log_lon).run();
+            log_.bind(10, log.log_lon);
+            conn_.set_last_insert_rowid(0);
+            changed = log_.run();
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Fehler beim Speichern von Log '{}': {}", log.log_id, e.what()));
         }
-        ++(owner ? outcome.logs_updated : outcome.logs_imported);
+        if (changed == 0) {
+            const std::string owner = upsert::lookup_text(log_owner_, log.log_id).value_or("");
+            warnings.push_back(fmt::format("Log '{}' gehört zu Cache '{}' und wurde für '{}' nicht übernommen.",
+                                           log.log_id, owner, code));
+            return;
+        }
+        ++(conn_.last_insert_rowid() != 0 ? outcome.logs_imported : outcome.logs_updated);
     }
 
     db::Connection& conn_;
-    db::Statement cache_exists_;
     db::Statement cache_;
     db::Statement drop_attributes_;
     db::Statement store_attribute_;
     db::Statement log_owner_;
     db::Statement log_;
     std::unordered_map<std::string, std::string> case_variants_;
+    bool orphan_attributes_possible_ = true;
 };
 
 CacheUpsert::CacheUpsert(db::Connection& conn) : statements_(std::make_unique<Statements>(conn)) {}

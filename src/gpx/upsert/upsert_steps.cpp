@@ -31,6 +31,4 @@ std::optional<std::string> lookup_text(db::Statement& lookup, std::string_view k
     }
 }
 
-bool same_code(std::string_view a, std::string_view b) { return iequals_ascii(a, b); }
-
 }  // namespace sorvane::gpx::upsert

@@ -19,7 +19,4 @@ db::Connection& require_connection(db::Connection* conn);
 // absent when there is none; UserError with the database's text on failure.
 std::optional<std::string> lookup_text(db::Statement& lookup, std::string_view key);
 
-// Whether two codes name the same cache (ASCII letter case ignored).
-bool same_code(std::string_view a, std::string_view b);
-
 }  // namespace sorvane::gpx::upsert

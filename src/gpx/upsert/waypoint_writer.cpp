@@ -15,7 +15,9 @@ constexpr const char* kWaypointUpsert =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, datetime('now'))\n"
     "ON CONFLICT(code) DO UPDATE SET parent_gc_code = excluded.parent_gc_code, prefix = excluded.prefix,\n"
     "    name = excluded.name, waypoint_type = excluded.waypoint_type, lat = excluded.lat, lon = excluded.lon,\n"
-    "    comment = excluded.comment, url = excluded.url, updated_at = datetime('now')";
+    "    comment = excluded.comment, url = excluded.url, updated_at = datetime('now')\n"
+    // A waypoint stored for another cache stays where it is.
+    "WHERE waypoints.parent_gc_code = excluded.parent_gc_code COLLATE NOCASE";
 
 bool marks_corrected_coordinates(const GpxWaypoint& waypoint) {
     const std::string name = ascii_lower(waypoint.name);
@@ -30,26 +32,32 @@ public:
     explicit WaypointWriter(db::Connection& conn)
         : conn_(conn),
           owner_(upsert::prepare(conn, "SELECT parent_gc_code FROM waypoints WHERE code = ?1")),
-          store_(upsert::prepare(conn, kWaypointUpsert)) {}
+          store_(upsert::prepare(conn, kWaypointUpsert)) {
+        store_.borrow_bound_texts();
+    }
 
     void write(const GpxWaypoint& waypoint, WaypointWriteResult& result) {
         const std::string parent = normalized_gc_code(waypoint.parent_gc_code);
-        const std::optional<std::string> owner = upsert::lookup_text(owner_, waypoint.code);
-        if (owner && !upsert::same_code(*owner, parent)) {
-            result.warnings.push_back(fmt::format("Wegpunkt '{}' gehört zu Cache '{}' und wurde für '{}' nicht übernommen.",
-                                                  waypoint.code, *owner, parent));
-            return;
-        }
+        std::int64_t changed = 0;
         try {
-            store_.reset();
+            store_.rewind();
             store_.bind(1, waypoint.code).bind(2, parent).bind(3, waypoint.prefix).bind(4, waypoint.name);
             store_.bind(5, waypoint.waypoint_type).bind(6, waypoint.lat).bind(7, waypoint.lon);
-            store_.bind(8, waypoint.comment).bind(9, waypoint.url).run();
+            store_.bind(8, waypoint.comment).bind(9, waypoint.url);
+            conn_.set_last_insert_rowid(0);
+            changed = store_.run();
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Fehler beim Speichern von Wegpunkt '{}': {}", waypoint.code, e.what()));
         }
+        if (changed == 0) {
+            const std::string owner = upsert::lookup_text(owner_, waypoint.code).value_or("");
+            result.warnings.push_back(fmt::format("Wegpunkt '{}' gehört zu Cache '{}' und wurde für '{}' nicht übernommen.",
+                                                  waypoint.code, owner, parent));
+            return;
+        }
+        const bool inserted = conn_.last_insert_rowid() != 0;
         if (marks_corrected_coordinates(waypoint)) mark_parent(parent);
-        ++(owner ? result.updated : result.imported);
+        ++(inserted ? result.imported : result.updated);
     }
 
 private:

@@ -1,3 +1,4 @@
+import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
 import { ArrowLeft, ArrowUp, CircleAlert, CircleCheck, Download, Info, LoaderCircle, RefreshCw, Scale, ScrollText, X } from "lucide-react";
 import type { UiLanguage, UiTextTable } from "../i18n/uiTexts";
 import { useEscapeKey } from "../app/keys/useEscapeKey";
@@ -26,13 +27,7 @@ export function AboutDialog({ open, lang, t, onClose }: AboutDialogProps) {
   const Icon = PAGE_ICON[page];
   const title = page === "main" ? t.aboutTitle : page === "changelog" ? t.aboutChangelogTitle : t.aboutLicensesTitle;
   return (
-    <div
-      className="modal-backdrop"
-      id="about-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget && !installing) onClose();
-      }}
-    >
+    <ModalBackdrop id="about-backdrop" onPress={() => !installing && onClose()}>
       <div
         className={`modal-card about-modal${page !== "main" ? " about-modal-changelog" : ""}`}
         role="dialog"
@@ -87,7 +82,7 @@ export function AboutDialog({ open, lang, t, onClose }: AboutDialogProps) {
           )}
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }
 

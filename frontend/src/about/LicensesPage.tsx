@@ -14,15 +14,7 @@ export function LicensesPage({ lang, t }: { lang: UiLanguage; t: UiTextTable }) 
         <h4 className="license-card-title">{t.aboutLicensesDataTitle}</h4>
         <ul className="license-list">
           {dataSourceCredits(lang).map((row) => (
-            <li key={row.name} className="license-item">
-              <div className="license-item-head">
-                <LinkButton url={row.url} className="license-item-name">
-                  {row.name}
-                </LinkButton>
-                <span className="license-badge">{row.license}</span>
-              </div>
-              <div className="license-item-meta">{row.note}</div>
-            </li>
+            <CreditRow key={row.name} name={row.name} url={row.url} license={row.license} meta={row.note} />
           ))}
         </ul>
       </section>
@@ -30,15 +22,7 @@ export function LicensesPage({ lang, t }: { lang: UiLanguage; t: UiTextTable }) 
         <h4 className="license-card-title">{t.aboutLicensesOssTitle}</h4>
         <ul className="license-list">
           {openSourceCredits.map((row) => (
-            <li key={row.name} className="license-item">
-              <div className="license-item-head">
-                <LinkButton url={row.url} className="license-item-name">
-                  {row.name} {row.version}
-                </LinkButton>
-                <span className="license-badge">{row.license}</span>
-              </div>
-              <div className="license-item-meta">{row.copyright}</div>
-            </li>
+            <CreditRow key={row.name} name={`${row.name} ${row.version}`} url={row.url} license={row.license} meta={row.copyright} />
           ))}
         </ul>
       </section>
@@ -52,5 +36,19 @@ export function LicensesPage({ lang, t }: { lang: UiLanguage; t: UiTextTable }) 
         ))}
       </section>
     </div>
+  );
+}
+
+function CreditRow({ name, url, license, meta }: { name: string; url: string; license: string; meta: string }) {
+  return (
+    <li className="license-item">
+      <div className="license-item-head">
+        <LinkButton url={url} className="license-item-name">
+          {name}
+        </LinkButton>
+        <span className="license-badge">{license}</span>
+      </div>
+      <div className="license-item-meta">{meta}</div>
+    </li>
   );
 }

@@ -1,3 +1,4 @@
+import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { BookOpen, Lightbulb, Search, X } from "lucide-react";
 import type { UiLanguage, UiTextTable } from "../i18n/uiTexts";
@@ -25,13 +26,7 @@ export function HelpDialog({ open, lang, t, onClose }: HelpDialogProps) {
   useEscapeKey(open, onClose);
   if (!open) return null;
   return (
-    <div
-      className="modal-backdrop"
-      id="help-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
+    <ModalBackdrop id="help-backdrop" onPress={onClose}>
       <div className="modal-card help-modal" role="dialog" aria-modal="true" aria-labelledby="help-modal-title" id="help-dialog">
         <div className="modal-header">
           <h3 id="help-modal-title" className="modal-title-with-icon">
@@ -77,7 +72,7 @@ export function HelpDialog({ open, lang, t, onClose }: HelpDialogProps) {
           </button>
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }
 

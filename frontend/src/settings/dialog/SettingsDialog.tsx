@@ -1,3 +1,4 @@
+import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
 import { useCallback, useEffect, useState } from "react";
 import { Settings, X } from "lucide-react";
 import { invoke } from "../../host/adapter";
@@ -55,13 +56,7 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
 
   const part = { settings, t, onChange };
   return (
-    <div
-      className="modal-backdrop"
-      id="settings-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
+    <ModalBackdrop id="settings-backdrop" onPress={onClose}>
       <div className="modal-card settings-modal" role="dialog" aria-modal="true" aria-labelledby="settings-modal-title" id="settings-dialog">
         <div className="modal-header">
           <h3 id="settings-modal-title" className="modal-title-with-icon">
@@ -100,6 +95,6 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
           </button>
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }

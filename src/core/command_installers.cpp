@@ -13,6 +13,7 @@ CommandTable build_command_table() {
     install_gpx_commands(table);
     install_map_commands(table);
     install_elevation_commands(table);
+    install_update_commands(table);
     return table;
 }
 

@@ -91,6 +91,7 @@ struct Transfer {
     std::string scheme;
     bool in_block = false;
     bool location_seen = false;
+    std::string location;
     std::optional<uint64_t> content_length;
     bool head_done = false;
     ResponseHead head;
@@ -116,12 +117,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
         if (status >= 100 && status < 200) return n;
         if (status >= 300 && status < 400 && t.location_seen && t.options->max_redirects > 0) {
             // libcurl follows it; only to an allowed address of the same scheme.
-            char* target = nullptr;
-            curl_easy_getinfo(t.curl, CURLINFO_REDIRECT_URL, &target);
-            auto s = target ? split_url(target) : std::nullopt;
-            if (!s || !split_allowed(*s) || s->scheme != t.scheme) {
-                t.stopped = fmt::format("Weiterleitung abgelehnt ({})", target ? target : "ohne Ziel");
-                return 0;
+            // A relative target stays on the same server.
+            if (t.location.find("://") != std::string::npos || t.location.rfind("//", 0) == 0) {
+                auto s = split_url(t.location.rfind("//", 0) == 0 ? t.scheme + ":" + t.location : t.location);
+                if (!s || !split_allowed(*s) || s->scheme != t.scheme) {
+                    t.stopped = fmt::format("Weiterleitung abgelehnt ({})", t.location);
+                    return 0;
+                }
             }
             return n;
         }
@@ -142,7 +144,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.remove_suffix(1);
-    if (name == "location") t.location_seen = true;
+    if (name == "location") {
+        t.location_seen = true;
+        t.location = std::string(value);
+    }
     if (name == "transfer-encoding") t.content_length.reset();
     if (name == "content-length" && !value.empty() && value.size() <= 19) {
         uint64_t v = 0;

@@ -93,8 +93,10 @@ export const flows = {
       const shellVersion = await s.run("const done = arguments[0]; window.__SORVANE__.plugin('app|version').then(done, (e) => done(String(e)));");
       await s.click("#open-about");
       await s.waitFor(`return document.getElementById('about-version').textContent === ${JSON.stringify(shellVersion)}`);
+      const answer = await s.invoke("check_for_updates");
+      assert.equal(answer.ok, false, "no update server is configured in this build");
       await s.click("#about-check");
-      await s.waitFor("return (document.getElementById('about-update-status') || {}).textContent === 'Diese Funktion ist noch nicht verfügbar.'");
+      await s.waitFor(`return (document.getElementById('about-update-status') || {}).textContent === ${JSON.stringify(answer.error)}`);
       assert.equal(await s.exec("return document.getElementById('about-update-status').getAttribute('role')"), "alert");
       await s.waitFor("const i = document.querySelector('.about-icon'); return i.complete && i.naturalWidth > 0");
       await paint();

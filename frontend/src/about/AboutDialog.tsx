@@ -6,7 +6,8 @@ import { ChangelogPage } from "./ChangelogPage";
 import { LicensesPage } from "./LicensesPage";
 import { LinkButton } from "./LinkButton";
 import { PRODUCT_NAME, productAuthor } from "./productInfo";
-import { updateProgressLabel, type UpdateProgress } from "./updateProgress";
+import type { UpdateProgress } from "./updateProgress";
+import { UpdateProgressBox } from "../update/UpdateProgressBox";
 import { useAboutState, type UpdateCheckState } from "./useAboutState";
 
 export interface AboutDialogProps {
@@ -148,28 +149,13 @@ function UpdateStatus(props: { check: UpdateCheckState; installing: boolean; pro
           </LinkButton>
         )
       ) : props.installing && props.progress ? (
-        <UpdateProgressBox progress={props.progress} t={t} />
+        <UpdateProgressBox progress={props.progress} t={t} labelId="about-progress-label" />
       ) : (
         <button type="button" className="btn btn-primary btn-sm about-update-download-btn" id="about-install" disabled={props.installing} onClick={props.onInstall}>
           <Download size={14} aria-hidden />
           {t.updateDownloadBtn}
         </button>
       )}
-    </div>
-  );
-}
-
-function UpdateProgressBox({ progress, t }: { progress: UpdateProgress; t: UiTextTable }) {
-  const known = progress.percent !== null;
-  return (
-    <div className="update-progress-box">
-      <div className="update-progress-label">
-        <LoaderCircle size={14} className="spin" aria-hidden />
-        <span id="about-progress-label">{updateProgressLabel(progress, t)}</span>
-      </div>
-      <div className="update-progress-track">
-        <div className={`update-progress-fill${known ? "" : " indeterminate"}`} style={known ? { width: `${progress.percent}%` } : undefined} />
-      </div>
     </div>
   );
 }

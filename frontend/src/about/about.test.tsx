@@ -161,14 +161,19 @@ describe("AboutDialog", () => {
   });
 
   it("offers the link instead of the installation when the result cannot install itself, and a refused link changes nothing", async () => {
-    resetHost({ check_for_updates: () => result({ canAutoInstall: false, downloadUrl: "file:///etc/passwd" }) });
+    resetHost({
+      check_for_updates: () => result({ canAutoInstall: false, downloadUrl: "file:///etc/passwd" }),
+      "opener|open_url": () => {
+        throw "Diese Adresse kann nicht geöffnet werden: file:///etc/passwd";
+      },
+    });
     render(<Harness />);
     fireEvent.click(el("about-check")!);
     await waitFor(() => expect(status()!.textContent).toContain("Version 0.5.0 ist verfügbar."));
     expect(el("about-install")).toBeNull();
     fireEvent.click(status()!.querySelector(".update-link-btn")!);
     await act(async () => undefined);
-    expect(host.calls).toContain("open_url file:///etc/passwd");
+    expect(fakeAdapter.openUrl).toHaveBeenCalledWith("file:///etc/passwd");
     expect(status()!.textContent).toContain("Version 0.5.0 ist verfügbar.");
     expect(el("about-dialog")!.getAttribute("data-page")).toBe("main");
   });

@@ -4,6 +4,7 @@ import { errorText } from "../app/data/errorText";
 import type { UpdateCheckResult } from "../settings/updateCheck";
 import { builtInVersion } from "./productInfo";
 import type { UpdateProgress } from "./updateProgress";
+import { UPDATE_PROGRESS_EVENT } from "../update/UpdateDialog";
 
 export type AboutPage = "main" | "changelog" | "licenses";
 
@@ -37,7 +38,7 @@ export function useAboutState(open: boolean) {
       },
       () => undefined,
     );
-    const subscription = listen<UpdateProgress>("update-download-progress", (e) => setProgress(e.payload));
+    const subscription = listen<UpdateProgress>(UPDATE_PROGRESS_EVENT, (e) => setProgress(e.payload));
     return () => unlisten(subscription);
   }, [open]);
 

@@ -28,6 +28,7 @@ import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
+import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 
@@ -109,6 +110,16 @@ export function AppShell() {
   const exportCaches = useMemo(
     () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
     [caches, checkedSet, filteredCaches],
+  );
+
+  const [calculatorOpen, setCalculatorOpen] = useState(false);
+  const openCalculator = useCallback(() => {
+    closeMenus();
+    setCalculatorOpen(true);
+  }, [closeMenus]);
+  const selectedCache = useMemo(
+    () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
+    [caches, workspace.selectedCode],
   );
 
   const { reloadList } = data;
@@ -198,6 +209,7 @@ export function AppShell() {
         onOpenHelp={() => setHelpOpen(true)}
         onOpenAbout={() => setAboutOpen(true)}
         onFetchElevations={openElevationDialog}
+        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -252,8 +264,22 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+<<<<<<< HEAD
       <HelpDialog open={helpOpen} lang={settings.language} t={t} onClose={() => setHelpOpen(false)} />
       <AboutDialog open={aboutOpen} lang={settings.language} t={t} onClose={() => setAboutOpen(false)} />
+=======
+      <MysteryCalculatorDialog
+        open={calculatorOpen}
+        selectedCache={selectedCache}
+        homeCoords={homeCoords}
+        hasActiveDb={dbStatus.activePath !== null}
+        lang={settings.language}
+        t={t}
+        onWaypointsChanged={() => void refreshAll()}
+        onToast={showToast}
+        onClose={() => setCalculatorOpen(false)}
+      />
+>>>>>>> main
       <ElevationDialog
         open={elevationOpen}
         allCaches={caches}

@@ -264,10 +264,8 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
-<<<<<<< HEAD
       <HelpDialog open={helpOpen} lang={settings.language} t={t} onClose={() => setHelpOpen(false)} />
       <AboutDialog open={aboutOpen} lang={settings.language} t={t} onClose={() => setAboutOpen(false)} />
-=======
       <MysteryCalculatorDialog
         open={calculatorOpen}
         selectedCache={selectedCache}
@@ -279,7 +277,6 @@ export function AppShell() {
         onToast={showToast}
         onClose={() => setCalculatorOpen(false)}
       />
->>>>>>> main
       <ElevationDialog
         open={elevationOpen}
         allCaches={caches}

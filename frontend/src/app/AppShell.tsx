@@ -22,6 +22,7 @@ import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
 import { TabArea } from "./tabs/TabArea";
+import { StatisticsTab } from "../stats/StatisticsTab";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
@@ -215,6 +216,25 @@ export function AppShell() {
         activeTab={tabs.activeTab}
         mapDetached={mapDetached}
         statsTabOpen={tabs.statsTabOpen}
+        stats={
+          <StatisticsTab
+            dbStatus={dbStatus}
+            caches={caches}
+            filteredCaches={filteredCaches}
+            isFiltered={isFiltered}
+            labCacheFinds={settings.labCacheFinds}
+            homeCoords={homeCoords}
+            cacherName={settings.cacherName ?? ""}
+            lang={settings.language}
+            t={t}
+            onShowInTable={(code) => {
+              workspace.setSelectedCode(code);
+              workspace.setScrollToCode(code);
+              tabs.showCaches();
+            }}
+            onBackToCaches={tabs.showCaches}
+          />
+        }
         databasesMounted={tabs.databasesMounted}
         macrosMounted={tabs.macrosMounted}
         t={t}

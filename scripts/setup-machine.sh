@@ -11,6 +11,8 @@ PACKAGES=(
   libicu-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   libwebkit2gtk-4.1-dev libgtk-3-dev libgl1-mesa-dri xvfb xauth webkit2gtk-driver
   clang libclang-rt-14-dev libxml2-utils imagemagick
+  libssl-dev
+  openssl  # test only: serves a self-signed certificate to the update check tests
 )
 
 # The interface's tools (Vite 8, Vitest 4) need Node 20.19 or newer. A machine

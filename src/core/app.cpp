@@ -15,6 +15,7 @@ App::App(Host& host, std::unique_ptr<AppState> state, std::unique_ptr<BrowserSta
     : host_(host),
       state_(std::move(state)),
       browser_(std::move(browser)),
+      online_(default_online_services()),
       executor_(worker_count(), 16) {}
 
 void AppStateInner::write_config() const {

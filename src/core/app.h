@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 #include "core/executor.h"
 #include "core/host.h"
+#include "core/online_services.h"
 #include "macros/macro_ui_state.h"
 
 #include <filesystem>
@@ -23,6 +24,7 @@ public:
     MacroUiState& macro_ui() { return macro_ui_; }
     ElevationFetchState& elevation() { return elevation_; }
     Executor& executor() { return executor_; }
+    OnlineServices& online() { return online_; }
     const std::filesystem::path& data_dir() const { return state_->data_dir(); }
 
 private:
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<BrowserState> browser_;
     MacroUiState macro_ui_;
     ElevationFetchState elevation_;
+    OnlineServices online_;
     Executor executor_;
 };
 

@@ -1,4 +1,5 @@
 #include "core/setup.h"
+#include "util/http_client.h"
 
 #include "db/collection_files.h"
 #include "db/collection_paths.h"
@@ -97,6 +98,7 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
     }
 
     auto state = std::make_unique<AppState>(data_dir, std::move(inner));
+    http::global_init();  // before any worker thread may make a client
     return std::make_unique<App>(host, std::move(state), std::move(browser));
 }
 

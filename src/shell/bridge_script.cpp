@@ -30,7 +30,7 @@ constexpr const char* kScript = R"JS((() => {
     _deliver(message) {
       for (const l of Array.from(listeners.values())) {
         if (l.event !== message.event) continue;
-        try { l.fn({ event: message.event, payload: message.payload }); } catch (err) { console.error(err); }
+        try { l.fn({ event: message.event, payload: message.payload, sender: message.sender || null }); } catch (err) { console.error(err); }
       }
     },
   };

@@ -18,10 +18,10 @@ constexpr const char* kAppOrigin = "app://localhost/";
 constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self'; object-src 'none'; base-uri 'none'; "
     "connect-src 'self'; font-src 'self' data:; "
-    "img-src 'self' data: blob: https://*.tile.openstreetmap.org https://tile.openstreetmap.org "
+    "img-src 'self' data: blob: https://tile.openstreetmap.org "
     "https://*.tile.opentopomap.org https://server.arcgisonline.com https://*.tile-cyclosm.openstreetmap.fr";
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+void serve_asset(WebKitURISchemeRequest* request, gpointer policy) {
     std::string path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "/";
     if (path.empty() || path == "/") path = "/index.html";
     const Asset* asset = find_asset(path);
@@ -35,7 +35,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->size));
     webkit_uri_scheme_response_set_content_type(response, content_type_for(path).c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+    soup_message_headers_append(headers, "Content-Security-Policy", static_cast<const std::string*>(policy)->c_str());
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "app://localhost");
     soup_message_headers_append(headers, "Cache-Control", "no-store");
     webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -120,7 +120,10 @@ bool is_app_page(std::string_view window_label, std::string_view uri) {
     return (window_label == "main" || window_label == "detached-map") && uri.rfind(kAppOrigin, 0) == 0;
 }
 
-GtkHost::GtkHost(ShellOptions options) : options_(std::move(options)), dialogs_(options_.dialog_queue) {
+GtkHost::GtkHost(ShellOptions options)
+    : options_(std::move(options)), content_security_policy_(kContentSecurityPolicy), dialogs_(options_.dialog_queue) {
+    // A test run may point the map at its own tile server; only that one origin is added.
+    if (options_.tile_server) content_security_policy_ += " " + *options_.tile_server;
     const std::string data = (options_.web_data_dir / "data").string();
     const std::string cache = (options_.web_data_dir / "cache").string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
@@ -143,7 +146,7 @@ GtkHost::GtkHost(ShellOptions options) : options_(std::move(options)), dialogs_(
                          }),
                          this);
     }
-    webkit_web_context_register_uri_scheme(context_, "app", serve_asset, nullptr, nullptr);
+    webkit_web_context_register_uri_scheme(context_, "app", serve_asset, &content_security_policy_, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, "app");
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
@@ -301,13 +304,15 @@ Json GtkHost::run_plugin(GtkAppWindow& window, const std::string& name, const Js
     if (name == "app|version") return SORVANE_VERSION;
     if (name == "app|name") return "Sorvane";
     if (name == "app|identifier") return "com.sorvane.app";
+    if (name == "app|tile_server") return options_.tile_server ? Json(*options_.tile_server) : Json();
     if (name == "event|listen" || name == "event|unlisten") return nullptr;  // kept in the page
+    // Page events carry the label of the view that sent them, set here and never taken from the page.
     if (name == "event|emit") {
-        emit(text("event"), args.value("payload", Json()));
+        send(std::nullopt, text("event"), args.value("payload", Json()), window.label());
         return nullptr;
     }
     if (name == "event|emit_to") {
-        emit_to(text("target"), text("event"), args.value("payload", Json()));
+        send(text("target"), text("event"), args.value("payload", Json()), window.label());
         return nullptr;
     }
     if (name == "dialog|open") return dialogs_.open(window.gtk_window(), args);
@@ -346,22 +351,27 @@ Json GtkHost::run_plugin(GtkAppWindow& window, const std::string& name, const Js
     throw std::runtime_error(fmt::format("Command plugin:{} not allowed by ACL", name));
 }
 
-void GtkHost::deliver(GtkAppWindow& window, std::string_view event, const Json& payload) {
-    Json message{{"event", event}, {"payload", payload}};
+void GtkHost::deliver(GtkAppWindow& window, std::string_view event, const Json& payload,
+                      const std::optional<std::string>& sender) {
+    Json message{{"event", event}, {"payload", payload}, {"sender", sender ? Json(*sender) : Json()}};
     std::string script = "window.__SORVANE__&&window.__SORVANE__._deliver(" +
                          message.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
     webkit_web_view_evaluate_javascript(window.view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkHost::emit(std::string_view event, const Json& payload) {
-    run_on_main([this, e = std::string(event), payload] {
-        for (auto& [label, w] : windows_) deliver(*w, e, payload);
-    });
+    send(std::nullopt, event, payload, std::nullopt);
 }
 
 void GtkHost::emit_to(std::string_view label, std::string_view event, const Json& payload) {
-    run_on_main([this, l = std::string(label), e = std::string(event), payload] {
-        if (auto it = windows_.find(l); it != windows_.end()) deliver(*it->second, e, payload);
+    send(std::string(label), event, payload, std::nullopt);
+}
+
+void GtkHost::send(std::optional<std::string> target, std::string_view event, const Json& payload,
+                   std::optional<std::string> sender) {
+    run_on_main([this, target = std::move(target), e = std::string(event), payload, sender = std::move(sender)] {
+        for (auto& [label, w] : windows_)
+            if (!target || label == *target) deliver(*w, e, payload, sender);
     });
 }
 

@@ -19,6 +19,7 @@ struct ShellOptions {
     bool automation = false;
     std::filesystem::path web_data_dir;  // local storage of the interface survives restarts here
     std::optional<std::filesystem::path> dialog_queue;
+    std::optional<std::string> tile_server;  // automation only: the origin of a local test tile server
 };
 
 class GtkHost : public Host {
@@ -54,13 +55,18 @@ public:
 private:
     GtkAppWindow& make_window(const std::string& label, const std::string& page, int width, int height,
                               const std::string& title);
-    void deliver(GtkAppWindow& window, std::string_view event, const Json& payload);
+    // sender: label of the view whose page emitted the event; none for the back end's own events.
+    void send(std::optional<std::string> target, std::string_view event, const Json& payload,
+              std::optional<std::string> sender);
+    void deliver(GtkAppWindow& window, std::string_view event, const Json& payload,
+                 const std::optional<std::string>& sender);
     Json run_plugin(GtkAppWindow& window, const std::string& name, const Json& args);
     void forget_window(const std::string& label);
 
     void drop(WebKitScriptMessageReply* reply);
 
     ShellOptions options_;
+    std::string content_security_policy_;
     // Messages without the right key stay unanswered: their replies are held
     // here (the oldest released once many have piled up).
     std::deque<WebKitScriptMessageReply*> dropped_;

@@ -12,8 +12,10 @@
 #include <gtk/gtk.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -69,6 +71,14 @@ ApplicationContext build_context_on_big_stack() {
     return job.ctx;
 }
 
+// "http://127.0.0.1:PORT" and nothing else: the one origin a test tile server may have.
+bool is_loopback_origin(const std::string& text) {
+    const std::string prefix = "http://127.0.0.1:";
+    if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size() || text.size() > prefix.size() + 5) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(prefix.size()), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool has_flag(int argc, char** argv, const char* flag) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], flag) == 0) return true;
@@ -99,10 +109,15 @@ int run(int argc, char** argv) {
     const fs::path data_dir = resolve_data_dir();
     options.web_data_dir = data_dir / "webview";
     if (const char* queue = std::getenv("SORVANE_DIALOG_QUEUE"); automation && queue && *queue) options.dialog_queue = queue;
+    if (const char* tiles = std::getenv("SORVANE_TILE_SERVER"); automation && tiles && is_loopback_origin(tiles))
+        options.tile_server = tiles;
 
     GtkHost host(options);
     GtkAppWindow& main_window = host.create_main_window();
     std::unique_ptr<App> app = setup_app(host, data_dir);
+    // Flows under automation aim the on-line services at their own fakes.
+    if (automation)
+        apply_online_overrides(app->online(), std::getenv("SORVANE_DEM_SOURCES"), std::getenv("SORVANE_UPDATE_BASE_URL"));
     Dispatcher dispatcher(*app, build_command_table());
     host.attach(*app, dispatcher);
 

@@ -44,7 +44,7 @@ TEST(Dispatch, UnknownCommandIsNotHandled) {
 TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
     TestApp t;
     // A placeholder still checks its arguments first.
-    EXPECT_EQ(t.err("fetch_elevations", {}),
-              "invalid args `request` for command `fetch_elevations`: command fetch_elevations missing required key request");
-    EXPECT_EQ(t.err("clear_dem_tiles"), "Diese Funktion ist noch nicht verfügbar.");
+    EXPECT_EQ(t.err("import_gsak_database", {}),
+              "invalid args `path` for command `import_gsak_database`: command import_gsak_database missing required key path");
+    EXPECT_EQ(t.err("gc_browser_reload"), "Diese Funktion ist noch nicht verfügbar.");
 }

@@ -122,13 +122,13 @@ export class Session {
 }
 
 // Starts the program on a data folder of its own (a fresh one unless given).
-export async function startProgram({ dataHome } = {}) {
+export async function startProgram({ dataHome, env } = {}) {
   const home = dataHome ?? mkdtempSync(join(tmpdir(), "sorvane-e2e-"));
   const dialogQueue = join(home, "dialog-queue.json");
   writeFileSync(dialogQueue, "[]");
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue },
+    env: { ...process.env, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";

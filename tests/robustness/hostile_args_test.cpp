@@ -167,6 +167,20 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
         {"text field with NUL", "get_cache_detail", {{"gcCode", with_nul}}, A::Refused, ""},
         {"text field long", "get_cache_detail", {{"gcCode", long_text}}, A::Refused, ""},
         {"unknown key beside a long one", "get_db_status", {{long_text, long_text}}, A::Done, ""},
+        {"elevation request as a list of numbers", "fetch_elevations", {{"request", {1, 2}}}, A::Refused, reader},
+        {"elevation codes long and odd", "fetch_elevations",
+         {{"request", {{"gcCodes", {long_text, with_nul, bad_utf8}}, {"autoDownloadTiles", false}}}}, A::Done, ""},
+        {"elevation codes huge", "fetch_elevations",
+         {{"request", {{"gcCodes", Json(std::vector<Json>(200000, Json(1)))}}}}, A::Refused, reader},
+        {"region id leaving the folder", "download_dem_region", {{"regionId", "../../de"}}, A::Refused,
+         "Unbekannte DEM-Region '../../de'."},
+        {"region id long", "download_dem_region", {{"regionId", long_text}}, A::Refused, "Unbekannte DEM-Region '"},
+        {"region id with NUL", "download_dem_region", {{"regionId", with_nul}}, A::Refused, "Unbekannte DEM-Region '"},
+        {"needed tiles as paths", "get_dem_status", {{"neededTiles", {"../../config.json", "/etc/passwd", long_text}}},
+         A::Done, ""},
+        {"needed tiles as numbers", "get_dem_status", {{"neededTiles", {1}}}, A::Refused, reader},
+        {"clearing with odd keys", "clear_dem_tiles", {{long_text, with_nul}}, A::Done, ""},
+        {"cancel with odd keys", "cancel_elevation_fetch", {{long_text, 1}}, A::Done, ""},
     };
 
     const CollectionState before = read_collection_state(collection);

@@ -1,6 +1,7 @@
 #include "testkit/testkit.h"
 
 #include "core/setup.h"
+#include "testkit/fake_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,15 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-void FakeHost::emit(std::string_view event, const Json& payload) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({"", std::string(event), payload});
-}
+void FakeHost::emit(std::string_view event, const Json& payload) { emit_to("", event, payload); }
 
 void FakeHost::emit_to(std::string_view label, std::string_view event, const Json& payload) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({std::string(label), std::string(event), payload});
+    RecordedEvent e{std::string(label), std::string(event), payload};
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back(e);
+    }
+    if (on_event) on_event(e);
 }
 
 void FakeHost::run_on_main(std::function<void()> work) { work(); }
@@ -103,13 +105,28 @@ private:
 
 }  // namespace
 
+namespace {
+
+void offline_services(App& app) {
+    auto& online = app.online();
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(FakeHttpServer::closed_port());
+    online.dem_origins = {nobody, nobody};
+    online.dem_timeout = std::chrono::seconds(5);
+    online.update_base.clear();
+    online.installer_launcher.reset();
+}
+
+}  // namespace
+
 TestApp::TestApp() : owned_(std::make_unique<TempDir>()), data_dir_(owned_->path()) {
     app_ = setup_app(host_, data_dir_);
+    offline_services(*app_);
     dispatcher_ = std::make_unique<Dispatcher>(*app_, build_command_table());
 }
 
 TestApp::TestApp(const fs::path& data_dir) : data_dir_(data_dir) {
     app_ = setup_app(host_, data_dir_);
+    offline_services(*app_);
     dispatcher_ = std::make_unique<Dispatcher>(*app_, build_command_table());
 }
 

@@ -7,6 +7,8 @@
 #include "util/json.h"
 
 #include <filesystem>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,7 +83,10 @@ public:
     std::vector<RecordedEvent> events_named(std::string_view name) const;
     void clear_events();
     std::vector<std::string> opened;
-    int exit_code = -1;
+    std::atomic<int> exit_code{-1};
+    // Called after each event was recorded, on the emitting thread; lets a test
+    // act at a chosen point of a run (a cancel, a collection switch).
+    std::function<void(const RecordedEvent&)> on_event;
 
 private:
     mutable std::mutex mutex_;
@@ -96,7 +101,9 @@ struct CallResult {
     std::string error;  // the error text when not ok
 };
 
-// One application on a fresh data folder, with the full command table.
+// One application on a fresh data folder, with the full command table. Its
+// on-line services point at a closed port on 127.0.0.1 with short time limits,
+// so no test reaches the internet; tests aim them at a FakeHttpServer.
 class TestApp {
 public:
     TestApp();

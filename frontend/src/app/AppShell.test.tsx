@@ -27,6 +27,7 @@ describe("start-up", () => {
       "get_db_status",
       "is_detached_map_open",
       "listen detached-map-closed",
+      "listen detached-map-action",
       "get_caches",
     ]);
   });
@@ -58,7 +59,7 @@ describe("tabs", () => {
     expect(document.getElementById("databases-tab")!.parentElement!.className).toBe("tab-keepalive-pane");
     click("tab-map");
     expect(document.getElementById("databases-tab")!.parentElement!.className).toBe("tab-keepalive-pane is-hidden");
-    expect(document.getElementById("map-placeholder")).not.toBeNull();
+    expect(screen.getByTestId("map-view")).toBeTruthy();
   });
 
   it("shows the browser tab when a running macro asks for it", async () => {
@@ -234,5 +235,36 @@ describe("menus and dialogs close", () => {
     expect(document.getElementById("new-db-dialog")).not.toBeNull();
     fireEvent.mouseDown(document.getElementById("new-db-dialog")!.parentElement!);
     expect(document.getElementById("new-db-dialog")).toBeNull();
+  });
+});
+
+describe("update dialog at start", () => {
+  const UPDATE = {
+    currentVersion: "0.4.20-alpha",
+    latestVersion: "99.0.0",
+    updateAvailable: true,
+    downloadUrl: "https://updates.example.org/SRVN/SRVN_Setup.exe",
+    canAutoInstall: false,
+  };
+  it("opens once for an available update and stays closed after closing", async () => {
+    startBackend({ get_app_settings: () => ({ ...DEFAULT_SETTINGS, checkForUpdates: true }), check_for_updates: () => UPDATE });
+    render(<AppShell />);
+    await waitFor(() => expect(document.getElementById("update-modal-title")).toBeTruthy());
+    fireEvent.click(screen.getAllByRole("button", { name: "Schließen" }).at(-1)!);
+    await act(async () => undefined);
+    expect(document.getElementById("update-modal-title")).toBeNull();
+    expect(host.calls.filter((c) => c === "check_for_updates")).toHaveLength(1);
+  });
+
+  it.each([
+    ["no update", () => ({ ...UPDATE, updateAvailable: false })],
+    ["a failed check", () => { throw "Versionsprüfung fehlgeschlagen: Kein Update-Server eingerichtet."; }],
+  ])("%s never opens it", async (_label, check) => {
+    startBackend({ get_app_settings: () => ({ ...DEFAULT_SETTINGS, checkForUpdates: true }), check_for_updates: check });
+    render(<AppShell />);
+    await waitFor(() => expect(host.calls).toContain("check_for_updates"));
+    await act(async () => undefined);
+    expect(document.getElementById("update-modal-title")).toBeNull();
+    expect(screen.queryByRole("status")?.textContent ?? "").not.toContain("Versionsprüfung");
   });
 });

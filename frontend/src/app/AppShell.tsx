@@ -6,14 +6,15 @@ import { CreateDatabaseDialog, RenameDatabaseDialog } from "../dbmanager/Databas
 import { DatabasesTab } from "../dbmanager/DatabasesTab";
 import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
 import { useCollectionData } from "./data/useCollectionData";
-import { useDetachedMapFlag } from "./data/useDetachedMapFlag";
 import { useMatchSet } from "./data/useMatchSet";
 import { useSavedFilters } from "./data/useSavedFilters";
 import { useShellEvents } from "./data/useShellEvents";
 import { useTabs } from "./data/useTabs";
 import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceState";
 import { DropOverlay } from "./DropOverlay";
-import { applyMatchSets, countShellFilters, descriptionMatchGroups, logMatchGroups } from "./filter/shellFilter";
+import { applyMatchSets, applyShellMapArea, countShellFilters, defaultShellFilter, descriptionMatchGroups, logMatchGroups, shellMapArea } from "./filter/shellFilter";
+import { useMapHost } from "./map/useMapHost";
+import { MapView } from "../map/MapView";
 import { useGpxImport } from "./import/useGpxImport";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
@@ -22,11 +23,14 @@ import { TabArea } from "./tabs/TabArea";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
+import { ElevationDialog } from "../elevation/ElevationDialog";
+import { UpdateDialog } from "../update/UpdateDialog";
+import type { ElevationFetchResult } from "../elevation/elevationModel";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
   const { toast, showToast, dismissToast } = useToast();
-  const { settings, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
+  const { settings, updateInfo, setUpdateInfo, handleSettingsChange } = useSettings({ onSaveError: (text) => showToast("error", text) });
   const t = uiTexts[settings.language];
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
@@ -38,6 +42,7 @@ export function AppShell() {
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
+  const [elevationOpen, setElevationOpen] = useState(false);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -76,8 +81,6 @@ export function AppShell() {
     void refreshAll();
   }, [refreshAll]);
 
-  const { mapDetached } = useDetachedMapFlag();
-
   useOnActivePathChange(dbStatus.activePath, workspace.resetForCollection);
 
   useWindowGuards({ macrosActive: tabs.activeTab === "macros", onShowCaches: tabs.showCaches });
@@ -87,8 +90,8 @@ export function AppShell() {
   const descriptionMatches = useMatchSet("match_description_rules", descriptionKey, dbStatus.activePath, caches, (text) => showToast("error", text));
   const logMatches = useMatchSet("match_log_filter", logKey, dbStatus.activePath, caches, (text) => showToast("error", text));
   const filteredCaches = useMemo(
-    () => applyMatchSets(caches, descriptionMatches, logMatches),
-    [caches, descriptionMatches, logMatches],
+    () => applyShellMapArea(applyMatchSets(caches, descriptionMatches, logMatches), workspace.filter),
+    [caches, descriptionMatches, logMatches, workspace.filter],
   );
   const { homeLat, homeLon } = settings;
   const homeCoords = useMemo(() => (homeLat !== null && homeLon !== null ? { lat: homeLat, lon: homeLon } : null), [homeLat, homeLon]);
@@ -100,7 +103,62 @@ export function AppShell() {
     [caches, checkedSet, filteredCaches],
   );
 
+  const { reloadList } = data;
+  const openElevationDialog = useCallback(() => {
+    closeMenus();
+    setElevationOpen(true);
+  }, [closeMenus]);
+  const onElevationsCompleted = useCallback(
+    async (r: ElevationFetchResult) => {
+      await reloadList();
+      showToast("success", t.toastElevationsUpdated(r.updated));
+    },
+    [reloadList, showToast, t],
+  );
+
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
+
+  const mapArea = useMemo(() => shellMapArea(workspace.filter), [workspace.filter]);
+  const { setFilter, setActivePresetId, setSearchText } = workspace;
+  const setMapArea = useCallback(
+    (area: typeof mapArea) => {
+      setFilter((f) => ({ ...f, mapArea: area }));
+      setActivePresetId("");
+    },
+    [setFilter, setActivePresetId],
+  );
+  const resetFilters = useCallback(() => {
+    setSearchText("");
+    setFilter(defaultShellFilter());
+    setActivePresetId("");
+  }, [setSearchText, setFilter, setActivePresetId]);
+  const map = useMapHost({
+    dbStatus,
+    caches,
+    filteredCaches,
+    isFiltered,
+    activeFilterCount,
+    selectedCode: workspace.selectedCode,
+    focus: workspace.focus,
+    homeCoords,
+    mapArea,
+    mapViewStateRef: workspace.mapViewStateRef,
+    settings,
+    t,
+    activeTab: tabs.activeTab,
+    selectTab: tabs.selectTab,
+    setSelectedCode: workspace.setSelectedCode,
+    setScrollToCode: workspace.setScrollToCode,
+    setFocus: workspace.setFocus,
+    setMapArea,
+    resetFilters,
+    openFilter: tabs.showCaches,
+    createDb: db.openCreateDialog,
+    openDb: db.openDatabaseFile,
+    importGpx: gpxImport.handleImportGpx,
+    showToast,
+  });
+  const { mapDetached } = map;
 
   return (
     <div className="app-shell">
@@ -129,6 +187,7 @@ export function AppShell() {
         onSwitchDb={db.switchDatabase}
         onImportGpx={gpxImport.handleImportGpx}
         onOpenSettings={() => setSettingsOpen(true)}
+        onFetchElevations={openElevationDialog}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -162,6 +221,9 @@ export function AppShell() {
             onCheckedCodesChange={workspace.setCheckedCodes}
           />
         }
+        map={<MapView {...map.mapProps} />}
+        onFocusDetachedMap={map.bringForward}
+        onDockMap={map.dock}
         databases={
           <DatabasesTab
             dbStatus={dbStatus}
@@ -180,6 +242,16 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <ElevationDialog
+        open={elevationOpen}
+        allCaches={caches}
+        filteredCaches={filteredCaches}
+        selectedGcCodes={workspace.checkedCodes}
+        t={t}
+        onCompleted={onElevationsCompleted}
+        onClose={() => setElevationOpen(false)}
+      />
+      <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />

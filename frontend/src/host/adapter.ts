@@ -6,6 +6,8 @@
 export interface HostEvent<T = unknown> {
   event: string;
   payload: T;
+  /** Label of the window whose page emitted the event, stamped by the program; null for the program's own events. */
+  sender?: string | null;
 }
 
 export type UnlistenFn = () => void;
@@ -165,4 +167,9 @@ export function getWindowLabel(): Promise<string> {
 
 export function isWindowMaximized(): Promise<boolean> {
   return withBridge((b) => b.plugin("window|is_maximized"));
+}
+
+/** The origin of a local tile server the program was started with for a test run; null otherwise. */
+export function getTileServer(): Promise<string | null> {
+  return withBridge<unknown>((b) => b.plugin("app|tile_server")).then((v) => (typeof v === "string" && v !== "" ? v : null));
 }

@@ -33,7 +33,8 @@ describe("the two text tables", () => {
       "formatter/2": 34,
       "formatter/3": 16,
       "formatter/4": 2,
-      "formatter/5": 4,
+      "formatter/5": 3,
+      "formatter/6": 1,
     });
   });
 

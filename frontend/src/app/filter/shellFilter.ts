@@ -3,6 +3,9 @@
 // choice, and the wire form of the match commands. Other filter keys are kept
 // as they come, so a complete filter can be stored here unchanged.
 
+import { isInMapArea, type MapArea } from "../../domain/areas";
+import { parseMapArea } from "../../map/detachedProtocol";
+
 export type Combinator = "and" | "or";
 
 export interface DescriptionRule {
@@ -96,8 +99,24 @@ export function applyMatchSets<T extends { gcCode: string }>(
   );
 }
 
-/** The filter points the shell knows of: effective description and log rules and the user-flag choice. */
+/** The filter points the shell knows of: effective description and log rules, the user-flag choice and the map area. */
 export function countShellFilters(filter: ShellFilter): number {
   const rules = (groups: Array<{ rules: unknown[] }>) => groups.reduce((n, g) => n + g.rules.length, 0);
-  return rules(descriptionMatchGroups(filter)) + rules(logMatchGroups(filter)) + (filter.userFlag !== "all" ? 1 : 0);
+  return (
+    rules(descriptionMatchGroups(filter)) +
+    rules(logMatchGroups(filter)) +
+    (filter.userFlag !== "all" ? 1 : 0) +
+    (shellMapArea(filter) ? 1 : 0)
+  );
+}
+
+/** The map area of the filter, when it holds a well-formed one. */
+export function shellMapArea(filter: ShellFilter): MapArea | null {
+  return parseMapArea(filter.mapArea);
+}
+
+/** The rows inside the filter's map area; all rows without one. */
+export function applyShellMapArea<T extends { lat: number; lon: number }>(caches: T[], filter: ShellFilter): T[] {
+  const area = shellMapArea(filter);
+  return area ? caches.filter((c) => isInMapArea(c.lat, c.lon, area)) : caches;
 }

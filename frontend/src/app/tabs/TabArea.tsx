@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { ChartColumn, CodeXml, Globe, Map as MapIcon } from "lucide-react";
+import { ChartColumn, CodeXml, Globe } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { TabId } from "../topbar/tabs";
 import { MapDetachedPlaceholder } from "./MapDetachedPlaceholder";
@@ -13,7 +13,10 @@ interface Props {
   macrosMounted: boolean;
   t: UiTextTable;
   caches: ReactNode;
+  map: ReactNode;
   databases: ReactNode;
+  onFocusDetachedMap: () => void;
+  onDockMap: () => void;
 }
 
 function KeepAlivePane({ visible, children }: { visible: boolean; children: ReactNode }) {
@@ -24,13 +27,14 @@ function KeepAlivePane({ visible, children }: { visible: boolean; children: Reac
  * The main area. Caches, map and browser exist only while shown; databases
  * and macros stay mounted after their first visit; statistics while open.
  */
-export function TabArea({ activeTab, mapDetached, statsTabOpen, databasesMounted, macrosMounted, t, caches, databases }: Props) {
+export function TabArea(props: Props) {
+  const { activeTab, mapDetached, statsTabOpen, databasesMounted, macrosMounted, t, caches, map, databases } = props;
   return (
     <>
       {activeTab === "caches" && <main className="main-content">{caches}</main>}
       {activeTab === "map" && (
         <main className="main-content">
-          {mapDetached ? <MapDetachedPlaceholder t={t} /> : <TabPlaceholder id="map-placeholder" icon={MapIcon} title={t.tabMap} />}
+          {mapDetached ? <MapDetachedPlaceholder t={t} onFocus={props.onFocusDetachedMap} onDock={props.onDockMap} /> : map}
         </main>
       )}
       {activeTab === "geocaching" && (

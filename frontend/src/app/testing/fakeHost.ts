@@ -12,6 +12,7 @@ export const host = {
   calls: [] as string[],
   listeners: new Map<string, Set<(e: HostEvent) => void>>(),
   dialogAnswers: [] as unknown[],
+  emitted: [] as Array<{ label: string; event: string; payload: unknown }>,
 };
 
 export function resetHost(handlers: Record<string, Handler>) {
@@ -19,10 +20,12 @@ export function resetHost(handlers: Record<string, Handler>) {
   host.calls = [];
   host.listeners = new Map();
   host.dialogAnswers = [];
+  host.emitted = [];
 }
 
-export function emitHostEvent(event: string, payload: unknown) {
-  host.listeners.get(event)?.forEach((h) => h({ event, payload }));
+/** Delivers an event as the program would; `sender` is the emitting window's label, none for the program's own. */
+export function emitHostEvent(event: string, payload: unknown, sender: string | null = null) {
+  host.listeners.get(event)?.forEach((h) => h({ event, payload, sender }));
 }
 
 /** A promise whose settling the test decides. */
@@ -62,4 +65,13 @@ export const fakeAdapter = {
   saveDialog: vi.fn(async (_options?: unknown) => nextDialogAnswer()),
   message: vi.fn(async (_text: string, _options?: unknown) => nextDialogAnswer() === true),
   getVersion: vi.fn(async () => "0.4.20-alpha"),
+  getTileServer: vi.fn(async () => null),
+  emitTo: vi.fn(async (label: string, event: string, payload?: unknown) => {
+    host.calls.push(`emitTo ${label} ${event}`);
+    host.emitted.push({ label, event, payload });
+  }),
+  /** Answers from the handler "opener|open_url" when a test sets one. */
+  openUrl: vi.fn(async (url: string) => {
+    await host.handlers["opener|open_url"]?.({ url });
+  }),
 };

@@ -34,6 +34,8 @@ export interface TopBarProps extends ExportActions, ImportActions {
   onOpenDbDialog: () => void;
   onSwitchDb: (path: string) => void;
   onOpenSettings: () => void;
+  /** Opens the elevation dialog: the Tools menu's entry "Höhen ermitteln..." calls it. */
+  onFetchElevations?: () => void;
   /** Dialogs of later work; their buttons stay disabled while absent. */
   onOpenHelp?: () => void;
   onOpenAbout?: () => void;

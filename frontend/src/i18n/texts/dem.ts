@@ -11,10 +11,10 @@ export const demDe = {
   demRegionAlps: "Alpenraum",
   demRegionReady: "Bereit",
   demRegionDownloadBtn: "Laden",
-  demRegionDone: (regionName: string, downloaded: number, alreadyCached: number, failed: number, cancelled: boolean) =>
+  demRegionDone: (regionName: string, downloaded: number, alreadyCached: number, failed: number, notAvailable: number, cancelled: boolean) =>
     cancelled
       ? `${regionName}: Download abgebrochen (${downloaded} geladen, ${alreadyCached} bereits vorhanden).`
-      : `${regionName}: ${downloaded} Kacheln neu geladen, ${alreadyCached} bereits vorhanden${failed > 0 ? `, ${failed} nicht verfügbar` : ""}.`,
+      : `${regionName}: ${downloaded} Kacheln neu geladen, ${alreadyCached} bereits vorhanden${failed > 0 ? `, ${failed} fehlgeschlagen` : ""}${notAvailable > 0 ? `, ${notAvailable} nicht verfügbar` : ""}.`,
   demAutoDownloadLabel: "Fehlende Kacheln für gewählte Caches automatisch einmalig nachladen",
   demNeededTilesAllOffline: (total: number) =>
     `Benötigte Kacheln: ${total} — alle lokal vorhanden (100 % offline, sofortige Berechnung).`,
@@ -37,10 +37,10 @@ export const demEn: typeof demDe = {
   demRegionAlps: "Alpine region",
   demRegionReady: "Ready",
   demRegionDownloadBtn: "Load",
-  demRegionDone: (regionName: string, downloaded: number, alreadyCached: number, failed: number, cancelled: boolean) =>
+  demRegionDone: (regionName: string, downloaded: number, alreadyCached: number, failed: number, notAvailable: number, cancelled: boolean) =>
     cancelled
       ? `${regionName}: Download cancelled (${downloaded} loaded, ${alreadyCached} already present).`
-      : `${regionName}: ${downloaded} tiles newly loaded, ${alreadyCached} already present${failed > 0 ? `, ${failed} not available` : ""}.`,
+      : `${regionName}: ${downloaded} tiles newly loaded, ${alreadyCached} already present${failed > 0 ? `, ${failed} failed` : ""}${notAvailable > 0 ? `, ${notAvailable} not available` : ""}.`,
   demAutoDownloadLabel: "Automatically fetch missing tiles for the chosen caches once",
   demNeededTilesAllOffline: (total: number) =>
     `Tiles needed: ${total} — all available locally (100% offline, instant computation).`,

@@ -1,0 +1,389 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import {
+  CircleAlert,
+  CircleCheck,
+  CircleStop,
+  Download,
+  HardDrive,
+  Info,
+  LoaderCircle,
+  Mountain,
+  Trash2,
+  X,
+} from "lucide-react";
+import { invoke, listen, message, unlisten } from "../host/adapter";
+import type { CacheRecord } from "../app/data/cacheRecord";
+import type { UiTextTable } from "../i18n/uiTexts";
+import {
+  cachesInScope,
+  formatTileCacheSize,
+  progressLabel,
+  progressPercent,
+  regionLabel,
+  regionMessage,
+  scopeCounts,
+  type DemRegionResult,
+  type DemStatus,
+  type ElevationFetchResult,
+  type ElevationProgress,
+  type ElevationScope,
+} from "./elevationModel";
+
+export const ELEVATION_PROGRESS_EVENT = "elevation-fetch-progress";
+
+interface Props {
+  open: boolean;
+  allCaches: CacheRecord[];
+  filteredCaches: CacheRecord[];
+  selectedGcCodes: string[];
+  t: UiTextTable;
+  onCompleted: (result: ElevationFetchResult) => void | Promise<void>;
+  onClose: () => void;
+}
+
+type BusyKind = "region" | "calc" | null;
+
+const errorText = (e: unknown) => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
+
+/** Elevations of the chosen caches from local terrain tiles, with the tile cache's region packs. */
+export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCodes, t, onCompleted, onClose }: Props) {
+  const selectedCount = selectedGcCodes.length;
+  const [scope, setScope] = useState<ElevationScope>("filtered");
+  const [overwrite, setOverwrite] = useState(false);
+  const [autoDownload, setAutoDownload] = useState(true);
+  const [status, setStatus] = useState<DemStatus | null>(null);
+  const [busyKind, setBusyKind] = useState<BusyKind>(null);
+  const [busyRegion, setBusyRegion] = useState<string | null>(null);
+  const [cancelling, setCancelling] = useState(false);
+  const [progress, setProgress] = useState<ElevationProgress | null>(null);
+  const [runResult, setRunResult] = useState<ElevationFetchResult | null>(null);
+  const [regionMsg, setRegionMsg] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  // Guards against a second press before the state of the first has rendered.
+  const busyRef = useRef(false);
+  const cancellingRef = useRef(false);
+  const statusRequest = useRef(0);
+
+  useEffect(() => {
+    if (!open) return;
+    setScope(selectedCount > 0 ? "selected" : "filtered");
+    setOverwrite(false);
+    setAutoDownload(true);
+    setBusyKind(null);
+    setBusyRegion(null);
+    setCancelling(false);
+    setProgress(null);
+    setRunResult(null);
+    setRegionMsg(null);
+    setError(null);
+    busyRef.current = false;
+    cancellingRef.current = false;
+  }, [open, selectedCount]);
+
+  const scoped = useMemo(
+    () => cachesInScope(scope, allCaches, filteredCaches, selectedGcCodes),
+    [scope, allCaches, filteredCaches, selectedGcCodes],
+  );
+  const counts = useMemo(() => scopeCounts(scoped, overwrite), [scoped, overwrite]);
+  const neededKey = counts.neededTiles.join(",");
+
+  const refreshStatus = useCallback(async (neededTiles: string[]) => {
+    const request = ++statusRequest.current;
+    try {
+      const s = await invoke<DemStatus>("get_dem_status", { neededTiles });
+      if (request === statusRequest.current) setStatus(s);
+    } catch {
+      /* the old status stays */
+    }
+  }, []);
+  const neededRef = useRef(counts.neededTiles);
+  neededRef.current = counts.neededTiles;
+
+  useEffect(() => {
+    if (open) void refreshStatus(neededRef.current);
+  }, [open, neededKey, refreshStatus]);
+
+  useEffect(() => {
+    if (!open) return;
+    let closed = false;
+    const pending = listen<ElevationProgress>(ELEVATION_PROGRESS_EVENT, (e) => {
+      if (!closed) setProgress(e.payload);
+    });
+    return () => {
+      closed = true;
+      unlisten(pending);
+    };
+  }, [open]);
+
+  const busy = busyKind !== null;
+  const requestClose = useCallback(() => {
+    if (!busyRef.current) onClose();
+  }, [onClose]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== "Escape") return;
+      e.preventDefault();
+      requestClose();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [open, requestClose]);
+
+  if (!open) return null;
+
+  const begin = (kind: Exclude<BusyKind, null>, total: number, stage: ElevationProgress["stage"]) => {
+    busyRef.current = true;
+    cancellingRef.current = false;
+    setError(null);
+    setRunResult(null);
+    setRegionMsg(null);
+    setCancelling(false);
+    setBusyKind(kind);
+    setProgress({ stage, tileName: null, processed: 0, total, updated: 0, failed: 0 });
+  };
+  const finish = () => {
+    busyRef.current = false;
+    cancellingRef.current = false;
+    setBusyKind(null);
+    setCancelling(false);
+  };
+
+  const downloadRegion = async (id: string) => {
+    if (busyRef.current) return;
+    begin("region", 1, "downloading");
+    setBusyRegion(id);
+    try {
+      const r = await invoke<DemRegionResult>("download_dem_region", { regionId: id });
+      setRegionMsg(regionMessage(r, t));
+      await refreshStatus(neededRef.current);
+    } catch (e) {
+      setError(errorText(e));
+    } finally {
+      finish();
+      setBusyRegion(null);
+      setProgress(null);
+    }
+  };
+
+  const clearTiles = async () => {
+    if (busyRef.current || !status || status.cachedTileCount === 0) return;
+    const confirmed = await message(t.demClearConfirm(status.cachedTileCount), {
+      title: t.demClearBtn,
+      kind: "warning",
+      buttons: "OkCancel",
+      okLabel: t.remove,
+      cancelLabel: t.cancel,
+    }).catch(() => false);
+    if (!confirmed) return;
+    setError(null);
+    setRegionMsg(null);
+    try {
+      await invoke<number>("clear_dem_tiles");
+    } catch (e) {
+      setError(errorText(e));
+    }
+    await refreshStatus(neededRef.current);
+  };
+
+  const startRun = async () => {
+    if (busyRef.current || counts.toQuery === 0) return;
+    begin("calc", counts.toQuery, "calculating");
+    try {
+      const r = await invoke<ElevationFetchResult>("fetch_elevations", {
+        request: { gcCodes: scoped.map((c) => c.gcCode), overwrite, autoDownloadTiles: autoDownload },
+      });
+      setRunResult(r);
+      await refreshStatus(neededRef.current);
+      if (r.updated > 0) await onCompleted(r);
+    } catch (e) {
+      setError(errorText(e));
+    } finally {
+      finish();
+    }
+  };
+
+  const cancel = () => {
+    if (cancellingRef.current) return;
+    cancellingRef.current = true;
+    setCancelling(true);
+    invoke("cancel_elevation_fetch").catch(() => undefined);
+  };
+
+  const chooseScope = (s: ElevationScope) => {
+    setScope(s);
+    setRunResult(null);
+  };
+  const chooseOverwrite = (on: boolean) => {
+    setOverwrite(on);
+    setRunResult(null);
+  };
+
+  const startEnabled = !busy && counts.toQuery > 0 && (autoDownload || (status !== null && status.neededTilesCached > 0));
+  const percent = progress ? progressPercent(progress) : 0;
+
+  return (
+    <div
+      className="modal-backdrop"
+      onMouseDown={(e) => {
+        if (e.target === e.currentTarget) requestClose();
+      }}
+    >
+      <div className="modal-card elevation-modal" role="dialog" aria-modal="true" aria-labelledby="elevation-modal-title">
+        <div className="modal-header">
+          <h3 id="elevation-modal-title" className="modal-title-with-icon">
+            <Mountain size={16} className="accent-icon" aria-hidden />
+            {t.elevationModalTitle}
+          </h3>
+          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} disabled={busy} onClick={requestClose}>
+            <X size={15} aria-hidden />
+          </button>
+        </div>
+        <div className="modal-body">
+          <div className="elevation-info">
+            <Info size={14} aria-hidden />
+            <span>{t.elevationModalInfo}</span>
+          </div>
+
+          <div className="elevation-tiles">
+            <div className="elevation-tiles-head">
+              <HardDrive size={14} aria-hidden />
+              <span className="elevation-section-title">{t.demSectionTitle}</span>
+              <span className="mono elevation-tiles-stats" data-testid="dem-cache-stats">
+                {status ? t.demCacheStats(status.cachedTileCount, formatTileCacheSize(status.cachedSizeBytes)) : "–"}
+              </span>
+              {status && status.cachedTileCount > 0 && (
+                <button type="button" className="icon-btn" title={t.demClearBtn} aria-label={t.demClearBtn} disabled={busy} onClick={() => void clearTiles()}>
+                  <Trash2 size={13} aria-hidden />
+                </button>
+              )}
+            </div>
+            {status && status.regions.length > 0 && (
+              <div className="elevation-regions">
+                {status.regions.map((r) => {
+                  const ready = r.cachedCount >= r.tileCount;
+                  return (
+                    <div key={r.id} className={ready ? "elevation-region ready" : "elevation-region"} data-testid={`dem-region-${r.id}`}>
+                      <div className="elevation-region-label">{regionLabel(r.id, t)}</div>
+                      <div className="mono elevation-region-counts">{`${r.cachedCount}/${r.tileCount} · ~${r.estMb} MB`}</div>
+                      {ready ? (
+                        <span className="elevation-region-ready">
+                          <CircleCheck size={13} aria-hidden />
+                          {t.demRegionReady}
+                        </span>
+                      ) : (
+                        <button type="button" className="btn btn-secondary btn-xs" disabled={busy} onClick={() => void downloadRegion(r.id)}>
+                          {busyRegion === r.id ? <LoaderCircle size={13} className="spin" aria-hidden /> : <Download size={13} aria-hidden />}
+                          {t.demRegionDownloadBtn}
+                        </button>
+                      )}
+                    </div>
+                  );
+                })}
+              </div>
+            )}
+          </div>
+
+          <div className="elevation-row">
+            <span className="modal-label">{t.elevationScopeLabel}</span>
+            <div className="elevation-scope">
+              {selectedCount > 0 && (
+                <button type="button" className={scope === "selected" ? "btn btn-primary" : "btn btn-secondary"} disabled={busy} onClick={() => chooseScope("selected")}>
+                  {t.elevationScopeSelected(selectedCount)}
+                </button>
+              )}
+              <button type="button" className={scope === "filtered" ? "btn btn-primary" : "btn btn-secondary"} disabled={busy} onClick={() => chooseScope("filtered")}>
+                {t.elevationScopeFiltered(filteredCaches.length)}
+              </button>
+              <button type="button" className={scope === "all" ? "btn btn-primary" : "btn btn-secondary"} disabled={busy} onClick={() => chooseScope("all")}>
+                {t.elevationScopeAll(allCaches.length)}
+              </button>
+            </div>
+          </div>
+
+          <div className="elevation-row">
+            <span className="modal-label">{t.elevationModeLabel}</span>
+            <label className="elevation-choice">
+              <input type="radio" name="elevation-mode" checked={!overwrite} disabled={busy} onChange={() => chooseOverwrite(false)} />
+              {t.elevationModeMissing(counts.missing)}
+            </label>
+            <label className="elevation-choice">
+              <input type="radio" name="elevation-mode" checked={overwrite} disabled={busy} onChange={() => chooseOverwrite(true)} />
+              {t.elevationModeOverwrite(counts.valid)}
+            </label>
+            <label className="elevation-choice">
+              <input type="checkbox" checked={autoDownload} disabled={busy} onChange={(e) => setAutoDownload(e.target.checked)} />
+              {t.demAutoDownloadLabel}
+            </label>
+          </div>
+
+          <div className="elevation-stats">
+            <div>{t.elevationStatsLine(counts.existing, counts.missing, counts.invalid)}</div>
+            {status && counts.toQuery > 0 && (
+              <div data-testid="dem-needed-tiles">
+                {status.neededTilesMissing === 0
+                  ? t.demNeededTilesAllOffline(status.neededTilesTotal)
+                  : t.demNeededTilesMixed(status.neededTilesTotal, status.neededTilesCached, status.neededTilesMissing)}
+              </div>
+            )}
+          </div>
+
+          {busy && progress && (
+            <div className="elevation-progress" aria-live="polite">
+              <div className="elevation-progress-line">
+                <span>{progressLabel(progress, cancelling, t)}</span>
+                <span className="mono">{`${progress.processed} / ${progress.total} (${percent}%)`}</span>
+              </div>
+              <div className="elevation-progress-track">
+                <div className="elevation-progress-fill" style={{ width: `${percent}%` }} />
+              </div>
+            </div>
+          )}
+
+          {error && (
+            <div className="elevation-error" role="alert">
+              <CircleAlert size={14} aria-hidden />
+              <span>{error}</span>
+            </div>
+          )}
+          {regionMsg && (
+            <div className="elevation-message" data-testid="dem-region-message">
+              <CircleCheck size={14} aria-hidden />
+              <span>{regionMsg}</span>
+            </div>
+          )}
+          {runResult && (
+            <div className="elevation-message" data-testid="elevation-run-result">
+              <CircleCheck size={14} aria-hidden />
+              <div>
+                <strong>{runResult.cancelled ? t.elevationDoneCancelled : t.elevationDoneTitle}</strong>
+                <div>
+                  {t.elevationSummaryText(runResult.updated, runResult.downloadedTiles, runResult.skippedExisting, runResult.missingTiles, runResult.failed)}
+                </div>
+              </div>
+            </div>
+          )}
+        </div>
+        <div className="modal-footer">
+          {busy ? (
+            <button type="button" className="btn btn-danger" disabled={cancelling} onClick={cancel}>
+              <CircleStop size={14} aria-hidden />
+              {cancelling ? t.elevationCancelling : t.cancel}
+            </button>
+          ) : (
+            <>
+              <button type="button" className="btn btn-secondary" onClick={requestClose}>
+                {runResult ? t.close : t.cancel}
+              </button>
+              <button type="button" className="btn btn-primary" disabled={!startEnabled} onClick={() => void startRun()}>
+                <Mountain size={14} aria-hidden />
+                {t.elevationStartBtn(counts.toQuery)}
+              </button>
+            </>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,136 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, render, screen } from "@testing-library/react";
+import { MapView, type MapViewProps } from "./MapView";
+import { uiTexts } from "../i18n/uiTexts";
+import { testCache } from "../domain/testCache";
+import { host, resetHost } from "../app/testing/fakeHost";
+import { cacheBodies, installLeafletEnvironment, lastMap, proximityCircles } from "./testing/leafletJsdom";
+import type { MapViewState } from "./types";
+import type { CacheRecord } from "../app/data/cacheRecord";
+
+vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+
+const PATH = "/data/Harz.db";
+const dbStatus = (activePath: string | null = PATH) => ({
+  databasesDir: "/data",
+  activePath,
+  activeName: "Harz",
+  cacheCount: 0,
+  waypointCount: 0,
+  logCount: 0,
+  recentDatabases: [],
+});
+
+function props(caches: CacheRecord[], extra: Partial<MapViewProps> = {}): MapViewProps {
+  const noop = () => undefined;
+  return {
+    dbStatus: dbStatus(),
+    caches,
+    totalCacheCount: caches.length,
+    isFiltered: false,
+    activeFilterCount: 0,
+    selectedCode: null,
+    focusCode: null,
+    homeCoords: null,
+    refPoint: null,
+    radiusOverlay: null,
+    mapArea: null,
+    persistedStateRef: { current: null },
+    lang: "de",
+    t: uiTexts.de,
+    onSelectCode: noop,
+    onClearFocus: noop,
+    onShowInTable: noop,
+    onEditCache: noop,
+    onOpenListing: noop,
+    onOpenFilter: noop,
+    onSetMapArea: noop,
+    onResetFilters: noop,
+    onCreateDb: noop,
+    onOpenDb: noop,
+    onImportGpx: noop,
+    ...extra,
+  };
+}
+
+const held = (patch: Partial<MapViewState>): { current: MapViewState } => ({
+  current: { dbPath: PATH, center: [50, 8], zoom: 15, baseLayer: "osm", clusteringEnabled: false, showProximity: false, ...patch },
+});
+
+const settle = () => act(async () => new Promise((r) => setTimeout(r, 0)));
+
+beforeEach(() => {
+  installLeafletEnvironment();
+  resetHost({});
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe("MapView on a real Leaflet map", () => {
+  it("draws only located caches and still counts all of them", async () => {
+    const caches = [
+      testCache({ gcCode: "GC1", lat: 50, lon: 8 }),
+      testCache({ gcCode: "GC2", lat: 50.01, lon: 8.01 }),
+      testCache({ gcCode: "GC3", lat: 0, lon: 0 }),
+      testCache({ gcCode: "GC4", lat: Number.NaN, lon: 8 }),
+    ];
+    render(<MapView {...props(caches)} />);
+    await settle();
+    expect(cacheBodies(lastMap())).toHaveLength(2);
+    expect(screen.getByText("4 Caches auf der Karte")).toBeTruthy();
+  });
+
+  it("clusters up to zoom 14 and draws markers with stack badges from 15", async () => {
+    const near = Array.from({ length: 20 }, (_, i) => testCache({ gcCode: `GC${i + 10}`, lat: 50 + i * 0.00001, lon: 8 }));
+    const stacked = [testCache({ gcCode: "GCA", lat: 50.01, lon: 8.01 }), testCache({ gcCode: "GCB", lat: 50.01, lon: 8.01 })];
+    render(<MapView {...props([...near, ...stacked], { persistedStateRef: held({ zoom: 14, clusteringEnabled: true }) })} />);
+    await settle();
+    expect(document.querySelectorAll(".gc-cluster-bubble").length).toBeGreaterThan(0);
+    expect(document.querySelector(".gc-stack-badge")).toBeNull();
+    await act(async () => void lastMap().setZoom(15, { animate: false }));
+    await settle();
+    expect(document.querySelector(".gc-cluster-bubble")).toBeNull();
+    expect(cacheBodies(lastMap())).toHaveLength(22);
+    expect([...document.querySelectorAll(".gc-stack-badge")].map((b) => b.textContent)).toContain("2");
+  });
+
+  it("gives 161-m circles to physical caches and stages only", async () => {
+    host.handlers.get_waypoints = () => [
+      { code: "PK1", name: "Parken", prefix: "PK", waypointType: "Parking Area", lat: 50.001, lon: 8.001 },
+      { code: "ST1", name: "Stage", prefix: "S1", waypointType: "Physical Stage", lat: 50.002, lon: 8.002 },
+    ];
+    const caches = [
+      testCache({ gcCode: "GC1", lat: 50, lon: 8, waypointCount: 2 }),
+      testCache({ gcCode: "GC2", lat: 50.003, lon: 8, archived: true }),
+      testCache({ gcCode: "GC3", lat: 50.004, lon: 8, cacheType: "Virtual Cache" }),
+    ];
+    render(<MapView {...props(caches, { selectedCode: "GC1", persistedStateRef: held({ showProximity: true }) })} />);
+    await settle();
+    await settle();
+    expect(host.calls).toContain("get_waypoints");
+    expect(proximityCircles(lastMap()).map((c) => c.getLatLng().lat).sort()).toEqual([50, 50.002]);
+  });
+
+  it("starts from the held view without refitting, and fits a new collection once", async () => {
+    const caches = [testCache({ gcCode: "GC1", lat: 52, lon: 13 }), testCache({ gcCode: "GC2", lat: 52.1, lon: 13.1 })];
+    const ref = held({ center: [48, 9], zoom: 11 });
+    const { rerender } = render(<MapView {...props(caches, { persistedStateRef: ref })} />);
+    await settle();
+    expect(lastMap().getZoom()).toBe(11);
+    expect(lastMap().getCenter().lat).toBeCloseTo(48, 6);
+    rerender(<MapView {...props(caches, { persistedStateRef: ref, dbStatus: dbStatus("/data/Other.db") })} />);
+    await settle();
+    const c = lastMap().getCenter();
+    expect(c.lat).toBeCloseTo(52.05, 1);
+    expect(c.lng).toBeCloseTo(13.05, 1);
+  });
+
+  it("shows the three empty states", async () => {
+    const { rerender } = render(<MapView {...props([], { dbStatus: dbStatus(null) })} />);
+    expect(screen.getByTestId("map-no-db")).toBeTruthy();
+    rerender(<MapView {...props([])} />);
+    expect(screen.getByText("Datenbank „Harz“ ist leer")).toBeTruthy();
+    rerender(<MapView {...props([], { totalCacheCount: 5, isFiltered: true })} />);
+    expect(screen.getByText(uiTexts.de.mapNoVisibleCaches)).toBeTruthy();
+    await settle();
+  });
+});

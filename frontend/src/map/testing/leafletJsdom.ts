@@ -1,0 +1,44 @@
+// Leaflet in jsdom: a laid-out container and a 2D canvas that records what is drawn.
+import { vi } from "vitest";
+import L from "leaflet";
+
+export const drawn = { arcs: 0 };
+
+export function installLeafletEnvironment() {
+  vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockReturnValue(800);
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(600);
+  const context = new Proxy(
+    {},
+    {
+      get: (_target, key) => {
+        if (key === "arc") return () => void (drawn.arcs += 1);
+        if (key === "measureText") return () => ({ width: 0 });
+        return () => undefined;
+      },
+      set: () => true,
+    },
+  );
+  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(context as unknown as CanvasRenderingContext2D);
+}
+
+/** Every map made while a test runs, newest last. */
+export const maps: L.Map[] = [];
+L.Map.addInitHook(function (this: L.Map) {
+  maps.push(this);
+});
+
+export const lastMap = () => maps[maps.length - 1];
+
+export function layersOf<T extends L.Layer>(map: L.Map, match: (l: L.Layer) => l is T): T[] {
+  const out: T[] = [];
+  map.eachLayer((l) => {
+    if (match(l)) out.push(l);
+  });
+  return out;
+}
+
+/** The cache bodies: the interactive circle markers of radius 7.5. */
+export const cacheBodies = (map: L.Map) =>
+  layersOf(map, (l): l is L.CircleMarker => l instanceof L.CircleMarker && !(l instanceof L.Circle) && l.options.radius === 7.5);
+
+export const proximityCircles = (map: L.Map) => layersOf(map, (l): l is L.Circle => l instanceof L.Circle && l.getRadius() === 161);

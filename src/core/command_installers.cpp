@@ -14,6 +14,8 @@ CommandTable build_command_table() {
     install_import_commands(table);
     install_field_notes_commands(table);
     install_map_commands(table);
+    install_transfer_commands(table);
+    install_query_commands(table);
     install_macro_commands(table);
     install_elevation_commands(table);
     install_update_commands(table);

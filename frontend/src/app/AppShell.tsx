@@ -20,12 +20,14 @@ import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
 import { TabArea } from "./tabs/TabArea";
+import { StatisticsTab } from "../stats/StatisticsTab";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
+import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 
@@ -105,6 +107,16 @@ export function AppShell() {
   const exportCaches = useMemo(
     () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
     [caches, checkedSet, filteredCaches],
+  );
+
+  const [calculatorOpen, setCalculatorOpen] = useState(false);
+  const openCalculator = useCallback(() => {
+    closeMenus();
+    setCalculatorOpen(true);
+  }, [closeMenus]);
+  const selectedCache = useMemo(
+    () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
+    [caches, workspace.selectedCode],
   );
 
   const { reloadList } = data;
@@ -192,11 +204,31 @@ export function AppShell() {
         onImportGpx={gpxImport.handleImportGpx}
         onOpenSettings={() => setSettingsOpen(true)}
         onFetchElevations={openElevationDialog}
+        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}
         mapDetached={mapDetached}
         statsTabOpen={tabs.statsTabOpen}
+        stats={
+          <StatisticsTab
+            dbStatus={dbStatus}
+            caches={caches}
+            filteredCaches={filteredCaches}
+            isFiltered={isFiltered}
+            labCacheFinds={settings.labCacheFinds}
+            homeCoords={homeCoords}
+            cacherName={settings.cacherName ?? ""}
+            lang={settings.language}
+            t={t}
+            onShowInTable={(code) => {
+              workspace.setSelectedCode(code);
+              workspace.setScrollToCode(code);
+              tabs.showCaches();
+            }}
+            onBackToCaches={tabs.showCaches}
+          />
+        }
         databasesMounted={tabs.databasesMounted}
         macrosMounted={tabs.macrosMounted}
         t={t}
@@ -246,6 +278,17 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <MysteryCalculatorDialog
+        open={calculatorOpen}
+        selectedCache={selectedCache}
+        homeCoords={homeCoords}
+        hasActiveDb={dbStatus.activePath !== null}
+        lang={settings.language}
+        t={t}
+        onWaypointsChanged={() => void refreshAll()}
+        onToast={showToast}
+        onClose={() => setCalculatorOpen(false)}
+      />
       <ElevationDialog
         open={elevationOpen}
         allCaches={caches}

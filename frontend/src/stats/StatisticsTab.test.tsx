@@ -99,6 +99,17 @@ describe("StatisticsTab", () => {
     expect(types.textContent).toContain("1 (25,0 %)");
   });
 
+  it("the country map opens on World without European finds and on Europe with them", () => {
+    const { unmount } = render(<StatisticsTab {...props({ caches: caches(2, 2, { country: "Japan" }) })} />);
+    expect(screen.getByTestId("stats-country-map").querySelector("svg")?.getAttribute("data-view")).toBe("world");
+    unmount();
+    render(<StatisticsTab {...props({ caches: caches(2, 2, { country: "Deutschland", state: "Hessen" }) })} />);
+    const map = screen.getByTestId("stats-country-map");
+    expect(map.querySelector("svg")?.getAttribute("data-view")).toBe("europe");
+    expect(map.querySelectorAll("path.is-found")).toHaveLength(1);
+    expect(screen.getByTestId("stats-countries").textContent).toContain("Hessen");
+  });
+
   it("no request without an open collection", () => {
     render(<StatisticsTab {...props({ dbStatus: { activePath: null, activeName: null, cacheCount: 0 }, caches: caches(1, 1) })} />);
     expect(host.calls).not.toContain("get_own_log_stats");

@@ -8,6 +8,7 @@ import { computeFindStatistics } from "./findStatistics";
 import type { HomePoint } from "./findStatisticsTypes";
 import { StatsBars } from "./StatsBars";
 import { StatsCalendar } from "./StatsCalendar";
+import { StatsCountries } from "./StatsCountries";
 import { StatsMatrix } from "./StatsMatrix";
 import { StatsOwnLogCard } from "./StatsOwnLogCard";
 import { StatsStreaksAndMilestones } from "./StatsStreaksAndMilestones";
@@ -146,6 +147,7 @@ export function StatisticsTab(props: StatisticsTabProps) {
       <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsCountries key={`k-${scope}`} stats={stats} lang={lang} t={t} />
       <StatsOwnLogCard own={ownLogStats} loading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
     </div>
   );

@@ -2,6 +2,8 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { uiTexts } from "../i18n/uiTexts";
 import { useSettings } from "../settings/useSettings";
 import { SettingsDialog } from "../settings/dialog/SettingsDialog";
+import { AboutDialog } from "../about/AboutDialog";
+import { HelpDialog } from "../help/HelpDialog";
 import { CreateDatabaseDialog, RenameDatabaseDialog } from "../dbmanager/DatabaseDialogs";
 import { DatabasesTab } from "../dbmanager/DatabasesTab";
 import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
@@ -53,6 +55,8 @@ export function AppShell() {
   const [filterOpen, setFilterOpen] = useState(false);
   // Shown by the progress overlay of the import and export actions while a copy or move runs.
   const [, setTransferProgress] = useState<TransferProgress | null>(null);
+  const [helpOpen, setHelpOpen] = useState(false);
+  const [aboutOpen, setAboutOpen] = useState(false);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
@@ -263,6 +267,8 @@ export function AppShell() {
         onExportGarminPoi={transfers.handleExportGarminPoi}
         onCopyFilteredGcCodes={transfers.handleCopyFilteredGcCodes}
         onOpenSettings={() => setSettingsOpen(true)}
+        onOpenHelp={() => setHelpOpen(true)}
+        onOpenAbout={() => setAboutOpen(true)}
         onFetchElevations={openElevationDialog}
         onOpenCalculator={openCalculator}
       />
@@ -384,6 +390,8 @@ export function AppShell() {
         onOpenSettings={() => setSettingsOpen(true)}
         onClose={() => setFilterOpen(false)}
       />
+      <HelpDialog open={helpOpen} lang={settings.language} t={t} onClose={() => setHelpOpen(false)} />
+      <AboutDialog open={aboutOpen} lang={settings.language} t={t} onClose={() => setAboutOpen(false)} />
       <MysteryCalculatorDialog
         open={calculatorOpen}
         selectedCache={selectedCache}

@@ -222,8 +222,12 @@ void on_main_window_event(App& app, WindowOps& window, WindowStateTracker& track
         }
         case WindowEvent::CloseRequested:
             save_now(app, window, tracker);
-            app.macro_ui().cancel_all();  // a macro waiting on a popup form goes on with a cancelled form
+            app.macro_ui().cancel_all();  // running macros stop, waiting popups are answered as dismissed
             close_detached_map(app);
+            break;
+        case WindowEvent::PageLoading:
+            // The page that showed a macro's popup is gone: runs waiting for it would wait for ever.
+            app.macro_ui().cancel_all();
             break;
         case WindowEvent::Destroyed:
             tracker.stop();

@@ -25,7 +25,7 @@ namespace sorvane {
 
 class App;
 
-enum class WindowEvent { Moved, Resized, CloseRequested, Destroyed };
+enum class WindowEvent { Moved, Resized, CloseRequested, PageLoading, Destroyed };
 
 // What the main window's handler asks of other subsystems.
 struct MainWindowHooks {

@@ -66,8 +66,8 @@ bool is_collection_held_open(const std::filesystem::path& path) {
     return false;
 }
 
-RegisteredConnection open_registered_collection(const std::filesystem::path& path) {
-    auto conn = open_collection_connection(path);
+RegisteredConnection open_registered_collection(const std::filesystem::path& path, bool create) {
+    auto conn = open_collection_connection(path, create);
     auto lease = hold_open_collection(path);
     return RegisteredConnection{std::move(lease), std::move(conn)};
 }

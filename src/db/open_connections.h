@@ -46,6 +46,7 @@ struct RegisteredConnection {
 
 // Opens with the collection open settings and registers the file. Runs no
 // schema step (the caller runs init_schema). Throws SqliteError.
-RegisteredConnection open_registered_collection(const std::filesystem::path& path);
+// `create` false: a missing file fails instead of becoming an empty collection.
+RegisteredConnection open_registered_collection(const std::filesystem::path& path, bool create = true);
 
 }  // namespace sorvane::db

@@ -277,7 +277,7 @@ bool full_requeue_done(Connection& conn) {
 
 }  // namespace
 
-Connection open_collection_connection(const std::filesystem::path& path) {
+Connection open_collection_connection(const std::filesystem::path& path, bool create) {
     const std::string& text = path.native();
     if (text.find('\0') != std::string::npos || !is_valid_utf8(text)) {
         throw SqliteError(SQLITE_CANTOPEN, "Der Pfad ist kein gültiger Unicode-Text");
@@ -289,7 +289,7 @@ Connection open_collection_connection(const std::filesystem::path& path) {
     if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
         throw SqliteError(SQLITE_CANTOPEN, "Der Pfad ist keine gewöhnliche Datei");
     }
-    auto conn = Connection::open(path);
+    auto conn = create ? Connection::open(path) : Connection::open_existing(path);
     // Set explicitly: the distribution's build may default it on, and the
     // schema's triggers are written for the standard behaviour.
     conn.exec("PRAGMA recursive_triggers = OFF;");

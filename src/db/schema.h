@@ -12,7 +12,8 @@ namespace sorvane::db {
 // never as a URI, extended result codes, busy timeout 5000 ms, recursive
 // triggers off. A path holding NUL or invalid UTF-8, or naming anything but a
 // regular file (through links), fails before SQLite is called. Throws SqliteError; callers put it behind their own German text.
-Connection open_collection_connection(const std::filesystem::path& path);
+// `create` false: a missing file fails instead of becoming an empty database.
+Connection open_collection_connection(const std::filesystem::path& path, bool create = true);
 
 // The same open; a failure becomes UserError with `text_format`, whose two
 // placeholders take the path text and SQLite's message

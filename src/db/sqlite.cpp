@@ -45,6 +45,11 @@ Connection Connection::open(const std::filesystem::path& path) {
     return Connection(open_handle(abs.native(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), abs);
 }
 
+Connection Connection::open_existing(const std::filesystem::path& path) {
+    auto abs = absolute_normal(path);
+    return Connection(open_handle(abs.native(), SQLITE_OPEN_READWRITE), abs);
+}
+
 Connection Connection::open_read_only(const std::filesystem::path& path) {
     auto abs = absolute_normal(path);
     return Connection(open_handle(abs.native(), SQLITE_OPEN_READONLY), abs);

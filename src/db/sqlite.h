@@ -25,6 +25,8 @@ public:
     // Opens read-write (creating a missing file), never as a URI, with extended
     // result codes and a 5000 ms busy timeout. `path` is made absolute first.
     static Connection open(const std::filesystem::path& path);
+    // Opens read-write; fails when the file is missing.
+    static Connection open_existing(const std::filesystem::path& path);
     // Opens read-only; fails when the file is missing.
     static Connection open_read_only(const std::filesystem::path& path);
     static Connection open_memory();

@@ -1,10 +1,14 @@
 #pragma once
-// Popup requests of running macros that wait for the user's answer.
+// Popup requests of running macros that wait for the user's answer, and the runs themselves, so that closing
+// or reloading the main window's interface can end them.
+#include "macros/run_cancel.h"
 #include "util/json.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace sorvane {
@@ -19,6 +23,7 @@ class MacroUiState {
 public:
     using Sender = std::function<void(MacroUiResponse)>;
 
+    // Files a waiting request; an entry under the same id is replaced (its sender dropped).
     void add(const std::string& request_id, Sender sender) {
         std::lock_guard lock(mutex_);
         waiting_[request_id] = std::move(sender);
@@ -40,8 +45,8 @@ public:
         std::lock_guard lock(mutex_);
         waiting_.erase(request_id);
     }
-    // Answers every waiting request as cancelled (the main window closes).
-    void cancel_all() {
+    // Answers every waiting request as dismissed.
+    void dismiss_all() {
         std::map<std::string, Sender> waiting;
         {
             std::lock_guard lock(mutex_);
@@ -54,14 +59,49 @@ public:
             }
         }
     }
+    // The main window closes or its interface page (re)loads: every run is stopped and every waiting popup
+    // answered as dismissed, so that no run waits for a dialog nobody can see any more.
+    void cancel_all() {
+        std::set<std::shared_ptr<RunCancel>> runs;
+        {
+            std::lock_guard lock(mutex_);
+            runs = runs_;
+        }
+        for (const auto& run : runs) run->cancel();
+        dismiss_all();
+    }
     size_t waiting_count() const {
         std::lock_guard lock(mutex_);
         return waiting_.size();
     }
 
+    // Registers a run for the length of the returned guard's life.
+    class RunRegistration {
+    public:
+        RunRegistration(MacroUiState& state, std::shared_ptr<RunCancel> run) : state_(state), run_(std::move(run)) {
+            std::lock_guard lock(state_.mutex_);
+            state_.runs_.insert(run_);
+        }
+        ~RunRegistration() {
+            std::lock_guard lock(state_.mutex_);
+            state_.runs_.erase(run_);
+        }
+        RunRegistration(const RunRegistration&) = delete;
+        RunRegistration& operator=(const RunRegistration&) = delete;
+
+    private:
+        MacroUiState& state_;
+        std::shared_ptr<RunCancel> run_;
+    };
+    size_t running_count() const {
+        std::lock_guard lock(mutex_);
+        return runs_.size();
+    }
+
 private:
     mutable std::mutex mutex_;
     std::map<std::string, Sender> waiting_;
+    std::set<std::shared_ptr<RunCancel>> runs_;
 };
 
 }  // namespace sorvane

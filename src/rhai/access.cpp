@@ -308,6 +308,7 @@ void Interpreter::compound_assign(AssignStmt& st) {
                 return;
             }
         }
+        if (check_sizes_) check_concat(st.op, cur, v, st.pos);
         if (!compound_in_place(st.op, cur, v)) cur = binary_result(st.op, cur, v, st.pos);
         if (check_sizes_) check_size(cur, st.pos);
         return;

@@ -468,21 +468,33 @@ Value Interpreter::eval_special(CallExpr& c, Special sp) {
     not_found(c.name, args.span(), c.pos);
 }
 
-Value Interpreter::do_eval_text(std::string_view text, Position) {
+Value Interpreter::do_eval_text(std::string_view text, Position pos) {
     ParseOptions opt = parse_options_for(limits_);
     opt.allow_functions = false;
     opt.dynamic_scope = true;
     std::string owned(text);
-    Parser parser(owned, names_, opt);
-    auto script = parser.parse_script();
-    keep_alive_.push_back(script);
     size_t before = scope_.size();
     Value out;
     try {
+        Parser parser(owned, names_, opt);
+        auto script = parser.parse_script();
+        keep_alive_.push_back(script);
         for (auto& s : script->stmts) {
             Flow f = exec(*s, out);
             if (f != Flow::Normal) throw ControlSignal{f, out};
         }
+    } catch (Error& e) {
+        if (scope_.size() != before) frame_->dynamic = true;
+        // Errors of the evaluated text, its syntax errors included, come wrapped as a call of `eval` (and so
+        // can be caught); the limits and a stop still end the script.
+        if (e.is_system() && e.kind != ErrorKind::Parsing) throw;
+        Error w(ErrorKind::InFunctionCall, e.text() + "\nin call to function 'eval'", pos);
+        w.function = "eval";
+        if (e.kind == ErrorKind::Runtime || (e.kind == ErrorKind::InFunctionCall && e.detail == "thrown")) {
+            w.value = e.value;
+            w.detail = "thrown";
+        }
+        throw w;
     } catch (...) {
         if (scope_.size() != before) frame_->dynamic = true;
         throw;

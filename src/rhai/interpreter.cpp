@@ -244,7 +244,7 @@ Flow Interpreter::eval_loop(LoopExpr& e, Value& out) {
     Flow result = Flow::Normal;
     for (;;) {
         if (e.kind == ExprKind::While && !eval_condition(*e.cond)) break;
-        tick(e.pos);
+        tick(e.body->pos);  // a limit hit here points at the loop body
         if (loop_round(*e.body, out, result)) break;
         if (e.kind == ExprKind::Do) {
             bool c = eval_condition(*e.cond);
@@ -333,7 +333,7 @@ Flow Interpreter::eval_for(ForExpr& e, Value& out) {
     Value item;
     Flow result = Flow::Normal;
     while (cursor.next(item)) {
-        tick(e.pos);
+        tick(e.body->pos);
         scope_[var_index].value.deref_mut() = std::move(item);
         if (e.has_counter) scope_[var_index + 1].value.deref_mut() = Value::from_int(count++);
         if (loop_round(*e.body, out, result)) break;
@@ -438,6 +438,7 @@ Value Interpreter::binary_result(BinOp op, const Value& a, const Value& b, Posit
         }
         return Value::from_bool(op == BinOp::In ? *r : !*r);
     }
+    if (check_sizes_) check_concat(op, a, b, pos);
     std::optional<Value> r = builtin_binary(op, a, b);
     if (r) {
         if (check_sizes_) check_size(*r, pos);
@@ -546,6 +547,12 @@ void data_sizes(const Value& v, size_t& arrays, size_t& maps, size_t& strings, i
     }
 }
 }  // namespace
+
+void Interpreter::check_concat(BinOp op, const Value& a, const Value& b, Position pos) {
+    if (op != BinOp::Add || !limits_.max_string_size || !a.is_string() || !b.is_string()) return;
+    if (a.as_string().size() + b.as_string().size() > limits_.max_string_size)
+        throw make_error(ErrorKind::DataTooLarge, "Length of string too large", pos);
+}
 
 void Interpreter::check_size(const Value& v, Position pos) {
     if (!check_sizes_) return;

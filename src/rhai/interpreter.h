@@ -63,6 +63,8 @@ public:
     Value call_fnptr(const Value& fnptr, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope = false);
     Value call_named(std::string_view name, std::span<Value> args, Position pos);
     void check_size(const Value& v, Position pos);
+    // Refuses a string concatenation whose result would exceed the string limit before it is built.
+    void check_concat(BinOp op, const Value& a, const Value& b, Position pos);
     // The value, after the size limits were checked on it.
     Value sized(Value v, Position pos) {
         if (check_sizes_) check_size(v, pos);

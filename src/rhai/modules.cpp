@@ -59,15 +59,20 @@ const ModuleData* Interpreter::find_module_path(uint32_t alias, const std::strin
 
 std::shared_ptr<ModuleData> Interpreter::load_module(const std::string& path, Position pos) {
     if (auto it = module_cache_.find(path); it != module_cache_.end()) return it->second;
-    std::ifstream in(path + ".rhai", std::ios::binary);
-    if (!in) {
+    std::optional<std::string> found;
+    if (const auto& resolver = engine_.module_resolver()) {
+        found = resolver(path);
+    } else if (std::ifstream in(path + ".rhai", std::ios::binary); in) {
+        std::stringstream buf;
+        buf << in.rdbuf();
+        found = buf.str();
+    }
+    if (!found) {
         Error err(ErrorKind::ModuleNotFound, "Module not found: " + path, pos);
         err.detail = path;
         throw err;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
+    std::string text = std::move(*found);
     ParseOptions opt = parse_options_for(limits_);
     opt.source = path;
     auto script = Parser(text, names_, opt).parse_script();

@@ -274,7 +274,14 @@ bool compound_in_place(BinOp op, Value& target, const Value& v) {
     switch (target.type()) {
     case Type::String:
         if (v.is_blob()) target.string_mut() += text_of(v);
-        else if (v.is_string()) target.string_mut() += v.as_string();
+        else if (v.is_string() && !target.is_unique()) {
+            // Built once at its final size rather than copied and then grown.
+            std::string s;
+            s.reserve(target.as_string().size() + v.as_string().size());
+            s += target.as_string();
+            s += v.as_string();
+            target = Value::from_string(std::move(s));
+        } else if (v.is_string()) target.string_mut() += v.as_string();
         else target.string_mut() += to_display(v);
         return true;
     case Type::Array:

@@ -218,6 +218,11 @@ public:
     }
     // A flag the host may set from another thread to stop a run ("Script terminated").
     void set_cancel_flag(const std::atomic<bool>* flag) { cancel_ = flag; }
+    // Finds the text of a module that a script imports, by the name the script gave. Answering nullopt fails
+    // the import with "Module not found: <name>". Without a resolver the name is a file path with ".rhai" added.
+    using ModuleResolver = std::function<std::optional<std::string>(std::string_view name)>;
+    void set_module_resolver(ModuleResolver resolver) { resolver_ = std::move(resolver); }
+    const ModuleResolver& module_resolver() const { return resolver_; }
 
     // Registers one form of a native function. Several forms may share a name; forms are matched by argument
     // count and exact types first, then forms with `Any` parameters. A form with the same parameter types as
@@ -248,6 +253,7 @@ private:
     std::function<void(std::string_view)> print_;
     std::function<void(std::string_view, std::string_view, Position)> debug_;
     const std::atomic<bool>* cancel_ = nullptr;
+    ModuleResolver resolver_;
 };
 
 }  // namespace rhai

@@ -72,7 +72,10 @@ void natural_sort(Array& items, bool descending) {
     for (const auto& v : items)
         if (v.type() != t)
             throw Error(ErrorKind::FunctionNotFound, "Function not found: elements of different types cannot be sorted");
-    if (t != Type::Int && t != Type::Float && t != Type::String && t != Type::Char && t != Type::Bool) return;
+    if (t == Type::Unit) return;
+    if (t != Type::Int && t != Type::Float && t != Type::String && t != Type::Char && t != Type::Bool)
+        throw Error(ErrorKind::FunctionNotFound,
+                    "Function not found: elements of " + std::string(items[0].type_name()) + " cannot be sorted");
     stable_sort(items, [descending](const Value& a, const Value& b) {
         int o = natural_order(a, b);
         return descending ? o > 0 : o < 0;

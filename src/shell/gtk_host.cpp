@@ -222,6 +222,11 @@ GtkAppWindow& GtkHost::make_window(const std::string& label, const std::string& 
                          return FALSE;
                      }),
                      target);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                         auto* t = static_cast<MessageTarget*>(data);
+                         if (event == WEBKIT_LOAD_STARTED && t->host->on_page_load) t->host->on_page_load(*t->window);
+                     }),
+                     target);
     // Closing a view (WebDriver's window close) destroys its window.
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer win) { gtk_widget_destroy(GTK_WIDGET(win)); }),
                      window);

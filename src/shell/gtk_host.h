@@ -51,6 +51,7 @@ public:
     std::function<bool(GtkAppWindow&)> on_close_requested;  // true: keep the window open
     std::function<void(GtkAppWindow&)> on_configure;
     std::function<void(GtkAppWindow&)> on_destroyed;
+    std::function<void(GtkAppWindow&)> on_page_load;  // the interface page starts to (re)load
 
 private:
     GtkAppWindow& make_window(const std::string& label, const std::string& page, int width, int height,

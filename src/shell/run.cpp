@@ -137,6 +137,9 @@ int run(int argc, char** argv) {
         if (w.label() == "main" && tracker) on_main_window_event(*app, w, *tracker, WindowEvent::CloseRequested);
         return false;  // the window closes
     };
+    host.on_page_load = [&](GtkAppWindow& w) {
+        if (w.label() == "main" && tracker) on_main_window_event(*app, w, *tracker, WindowEvent::PageLoading);
+    };
     host.on_destroyed = [&](GtkAppWindow& w) {
         if (w.label() == kDetachedMapLabel) on_detached_map_destroyed(*app);
         if (w.label() == "main" && tracker) {
@@ -148,6 +151,7 @@ int run(int argc, char** argv) {
     host.on_configure = nullptr;
     host.on_close_requested = nullptr;
     host.on_destroyed = nullptr;
+    host.on_page_load = nullptr;
     tracker.reset();
     return host.exit_code();
 }

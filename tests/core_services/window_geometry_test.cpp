@@ -211,6 +211,18 @@ TEST_F(WindowGeometryTest, CloseRequestSavesAtOnceAndClosesItsCompanions) {
     EXPECT_THAT(window_.ops, IsEmpty());  // the close itself is not prevented or repeated
 }
 
+TEST_F(WindowGeometryTest, ReloadingTheInterfaceStopsRunsAndDismissesTheirPopups) {
+    MacroUiResponse answered;
+    app_->macro_ui().add("popup-1", [&](MacroUiResponse r) { answered = std::move(r); });
+    auto run = std::make_shared<RunCancel>();
+    MacroUiState::RunRegistration registration(app_->macro_ui(), run);
+    auto tracker = restore();
+    event(*tracker, WindowEvent::PageLoading);
+    EXPECT_TRUE(answered.cancelled);
+    EXPECT_TRUE(run->cancelled());
+    EXPECT_EQ(app_->macro_ui().waiting_count(), 0u);
+}
+
 TEST_F(WindowGeometryTest, CloseWhileMinimizedSavesWhatWasPending) {
     auto tracker = restore();
     window_.geometry_.y = 444;

@@ -10,6 +10,8 @@
 // In an expectation "@" stands for the number of the line the comment is on, "@-1" for the line before.
 // Without a result or error expectation the case must end with OK. Each case runs alone, but keeps its
 // lines where they are in the file (other cases are blanked out), so positions in errors are file positions.
+#include "case_lines.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using case_lines::with_lines;
 
 struct Case {
     std::string name;
@@ -39,35 +43,6 @@ std::string after(const std::string& line, const std::string& marker) {
 }
 
 bool contains(const std::string& line, const std::string& marker) { return line.find(marker) != std::string::npos; }
-
-// Replaces "@", "@-N" and "@+N" by line numbers relative to `line_no` (1-based).
-std::string with_lines(const std::string& text, size_t line_no) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '@' || i == 0 || text[i - 1] != ' ' || i + 1 > text.size()) {
-            out += text[i];
-            continue;
-        }
-        long n = static_cast<long>(line_no);
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '-' || text[j] == '+')) {
-            size_t k = j + 1;
-            while (k < text.size() && isdigit(static_cast<unsigned char>(text[k]))) ++k;
-            if (k > j + 1) {
-                long d = std::stol(text.substr(j + 1, k - j - 1));
-                n += text[j] == '-' ? -d : d;
-                j = k;
-            }
-        }
-        if (j < text.size() && text[j] != ',' && text[j] != ')' && text[j] != ':') {
-            out += text[i];
-            continue;
-        }
-        out += std::to_string(n);
-        i = j - 1;
-    }
-    return out;
-}
 
 std::vector<Case> split_cases(const std::vector<std::string>& lines) {
     std::vector<Case> cases;

@@ -135,10 +135,19 @@ TestApp::~TestApp() {
     app_.reset();  // joins the pools before the folder goes
 }
 
-CallResult TestApp::call(const std::string& name, const Json& args) {
+std::future<CallResult> TestApp::call_async(const std::string& name, const Json& args) {
     auto responder = std::make_shared<PromiseResponder>();
     auto future = responder->future();
-    if (!dispatcher_->dispatch(Invoke{name, args, "main", responder})) return CallResult{false, false, nullptr, {}};
+    if (!dispatcher_->dispatch(Invoke{name, args, "main", responder})) {
+        std::promise<CallResult> missing;
+        missing.set_value(CallResult{false, false, nullptr, {}});
+        return missing.get_future();
+    }
+    return future;
+}
+
+CallResult TestApp::call(const std::string& name, const Json& args) {
+    auto future = call_async(name, args);
     if (future.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
         ADD_FAILURE() << "command " << name << " did not answer";
         return CallResult{true, false, nullptr, "timeout"};

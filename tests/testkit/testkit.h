@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,8 @@ public:
 
     // Calls a command through the dispatch and waits for its answer (any kind).
     CallResult call(const std::string& name, const Json& args = Json::object());
+    // Dispatches without waiting; the future holds the answer.
+    std::future<CallResult> call_async(const std::string& name, const Json& args = Json::object());
     // As call(), but fails the test on an error answer and returns the value.
     Json ok(const std::string& name, const Json& args = Json::object());
     // As call(), but fails the test on success and returns the error text.

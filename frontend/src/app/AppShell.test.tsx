@@ -23,6 +23,7 @@ describe("start-up", () => {
       "get_saved_filters",
       "listen sorvane://drag-drop",
       "listen gc-macro-show-browser",
+      "listen macro-ui-request",
       "listen gc-browser-user-profile",
       "get_db_status",
       "is_detached_map_open",

@@ -23,6 +23,8 @@ import { TabArea } from "./tabs/TabArea";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
+import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
+import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
@@ -72,6 +74,8 @@ export function AppShell() {
     },
     onShowBrowser: () => tabs.selectTab("geocaching"),
   });
+  const showError = useCallback((text: string) => showToast("error", text), [showToast]);
+  const macroUi = useMacroUiRequests(showError);
   // The offer dialog of the browser integration is still to come; it takes
   // profileOffer, applyProfileOffer and declineProfileOffer from this hook.
   useProfileOffer({ settings, t, onSettingsChange: handleSettingsChange, showToast });
@@ -255,6 +259,7 @@ export function AppShell() {
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
       <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />
+      <MacroUiDialog request={macroUi.current} t={t} onRespond={macroUi.respond} />
       <ToastView toast={toast} onDismiss={dismissToast} />
     </div>
   );

@@ -116,16 +116,21 @@ nope()
 // case: too many operations cannot be caught
 let caught = false;
 try { loop { } } catch { caught = true; }
-// expect error: Too many operations (line @-1, position 7)
+// expect error: Too many operations (line @-1, position 12)
 
 // case: stack overflow cannot be caught and is not wrapped
 fn down(n) { down(n + 1) }
 try { down(0); } catch { print("caught"); }
 // expect error: Stack overflow (line @-1, position 7)
 
-// case: syntax errors inside eval are not caught
-try { eval("let = ;"); } catch { print("caught"); }
-// expect error: Syntax error: Expecting name of a variable (line 1, position 5)
+// case: syntax errors inside eval are caught as an error of the eval call
+try { eval("let = ;"); } catch (e) { print(e.error); print(e.message.split("\n")); }
+// expect: ErrorInFunctionCall
+// expect: ["Syntax error: Expecting name of a variable (line 1, position 5)", "in call to function 'eval'"]
+
+// case: an uncaught syntax error inside eval names the eval call
+eval("let = ;")
+// expect error: Syntax error: Expecting name of a variable (line 1, position 5)\nin call to function 'eval' (line @-1, position 1)
 
 // case: data too large cannot be caught
 // options: --max-string-size 10

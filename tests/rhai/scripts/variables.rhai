@@ -96,7 +96,7 @@ y + eval("y + 1")
 
 // case: eval cannot define functions
 eval("fn f() { 1 }")
-// expect error: Syntax error: Function definitions must be at global level and cannot be inside a block or another function (line 1, position 1)
+// expect error: Syntax error: Function definitions must be at global level and cannot be inside a block or another function (line 1, position 1)\nin call to function 'eval' (line @-1, position 1)
 
 // case: variables defined by eval vanish with their block
 { eval("let inner = 1;"); print(inner); } // expect: 1

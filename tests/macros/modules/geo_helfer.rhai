@@ -1,0 +1,2 @@
+export const RADIUS = 15;
+fn twice(x) { x * 2 }

@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/host.h"
+#include "../quiet_host.h"
 #include "core/setup.h"
 #include "db/collection_files.h"
 #include "db/sqlite.h"
@@ -30,22 +31,10 @@ namespace fs = std::filesystem;
 using namespace sorvane;
 using namespace sorvane::elevation;
 
+using bench::QuietHost;
+using bench::seconds_since;
+
 namespace {
-
-class QuietHost : public Host {
-public:
-    void emit(std::string_view, const Json&) override {}
-    void emit_to(std::string_view, std::string_view, const Json&) override {}
-    void run_on_main(std::function<void()> work) override { work(); }
-    WindowOps* window(std::string_view) override { return nullptr; }
-    WindowOps* open_window(const std::string&, const std::string&, const std::string&) override { return nullptr; }
-    bool open_with_system(const std::string&) override { return false; }
-    void exit(int) override {}
-};
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // CPU time of this thread: holds up on a busy machine where wall time does not.
 double thread_cpu_seconds() {

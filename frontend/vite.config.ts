@@ -33,5 +33,7 @@ export default defineConfig({
     setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
     restoreMocks: true,
+    // Dates, weekdays and number formats are checked against fixed values.
+    env: { TZ: "UTC", LANG: "C.UTF-8" },
   },
 });

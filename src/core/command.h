@@ -18,7 +18,7 @@ class App;
 // pool; B runs its database or file work on the blocking pool.
 enum class CommandKind { Sync, Async, Blocking };
 
-enum class ArgType { String, Bool, OptString, OptBool, OptI64, F64, U64, ListString, Record, ListRecord };
+enum class ArgType { String, Bool, OptString, OptBool, OptI64, F64, U64, ListString, OptListString, Record, ListRecord };
 
 // Reads one record argument. Returns the record in a normal form (an object
 // with every declared field) or throws ArgCause with the reader's description.
@@ -50,6 +50,7 @@ struct CommandCall {
     double f64(const char* key) const { return args.at(key).get<double>(); }
     uint64_t u64(const char* key) const { return args.at(key).get<uint64_t>(); }
     std::vector<std::string> strings(const char* key) const { return args.at(key).get<std::vector<std::string>>(); }
+    std::optional<std::vector<std::string>> opt_strings(const char* key) const;
     const Json& record(const char* key) const { return args.at(key); }
 
     // A handler that writes its answer as JSON text itself sets this; the

@@ -19,6 +19,7 @@ Json read_arg(const ArgSpec& arg, const Json& v) {
         case ArgType::F64: return read_field_value(FieldType::F64, v, nullptr);
         case ArgType::U64: return read_field_value(FieldType::U64, v, nullptr);
         case ArgType::ListString: return read_field_value(FieldType::ListString, v, nullptr);
+        case ArgType::OptListString: return v.is_null() ? Json() : read_field_value(FieldType::ListString, v, nullptr);
         case ArgType::Record:
             if (arg.record) return arg.record(v);
             if (!v.is_object() && !v.is_array()) throw ArgCause(invalid_type(v, "a map"));
@@ -34,7 +35,9 @@ Json read_arg(const ArgSpec& arg, const Json& v) {
     throw ArgCause("unknown argument type");
 }
 
-bool optional_type(ArgType t) { return t == ArgType::OptString || t == ArgType::OptBool || t == ArgType::OptI64; }
+bool optional_type(ArgType t) {
+    return t == ArgType::OptString || t == ArgType::OptBool || t == ArgType::OptI64 || t == ArgType::OptListString;
+}
 
 }  // namespace
 

@@ -12,6 +12,8 @@ CommandTable build_command_table() {
     install_cache_commands(table);
     install_gpx_commands(table);
     install_map_commands(table);
+    install_transfer_commands(table);
+    install_query_commands(table);
     install_macro_commands(table);
     install_elevation_commands(table);
     install_update_commands(table);

@@ -10,6 +10,8 @@ void install_description_commands(CommandTable& table);  // description and log 
 void install_cache_commands(CommandTable& table);        // cache list, details and edits (src/db/caches)
 void install_gpx_commands(CommandTable& table);          // GPX and GC-code imports (src/gpx)
 void install_map_commands(CommandTable& table);          // the detached map window (src/map)
+void install_transfer_commands(CommandTable& table);     // copy and move between collections (src/imports)
+void install_query_commands(CommandTable& table);        // statistics of the user's own logs (src/db/queries)
 void install_macro_commands(CommandTable& table);        // macro runs, popups, the macro folder (src/macros)
 void install_elevation_commands(CommandTable& table);    // terrain tiles and the elevation run (src/elevation)
 void install_update_commands(CommandTable& table);       // update check and installer download (src/update)

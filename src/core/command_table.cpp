@@ -24,6 +24,11 @@ std::optional<std::string> CommandCall::opt_str(const char* key) const {
     if (v.is_null()) return std::nullopt;
     return v.get<std::string>();
 }
+std::optional<std::vector<std::string>> CommandCall::opt_strings(const char* key) const {
+    const auto& v = args.at(key);
+    if (v.is_null()) return std::nullopt;
+    return v.get<std::vector<std::string>>();
+}
 std::optional<bool> CommandCall::opt_bool(const char* key) const {
     const auto& v = args.at(key);
     if (v.is_null()) return std::nullopt;
@@ -119,7 +124,9 @@ CommandTable CommandTable::with_all_commands() {
     t.declare("import_gc_codes", K::Sync, {a("gcCodes", T::ListString), a("userData1", T::OptString)});
 
     // Map, statistics and geo tools.
-    t.declare("get_own_log_stats", K::Sync, {a("cacherName", T::OptString), a("gcCodes", T::ListString)});
+    // On the blocking pool: a large collection would freeze the windows on
+    // every filter change if it ran on the main thread.
+    t.declare("get_own_log_stats", K::Blocking, {a("cacherName", T::OptString), a("gcCodes", T::OptListString)});
     t.declare("open_detached_map_window", K::Async, {a("title", T::OptString)});
     t.declare("set_detached_map_title", K::Async, {a("title", T::String)});
     t.declare("close_detached_map_window", K::Async, {});

@@ -26,24 +26,12 @@ fs::path with_extension_of(const fs::path& target, const fs::path& source) {
     return fs::path(target.native() + "." + extension);
 }
 
-// The target names the source, one of its companions, or its file under
-// another spelling or through a link.
-bool is_source_itself(const fs::path& source, const fs::path& target) {
-    for (const auto& p : {source, wal_path(source), shm_path(source)}) {
-        if (same_collection_path(p, target) || same_file(p, target)) return true;
-    }
-    return false;
-}
-
 // The target is a collection file that a connection of the program uses now.
 bool is_open_collection(const AppStateInner& state, const fs::path& target) {
     if (is_collection_held_open(target)) return true;
     const auto& active = state.config.active_db;
     if (!active || !state.connection) return false;
-    for (const auto& p : {*active, wal_path(*active), shm_path(*active)}) {
-        if (same_collection_path(p, target) || same_file(p, target)) return true;
-    }
-    return false;
+    return is_collection_or_companion(*active, target);
 }
 
 // A fresh, unused name beside the target for the copy in progress.
@@ -87,7 +75,7 @@ std::string backup_database_blocking(AppState& app_state, const fs::path& source
         throw UserError(fmt::format("Datenbankdatei '{}' wurde nicht gefunden.", path_text(source)));
     }
     const fs::path target = with_extension_of(raw_target, source);
-    if (is_source_itself(source, target)) {
+    if (is_collection_or_companion(source, target)) {
         throw UserError("Zielpfad für das Backup darf nicht mit der Quelldatenbank identisch sein.");
     }
     if (is_open_collection(*state, target)) {

@@ -104,6 +104,13 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return ia && ia == file_identity(b);
 }
 
+bool is_collection_or_companion(const fs::path& source, const fs::path& other) {
+    for (const auto& p : {source, wal_path(source), shm_path(source)}) {
+        if (same_collection_path(p, other) || same_file(p, other)) return true;
+    }
+    return false;
+}
+
 bool path_exists(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;

@@ -41,6 +41,11 @@ std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 // True when both paths lead to one existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// True when `other` names the collection file `source` or one of its
+// write-ahead-log companions, by spelling or by identity (another spelling,
+// a link or a hard link): writing there would destroy the source.
+bool is_collection_or_companion(const std::filesystem::path& source, const std::filesystem::path& other);
+
 // True when something is at the path (a file or a folder; links followed).
 bool path_exists(const std::filesystem::path& path);
 

@@ -7,6 +7,7 @@
 // Use: open with `open_registered_collection` (or take a lease with
 // `hold_open_collection` right after opening a connection yourself) and keep
 // the lease as long as the connection lives.
+#include "db/schema.h"
 #include "db/sqlite.h"
 
 #include <cstdint>

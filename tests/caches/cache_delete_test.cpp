@@ -57,6 +57,15 @@ TEST_F(CacheDeleteTest, FailureForOneCodeKeepsEveryListedCache) {
     EXPECT_EQ(error_log_entries("cache.delete_many"), 1);
 }
 
+TEST_F(CacheDeleteTest, CodeWithoutCacheRowStillRemovesTheRowsFiledUnderIt) {
+    add_waypoint("WPORPHAN", "GCORPHAN");
+    add_log("GCORPHAN", "LORPHAN", "2024-01-01", "Write note");
+    add_attribute("GCORPHAN", 1, true, "Dogs");
+    EXPECT_EQ(t.ok("delete_caches", {{"gcCodes", {"GCORPHAN"}}}), 0);
+    EXPECT_EQ(rows_of("GCORPHAN"), 0);
+    EXPECT_EQ(query_int("SELECT COUNT(*) FROM caches"), 3);
+}
+
 TEST(CacheDeleteWithoutCollectionTest, EmptyListAnswersZeroOtherwiseTheShortText) {
     sorvane::testing::TestApp fresh;
     separate_log_entries();

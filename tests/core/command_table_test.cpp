@@ -22,9 +22,9 @@ TEST(CommandTable, HoldsEveryCommandWithItsKind) {
         }
     }
     EXPECT_EQ(table.all().size(), 92u);
-    EXPECT_EQ(s, 47);
+    EXPECT_EQ(s, 46);
     EXPECT_EQ(a, 21);
-    EXPECT_EQ(b, 24);
+    EXPECT_EQ(b, 25);
 }
 
 TEST(CommandTable, LookupIsExact) {

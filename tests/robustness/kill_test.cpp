@@ -1,4 +1,5 @@
-// Crash safety: the GPX import of a real pocket query and a backup, each
+// Crash safety: the GPX import of a real pocket query, a backup and the
+// transfers between collections (a move and a copy), each
 // killed with SIGKILL at many moments of its run. After every kill the
 // collection opens, is sound, and holds exactly one of the states that the
 // uninterrupted run passes through; a backup's target is the old copy or a
@@ -151,6 +152,158 @@ TEST(KillTest, BackupTargetIsTheOldCopyOrACompleteNewOne) {
     });
     std::cout << "uninterrupted backup: " << whole.count() / 1000 << " ms" << std::endl;
     tally.print("killed backups");
+    EXPECT_GE(killed_runs, series.kills);
+}
+
+// Caches numbered from `first`, each with a long description, three logs,
+// a waypoint and two attributes; `name` tells two versions apart.
+void add_transfer_caches(const fs::path& collection, int first, int count, const std::string& name) {
+    db::Connection conn = db::Connection::open(collection);
+    db::Transaction tx(conn);
+    auto cache = conn.prepare(
+        "INSERT INTO caches (gc_code, name, lat, lon, long_description) VALUES (?1, ?2, 50, 8, ?3)");
+    auto log = conn.prepare("INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text) "
+                            "VALUES (?1, ?2, '2024-01-01', 'Found it', 'someone', ?3)");
+    auto waypoint = conn.prepare(
+        "INSERT INTO waypoints (code, parent_gc_code, name, lat, lon) VALUES (?1, ?2, ?1, 50.1, 8.1)");
+    auto attribute = conn.prepare("INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES (?1, ?2, 1, 'a')");
+    for (int i = first; i < first + count; ++i) {
+        const std::string code = "GCT" + std::to_string(i);
+        cache.bind(1, code).bind(2, name + " " + std::to_string(i));
+        cache.bind(3, std::string(600, static_cast<char>('a' + i % 26)) + " Beschreibung " + std::to_string(i));
+        cache.run();
+        cache.reset();
+        for (int k = 0; k < 3; ++k) {
+            log.bind(1, code + "-L" + std::to_string(k)).bind(2, code).bind(3, name + " log " + std::to_string(k));
+            log.run();
+            log.reset();
+        }
+        waypoint.bind(1, "WT" + std::to_string(i)).bind(2, code);
+        waypoint.run();
+        waypoint.reset();
+        for (int id : {1, 2}) {
+            attribute.bind(1, code).bind(2, id);
+            attribute.run();
+            attribute.reset();
+        }
+    }
+    tx.commit();
+}
+
+std::vector<std::string> transfer_codes(int count) {
+    std::vector<std::string> codes;
+    for (int i = 1; i <= count; ++i) codes.push_back("GCT" + std::to_string(i));
+    return codes;
+}
+
+// Row counts alone: a new target's metadata holds its own creation time.
+bool same_counts(const CollectionState& a, const CollectionState& b) {
+    return a.caches == b.caches && a.logs == b.logs && a.waypoints == b.waypoints && a.rows == b.rows;
+}
+
+TEST(KillTest, MoveIntoAnExistingTargetLeavesEachFileBeforeOrAfterAndNeverLosesACache) {
+    TempDir work;
+    const fs::path template_dir = work / "template";
+    {
+        TestApp t(template_dir);
+        t.ok("create_database", {{"name", "Ziel"}});
+        t.ok("create_database", {{"name", "Quelle"}});
+    }
+    const fs::path source = active_collection(template_dir);
+    const fs::path target = template_dir / "databases" / "Ziel.db";
+    add_transfer_caches(source, 1, 3000, "Quelle");
+    add_transfer_caches(target, 2001, 2000, "Ziel");  // holds a third of them already
+    KillSeries series{template_dir, work.path(), "transfer_caches_to_database",
+                      [](const fs::path& run_dir) {
+                          return Json{{"request",
+                                       {{"gcCodes", transfer_codes(3000)},
+                                        {"targetDbPath", (run_dir / "databases" / "Ziel.db").string()},
+                                        {"newTargetDbName", nullptr},
+                                        {"mode", "move"},
+                                        {"conflictPolicy", "overwrite"}}}};
+                      },
+                      kills_from_environment(50)};
+    const CollectionState source_before = read_collection_state(source);
+    const CollectionState target_before = read_collection_state(target);
+    const RecordedRun recorded = record_run(series);
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.output;
+    const CollectionState source_after = read_collection_state(work / "recorded" / "databases" / "Quelle.db");
+    const CollectionState target_after = read_collection_state(work / "recorded" / "databases" / "Ziel.db");
+    ASSERT_EQ(source_after.caches, 0);
+    ASSERT_EQ(target_after.caches, 4000);
+
+    Tally tally;
+    const auto whole = timed_run(series);
+    const int killed_runs = run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
+        const fs::path run_source = run_dir / "databases" / "Quelle.db";
+        const fs::path run_target = run_dir / "databases" / "Ziel.db";
+        ASSERT_EQ(integrity_check(run_source), "ok");
+        ASSERT_EQ(integrity_check(run_target), "ok");
+        const CollectionState s = read_collection_state(run_source);
+        const CollectionState t = read_collection_state(run_target);
+        EXPECT_TRUE(s == source_before || s == source_after) << "source between states: " << to_line(s);
+        EXPECT_TRUE(t == target_before || t == target_after) << "target between states: " << to_line(t);
+        if (s == source_after) EXPECT_EQ(t, target_after) << "caches left the source before the target had them";
+        tally.add(std::string(killed ? "killed" : "finished") + (s == source_after ? "-moved" : "-source-kept") +
+                  (t == target_after ? "-target-written" : "-target-old"));
+        expect_program_opens(run_dir, run_source);
+    });
+    std::cout << "uninterrupted move: " << whole.count() / 1000 << " ms" << std::endl;
+    tally.print("killed moves");
+    EXPECT_GE(killed_runs, series.kills);
+}
+
+TEST(KillTest, CopyIntoANewTargetLeavesItAbsentEmptyOrComplete) {
+    TempDir work;
+    const fs::path template_dir = work / "template";
+    {
+        TestApp t(template_dir);
+        t.ok("create_database", {{"name", "Quelle"}});
+    }
+    const fs::path source = active_collection(template_dir);
+    add_transfer_caches(source, 1, 3000, "Quelle");
+    KillSeries series{template_dir, work.path(), "transfer_caches_to_database",
+                      [](const fs::path&) {
+                          return Json{{"request",
+                                       {{"gcCodes", transfer_codes(3000)},
+                                        {"targetDbPath", nullptr},
+                                        {"newTargetDbName", "Neu"},
+                                        {"mode", "copy"},
+                                        {"conflictPolicy", "overwrite"}}}};
+                      },
+                      kills_from_environment(50)};
+    const CollectionState source_before = read_collection_state(source);
+    const RecordedRun recorded = record_run(series);
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.output;
+    const CollectionState complete = read_collection_state(work / "recorded" / "databases" / "Neu.db");
+    ASSERT_EQ(complete.caches, 3000);
+
+    Tally tally;
+    const auto whole = timed_run(series);
+    const int killed_runs = run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
+        const fs::path run_source = run_dir / "databases" / "Quelle.db";
+        const fs::path run_target = run_dir / "databases" / "Neu.db";
+        ASSERT_EQ(integrity_check(run_source), "ok");
+        EXPECT_EQ(read_collection_state(run_source), source_before) << "a copy changed the source";
+        std::string outcome = "absent";
+        if (fs::exists(run_target)) {
+            // The program opens a half-created file as a collection again.
+            {
+                TestApp t(run_dir);
+                t.ok("open_database", {{"path", run_target.string()}});
+                t.ok("open_database", {{"path", run_source.string()}});
+            }
+            ASSERT_EQ(integrity_check(run_target), "ok");
+            const CollectionState target = read_collection_state(run_target);
+            EXPECT_TRUE(target.caches == 0 || same_counts(target, complete)) << "a partial copy: " << to_line(target);
+            EXPECT_TRUE(target.logs == 0 || same_counts(target, complete)) << "a partial copy: " << to_line(target);
+            outcome = target.caches == 0 ? "empty" : "complete";
+        }
+        tally.add(std::string(killed ? "killed-" : "finished-") + outcome);
+        expect_program_opens(run_dir, run_source);
+    });
+    std::cout << "uninterrupted copy: " << whole.count() / 1000 << " ms" << std::endl;
+    tally.print("killed copies");
     EXPECT_GE(killed_runs, series.kills);
 }
 

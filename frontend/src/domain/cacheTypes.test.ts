@@ -42,8 +42,10 @@ describe("isPhysicalCacheType", () => {
 describe("hasUsableCoords", () => {
   it.each([
     [{ lat: 0, lon: 0, cacheType: "Lab Cache" }, false],
-    [{ lat: 0, lon: 0, cacheType: "Traditional Cache" }, true],
-    [{ lat: 0.000001, lon: 0, cacheType: "Traditional Cache" }, true],
+    // A cache made from a bare code stands at 0/0: unlocated whatever its type.
+    [{ lat: 0, lon: 0, cacheType: "Traditional Cache" }, false],
+    [{ lat: 0.000001, lon: 0, cacheType: "Traditional Cache" }, false],
+    [{ lat: 0.00001, lon: 0, cacheType: "Traditional Cache" }, true],
     [{ lat: 0.5, lon: 0, cacheType: "Lab Cache" }, true],
     [{ lat: Number.NaN, lon: 8, cacheType: "Traditional Cache" }, false],
   ])("%j → %s", (cache, usable) => {

@@ -1,5 +1,6 @@
 // Cache types: the kinds the views treat apart, and the badge of each type.
 import type { CacheRecord } from "../app/data/cacheRecord";
+import { hasMapCoords } from "./location";
 
 export interface TypeBadge {
   short: string;
@@ -23,10 +24,9 @@ export function isPhysicalCacheType(cacheType: string): boolean {
   return !NON_PHYSICAL.some((word) => lower.includes(word));
 }
 
-/** Finite coordinates, except a lab cache parked at (0, 0). */
-export function hasUsableCoords(cache: Pick<CacheRecord, "lat" | "lon" | "cacheType">): boolean {
-  if (!Number.isFinite(cache.lat) || !Number.isFinite(cache.lon)) return false;
-  return !(isLabType(cache.cacheType) && Math.abs(cache.lat) < 1e-6 && Math.abs(cache.lon) < 1e-6);
+/** The one rule of a located cache, for every type (a cache made from a bare code stands at 0/0). */
+export function hasUsableCoords(cache: Pick<CacheRecord, "lat" | "lon">): boolean {
+  return hasMapCoords(cache);
 }
 
 const BADGES: Array<{ words: string[]; badge: TypeBadge }> = [

@@ -3,6 +3,7 @@ import type { CacheRecord } from "../app/data/cacheRecord";
 
 export function testCache(patch: Partial<CacheRecord> = {}): CacheRecord {
   return {
+    id: 1,
     gcCode: "GC1",
     name: "Cache",
     cacheType: "Traditional Cache",
@@ -22,6 +23,7 @@ export function testCache(patch: Partial<CacheRecord> = {}): CacheRecord {
     country: null,
     state: null,
     foundDate: null,
+    foundLogId: null,
     available: true,
     archived: false,
     found: false,

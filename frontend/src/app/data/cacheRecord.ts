@@ -6,6 +6,7 @@ export interface RecentLog {
 
 /** One cache as the cache list and the cache detail answer it. */
 export interface CacheRecord {
+  id: number; // row id
   gcCode: string;
   name: string;
   cacheType: string;
@@ -25,6 +26,7 @@ export interface CacheRecord {
   country: string | null;
   state: string | null;
   foundDate: string | null;
+  foundLogId: number | null;
   available: boolean;
   archived: boolean;
   found: boolean;

@@ -1,0 +1,332 @@
+// The statistics of the user's finds, computed from the cache list the
+// interface holds: one pure function, "today" read once per call from the
+// clock it is given.
+import type { CacheRecord } from "../app/data/cacheRecord";
+import { cacheTypeBadge, isLabType, isLocationlessType } from "../domain/cacheTypes";
+import { compareText } from "../domain/collation";
+import {
+  DAYS_PER_MONTH,
+  dayNumber,
+  dayNumberToIso,
+  findTimestampMs,
+  isoWeekOf,
+  parseFindDate,
+  ratingIndex,
+  todayDayNumber,
+  weekdayOfDayNumber,
+} from "./findDates";
+import { currentStreak, findRuns, longestGap, longestStreak, milestones, orderFinds, type DatedFind } from "./findDays";
+import {
+  compassStats,
+  distanceStats,
+  geoExtremes,
+  maxDistanceInDay,
+  mostCountriesInDay,
+  mostStatesInDay,
+} from "./findPlaces";
+import { favoriteStats, oldestCaches, topAttributes, topOwners } from "./findRankings";
+import { ELEVATION_BANDS, containerColor, countBands } from "./findTables";
+import type { CountryCount, FindStatistics, HomePoint } from "./findStatisticsTypes";
+
+export type Clock = () => Date;
+
+const text = (v: string | null | undefined) => (v ?? "").trim();
+const maxOf = (values: number[]) => Math.max(1, ...values);
+
+function increment<K>(map: Map<K, number>, key: K, by = 1) {
+  map.set(key, (map.get(key) ?? 0) + by);
+}
+
+/** Counts sorted by count descending, then name in the user's collation. */
+function ranked(map: Map<string, number>): Array<[string, number]> {
+  return [...map.entries()].sort((a, b) => b[1] - a[1] || compareText(a[0], b[0]));
+}
+
+function yearRange<T>(counts: Map<number, T>, empty: () => T): Array<[number, T]> {
+  if (!counts.size) return [];
+  const years = [...counts.keys()];
+  const out: Array<[number, T]> = [];
+  for (let y = Math.min(...years); y <= Math.max(...years); y += 1) out.push([y, counts.get(y) ?? empty()]);
+  return out;
+}
+
+function countries(finds: CacheRecord[], unknown: string): Pick<
+  FindStatistics,
+  "byCountry" | "maxCountryCount" | "distinctCountryCount" | "distinctStateCount"
+> {
+  const byCountry = new Map<string, number>();
+  const states = new Map<string, Map<string, number>>();
+  for (const c of finds) {
+    if (isLocationlessType(c.cacheType ?? "") || isLabType(c.cacheType ?? "")) continue;
+    const country = text(c.country) || unknown;
+    increment(byCountry, country);
+    const state = text(c.state);
+    if (state) {
+      const m = states.get(country) ?? new Map<string, number>();
+      increment(m, state);
+      states.set(country, m);
+    }
+  }
+  const sum = [...byCountry.values()].reduce((s, n) => s + n, 0);
+  let stateCount = 0;
+  const list: CountryCount[] = ranked(byCountry).map(([country, count]) => {
+    const ofCountry = ranked(states.get(country) ?? new Map()).map(([state, n]) => ({ state, count: n, pct: (n / count) * 100 }));
+    stateCount += ofCountry.length;
+    return { country, count, pct: (count / sum) * 100, states: ofCountry };
+  });
+  return {
+    byCountry: list,
+    maxCountryCount: maxOf(list.map((c) => c.count)),
+    distinctCountryCount: list.filter((c) => c.country !== unknown).length,
+    distinctStateCount: stateCount,
+  };
+}
+
+function jasmer(placedMonths: Map<string, number>, latestPlaced: { year: number; month: number } | null, now: Date) {
+  let end = { year: now.getFullYear(), month: now.getMonth() + 1 };
+  if (latestPlaced && (latestPlaced.year > end.year || (latestPlaced.year === end.year && latestPlaced.month > end.month))) {
+    end = latestPlaced;
+  }
+  const rows: FindStatistics["jasmer"]["rows"] = [];
+  let filled = 0, total = 0, maxCell = 0;
+  for (let year = 2000; year <= end.year; year += 1) {
+    const months: Array<number | null> = [];
+    for (let month = 1; month <= 12; month += 1) {
+      if ((year === 2000 && month < 5) || (year === end.year && month > end.month)) {
+        months.push(null);
+        continue;
+      }
+      const n = placedMonths.get(`${year}-${month}`) ?? 0;
+      months.push(n);
+      total += 1;
+      if (n > 0) filled += 1;
+      maxCell = Math.max(maxCell, n);
+    }
+    rows.push({ year, months });
+  }
+  return { rows, filled, total, maxCell };
+}
+
+/**
+ * The statistics of the finds among `caches`. `labFinds` Lab finds from the
+ * settings are added under `labLabel`; `unknownLabel` names an empty type,
+ * container or country; `home` is the point distances and directions start from.
+ */
+export function computeFindStatistics(
+  caches: CacheRecord[],
+  labFinds: number,
+  labLabel: string,
+  unknownLabel: string,
+  home: HomePoint | null,
+  clock: Clock = () => new Date(),
+): FindStatistics {
+  const now = clock();
+  const today = todayDayNumber(now);
+  const finds = caches.filter((c) => c.found);
+  const labApplied = labFinds > 0 ? Math.floor(labFinds) : 0;
+  const totalFound = finds.length + labApplied;
+
+  const types = new Map<string, number>();
+  const containers = new Map<string, number>();
+  const dCounts = Array(9).fill(0) as number[];
+  const tCounts = Array(9).fill(0) as number[];
+  let dSum = 0, dN = 0, tSum = 0, tN = 0;
+  const matrix: CacheRecord[][][] = Array.from({ length: 9 }, () => Array.from({ length: 9 }, () => []));
+  const yearCounts = new Map<number, { count: number; months: number[] }>();
+  const calendar = DAYS_PER_MONTH.map((days) => Array.from({ length: 31 }, (_, d) => (d < days ? ([] as CacheRecord[]) : null)));
+  const weekdays = Array(7).fill(0) as number[];
+  const dated: DatedFind[] = [];
+  let withoutDate = 0;
+  const placedYears = new Map<number, number>();
+  const placedMonths = new Map<string, number>();
+  let latestPlaced: { year: number; month: number } | null = null;
+  let oldestPlaced: FindStatistics["oldestPlacedCache"] = null;
+  const elevations: number[] = [];
+  let highest: CacheRecord | null = null, lowest: CacheRecord | null = null;
+
+  for (const c of finds) {
+    const type = text(c.cacheType);
+    increment(types, type || unknownLabel);
+    const lab = isLabType(type);
+    if (!lab) increment(containers, text(c.container) || unknownLabel);
+    const d = ratingIndex(c.difficulty), t = ratingIndex(c.terrain);
+    if (d !== null) (dCounts[d] += 1), (dSum += d / 2 + 1), (dN += 1);
+    if (t !== null) (tCounts[t] += 1), (tSum += t / 2 + 1), (tN += 1);
+    if (d !== null && t !== null) matrix[d][t].push(c);
+
+    const date = parseFindDate(c.foundDate);
+    if (date) {
+      const y = yearCounts.get(date.year) ?? { count: 0, months: Array(12).fill(0) as number[] };
+      y.count += 1;
+      y.months[date.month - 1] += 1;
+      yearCounts.set(date.year, y);
+      calendar[date.month - 1][date.day - 1]!.push(c);
+      const day = dayNumber(date);
+      weekdays[weekdayOfDayNumber(day)] += 1;
+      dated.push({ date, day, lab, ms: findTimestampMs(c.foundDate, date), cache: c });
+    } else {
+      withoutDate += 1;
+    }
+
+    const placed = parseFindDate(c.placedDate);
+    if (placed) {
+      increment(placedYears, placed.year);
+      increment(placedMonths, `${placed.year}-${placed.month}`);
+      if (!latestPlaced || placed.year > latestPlaced.year || (placed.year === latestPlaced.year && placed.month > latestPlaced.month)) {
+        latestPlaced = { year: placed.year, month: placed.month };
+      }
+      if (!oldestPlaced || placed.iso < oldestPlaced.iso) oldestPlaced = { iso: placed.iso, cache: c };
+    }
+
+    if (typeof c.elevation === "number" && Number.isFinite(c.elevation)) {
+      elevations.push(c.elevation);
+      if (!highest || c.elevation > (highest.elevation as number)) highest = c;
+      if (!lowest || c.elevation < (lowest.elevation as number)) lowest = c;
+    }
+  }
+  if (labApplied > 0) increment(types, labLabel, labApplied);
+
+  const byType = ranked(types).map(([type, count]) => ({ type, count, pct: (count / totalFound) * 100, meta: cacheTypeBadge(type) }));
+  const rowSums = matrix.map((row) => row.reduce((s, cell) => s + cell.length, 0));
+  const colSums = Array.from({ length: 9 }, (_, ti) => matrix.reduce((s, row) => s + row[ti].length, 0));
+  const cellCounts = matrix.flat().map((cell) => cell.length);
+  const calendarCounts = calendar.flat().filter((cell): cell is CacheRecord[] => cell !== null).map((cell) => cell.length);
+
+  // Per-date figures, by day number.
+  const byDay = new Map<number, DatedFind[]>();
+  for (const f of dated) {
+    const list = byDay.get(f.day) ?? [];
+    list.push(f);
+    byDay.set(f.day, list);
+  }
+  const days = [...byDay.keys()].sort((a, b) => a - b);
+  const dayLists = days.map((day) => [day, byDay.get(day)!] as [number, DatedFind[]]);
+  const dayCaches = dayLists.map(([day, list]) => [day, list.map((f) => f.cache)] as [number, CacheRecord[]]);
+  let recordDay: FindStatistics["recordDay"] = null;
+  for (const [day, list] of dayCaches) {
+    if (!recordDay || list.length >= recordDay.count) recordDay = { iso: dayNumberToIso(day), count: list.length, caches: list };
+  }
+  const withDate = finds.length - withoutDate;
+  const recent = dayLists.filter(([day]) => day >= today - 364 && day <= today);
+  const recentFinds = recent.reduce((s, [, list]) => s + list.length, 0);
+  const firstDay = days.length ? days[0] : null;
+  const overallAverages =
+    firstDay !== null && withDate > 0 && days.length > 0
+      ? (() => {
+          const perDay = withDate / Math.max(1, today - firstDay + 1);
+          return { perActiveDay: withDate / days.length, perDay, perWeek: perDay * 7, perMonth: perDay * 30.436875 };
+        })()
+      : null;
+
+  const ordered = orderFinds(dated);
+  const run100 = findRuns(ordered, 100);
+  const run1000 = findRuns(ordered, 1000);
+
+  const years = yearRange(yearCounts, () => ({ count: 0, months: Array(12).fill(0) as number[] })).map(([year, y]) => ({
+    year,
+    count: y.count,
+    months: y.months,
+  }));
+  let bestMonth: FindStatistics["bestMonth"] = null;
+  for (const y of years) {
+    y.months.forEach((count, i) => {
+      if (count > 0 && (!bestMonth || count > bestMonth.count)) bestMonth = { year: y.year, month: i + 1, count };
+    });
+  }
+  const weeks = new Map<string, NonNullable<FindStatistics["bestWeek"]>>();
+  for (const f of dated) {
+    const w = isoWeekOf(f.date.year, f.date.month, f.date.day);
+    const key = `${w.isoYear}-${w.isoWeek}`;
+    const entry = weeks.get(key) ?? { ...w, count: 0 };
+    entry.count += 1;
+    weeks.set(key, entry);
+  }
+  let bestWeek: FindStatistics["bestWeek"] = null;
+  for (const w of weeks.values()) {
+    if (!bestWeek || w.count > bestWeek.count || (w.count === bestWeek.count && w.startIso < bestWeek.startIso)) bestWeek = w;
+  }
+
+  let cumulative = 0;
+  const byContainer = ranked(containers);
+  const containerSum = byContainer.reduce((s, [, n]) => s + n, 0);
+  const placedYearList = yearRange(placedYears, () => 0).map(([year, count]) => ({ year, count }));
+  const { bands: elevationBands, max: maxElevationBandCount } = countBands(ELEVATION_BANDS, elevations);
+
+  return {
+    dbFoundCount: finds.length,
+    appliedLabFinds: labApplied,
+    totalFound,
+    totalInScope: caches.length,
+    byType,
+    maxTypeCount: maxOf(byType.map((e) => e.count)),
+    dCounts,
+    tCounts,
+    maxDCount: maxOf(dCounts),
+    maxTCount: maxOf(tCounts),
+    avgD: dN ? dSum / dN : null,
+    avgT: tN ? tSum / tN : null,
+    matrix,
+    matrixFilled: cellCounts.filter((n) => n > 0).length,
+    matrixMaxCell: Math.max(0, ...cellCounts),
+    matrixLoops: cellCounts.every((n) => n > 0) ? Math.min(...cellCounts) : 0,
+    matrixRowSums: rowSums,
+    matrixColSums: colSums,
+    matrixTotal: rowSums.reduce((s, n) => s + n, 0),
+    years,
+    maxYearCount: maxOf(years.map((y) => y.count)),
+    withDate,
+    withoutDate,
+    firstIso: days.length ? dayNumberToIso(days[0]) : null,
+    lastIso: days.length ? dayNumberToIso(days[days.length - 1]) : null,
+    calendar,
+    calendarFilled: calendarCounts.filter((n) => n > 0).length,
+    calendarMaxCell: Math.max(0, ...calendarCounts),
+    calendarLoops: calendarCounts.every((n) => n > 0) ? Math.min(...calendarCounts) : 0,
+    activeDays: days.length,
+    avgPerActiveDay: days.length ? withDate / days.length : null,
+    longestStreak: longestStreak(days),
+    currentStreak: currentStreak(new Set(days), today),
+    longestGap: longestGap(days),
+    recordDay,
+    milestones: milestones(ordered),
+    ...countries(finds, unknownLabel),
+    byContainer: byContainer.map(([container, count]) => ({
+      container,
+      count,
+      pct: (count / containerSum) * 100,
+      color: containerColor(container),
+    })),
+    maxContainerCount: maxOf(byContainer.map(([, n]) => n)),
+    byPlacedYear: placedYearList,
+    maxPlacedYearCount: maxOf(placedYearList.map((p) => p.count)),
+    oldestPlacedCache: oldestPlaced,
+    elevationCount: elevations.length,
+    elevationAvg: elevations.length ? elevations.reduce((s, e) => s + e, 0) / elevations.length : null,
+    highestCache: highest,
+    lowestCache: lowest,
+    elevationBands,
+    maxElevationBandCount,
+    byWeekday: weekdays.map((count, dayIndex) => ({ dayIndex, count, pct: withDate ? (count / withDate) * 100 : 0 })),
+    maxWeekdayCount: maxOf(weekdays),
+    cumulativeByYear: years.map((y) => ({ year: y.year, count: y.count, cumulative: (cumulative += y.count) })),
+    jasmer: jasmer(placedMonths, latestPlaced, now),
+    distanceStats: distanceStats(finds, home),
+    mostCountriesInDay: mostCountriesInDay(dayCaches),
+    mostStatesInDay: mostStatesInDay(dayCaches),
+    maxDistanceInDay: maxDistanceInDay(dayLists),
+    last365Days: { finds: recentFinds, activeDays: recent.length, activePct: (recent.length / 365) * 100 },
+    overallAverages,
+    fastest100: run100.fastest,
+    last100: run100.last,
+    fastest1000: run1000.fastest,
+    last1000: run1000.last,
+    bestMonth,
+    bestWeek,
+    compassStats: compassStats(finds, home),
+    geoExtremes: geoExtremes(finds),
+    ...topOwners(finds),
+    ...topAttributes(finds),
+    favoriteStats: favoriteStats(finds),
+    ...oldestCaches(finds),
+  };
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Copying or moving caches with their waypoints, attributes and logs from the
+// active collection into another collection file, under a conflict policy.
+// The caller holds the AppState lock for the whole run: the source is read
+// and (for a move) changed only through the active connection; the target has
+// a connection of its own that lives only for the call.
+#include "imports/transfer_request.h"
+#include "util/json.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+struct AppStateInner;
+}
+
+namespace sorvane::imports {
+
+struct TransferResult {
+    std::string target_name;
+    std::string target_path;
+    std::string mode;
+    uint64_t copied = 0;
+    uint64_t updated = 0;
+    uint64_t skipped = 0;
+    uint64_t deleted_from_source = 0;
+    uint64_t waypoints_transferred = 0;
+    uint64_t logs_transferred = 0;
+};
+
+// Keys in the order the interface reads them.
+Json transfer_result_to_json(const TransferResult& result);
+
+// What a transfer tells while it runs. `progress` receives the stages
+// "loading", "saving", "indexing" and "finalizing"; `finished` is told when
+// each part of the work has ended ("loading", "writing", "indexing", "commit",
+// "deletion"), for measurements.
+class TransferReporter {
+public:
+    virtual ~TransferReporter() = default;
+    virtual void progress(std::string_view stage, uint64_t current, uint64_t total) = 0;
+    virtual void finished(std::string_view /*part*/) {}
+};
+
+// The label of the progress events: the new name as sent, else the target
+// file's stem, else "Datenbank".
+std::string transfer_progress_label(const TransferCachesRequest& request);
+
+// The whole operation; throws UserError with the German text of a failure.
+TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest& request,
+                               TransferReporter& reporter);
+
+// The same operation for the pocket-query housekeeping: no progress at all.
+TransferResult transfer_caches_for_housekeeping(AppStateInner& state, const TransferCachesRequest& request);
+
+}  // namespace sorvane::imports

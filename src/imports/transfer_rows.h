@@ -1,0 +1,50 @@
+#pragma once
+// The caches of a transfer as they are held between reading the source and
+// writing the target: every value of the cache row and of its waypoint,
+// attribute and log rows exactly as stored (a NULL stays NULL), each checked
+// against the type its column must hold.
+#include "db/sqlite.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sorvane::imports {
+
+// One stored value: NULL, integer, real or text.
+using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+struct TransferCache {
+    SqlRow cache;  // the 40 columns of kCacheColumns
+    std::vector<SqlRow> waypoints;
+    std::vector<SqlRow> attributes;
+    std::vector<SqlRow> logs;
+
+    const std::string& stored_code() const { return std::get<std::string>(cache[0]); }
+    const std::string& imported_at() const;
+};
+
+// Column lists in the order of the statements that read and write them.
+extern const char* const kCacheColumns;     // 40 columns, gc_code first
+extern const char* const kWaypointColumns;  // 10 columns
+extern const char* const kAttributeColumns; // 3 columns (the cache's code is bound apart)
+extern const char* const kLogColumns;       // 10 columns
+
+// Binds the row's values as ?first, ?first+1, ...
+void bind_row(db::Statement& st, const SqlRow& row, int first = 1);
+
+// Called after each cache that the source holds was loaded, with its position
+// in the code list counted from 1.
+using LoadedCache = std::function<void(size_t position)>;
+
+// Reads the caches of the code list from the source connection, in code-list
+// order; codes the source lacks are passed over. Any value of a wrong type
+// and any failing read fails the whole load (UserError naming the cache), so
+// a move never deletes rows that were not copied.
+std::vector<TransferCache> load_transfer_caches(db::Connection& source, const std::vector<std::string>& codes,
+                                                const LoadedCache& on_loaded);
+
+}  // namespace sorvane::imports

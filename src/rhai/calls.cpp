@@ -282,6 +282,8 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
             Value f = args[1];
             return call_fnptr(f, rest.subspan(1), recv, c.pos);
         }
+        // Neither side is a function pointer (a name in a string is not called): the argument is refused.
+        if (n >= 1 && !r.is_map()) throw mismatch_error(args[1].type_name(), "Fn", c.args[0]->pos);
         break;
     case Special::Curry:
         if (r.is_fnptr()) {

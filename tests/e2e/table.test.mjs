@@ -3,22 +3,10 @@
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { ok, reload, sleep } from "./page.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const ROWS = ".cache-table tbody tr[data-gc-code]";
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function ok(s, cmd, args) {
-  const r = await s.invoke(cmd, args);
-  assert.equal(r.ok, true, `${cmd}: ${r.error}`);
-  return r.value;
-}
-
-async function reload(s) {
-  await s.exec("location.reload()");
-  await sleep(300);
-  await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
-}
 
 const rowCodes = (s) => s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].map((r) => r.dataset.gcCode)`);
 
@@ -97,6 +85,56 @@ async function timeInPage(s, action, predicate) {
      const check = () => { if (${predicate}) requestAnimationFrame(() => done({ total: Math.round(performance.now() - t0), sync: Math.round(sync) })); else requestAnimationFrame(check); };
      requestAnimationFrame(check);`,
   );
+}
+
+/**
+ * Script time of one change: from the event until the predicate holds,
+ * checked between tasks (not frames), so it counts the handler and the
+ * deferred render that filters, sorts and renders, without the frame waits;
+ * `painted` is the time until the frame after that.
+ */
+async function scriptTimeInPage(s, action, predicate) {
+  return s.run(
+    `const done = arguments[0];
+     const t0 = performance.now();
+     (${action})();
+     const sync = performance.now() - t0;
+     const ch = new MessageChannel();
+     ch.port1.onmessage = () => {
+       if (!(${predicate})) { ch.port2.postMessage(0); return; }
+       const script = performance.now() - t0;
+       requestAnimationFrame(() => requestAnimationFrame(() => done({ script: Math.round(script), sync: Math.round(sync), painted: Math.round(performance.now() - t0) })));
+     };
+     ch.port2.postMessage(0);`,
+  );
+}
+
+/** Sets a text field's value the way a keystroke does, so React hears it. */
+const typeInPage = (css, value) =>
+  `() => { const el = document.querySelector(${JSON.stringify(css)}); Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, ${JSON.stringify(value)}); el.dispatchEvent(new Event('input', { bubbles: true })); }`;
+
+/** The filter figures: a search keystroke, clearing it, applying a typical filter, a keystroke in the dialog. */
+async function filterFigures(s) {
+  const count = "document.querySelector('.result-count').textContent";
+  const all = await s.exec(`return ${count}`);
+  const searchKey = await scriptTimeInPage(s, typeInPage("#cache-search-input", "q"), `${count} !== ${JSON.stringify(all)}`);
+  const searchClear = await scriptTimeInPage(s, "() => document.querySelector('.search-box .icon-btn-clear').click()", `${count} === ${JSON.stringify(all)}`);
+  await s.click(".filter-open-btn");
+  await s.find("#filter-dialog");
+  await s.exec(`for (const type of ['Traditional Cache', 'Multi-cache']) [...document.querySelectorAll('.filter-toggle-pill')].find((p) => p.textContent.startsWith(type)).click();`);
+  for (const [id, value] of [["#filter-dmax", "3"], ["#filter-found", "unfound"], ["#filter-avail", "active"]]) {
+    await s.exec(`const el = document.querySelector(arguments[0]); el.value = arguments[1]; el.dispatchEvent(new Event('change', { bubbles: true }));`, id, value);
+  }
+  // One keystroke that narrows the preview: "Cache 1" to "Cache 12".
+  await s.type("#filter-name", "Cache 1");
+  await sleep(500);
+  const preview = "document.querySelector('.filter-preview-count').textContent";
+  const before = await s.exec(`return ${preview}`);
+  const dialogKey = await scriptTimeInPage(s, typeInPage("#filter-name", "Cache 12"), `${preview} !== ${JSON.stringify(before)}`);
+  await s.type("#filter-name", "Brück");
+  await sleep(500);
+  const apply = await scriptTimeInPage(s, "() => document.querySelector('.filter-apply-btn').click()", `${count} !== ${JSON.stringify(all)}`);
+  return { searchKeystroke: searchKey, clearSearch: searchClear, applyTypicalFilter: apply, dialogNameKeystroke: dialogKey };
 }
 
 export const flows = {
@@ -203,6 +241,7 @@ export const flows = {
       const difficultyMs = await sortBy("difficulty");
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
       const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
+      const filters = await filterFigures(s);
       const figures = {
         caches: made,
         lastThreeSortsOnlyMs: sorts,
@@ -216,6 +255,7 @@ export const flows = {
         sortByNameMs: sortMs,
         sortByNameDescMs: sortAgainMs,
         sortByDifficultyMs: difficultyMs,
+        filters,
       };
       console.log(`     figures ${JSON.stringify(figures)}`);
       assert.ok((await rowCodes(s)).length <= Math.ceil(1024 / 33) + 30);

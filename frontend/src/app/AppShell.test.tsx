@@ -194,7 +194,8 @@ describe("the GPX import from the import menu", () => {
     await act(async () => importing.resolve({ newCaches: 2 }));
     await waitFor(() => expect(document.querySelector("#tab-caches .tab-count")!.textContent).toBe("2"));
     expect(document.getElementById("tab-caches")!.className).toContain("active");
-    expect(host.calls.slice(-2)).toEqual(["get_db_status", "get_caches"]);
+    // The caches tab asks for its columns when it mounts, which may fall either side of the reload.
+    expect(host.calls.filter((c) => c !== "get_table_columns").slice(-2)).toEqual(["get_db_status", "get_caches"]);
     expect(document.getElementById("import-menu-btn")!.textContent).toBe("Import");
   });
 
@@ -212,7 +213,7 @@ describe("the GPX import from the import menu", () => {
     click("import-menu-btn");
     click("import-menu-gpx");
     await waitFor(() => expect(toastText()).toBe("Import-Task fehlgeschlagen: Datei nicht lesbar"));
-    expect(host.calls.slice(loads).filter((c) => c !== "log_frontend_error")).toEqual(["import_gpx_files"]);
+    expect(host.calls.slice(loads).filter((c) => c !== "log_frontend_error" && c !== "get_table_columns")).toEqual(["import_gpx_files"]);
   });
 });
 
@@ -236,6 +237,57 @@ describe("menus and dialogs close", () => {
     expect(document.getElementById("new-db-dialog")).not.toBeNull();
     fireEvent.mouseDown(document.getElementById("new-db-dialog")!.parentElement!);
     expect(document.getElementById("new-db-dialog")).toBeNull();
+  });
+});
+
+describe("the filter in force", { timeout: 20000 }, () => {
+  const rows = [cache("GC1", { name: "Alte Dose", userFlag: true }), cache("GC2", { name: "Brücke" }), cache("GC3", { name: "Kleine Dose" })];
+  const count = () => document.querySelector(".result-count")!.textContent;
+  const presetSelect = () => document.querySelector(".toolbar-preset-select") as HTMLSelectElement;
+
+  it("narrows the list by search, flag toggle and toolbar preset, and the reset brings all back", async () => {
+    startBackend({
+      get_db_status: () => status("Harz"),
+      get_caches: () => rows,
+      get_saved_filters: () => [{ id: "p1", name: "Dosen", filter: { nameQuery: "dose" } }],
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(count()).toBe("3 Caches"));
+    fireEvent.change(document.getElementById("cache-search-input")!, { target: { value: "gc1 alte" } });
+    await waitFor(() => expect(count()).toBe("1 / 3 Caches"));
+    fireEvent.click(screen.getByRole("button", { name: "Suche zurücksetzen" }));
+    await waitFor(() => expect(count()).toBe("3 Caches"));
+
+    fireEvent.click(document.querySelector(".toolbar-flag-btn")!);
+    await waitFor(() => expect(count()).toBe("1 / 3 Caches"));
+    expect(document.querySelector(".filter-active-badge")!.textContent).toBe("1");
+    fireEvent.click(document.querySelector(".toolbar-flag-btn")!);
+
+    await waitFor(() => expect(presetSelect().disabled).toBe(false));
+    fireEvent.change(presetSelect(), { target: { value: "p1" } });
+    await waitFor(() => expect(count()).toBe("2 / 3 Caches"));
+    expect(presetSelect().value).toBe("p1");
+    expect(presetSelect().options[0].textContent).toBe("— Filter aufheben —");
+    fireEvent.click(screen.getByRole("button", { name: /Zurücksetzen/ }));
+    await waitFor(() => expect(count()).toBe("3 Caches"));
+    expect(presetSelect().value).toBe("");
+  });
+
+  it("a failed description match keeps nothing and says why", async () => {
+    startBackend({
+      get_db_status: () => status("Harz"),
+      get_caches: () => rows,
+      match_description_rules: () => Promise.reject("Beschreibungssuche fehlgeschlagen: kaputt"),
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(count()).toBe("3 Caches"));
+    fireEvent.click(document.querySelector(".filter-open-btn")!);
+    fireEvent.click(screen.getByRole("tab", { name: /Beschreibung/ }));
+    fireEvent.click(screen.getAllByRole("button", { name: "Bedingung hinzufügen" })[0]);
+    fireEvent.change(document.querySelector(".desc-rule-term")!, { target: { value: "dose" } });
+    fireEvent.click(screen.getByRole("button", { name: /Filter anwenden/ }));
+    await waitFor(() => expect(toastText()).toBe("Beschreibungssuche fehlgeschlagen: kaputt"));
+    expect(count()).toBe("0 / 3 Caches");
   });
 });
 

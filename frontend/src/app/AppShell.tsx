@@ -6,13 +6,17 @@ import { CreateDatabaseDialog, RenameDatabaseDialog } from "../dbmanager/Databas
 import { DatabasesTab } from "../dbmanager/DatabasesTab";
 import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
 import { useCollectionData } from "./data/useCollectionData";
-import { useMatchSet } from "./data/useMatchSet";
 import { useSavedFilters } from "./data/useSavedFilters";
 import { useShellEvents } from "./data/useShellEvents";
 import { useTabs } from "./data/useTabs";
 import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceState";
 import { DropOverlay } from "./DropOverlay";
-import { applyMatchSets, applyShellMapArea, countShellFilters, defaultShellFilter, descriptionMatchGroups, logMatchGroups, shellMapArea } from "./filter/shellFilter";
+import { useBrowserLinks } from "./browser/useBrowserLinks";
+import { useCacheActions } from "./cacheActions/useCacheActions";
+import type { TransferProgress } from "./cacheActions/cacheActionTypes";
+import { useFilterActions } from "./filter/useFilterActions";
+import { useFilteredCaches } from "./filter/useFilteredCaches";
+import { FilterDialog } from "../filter/dialog/FilterDialog";
 import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
 import { useGpxImport } from "./import/useGpxImport";
@@ -20,6 +24,7 @@ import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
 import { TabArea } from "./tabs/TabArea";
+import { StatisticsTab } from "../stats/StatisticsTab";
 import { ToastView } from "./toast/ToastView";
 import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
@@ -38,10 +43,13 @@ export function AppShell() {
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
   const workspace = useWorkspaceState(caches);
-  const { savedFilters } = useSavedFilters();
+  const { savedFilters, setSavedFilters } = useSavedFilters();
   const tabs = useTabs();
   const [dragOver, setDragOver] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [filterOpen, setFilterOpen] = useState(false);
+  // Shown by the progress overlay of the import and export actions while a copy or move runs.
+  const [, setTransferProgress] = useState<TransferProgress | null>(null);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
@@ -90,18 +98,28 @@ export function AppShell() {
 
   useWindowGuards({ macrosActive: tabs.activeTab === "macros", onShowCaches: tabs.showCaches });
 
-  const descriptionKey = useMemo(() => JSON.stringify(descriptionMatchGroups(workspace.filter)), [workspace.filter]);
-  const logKey = useMemo(() => JSON.stringify(logMatchGroups(workspace.filter)), [workspace.filter]);
-  const descriptionMatches = useMatchSet("match_description_rules", descriptionKey, dbStatus.activePath, caches, (text) => showToast("error", text));
-  const logMatches = useMatchSet("match_log_filter", logKey, dbStatus.activePath, caches, (text) => showToast("error", text));
-  const filteredCaches = useMemo(
-    () => applyShellMapArea(applyMatchSets(caches, descriptionMatches, logMatches), workspace.filter),
-    [caches, descriptionMatches, logMatches, workspace.filter],
-  );
   const { homeLat, homeLon } = settings;
   const homeCoords = useMemo(() => (homeLat !== null && homeLon !== null ? { lat: homeLat, lon: homeLon } : null), [homeLat, homeLon]);
-  const activeFilterCount = useMemo(() => countShellFilters(workspace.filter), [workspace.filter]);
-  const isFiltered = workspace.searchText.trim() !== "" || activeFilterCount > 0;
+  const view = useFilteredCaches({
+    caches,
+    searchText: workspace.searchText,
+    filter: workspace.filter,
+    homeCoords,
+    activePath: dbStatus.activePath,
+    onMatchFailure: (text) => showToast("error", text),
+  });
+  const { filteredCaches, activeFilterCount, isFiltered } = view;
+  const openFilterDialog = useCallback(() => setFilterOpen(true), []);
+  const filterActions = useFilterActions({
+    t,
+    savedFilters,
+    setSavedFilters,
+    setFilter: workspace.setFilter,
+    setActivePresetId: workspace.setActivePresetId,
+    setSearchText: workspace.setSearchText,
+    showToast,
+    openFilterDialog,
+  });
   const checkedSet = useMemo(() => new Set(workspace.checkedCodes), [workspace.checkedCodes]);
   const exportCaches = useMemo(
     () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
@@ -133,20 +151,6 @@ export function AppShell() {
 
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
-  const mapArea = useMemo(() => shellMapArea(workspace.filter), [workspace.filter]);
-  const { setFilter, setActivePresetId, setSearchText } = workspace;
-  const setMapArea = useCallback(
-    (area: typeof mapArea) => {
-      setFilter((f) => ({ ...f, mapArea: area }));
-      setActivePresetId("");
-    },
-    [setFilter, setActivePresetId],
-  );
-  const resetFilters = useCallback(() => {
-    setSearchText("");
-    setFilter(defaultShellFilter());
-    setActivePresetId("");
-  }, [setSearchText, setFilter, setActivePresetId]);
   const map = useMapHost({
     dbStatus,
     caches,
@@ -156,7 +160,7 @@ export function AppShell() {
     selectedCode: workspace.selectedCode,
     focus: workspace.focus,
     homeCoords,
-    mapArea,
+    mapArea: workspace.filter.mapArea,
     mapViewStateRef: workspace.mapViewStateRef,
     settings,
     t,
@@ -165,15 +169,51 @@ export function AppShell() {
     setSelectedCode: workspace.setSelectedCode,
     setScrollToCode: workspace.setScrollToCode,
     setFocus: workspace.setFocus,
-    setMapArea,
-    resetFilters,
-    openFilter: tabs.showCaches,
+    setMapArea: filterActions.setMapArea,
+    resetFilters: filterActions.resetFilters,
+    openFilter: openFilterDialog,
     createDb: db.openCreateDialog,
     openDb: db.openDatabaseFile,
     importGpx: gpxImport.handleImportGpx,
     showToast,
   });
   const { mapDetached } = map;
+
+  const links = useBrowserLinks({
+    activeName: dbStatus.activeName,
+    hasActiveDb: dbStatus.activePath !== null,
+    listingBrowser: settings.listingBrowser,
+    showToast,
+    showGeocachingTab: () => tabs.selectTab("geocaching"),
+  });
+  const cacheActions = useCacheActions({
+    t,
+    activePath: dbStatus.activePath,
+    caches,
+    filteredCaches,
+    isFiltered,
+    matchPending: view.matchPending,
+    refreshAllOrThrow: data.refreshAllOrThrow,
+    reloadStatusAndListOrThrow: data.reloadStatusAndListOrThrow,
+    patchRow: data.patchRow,
+    replaceRow: data.replaceRow,
+    setCaches: data.setCaches,
+    setSelectedCode: workspace.setSelectedCode,
+    setScrollToCode: workspace.setScrollToCode,
+    setCheckedCodes: workspace.setCheckedCodes,
+    setFilter: workspace.setFilter,
+    setTransferProgress,
+    showToast,
+    showCaches: tabs.showCaches,
+    onSendToProjectGc: links.importProjectGcList,
+  });
+  const setHomeCoords = useCallback(
+    (row: { gcCode: string; name: string; lat: number; lon: number }) => {
+      handleSettingsChange({ ...settings, homeLat: row.lat, homeLon: row.lon });
+      showToast("success", t.toastHomeCoordsSet(`${row.gcCode} (${row.name})`));
+    },
+    [handleSettingsChange, settings, showToast, t],
+  );
 
   return (
     <div className="app-shell">
@@ -209,6 +249,25 @@ export function AppShell() {
         activeTab={tabs.activeTab}
         mapDetached={mapDetached}
         statsTabOpen={tabs.statsTabOpen}
+        stats={
+          <StatisticsTab
+            dbStatus={dbStatus}
+            caches={caches}
+            filteredCaches={filteredCaches}
+            isFiltered={isFiltered}
+            labCacheFinds={settings.labCacheFinds}
+            homeCoords={homeCoords}
+            cacherName={settings.cacherName ?? ""}
+            lang={settings.language}
+            t={t}
+            onShowInTable={(code) => {
+              workspace.setSelectedCode(code);
+              workspace.setScrollToCode(code);
+              tabs.showCaches();
+            }}
+            onBackToCaches={tabs.showCaches}
+          />
+        }
         databasesMounted={tabs.databasesMounted}
         macrosMounted={tabs.macrosMounted}
         t={t}
@@ -221,20 +280,50 @@ export function AppShell() {
             activeFilterCount={activeFilterCount}
             savedFilters={savedFilters}
             activePresetId={workspace.activePresetId}
+            flaggedCount={view.flaggedCount}
+            userFlagFilterActive={view.userFlagFilterActive}
             scrollToCode={workspace.scrollToCode}
             persistedStateRef={workspace.tableViewStateRef}
-            refPoint={homeCoords}
+            refPoint={view.refPoint}
             lang={settings.language}
             loading={data.loading}
             importing={gpxImport.importing}
             selectedCode={workspace.selectedCode}
             checkedGcCodes={workspace.checkedCodes}
             t={t}
-            onSearchChange={workspace.setSearchText}
-            onSelectCode={workspace.setSelectedCode}
-            onClearScrollTo={() => workspace.setScrollToCode(null)}
-            onTableViewChange={(order) => (workspace.tableViewOrderRef.current = order)}
-            onCheckedCodesChange={workspace.setCheckedCodes}
+            isFiltered={isFiltered}
+            filterPending={view.matchPending}
+            refPointIsCustom={view.refPointIsCustom}
+            actions={{
+              onSearchChange: workspace.setSearchText,
+              onOpenFilter: openFilterDialog,
+              onToggleUserFlagFilter: filterActions.toggleUserFlagFilter,
+              onSelectFilterPreset: filterActions.selectFilterPreset,
+              onResetFilters: filterActions.resetFilters,
+              onSelectCode: workspace.setSelectedCode,
+              onClearScrollTo: () => workspace.setScrollToCode(null),
+              onTableViewChange: (order) => (workspace.tableViewOrderRef.current = order),
+              onCheckedCodesChange: workspace.setCheckedCodes,
+              onToggleUserFlag: cacheActions.toggleUserFlag,
+              onBulkSetUserFlag: cacheActions.bulkSetUserFlag,
+              onSavePersonalNote: cacheActions.savePersonalNote,
+              onDeleteCache: cacheActions.deleteCache,
+              onDeleteCaches: cacheActions.deleteCaches,
+              onDeleteFiltered: cacheActions.deleteFiltered,
+              onClearAllUserFlags: cacheActions.clearAllUserFlags,
+              onRadiusFilterFromCache: filterActions.radiusFilterFromCache,
+              onSetHomeCoords: setHomeCoords,
+              onOpenListing: links.openListing,
+              onImportProjectGcList: links.importProjectGcList,
+              onLoadFoundLabs: links.startLabsImport,
+              onShowOnMap: map.showOnMap,
+              onOpenStats: () => tabs.selectTab("stats"),
+              onOpenFetchElevation: openElevationDialog,
+              onOpenMysteryTools: openCalculator,
+              onCreateDb: db.openCreateDialog,
+              onOpenDb: db.openDatabaseFile,
+              onImportGpx: gpxImport.handleImportGpx,
+            }}
           />
         }
         map={<MapView {...map.mapProps} />}
@@ -258,6 +347,22 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <FilterDialog
+        open={filterOpen}
+        caches={caches}
+        search={workspace.searchText}
+        currentFilter={workspace.filter}
+        savedFilters={savedFilters}
+        activePresetId={workspace.activePresetId}
+        homeCoords={homeCoords}
+        lang={settings.language}
+        t={t}
+        onApply={filterActions.applyFilterFromDialog}
+        onSavePreset={filterActions.saveFilterPreset}
+        onDeletePreset={filterActions.deleteFilterPreset}
+        onOpenSettings={() => setSettingsOpen(true)}
+        onClose={() => setFilterOpen(false)}
+      />
       <MysteryCalculatorDialog
         open={calculatorOpen}
         selectedCache={selectedCache}

@@ -25,14 +25,14 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1211);
+    expect(de).toHaveLength(1243);
     expect(counts).toEqual({
-      string: 1019,
+      string: 1043,
       list: 1,
-      "formatter/1": 135,
-      "formatter/2": 34,
-      "formatter/3": 16,
-      "formatter/4": 2,
+      "formatter/1": 138,
+      "formatter/2": 36,
+      "formatter/3": 18,
+      "formatter/4": 3,
       "formatter/5": 3,
       "formatter/6": 1,
     });

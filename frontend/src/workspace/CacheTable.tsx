@@ -26,6 +26,13 @@ export interface RowMenuState {
   cache: CacheRecord;
 }
 
+/** What the table lends its row menu and detail panel: its copy feedback and the single-row check. */
+export interface TableTools {
+  copiedKey: string | null;
+  onCopyText: (key: string, text: string) => void;
+  onToggleSingleCheck: (code: string) => void;
+}
+
 export interface CacheTableProps {
   dbStatus: { activePath: string | null };
   caches: CacheRecord[];
@@ -45,9 +52,9 @@ export interface CacheTableProps {
   onToggleUserFlag?: (code: string, value: boolean) => void;
   onDeleteCaches?: (codes: string[]) => void;
   /** The row menu's content (placed and closed by the table). */
-  renderRowMenu?: (menu: RowMenuState, close: () => void) => ReactNode;
+  renderRowMenu?: (menu: RowMenuState, close: () => void, tools: TableTools) => ReactNode;
   /** The detail panel of the selected cache. */
-  detailPanel?: ReactNode;
+  detailPanel?: ReactNode | ((tools: TableTools) => ReactNode);
 }
 
 const noop = () => {};
@@ -253,6 +260,13 @@ export function CacheTable(props: CacheTableProps) {
     );
   }, []);
 
+  // Toggles one row's check and makes it the anchor of a later range.
+  const onToggleSingleCheck = useCallback((code: string) => {
+    setAnchor(code);
+    latest.current.props.onCheckedCodesChange(toggleChecked(latest.current.checkedGcCodes, code));
+  }, []);
+  const tools = useMemo<TableTools>(() => ({ copiedKey, onCopyText, onToggleSingleCheck }), [copiedKey, onCopyText, onToggleSingleCheck]);
+
   const toggleFlag = props.onToggleUserFlag ?? noop;
   const baseCtx = useMemo<CellContext>(() => ({ lang, t, refPoint, copiedKey: null, onCopyText, onToggleUserFlag: toggleFlag }), [lang, t, refPoint, onCopyText, toggleFlag]);
   const copiedCtx = useMemo<CellContext>(() => ({ ...baseCtx, copiedKey }), [baseCtx, copiedKey]);
@@ -393,10 +407,10 @@ export function CacheTable(props: CacheTableProps) {
       </div>
       {selectedInList && props.detailPanel && (
         <DetailHost prefs={prefs} preview={preview} commit={commit}>
-          {props.detailPanel}
+          {typeof props.detailPanel === "function" ? props.detailPanel(tools) : props.detailPanel}
         </DetailHost>
       )}
-      {rowMenu && props.renderRowMenu?.(rowMenu, () => setRowMenu(null))}
+      {rowMenu && props.renderRowMenu?.(rowMenu, () => setRowMenu(null), tools)}
       {headerMenu && (
         <ColumnHeaderMenu
           x={headerMenu.x}

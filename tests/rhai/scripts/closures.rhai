@@ -179,3 +179,7 @@ let x = 1;
 let f = || { this + x };
 x.call(f)
 // expect error: Data race detected on variable 'x'
+
+// case: a string is not called as a function pointer
+"abs".call(-1)
+// expect error: Data type incorrect: i64 (expecting Fn) (line @-1, position 12)

@@ -34,30 +34,38 @@ export function useCollectionData(showToast: ShowToast) {
     setDataRevision((r) => r + 1);
   }, [caches, dbStatus.activePath]);
 
-  /** Status first, then the list when a database is open; the only reload that shows loading. */
-  const refreshAll = useCallback(async () => {
+  /**
+   * Status first, then the list when a database is open; the only reload that
+   * shows loading. A failure is raised to the caller (`refreshAll` shows it).
+   */
+  const refreshAllOrThrow = useCallback(async () => {
     setLoading(true);
     try {
       const status = await loadStatus();
       setDbStatus(status);
       setCaches(status.activePath !== null ? await loadList() : []);
-    } catch (e) {
-      fail(e);
     } finally {
       setLoading(false);
     }
-  }, [fail]);
+  }, []);
 
-  /** Status and list asked together and stored together. */
+  const refreshAll = useCallback(() => refreshAllOrThrow().catch(fail), [refreshAllOrThrow, fail]);
+
+  /** Status and list asked together and stored together; a failure is raised to the caller. */
+  const reloadStatusAndListOrThrow = useCallback(async (): Promise<CacheRecord[]> => {
+    const [status, list] = await Promise.all([loadStatus(), loadList()]);
+    setDbStatus(status);
+    setCaches(list);
+    return list;
+  }, []);
+
   const reloadStatusAndList = useCallback(async () => {
     try {
-      const [status, list] = await Promise.all([loadStatus(), loadList()]);
-      setDbStatus(status);
-      setCaches(list);
+      await reloadStatusAndListOrThrow();
     } catch (e) {
       fail(e);
     }
-  }, [fail]);
+  }, [reloadStatusAndListOrThrow, fail]);
 
   const reloadList = useCallback(async () => {
     try {
@@ -84,7 +92,9 @@ export function useCollectionData(showToast: ShowToast) {
     loading,
     dataRevision,
     refreshAll,
+    refreshAllOrThrow,
     reloadStatusAndList,
+    reloadStatusAndListOrThrow,
     reloadList,
     patchRow,
     replaceRow,

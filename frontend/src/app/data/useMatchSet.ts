@@ -17,7 +17,19 @@ export function useMatchSet(
   listVersion: unknown,
   onFailure: (text: string) => void,
 ): Set<string> | null {
+  return useMatchSetState(command, groupsKey, activePath, listVersion, onFailure).matches;
+}
+
+/** The match set and whether a request for the current inputs is still on its way. */
+export function useMatchSetState(
+  command: "match_description_rules" | "match_log_filter",
+  groupsKey: string,
+  activePath: string | null,
+  listVersion: unknown,
+  onFailure: (text: string) => void,
+): { matches: Set<string> | null; pending: boolean } {
   const [matches, setMatches] = useState<Set<string> | null>(null);
+  const [pending, setPending] = useState(false);
   const latest = useRef(0);
   const failureRef = useRef(onFailure);
   failureRef.current = onFailure;
@@ -27,19 +39,24 @@ export function useMatchSet(
     const groups = JSON.parse(groupsKey) as unknown[];
     if (activePath === null || groups.length === 0) {
       setMatches(null);
+      setPending(false);
       return;
     }
+    setPending(true);
     invoke<string[]>(command, { groups }).then(
       (codes) => {
-        if (request === latest.current) setMatches(new Set(codes));
+        if (request !== latest.current) return;
+        setMatches(new Set(codes));
+        setPending(false);
       },
       (e) => {
         if (request !== latest.current) return;
         setMatches(new Set());
+        setPending(false);
         failureRef.current(errorText(e));
       },
     );
   }, [command, groupsKey, activePath, listVersion]);
 
-  return matches;
+  return { matches, pending };
 }

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { defaultShellFilter, type ShellFilter } from "../filter/shellFilter";
+import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import type { CacheRecord } from "./cacheRecord";
 
 import type { TableViewOrder } from "../../workspace/viewState";
@@ -19,7 +19,7 @@ export interface MapFocus {
  */
 export function useWorkspaceState(caches: CacheRecord[]) {
   const [searchText, setSearchText] = useState("");
-  const [filter, setFilter] = useState<ShellFilter>(defaultShellFilter);
+  const [filter, setFilter] = useState<FilterState>(newDefaultFilter);
   const [activePresetId, setActivePresetId] = useState("");
   const [selectedCode, setSelectedCode] = useState<string | null>(null);
   const [checkedCodes, setCheckedCodes] = useState<string[]>([]);
@@ -44,7 +44,7 @@ export function useWorkspaceState(caches: CacheRecord[]) {
     setScrollToCode(null);
     mapViewStateRef.current = null;
     tableViewStateRef.current = null;
-    setFilter(defaultShellFilter());
+    setFilter(newDefaultFilter());
     setActivePresetId("");
     setSearchText("");
   }, []);

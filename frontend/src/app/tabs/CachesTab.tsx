@@ -1,9 +1,49 @@
+import { useMemo } from "react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../data/cacheRecord";
 import type { DbStatus } from "../data/dbStatus";
-import { CacheTable } from "../../workspace/CacheTable";
+import type { LatLon } from "../../domain/coordinates";
+import { isLabType } from "../../domain/cacheTypes";
+import { CacheTable, type TableTools } from "../../workspace/CacheTable";
+import { DetailDrawer, type EditTab } from "../../workspace/detail/DetailDrawer";
+import { EmptyDatabaseView, NoDatabaseView } from "../../workspace/EmptyViews";
+import { RowContextMenu } from "../../workspace/RowContextMenu";
+import { selectAllState, toggleAllRows } from "../../workspace/selection";
+import { CacheToolbar } from "../../workspace/toolbar/CacheToolbar";
+import { SelectionBar } from "../../workspace/toolbar/SelectionBar";
+import { ToolbarMenus, type ToolbarMenuActions } from "../../workspace/toolbar/ToolbarMenus";
 import type { SavedFilter } from "../data/useSavedFilters";
 import type { TableViewOrder } from "../data/useWorkspaceState";
+
+/** What the workspace asks of the shell; an absent callback leaves its entry disabled. */
+export interface CacheWorkspaceActions extends Omit<ToolbarMenuActions, "onImportProjectGcList"> {
+  onSearchChange: (text: string) => void;
+  onOpenFilter: () => void;
+  onToggleUserFlagFilter: () => void;
+  onSelectFilterPreset: (id: string) => void;
+  onResetFilters: () => void;
+  onSelectCode: (code: string | null) => void;
+  onClearScrollTo: () => void;
+  onTableViewChange: (order: TableViewOrder) => void;
+  onCheckedCodesChange: (codes: string[]) => void;
+  onToggleUserFlag: (code: string, flag: boolean) => void;
+  onBulkSetUserFlag: (codes: string[], flag: boolean) => void;
+  onSavePersonalNote: (code: string, note: string | null) => Promise<boolean>;
+  onDeleteCache: (code: string) => void;
+  onDeleteCaches: (codes: string[]) => void;
+  onRadiusFilterFromCache: (cache: CacheRecord) => void;
+  onSetHomeCoords: (cache: CacheRecord) => void;
+  onOpenListing: (url: string) => void;
+  onImportProjectGcList: (codes: string[]) => void;
+  onShowOnMap?: (code: string) => void;
+  onEditCache?: (cache: CacheRecord, tab: EditTab) => void;
+  onPlanTour?: (codes: string[]) => void;
+  onTransferCaches?: (codes: string[]) => void;
+  onCreateDb: () => void;
+  onOpenDb: () => void;
+  onImportGpx: () => void;
+  onImportGsak?: () => void;
+}
 
 export interface CachesTabProps {
   dbStatus: DbStatus;
@@ -11,46 +51,155 @@ export interface CachesTabProps {
   filteredCaches: CacheRecord[];
   search: string;
   activeFilterCount: number;
+  isFiltered: boolean;
+  filterPending: boolean;
   savedFilters: SavedFilter[];
   activePresetId: string;
+  flaggedCount: number;
+  userFlagFilterActive: boolean;
   scrollToCode: string | null;
   /** Scroll position and column preferences the table keeps across tab switches. */
   persistedStateRef: { current: unknown };
-  refPoint: { lat: number; lon: number } | null;
+  refPoint: LatLon | null;
+  refPointIsCustom: boolean;
   lang: string;
   loading: boolean;
   importing: boolean;
   selectedCode: string | null;
   checkedGcCodes: string[];
   t: UiTextTable;
-  onSearchChange: (text: string) => void;
-  onSelectCode: (code: string | null) => void;
-  onClearScrollTo: () => void;
-  onTableViewChange: (order: TableViewOrder) => void;
-  onCheckedCodesChange: (codes: string[]) => void;
+  actions: CacheWorkspaceActions;
 }
 
-/** The caches tab: the cache table of the open collection. */
+const PROJECT_GC_CODE = /^GC[A-Z0-9]+$/i;
+const sendsToProjectGc = (c: CacheRecord) => !isLabType(c.cacheType) && PROJECT_GC_CODE.test(c.gcCode.trim());
+
+/** The caches tab: toolbar, selection bar, table with row menu and detail panel, or one of the empty views. */
 export function CachesTab(props: CachesTabProps) {
+  const { dbStatus, caches, filteredCaches, checkedGcCodes, t, actions: a } = props;
+  const checkedSet = useMemo(() => new Set(checkedGcCodes), [checkedGcCodes]);
+  const visibleCodes = useMemo(() => filteredCaches.map((c) => c.gcCode), [filteredCaches]);
+  const allState = checkedSet.size === 0 ? "none" : selectAllState(visibleCodes, checkedSet);
+  // The export scope: the checked caches of the whole list while any are checked, else the table's rows.
+  const scope = useMemo(() => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches), [caches, checkedSet, filteredCaches]);
+  const projectGcCodes = useMemo(() => scope.filter(sendsToProjectGc).map((c) => c.gcCode), [scope]);
+  const selectedCache = useMemo(() => caches.find((c) => c.gcCode === props.selectedCode) ?? null, [caches, props.selectedCode]);
+
+  if (dbStatus.activePath === null) {
+    return (
+      <div className="caches-tab cache-workspace">
+        <NoDatabaseView t={t} onCreateDb={a.onCreateDb} onOpenDb={a.onOpenDb} />
+      </div>
+    );
+  }
+
+  const detailPanel = selectedCache
+    ? (tools: TableTools) => (
+        <DetailDrawer
+          selectedCache={selectedCache}
+          activeDbPath={dbStatus.activePath}
+          refPoint={props.refPoint}
+          refPointIsCustom={props.refPointIsCustom}
+          copiedKey={tools.copiedKey}
+          lang={props.lang}
+          t={t}
+          onCopyText={tools.onCopyText}
+          onEditCache={a.onEditCache}
+          onClose={() => a.onSelectCode(null)}
+          onShowOnMap={a.onShowOnMap}
+          onOpenListing={a.onOpenListing}
+          onDeleteCache={a.onDeleteCache}
+          onSavePersonalNote={a.onSavePersonalNote}
+        />
+      )
+    : undefined;
+
   return (
     <div className="caches-tab cache-workspace">
-      <CacheTable
-        dbStatus={props.dbStatus}
-        caches={props.caches}
-        filteredCaches={props.filteredCaches}
-        selectedCode={props.selectedCode}
-        checkedGcCodes={props.checkedGcCodes}
-        scrollToCode={props.scrollToCode}
-        persistedStateRef={props.persistedStateRef}
-        loading={props.loading}
-        refPoint={props.refPoint}
-        lang={props.lang}
-        t={props.t}
-        onSelectCode={props.onSelectCode}
-        onCheckedCodesChange={props.onCheckedCodesChange}
-        onClearScrollTo={props.onClearScrollTo}
-        onTableViewChange={props.onTableViewChange}
-      />
+      <CacheToolbar
+        search={props.search}
+        activeFilterCount={props.activeFilterCount}
+        savedFilters={props.savedFilters}
+        activePresetId={props.activePresetId}
+        totalCacheCount={caches.length}
+        filteredCacheCount={filteredCaches.length}
+        flaggedCount={props.flaggedCount}
+        userFlagFilterActive={props.userFlagFilterActive}
+        t={t}
+        onSearchChange={a.onSearchChange}
+        onOpenFilter={a.onOpenFilter}
+        onToggleUserFlagFilter={a.onToggleUserFlagFilter}
+        onSelectFilterPreset={a.onSelectFilterPreset}
+        onResetFilters={a.onResetFilters}
+        actions={
+          <ToolbarMenus
+            {...a}
+            totalCacheCount={caches.length}
+            filteredCacheCount={filteredCaches.length}
+            projectGcCacheCount={projectGcCodes.length}
+            checkedCount={checkedSet.size}
+            flaggedCount={props.flaggedCount}
+            isFiltered={props.isFiltered}
+            filterPending={props.filterPending}
+            t={t}
+            onImportProjectGcList={() => a.onImportProjectGcList(projectGcCodes)}
+            onOpenTransferCaches={a.onOpenTransferCaches}
+            onOpenTourPlanner={a.onPlanTour && (() => a.onPlanTour?.(checkedSet.size > 0 ? [...checkedGcCodes] : []))}
+          />
+        }
+      >
+        <SelectionBar
+          checkedCount={checkedSet.size}
+          filteredCacheCount={filteredCaches.length}
+          allVisibleSelected={allState === "all"}
+          t={t}
+          onToggleAllVisible={() => a.onCheckedCodesChange(toggleAllRows(checkedGcCodes, visibleCodes, allState))}
+          onClearSelection={() => a.onCheckedCodesChange([])}
+          onOpenTourPlanner={a.onPlanTour && (() => a.onPlanTour?.([...checkedGcCodes]))}
+          onOpenTransferCaches={a.onOpenTransferCaches}
+          onDeleteSelected={() => a.onDeleteCaches([...checkedGcCodes])}
+        />
+      </CacheToolbar>
+      {caches.length === 0 && !props.loading ? (
+        <EmptyDatabaseView name={dbStatus.activeName ?? ""} importing={props.importing} t={t} onImportGpx={a.onImportGpx} onImportGsak={a.onImportGsak} />
+      ) : (
+        <CacheTable
+          dbStatus={dbStatus}
+          caches={caches}
+          filteredCaches={filteredCaches}
+          selectedCode={props.selectedCode}
+          checkedGcCodes={checkedGcCodes}
+          scrollToCode={props.scrollToCode}
+          persistedStateRef={props.persistedStateRef}
+          loading={props.loading}
+          refPoint={props.refPoint}
+          lang={props.lang}
+          t={t}
+          onSelectCode={a.onSelectCode}
+          onCheckedCodesChange={a.onCheckedCodesChange}
+          onClearScrollTo={a.onClearScrollTo}
+          onTableViewChange={a.onTableViewChange}
+          onToggleUserFlag={a.onToggleUserFlag}
+          onDeleteCaches={a.onDeleteCaches}
+          renderRowMenu={(menu, close, tools) => (
+            <RowContextMenu
+              {...a}
+              x={menu.x}
+              y={menu.y}
+              cache={menu.cache}
+              caches={caches}
+              checkedCodes={checkedGcCodes}
+              t={t}
+              onClose={close}
+              onCopyText={tools.onCopyText}
+              onToggleSingleCheck={tools.onToggleSingleCheck}
+              onClearSelection={() => a.onCheckedCodesChange([])}
+              onSelectCode={(code) => a.onSelectCode(code)}
+            />
+          )}
+          detailPanel={detailPanel}
+        />
+      )}
     </div>
   );
 }

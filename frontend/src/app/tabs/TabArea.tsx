@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { ChartColumn, CodeXml, Globe } from "lucide-react";
+import { CodeXml, Globe } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { TabId } from "../topbar/tabs";
 import { MapDetachedPlaceholder } from "./MapDetachedPlaceholder";
@@ -15,6 +15,7 @@ interface Props {
   caches: ReactNode;
   map: ReactNode;
   databases: ReactNode;
+  stats: ReactNode;
   onFocusDetachedMap: () => void;
   onDockMap: () => void;
 }
@@ -50,7 +51,7 @@ export function TabArea(props: Props) {
       )}
       {statsTabOpen && (
         <KeepAlivePane visible={activeTab === "stats"}>
-          <TabPlaceholder id="stats-placeholder" icon={ChartColumn} title={t.tabStats} />
+          {props.stats}
         </KeepAlivePane>
       )}
     </>

@@ -23,7 +23,7 @@ export function status(activeName: string | null, recent: DatabaseEntry[] = [], 
 }
 
 export function cache(gcCode: string, extra: Partial<CacheRecord> = {}): CacheRecord {
-  return { gcCode, name: `Cache ${gcCode}`, cacheType: "Traditional Cache", found: false, userFlag: false, waypointCount: 0, personalNote: null, ...extra } as CacheRecord;
+  return { gcCode, name: `Cache ${gcCode}`, cacheType: "Traditional Cache", found: false, userFlag: false, waypointCount: 0, personalNote: null, attributes: [], ...extra } as CacheRecord;
 }
 
 /** The back end of a quiet start; tests lay their own answers over it. */

@@ -10,7 +10,9 @@ export const confirmDe = {
   confirmDeleteSingleCacheMsg: (gcCode: string) => `Möchtest du den Cache ${gcCode} wirklich aus der Datenbank entfernen?`,
   confirmDeleteMultiCachesMsg: (count: number) => `Möchtest du die ${count} ausgewählten Caches wirklich aus der Datenbank entfernen?`,
   confirmDeleteOk: "Löschen",
-  confirmDeleteFilteredTitle: "Gefilterte Wegpunkte löschen",
+  confirmDeleteFilteredTitle: "Gefilterte Caches löschen",
+  confirmDeleteAllTitle: "Ganze Datenbank leeren",
+  confirmDeleteAllMsg: (count: number) => `Möchtest du wirklich alle ${count} Caches der ganzen Datenbank entfernen?`,
   confirmDeleteFilteredMsg: (count: number) =>
     count === 1
       ? "Möchtest du den 1 gefilterten Cache wirklich aus der Datenbank entfernen?"
@@ -27,7 +29,9 @@ export const confirmEn: typeof confirmDe = {
   confirmDeleteSingleCacheMsg: (gcCode: string) => `Do you really want to remove the cache ${gcCode} from the database?`,
   confirmDeleteMultiCachesMsg: (count: number) => `Do you really want to remove the ${count} selected caches from the database?`,
   confirmDeleteOk: "Delete",
-  confirmDeleteFilteredTitle: "Delete Filtered Waypoints",
+  confirmDeleteFilteredTitle: "Delete Filtered Caches",
+  confirmDeleteAllTitle: "Empty the Whole Database",
+  confirmDeleteAllMsg: (count: number) => `Do you really want to remove all ${count} caches of the whole database?`,
   confirmDeleteFilteredMsg: (count: number) =>
     `Do you really want to remove ${count === 1 ? "the" : "all"} ${count} filtered ${plural(count, "cache", "caches")} from the database?`,
 };

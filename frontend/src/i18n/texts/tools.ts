@@ -10,7 +10,8 @@ export const toolsDe = {
   toolsDbHealth: "DNF-Analyse & Datenbank-Hygiene...",
   toolsProjectGcImport: "Bei Project-GC als Liste importieren",
   toolsPqHousekeeping: "Pocket Queries laden / Housekeeping",
-  toolsDeleteFiltered: "Alle Wegpunkte aus aktuellem Filter löschen",
+  toolsDeleteFiltered: "Alle Caches aus aktuellem Filter löschen",
+  toolsDeleteAll: "Alle Caches der ganzen Datenbank löschen",
   toolsTourPlanner: "Tour- & Routenplaner...",
 };
 
@@ -26,6 +27,7 @@ export const toolsEn: typeof toolsDe = {
   toolsDbHealth: "DNF Analysis & Database Hygiene...",
   toolsProjectGcImport: "Import as list on Project-GC",
   toolsPqHousekeeping: "Load pocket queries / housekeeping",
-  toolsDeleteFiltered: "Delete all waypoints of the current filter",
+  toolsDeleteFiltered: "Delete all caches of the current filter",
+  toolsDeleteAll: "Delete all caches of the whole database",
   toolsTourPlanner: "Tour & route planner...",
 };

@@ -1,0 +1,86 @@
+import { useEffect, useRef } from "react";
+import { Bookmark, Save, Trash2 } from "lucide-react";
+import type { UiTextTable } from "../../i18n/uiTexts";
+
+interface Props {
+  presets: Array<{ id: string; name: string }>;
+  selectedId: string;
+  naming: boolean;
+  name: string;
+  busy: boolean;
+  t: UiTextTable;
+  onSelect: (id: string) => void;
+  onStartNaming: () => void;
+  onNameChange: (name: string) => void;
+  onSave: () => void;
+  onCancelNaming: () => void;
+  onDelete: () => void;
+}
+
+export function PresetsBar(p: Props) {
+  const { t } = p;
+  const input = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    if (!p.naming) return;
+    input.current?.focus();
+    // Select a moment later, once the field shows the text it was opened with.
+    const timer = window.setTimeout(() => input.current?.select(), 20);
+    return () => window.clearTimeout(timer);
+  }, [p.naming]);
+
+  if (p.naming) {
+    return (
+      <div className="filter-presets-bar filter-preset-save-row">
+        <Bookmark size={14} className="muted-icon" aria-hidden />
+        <input
+          ref={input}
+          type="text"
+          className="modal-input filter-preset-input"
+          autoComplete="off"
+          spellCheck={false}
+          placeholder={t.filterSaveNamePlaceholder}
+          value={p.name}
+          onChange={(e) => p.onNameChange(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === "Enter") {
+              e.preventDefault();
+              p.onSave();
+            } else if (e.key === "Escape") {
+              e.preventDefault();
+              e.stopPropagation();
+              p.onCancelNaming();
+            }
+          }}
+        />
+        <button type="button" className="btn btn-primary btn-xs filter-preset-save-btn" disabled={p.name.trim() === "" || p.busy} onClick={p.onSave}>
+          {t.save}
+        </button>
+        <button type="button" className="btn btn-secondary btn-xs" onClick={p.onCancelNaming}>
+          {t.cancel}
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div className="filter-presets-bar">
+      <Bookmark size={14} className="muted-icon" aria-hidden />
+      <select className="filter-select filter-preset-select" aria-label={t.filterSavedLabel} value={p.selectedId} onChange={(e) => p.onSelect(e.target.value)}>
+        <option value="">{t.filterSavedPlaceholder}</option>
+        {p.presets.map((preset) => (
+          <option key={preset.id} value={preset.id}>
+            {preset.name}
+          </option>
+        ))}
+      </select>
+      {p.selectedId !== "" && (
+        <button type="button" className="icon-btn filter-preset-del-btn" title={t.filterDeletePresetTitle} aria-label={t.filterDeletePresetTitle} onClick={p.onDelete}>
+          <Trash2 size={14} aria-hidden />
+        </button>
+      )}
+      <button type="button" className="btn btn-secondary btn-xs filter-preset-start-save" onClick={p.onStartNaming}>
+        <Save size={13} aria-hidden />
+        {t.filterSavePresetBtn}
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,154 @@
+// The statistics tab: the scope, the find statistics and the own-log figures
+// in cards. Its state lives as long as the tab is open.
+import { useMemo, useState } from "react";
+import type { CacheRecord } from "../app/data/cacheRecord";
+import { isLabType } from "../domain/cacheTypes";
+import type { UiTextTable } from "../i18n/uiTexts";
+import { computeFindStatistics } from "./findStatistics";
+import type { HomePoint } from "./findStatisticsTypes";
+import { StatsBars } from "./StatsBars";
+import { StatsCalendar } from "./StatsCalendar";
+import { StatsCountries } from "./StatsCountries";
+import { StatsMatrix } from "./StatsMatrix";
+import { StatsOwnLogCard } from "./StatsOwnLogCard";
+import { StatsStreaksAndMilestones } from "./StatsStreaksAndMilestones";
+import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsFormat";
+import { useOwnLogStats } from "./useOwnLogStats";
+
+export interface StatisticsTabProps {
+  dbStatus: { activePath: string | null; activeName: string | null; cacheCount: number };
+  caches: CacheRecord[];
+  filteredCaches: CacheRecord[];
+  isFiltered: boolean;
+  labCacheFinds: number;
+  homeCoords: HomePoint | null;
+  cacherName: string;
+  lang: string;
+  t: UiTextTable;
+  onShowInTable: (gcCode: string) => void;
+  onBackToCaches: () => void;
+}
+
+function Kpi({ label, value, sub }: { label: string; value: string; sub?: string }) {
+  return (
+    <div className="stats-kpi">
+      <span className="stats-kpi-label">{label}</span>
+      <span className="stats-kpi-value">{value}</span>
+      {sub && <span className="stats-kpi-sub">{sub}</span>}
+    </div>
+  );
+}
+
+export function StatisticsTab(props: StatisticsTabProps) {
+  const { dbStatus, caches, filteredCaches, isFiltered, lang, t, onShowInTable, onBackToCaches } = props;
+  const [chosenScope, setChosenScope] = useState<"all" | "filtered">("all");
+  const scope = chosenScope === "filtered" && isFiltered ? "filtered" : "all";
+  const hasFoundLab = useMemo(() => caches.some((c) => c.found && isLabType(c.cacheType ?? "")), [caches]);
+  const labFinds = !hasFoundLab && Number.isFinite(props.labCacheFinds) ? Math.max(0, Math.floor(props.labCacheFinds)) : 0;
+  const list = scope === "filtered" ? filteredCaches : caches;
+  const stats = useMemo(
+    () => computeFindStatistics(list, scope === "all" ? labFinds : 0, t.statsLabCacheType, t.statsUnknownLabel, props.homeCoords),
+    [list, scope, labFinds, t, props.homeCoords],
+  );
+  const filteredFoundCodes = useMemo(
+    () => (scope === "filtered" ? filteredCaches.filter((c) => c.found).map((c) => c.gcCode) : null),
+    [scope, filteredCaches],
+  );
+  const { ownLogStats, ownLogLoading } = useOwnLogStats({
+    activePath: dbStatus.activePath,
+    cacheCount: dbStatus.cacheCount,
+    cacherName: props.cacherName,
+    gcCodes: filteredFoundCodes,
+  });
+
+  const allFound = caches.filter((c) => c.found).length;
+  const lowFound = caches.length > 0 && allFound / caches.length < 0.7;
+  const head = (
+    <header className="stats-head">
+      <h2>{t.statsTitle}</h2>
+      {dbStatus.activeName && <span className="stats-db-pill">{dbStatus.activeName}</span>}
+      <span className="stats-head-spacer" />
+      <button type="button" className="btn" onClick={onBackToCaches}>
+        {t.statsBackToCaches}
+      </button>
+    </header>
+  );
+  const scopeSwitch = isFiltered && (
+    <div className="stats-scope" role="group" data-testid="stats-scope">
+      <button type="button" className={scope === "all" ? "is-active" : ""} onClick={() => setChosenScope("all")}>
+        {`${t.statsScopeAll} (${formatCount(allFound + labFinds, lang)})`}
+      </button>
+      <button type="button" className={scope === "filtered" ? "is-active" : ""} onClick={() => setChosenScope("filtered")}>
+        {`${t.statsScopeFiltered} (${formatCount(filteredCaches.filter((c) => c.found).length, lang)})`}
+      </button>
+    </div>
+  );
+  const banner = lowFound && (
+    <div className="stats-banner" role="status" data-testid="stats-low-found">
+      <strong>{t.statsLowFoundWarning}</strong> {t.statsLowFoundRatio(allFound, caches.length, formatDecimal(sharePct(allFound, caches.length), lang, 1))}
+    </div>
+  );
+
+  if (stats.totalFound === 0) {
+    return (
+      <div className="stats-tab" id="stats-tab">
+        {head}
+        {scopeSwitch}
+        {banner}
+        <div className="empty-state-card" data-testid="stats-empty">
+          <h3>{t.statsNoFoundTitle}</h3>
+          <p>{t.statsNoFoundDesc}</p>
+          {scope === "filtered" && (allFound > 0 || labFinds > 0) && (
+            <button type="button" className="btn" onClick={() => setChosenScope("all")}>
+              {t.statsSwitchToAll}
+            </button>
+          )}
+        </div>
+      </div>
+    );
+  }
+
+  const foundShare = formatDecimal(sharePct(stats.dbFoundCount, stats.totalInScope), lang, 1);
+  return (
+    <div className="stats-tab" id="stats-tab">
+      {head}
+      {scopeSwitch}
+      {banner}
+      <div className="stats-kpis" data-testid="stats-kpis">
+        <Kpi
+          label={t.statsKpiFound}
+          value={formatCount(stats.totalFound, lang)}
+          sub={
+            stats.appliedLabFinds > 0
+              ? t.statsKpiWithLabs(stats.dbFoundCount, stats.appliedLabFinds)
+              : `${t.statsKpiOfTotal(stats.totalInScope)} (${foundShare} %)`
+          }
+        />
+        <Kpi label={t.statsKpiMatrix} value={`${stats.matrixFilled} / 81`} sub={`${formatDecimal((stats.matrixFilled / 81) * 100, lang, 1)} %`} />
+        <Kpi label={t.statsKpiCalendar366} value={`${stats.calendarFilled} / 366`} sub={`${formatDecimal((stats.calendarFilled / 366) * 100, lang, 1)} %`} />
+        <Kpi
+          label={t.statsStreakLongest}
+          value={stats.longestStreak ? `${formatCount(stats.longestStreak.days, lang)} ${t.statsDaysUnit}` : "–"}
+          sub={`${t.statsRecordDay}: ${stats.recordDay ? formatCount(stats.recordDay.count, lang) : "–"}`}
+        />
+        <Kpi label={t.statsKpiAvgDt} value={`${formatDecimal(stats.avgD, lang)} / ${formatDecimal(stats.avgT, lang)}`} sub="D / T" />
+        <Kpi
+          label={t.statsKpiYears}
+          value={formatCount(stats.withDate, lang)}
+          sub={stats.firstIso && stats.lastIso ? `${formatIsoDate(stats.firstIso, lang)} – ${formatIsoDate(stats.lastIso, lang)}` : t.statsKpiNoDate(stats.withoutDate)}
+        />
+        <Kpi
+          label={t.statsKpiTypes}
+          value={formatCount(stats.byType.length, lang)}
+          sub={stats.byType[0] ? `${stats.byType[0].meta.short}: ${formatCount(stats.byType[0].count, lang)}` : undefined}
+        />
+      </div>
+      <StatsBars stats={stats} lang={lang} t={t} />
+      <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsCountries key={`k-${scope}`} stats={stats} lang={lang} t={t} />
+      <StatsOwnLogCard own={ownLogStats} loading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
+    </div>
+  );
+}

@@ -1,0 +1,166 @@
+// Streaks, records and periods beside the milestones.
+import { useState } from "react";
+import type { UiTextTable } from "../i18n/uiTexts";
+import { formatDistance } from "../domain/numbers";
+import { isLabType } from "../domain/cacheTypes";
+import type { CountPeriod, FindStatistics, Period } from "./findStatisticsTypes";
+import { CacheChips, StatsCard, TypeBadge } from "./StatsParts";
+import { formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
+
+interface Props {
+  stats: FindStatistics;
+  lang: string;
+  t: UiTextTable;
+  onShowInTable: (gcCode: string) => void;
+}
+
+function range(p: { startIso: string; endIso: string }, lang: string): string {
+  return p.startIso === p.endIso ? formatIsoDate(p.startIso, lang) : `${formatIsoDate(p.startIso, lang)} – ${formatIsoDate(p.endIso, lang)}`;
+}
+
+function Highlight({ label, value, sub, onClick, title }: { label: string; value: string; sub?: string; onClick?: () => void; title?: string }) {
+  const body = (
+    <>
+      <span className="stats-hl-label">{label}</span>
+      <span className="stats-hl-value">{value}</span>
+      {sub && <span className="stats-hl-sub">{sub}</span>}
+    </>
+  );
+  return onClick ? (
+    <button type="button" className="stats-hl" onClick={onClick} title={title}>
+      {body}
+    </button>
+  ) : (
+    <div className="stats-hl">{body}</div>
+  );
+}
+
+export function StatsStreaksAndMilestones({ stats, lang, t, onShowInTable }: Props) {
+  const [showRecord, setShowRecord] = useState(false);
+  const days = (n: number) => `${formatCount(n, lang)} ${n === 1 ? t.statsDayUnitOne : t.statsDaysUnit}`;
+  const periodText = (p: CountPeriod | null) => (p ? `${days(p.days)} (${range(p, lang)})` : "–");
+  const streak = (p: Period | null) => (p ? days(p.days) : "–");
+  const rows: Array<[string, string]> = [
+    [
+      t.statsLast365,
+      t.statsLast365Text(
+        formatCount(stats.last365Days.finds, lang),
+        formatCount(stats.last365Days.activeDays, lang),
+        formatDecimal(stats.last365Days.activePct, lang, 1),
+      ),
+    ],
+  ];
+  const avg = stats.overallAverages;
+  if (avg) {
+    rows.push([
+      t.statsOverallAverage,
+      t.statsOverallAverageText(
+        formatDecimal(avg.perActiveDay, lang),
+        formatDecimal(avg.perDay, lang),
+        formatDecimal(avg.perWeek, lang),
+        formatDecimal(avg.perMonth, lang),
+      ),
+    ]);
+  }
+  const names = (n: FindStatistics["mostCountriesInDay"]) =>
+    n ? `${formatCount(n.count, lang)} (${formatIsoDate(n.iso, lang)} – ${n.names.join(", ")})` : "–";
+  rows.push([t.statsMostCountriesInDay, names(stats.mostCountriesInDay)]);
+  rows.push([t.statsMostStatesInDay, names(stats.mostStatesInDay)]);
+  const md = stats.maxDistanceInDay;
+  rows.push([t.statsMaxDistanceInDay, md ? t.statsMaxDistanceText(formatDistance(md.km, lang), md.cacheCount, formatIsoDate(md.iso, lang)) : "–"]);
+  rows.push([t.statsFastest100, periodText(stats.fastest100)]);
+  rows.push([t.statsLast100, periodText(stats.last100)]);
+  if (stats.fastest1000 || stats.last1000) {
+    rows.push([t.statsFastest1000, periodText(stats.fastest1000)]);
+    rows.push([t.statsLast1000, periodText(stats.last1000)]);
+  }
+  const week = stats.bestWeek;
+  return (
+    <div className="stats-row-2">
+      <StatsCard title={t.statsSectionStreaks} meta={t.statsActiveDaysMeta(stats.activeDays)} id="stats-streaks">
+        {stats.withDate === 0 ? (
+          <p className="stats-hint">{t.statsNoFoundDates}</p>
+        ) : (
+          <>
+            <div className="stats-hl-grid">
+              <Highlight label={t.statsStreakLongest} value={streak(stats.longestStreak)} sub={stats.longestStreak ? range(stats.longestStreak, lang) : undefined} />
+              <Highlight
+                label={t.statsStreakCurrent}
+                value={stats.currentStreak ? streak(stats.currentStreak) : t.statsStreakInactive}
+                sub={stats.currentStreak ? range(stats.currentStreak, lang) : undefined}
+              />
+              {stats.recordDay && (
+                <Highlight
+                  label={t.statsRecordDay}
+                  value={`${formatCount(stats.recordDay.count, lang)} ${t.statsFindsUnit}`}
+                  sub={formatIsoDate(stats.recordDay.iso, lang)}
+                  title={t.statsRecordDayClickHint}
+                  onClick={() => setShowRecord((v) => !v)}
+                />
+              )}
+              <Highlight label={t.statsAvgPerDay} value={formatDecimal(stats.avgPerActiveDay, lang)} sub={t.statsActiveDaysMeta(stats.activeDays)} />
+              <Highlight
+                label={t.statsLongestGap}
+                value={stats.longestGap ? days(stats.longestGap.days) : `0 ${t.statsDaysUnit}`}
+                sub={stats.longestGap ? range(stats.longestGap, lang) : undefined}
+              />
+              {stats.oldestPlacedCache && (
+                <Highlight
+                  label={t.statsOldestCache}
+                  value={formatIsoDate(stats.oldestPlacedCache.iso, lang)}
+                  sub={`${stats.oldestPlacedCache.cache.gcCode} · ${stats.oldestPlacedCache.cache.name}`}
+                  onClick={() => onShowInTable(stats.oldestPlacedCache!.cache.gcCode)}
+                />
+              )}
+              {stats.bestMonth && (
+                <Highlight
+                  label={t.statsBestMonth}
+                  value={`${formatCount(stats.bestMonth.count, lang)} ${t.statsFindsUnit}`}
+                  sub={`${t.statsMonthsShort[stats.bestMonth.month - 1]} ${stats.bestMonth.year}`}
+                />
+              )}
+              {week && (
+                <Highlight
+                  label={t.statsBestWeek}
+                  value={`${formatCount(week.count, lang)} ${t.statsFindsUnit}`}
+                  sub={`${t.statsWeekPrefix}${String(week.isoWeek).padStart(2, "0")}/${week.isoYear} (${formatIsoDate(week.startIso, lang)} – ${formatIsoDate(week.endIso, lang)})`}
+                />
+              )}
+            </div>
+            <dl className="stats-facts">
+              {rows.map(([label, value]) => (
+                <div key={label}>
+                  <dt>{label}</dt>
+                  <dd>{value}</dd>
+                </div>
+              ))}
+            </dl>
+            {showRecord && stats.recordDay && (
+              <div className="stats-selection" data-testid="stats-record-day">
+                <div className="stats-selection-head">{t.statsRecordDayHeader(formatIsoDate(stats.recordDay.iso, lang), stats.recordDay.count)}</div>
+                <CacheChips caches={stats.recordDay.caches} lang={lang} t={t} showDate={false} onShowInTable={onShowInTable} />
+              </div>
+            )}
+          </>
+        )}
+      </StatsCard>
+      <StatsCard title={t.statsSectionMilestones} meta={stats.milestones.length ? formatCount(stats.milestones.length, lang) : "–"} id="stats-milestones">
+        {stats.milestones.length === 0 ? (
+          <p className="stats-hint">{t.statsNoFoundDates}</p>
+        ) : (
+          <div className="stats-milestones">
+            {stats.milestones.map((m) => (
+              <button type="button" key={m.number} className="stats-milestone" onClick={() => onShowInTable(m.cache.gcCode)}>
+                <span className="stats-ms-number">#{formatCount(m.number, lang)}</span>
+                <span className="stats-ms-date">{formatIsoDate(m.iso, lang)}</span>
+                <TypeBadge type={m.cache.cacheType} />
+                <span className="stats-ms-code">{isLabType(m.cache.cacheType) ? "LAB" : m.cache.gcCode}</span>
+                <span className="stats-ms-name">{m.cache.name}</span>
+              </button>
+            ))}
+          </div>
+        )}
+      </StatsCard>
+    </div>
+  );
+}

@@ -102,6 +102,24 @@ def main():
         put("fuzz_rhai_parse", data[:MAX_SEED])
         put("fuzz_rhai_eval", data[:4096])
 
+    # CSV files: the shared test data's, and Project-GC shaped lists in both
+    # delimiters, quoted, with the positional layout, in ISO 8859-1.
+    for path in sorted(TESTDATA.rglob("*.csv")) if TESTDATA.is_dir() else []:
+        put("fuzz_project_gc_csv", path.read_bytes()[:MAX_SEED])
+    wide = ",".join(["1", "", "GC12AB"] + [""] * 21 + ["1 234", "", "", "ja", "", "0"]) + "\r\n"
+    for seed in ["GC Code;Favoritenpunkte;Archiviert\n\"GC1\";\"12\";ja\n",
+                 "code,fp,archived,disabled,found\ngc123ab,1\u00a0234,0,1,WAHR\n\"GC \"\"2\"\"\",x,,,\n",
+                 wide + wide, "\ufeffcode\r\nGC-1_A\r\n\r\n"]:
+        put("fuzz_project_gc_csv", seed)
+    put("fuzz_project_gc_csv", "code,name\nGC1,M\xfcller\n".encode("latin-1"))
+
+    # Field notes in every encoding the reader knows.
+    notes = ("GC12345,2024-05-01T14:30Z,Found it,\"Sch\u00f6n, \"\"gro\u00df\"\"\"\r\n"
+             "# Kommentar\nCache,d,Note\nGC2,,Write note, eins,zwei\ngc-3_a,01.05.2024,Attended\nGC4,d\n")
+    for encoded in [notes.encode("utf-8"), b"\xef\xbb\xbf" + notes.encode("utf-8"), notes.encode("utf-16"),
+                    b"\xfe\xff" + notes.encode("utf-16-be"), notes.encode("utf-16-le"), notes.encode("latin-1")]:
+        put("fuzz_field_notes", encoded)
+
     # The committed hand-made seeds.
     for folder in sorted((Path(__file__).parent / "seeds").glob("*")):
         for path in sorted(folder.iterdir()):

@@ -11,6 +11,8 @@ CommandTable build_command_table() {
     install_description_commands(table);
     install_cache_commands(table);
     install_gpx_commands(table);
+    install_import_commands(table);
+    install_field_notes_commands(table);
     install_map_commands(table);
     install_transfer_commands(table);
     install_query_commands(table);

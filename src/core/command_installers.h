@@ -9,6 +9,8 @@ void install_database_commands(CommandTable& table);     // collection files, st
 void install_description_commands(CommandTable& table);  // description and log rule matching (src/db/fts)
 void install_cache_commands(CommandTable& table);        // cache list, details and edits (src/db/caches)
 void install_gpx_commands(CommandTable& table);          // GPX and GC-code imports (src/gpx)
+void install_import_commands(CommandTable& table);       // GSAK and Project-GC imports (src/imports)
+void install_field_notes_commands(CommandTable& table);  // field-notes import (src/field_notes)
 void install_map_commands(CommandTable& table);          // the detached map window (src/map)
 void install_transfer_commands(CommandTable& table);     // copy and move between collections (src/imports)
 void install_query_commands(CommandTable& table);        // statistics of the user's own logs (src/db/queries)

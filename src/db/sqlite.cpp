@@ -1,5 +1,6 @@
 #include "db/sqlite.h"
 
+#include <atomic>
 #include <utility>
 
 namespace sorvane::db {
@@ -57,14 +58,20 @@ Connection Connection::open_read_only(const std::filesystem::path& path) {
 
 Connection Connection::open_memory() { return Connection(open_handle(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE), ":memory:"); }
 
+Connection::Connection(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {
+    static std::atomic<std::uint64_t> opened{0};
+    serial_ = ++opened;
+}
+
 Connection::Connection(Connection&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)), serial_(other.serial_) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         if (db_) sqlite3_close_v2(db_);
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        serial_ = other.serial_;
     }
     return *this;
 }
@@ -94,6 +101,10 @@ Statement Connection::prepare(std::string_view sql) {
 int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
 void Connection::set_last_insert_rowid(int64_t rowid) { sqlite3_set_last_insert_rowid(db_, rowid); }
+
+std::pair<int64_t, int64_t> Connection::data_stamp() {
+    return {query_int("PRAGMA data_version").value_or(0), sqlite3_total_changes64(db_)};
+}
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
 std::string Connection::error_message() const { return sqlite3_errmsg(db_); }
 

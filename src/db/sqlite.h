@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sorvane::db {
 
@@ -44,6 +45,13 @@ public:
     // Sets the value last_insert_rowid() answers; 0 before an upsert tells an
     // insert (a new rowid) from an update (still 0).
     void set_last_insert_rowid(int64_t rowid);
+
+    // Which open connection this is: never the same number twice in a process.
+    std::uint64_t serial() const { return serial_; }
+    // A number that changes whenever the file's content may have changed: a
+    // commit by another connection (PRAGMA data_version) or a row written by
+    // this one. Equal answers mean unchanged data for the same serial().
+    std::pair<int64_t, int64_t> data_stamp();
     bool in_transaction() const;
     std::string error_message() const;
     const std::filesystem::path& path() const { return path_; }
@@ -54,9 +62,10 @@ public:
     std::optional<std::string> query_text(std::string_view sql);
 
 private:
-    Connection(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+    Connection(sqlite3* db, std::filesystem::path path);
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
+    std::uint64_t serial_ = 0;
 };
 
 class Statement {

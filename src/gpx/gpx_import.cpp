@@ -2,7 +2,7 @@
 
 #include "db/db_status.h"
 #include "db/deferred_checkpoint.h"
-#include "db/fts/description_index.h"
+#include "gpx/import_index_drain.h"
 #include "gpx/gpx_parser.h"
 #include "gpx/text.h"
 #include "gpx/upsert/cache_upsert.h"
@@ -167,13 +167,7 @@ private:
     void finish() {
         auto state = app_.state().lock();
         const std::string label = items_.size() == 1 ? items_.front().label : "GPX";
-        const std::uint64_t pending = fts::count_pending_descriptions(*state);
-        if (pending > 0 && state->connection) {
-            progress_.step("indexing", 0, pending, label);
-            fts::drain_description_queue(*state->connection, [&](std::uint64_t indexed) {
-                progress_.step("indexing", std::min(indexed, pending), pending, label);
-            });
-        }
+        drain_index_with_progress(*state, progress_, label);
         summary_.total_in_db = db::count_caches(*state);
     }
 

@@ -3,6 +3,8 @@
 #include "core/error_log.h"
 #include "core/user_error.h"
 
+#include <fmt/format.h>
+
 namespace sorvane::gpx {
 
 Json import_summary_to_json(const ImportSummary& s) {
@@ -25,17 +27,21 @@ void log_command_error(std::string_view category, std::string_view error_text) {
     write_error_log(category, error_text);
 }
 
-Json answer_import(std::string_view category, const std::function<ImportSummary()>& body) {
+Json answer_logged(std::string_view category, std::string_view task_failed_format, const std::function<Json()>& body) {
     try {
-        return import_summary_to_json(body());
+        return body();
     } catch (const UserError& e) {
         log_command_error(category, e.what());
         throw;
     } catch (const std::exception& e) {
-        const std::string text = std::string("Import-Task fehlgeschlagen: ") + e.what();
+        const std::string text = fmt::format(fmt::runtime(task_failed_format), e.what());
         log_command_error(category, text);
         throw UserError(text);
     }
+}
+
+Json answer_import(std::string_view category, const std::function<ImportSummary()>& body) {
+    return answer_logged(category, "Import-Task fehlgeschlagen: {}", [&] { return import_summary_to_json(body()); });
 }
 
 }  // namespace sorvane::gpx

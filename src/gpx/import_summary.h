@@ -42,4 +42,8 @@ void log_command_error(std::string_view category, std::string_view error_text);
 // "Import-Task fehlgeschlagen: {}", logged likewise.
 Json answer_import(std::string_view category, const std::function<ImportSummary()>& body);
 
+// The same for a body that answers its own JSON, with the text for a failed
+// task ("… fehlgeschlagen: {}") given.
+Json answer_logged(std::string_view category, std::string_view task_failed_format, const std::function<Json()>& body);
+
 }  // namespace sorvane::gpx

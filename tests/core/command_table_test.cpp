@@ -44,7 +44,7 @@ TEST(Dispatch, UnknownCommandIsNotHandled) {
 TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
     TestApp t;
     // A placeholder still checks its arguments first.
-    EXPECT_EQ(t.err("import_gsak_database", {}),
-              "invalid args `path` for command `import_gsak_database`: command import_gsak_database missing required key path");
+    EXPECT_EQ(t.err("gc_browser_open_url", {}),
+              "invalid args `url` for command `gc_browser_open_url`: command gc_browser_open_url missing required key url");
     EXPECT_EQ(t.err("gc_browser_reload"), "Diese Funktion ist noch nicht verfügbar.");
 }

@@ -108,8 +108,10 @@ TEST_F(LogFilter, ScanFailureIsAnErrorNotAShorterList) {
         int steps;  // instructions before the interruption: a few rows into the scan
         const char* expected;
     };
-    for (const auto& c : {ScanCase{"FROM cache_logs", 40, "Log-Filter konnte nicht ausgeführt werden: interrupted"},
-                          ScanCase{"FROM caches", 12, "Log-Filter fehlgeschlagen: interrupted"}}) {
+    // The code list is kept between matches of unchanged data, so the case that
+    // interrupts its scan comes first, while no list is kept yet.
+    for (const auto& c : {ScanCase{"FROM caches", 12, "Log-Filter fehlgeschlagen: interrupted"},
+                          ScanCase{"FROM cache_logs", 40, "Log-Filter konnte nicht ausgeführt werden: interrupted"}}) {
         SCOPED_TRACE(c.table);
         std::optional<sorvane::testing::InterruptAfter> interrupt;
         sorvane::testing::StatementTrace trace(conn(), [&](std::string_view sql) {
@@ -117,6 +119,28 @@ TEST_F(LogFilter, ScanFailureIsAnErrorNotAShorterList) {
         });
         EXPECT_EQ(app_.err("match_log_filter", {{"groups", Json{group({rule("tftc")})}}}), c.expected);
     }
+}
+
+// The code list kept between matches is read again after any change: one
+// written through the active connection, or committed by another one.
+TEST_F(LogFilter, KeptCodesFollowEveryConnectionsChanges) {
+    const Json groups{group({rule("", "Webcam Photo Taken")})};
+    EXPECT_EQ(match(groups), kNone);
+    insert_cache("GC2001", std::nullopt, std::nullopt);
+    insert_log("GC2001", "Webcam Photo Taken", "Anna", "Bild");
+    EXPECT_EQ(match(groups), (std::vector<std::string>{"GC2001"}));
+    {
+        db::Connection other = db::Connection::open(conn().path());
+        other.exec("INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC2002', 'Zwei', 1, 2);"
+                   "INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text)"
+                   " VALUES ('w2', 'GC2002', '2024-01-01', 'Webcam Photo Taken', 'Bernd', 'Bild');");
+    }
+    EXPECT_EQ(match(groups), (std::vector<std::string>{"GC2001", "GC2002"}));
+    {
+        db::Connection other = db::Connection::open(conn().path());
+        other.exec("DELETE FROM caches WHERE gc_code = 'GC2001'");
+    }
+    EXPECT_EQ(match(groups), (std::vector<std::string>{"GC2002"}));
 }
 
 TEST(LogFilterWithoutCollection, AnswerIsEmpty) {

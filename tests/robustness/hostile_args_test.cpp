@@ -63,6 +63,7 @@ protected:
         fs::create_symlink(t.data_dir() / "schleife-a", t.data_dir() / "schleife-b");
         fs::create_symlink("/dev/null", t.data_dir() / "geraet.db");
         fs::create_symlink(collection, t.data_dir() / "link-bestand.db");
+        ASSERT_EQ(::mkfifo((t.data_dir() / "rohr").c_str(), 0600), 0);
     }
 
     std::string path(const std::string& name) const { return (t.data_dir() / name).string(); }
@@ -89,6 +90,7 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
     const std::string unreadable = "Datei '";
     const std::string bad_name = "Der Datenbankname enthält ungültige Zeichen";
     const std::string& db = collection.string();
+    const std::string csv_unreadable = "CSV-Datei konnte nicht gelesen werden: Der Pfad ist keine gewöhnliche Datei.";
     const std::string too_long_name = "Der Name ist zu lang (höchstens 244 Bytes in UTF-8).";
     using A = Answer;
     const std::vector<HostileCase> cases = {
@@ -127,6 +129,29 @@ TEST_F(HostileArgsTest, EveryCaseIsRefusedAndNothingIsLost) {
         {"import NUL path", "import_gpx_files", {{"paths", {path(with_nul)}}}, A::Warned, unreadable},
         {"import invalid UTF-8 path", "import_gpx_files", {{"paths", {path(bad_utf8)}}}, A::Warned, unreadable},
         {"import a long path", "import_gpx_files", {{"paths", {"/" + long_text}}}, A::Warned, unreadable},
+        {"GSAK from a device", "import_gsak_database", {{"path", "/dev/zero"}}, A::Refused, "GSAK-Datenbank '/dev/zero'"},
+        {"GSAK from a pipe", "import_gsak_database", {{"path", path("rohr")}}, A::Refused, "GSAK-Datenbank '"},
+        {"GSAK from a folder", "import_gsak_database", {{"path", path("ordner")}}, A::Refused, "GSAK-Datenbank '"},
+        {"GSAK from a link to a device", "import_gsak_database", {{"path", path("link-zero.gpx")}}, A::Refused,
+         "GSAK-Datenbank '"},
+        {"GSAK NUL path", "import_gsak_database", {{"path", path(with_nul)}}, A::Refused, "GSAK-Datei '"},
+        {"GSAK invalid UTF-8 path", "import_gsak_database", {{"path", path(bad_utf8)}}, A::Refused, "GSAK-Datei '"},
+        {"GSAK long path", "import_gsak_database", {{"path", "/" + long_text}}, A::Refused, "GSAK-Datei '"},
+        {"GSAK of the collection itself", "import_gsak_database", {{"path", db}}, A::Refused,
+         "Die ausgewählte Datei ist keine gültige GSAK-Datenbank"},
+        {"CSV from a device", "import_project_gc_csv", {{"path", "/dev/zero"}}, A::Refused, csv_unreadable},
+        {"CSV from a pipe", "import_project_gc_csv", {{"path", path("rohr")}}, A::Refused, csv_unreadable},
+        {"CSV from a folder", "import_project_gc_csv", {{"path", path("ordner")}}, A::Refused, csv_unreadable},
+        {"CSV NUL path", "import_project_gc_csv", {{"path", path(with_nul)}}, A::Refused, "CSV-Datei konnte nicht"},
+        {"CSV long path", "import_project_gc_csv", {{"path", "/" + long_text}}, A::Refused, "CSV-Datei konnte nicht"},
+        {"CSV of the collection itself", "import_project_gc_csv", {{"path", db}}, A::Refused, "Keine gültige Project-GC-CSV"},
+        {"field notes from a device", "import_field_notes", {{"paths", {"/dev/zero"}}}, A::Warned,
+         "zero: Field-Notes-Datei konnte nicht gelesen werden: Der Pfad ist keine gewöhnliche Datei."},
+        {"field notes from a pipe", "import_field_notes", {{"paths", {path("rohr")}}}, A::Warned,
+         "rohr: Field-Notes-Datei konnte nicht gelesen werden: Der Pfad ist keine gewöhnliche Datei."},
+        {"field notes from a folder", "import_field_notes", {{"paths", {path("ordner")}}}, A::Warned, "ordner: Field-Notes"},
+        {"field notes long path", "import_field_notes", {{"paths", {"/" + long_text}}}, A::Warned, ""},
+        {"field notes invalid UTF-8 path", "import_field_notes", {{"paths", {path(bad_utf8)}}}, A::Warned, "Field Notes: "},
         {"favourite points past i64", "import_gpx_files", {{"paths", Json::array()}, {"pageFavoritePoints", u64_max}},
          A::Refused, reader},
         {"deeply nested record", "save_app_settings", {{"settings", nested_arrays(200)}}, A::Refused, reader},

@@ -2,6 +2,8 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { uiTexts } from "../i18n/uiTexts";
 import { useSettings } from "../settings/useSettings";
 import { SettingsDialog } from "../settings/dialog/SettingsDialog";
+import { AboutDialog } from "../about/AboutDialog";
+import { HelpDialog } from "../help/HelpDialog";
 import { CreateDatabaseDialog, RenameDatabaseDialog } from "../dbmanager/DatabaseDialogs";
 import { DatabasesTab } from "../dbmanager/DatabasesTab";
 import { useDatabaseActions } from "../dbmanager/useDatabaseActions";
@@ -50,6 +52,8 @@ export function AppShell() {
   const [filterOpen, setFilterOpen] = useState(false);
   // Shown by the progress overlay of the import and export actions while a copy or move runs.
   const [, setTransferProgress] = useState<TransferProgress | null>(null);
+  const [helpOpen, setHelpOpen] = useState(false);
+  const [aboutOpen, setAboutOpen] = useState(false);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
@@ -242,6 +246,8 @@ export function AppShell() {
         onSwitchDb={db.switchDatabase}
         onImportGpx={gpxImport.handleImportGpx}
         onOpenSettings={() => setSettingsOpen(true)}
+        onOpenHelp={() => setHelpOpen(true)}
+        onOpenAbout={() => setAboutOpen(true)}
         onFetchElevations={openElevationDialog}
         onOpenCalculator={openCalculator}
       />
@@ -363,6 +369,8 @@ export function AppShell() {
         onOpenSettings={() => setSettingsOpen(true)}
         onClose={() => setFilterOpen(false)}
       />
+      <HelpDialog open={helpOpen} lang={settings.language} t={t} onClose={() => setHelpOpen(false)} />
+      <AboutDialog open={aboutOpen} lang={settings.language} t={t} onClose={() => setAboutOpen(false)} />
       <MysteryCalculatorDialog
         open={calculatorOpen}
         selectedCache={selectedCache}

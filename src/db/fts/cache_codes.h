@@ -4,6 +4,7 @@
 #include "db/fts/query_scan.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,15 @@ struct CacheCode {
     std::string gc_code;
 };
 
-// Read through the narrow index on gc_code instead of the wide table rows (a
-// cache row with its descriptions fills most of a page), then sorted by id.
-std::vector<CacheCode> read_cache_codes(db::Connection& conn, const ScanTexts& texts);
+using CacheCodes = std::shared_ptr<const std::vector<CacheCode>>;
+
+// Read through the narrow code index instead of the wide table rows (a cache
+// row with its descriptions fills most of a page), then sorted by id. The
+// list is kept for the next call on the same connection while the data stays
+// unchanged (Connection::data_stamp), since every rule match needs it.
+CacheCodes read_cache_codes(db::Connection& conn, const ScanTexts& texts);
 
 // Just the codes of read_cache_codes.
-std::vector<std::string> codes_only(std::vector<CacheCode> caches);
+std::vector<std::string> codes_only(const CacheCodes& caches);
 
 }  // namespace sorvane::fts

@@ -85,11 +85,11 @@ public:
 
     // Every cache, tested in ascending id.
     std::vector<std::string> scan_all() {
-        auto caches = read_cache_codes(conn_, kQueryTexts);
+        const CacheCodes caches = read_cache_codes(conn_, kQueryTexts);
         std::vector<std::string> codes;
-        codes.reserve(caches.size());
-        for (auto& cache : caches)
-            if (passes(cache.id)) codes.push_back(std::move(cache.gc_code));
+        codes.reserve(caches->size());
+        for (const auto& cache : *caches)
+            if (passes(cache.id)) codes.push_back(cache.gc_code);
         return codes;
     }
 

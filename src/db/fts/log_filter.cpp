@@ -6,9 +6,10 @@
 #include "util/unicode_text.h"
 #include "core/app_state.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace sorvane::fts {
 namespace {
@@ -38,21 +39,25 @@ public:
     CacheHits(const std::vector<CacheCode>& caches, std::size_t rule_count)
         : rule_count_(rule_count), flags_(caches.size() * rule_count, 0) {
         index_.reserve(caches.size());
-        for (std::size_t i = 0; i < caches.size(); ++i) index_.emplace(caches[i].gc_code, i);
+        for (std::size_t i = 0; i < caches.size(); ++i) index_.emplace_back(caches[i].gc_code, i);
+        std::sort(index_.begin(), index_.end());
     }
 
     // The hit flags of the cache with this code, or null when there is none.
+    // Codes are unique, so the first entry not below the code is the only candidate.
     char* flags_of(std::string_view code) {
-        const auto it = index_.find(code);
-        return it == index_.end() ? nullptr : flags_.data() + it->second * rule_count_;
+        const auto it = std::lower_bound(index_.begin(), index_.end(), code,
+                                         [](const auto& entry, std::string_view key) { return entry.first < key; });
+        return it == index_.end() || it->first != code ? nullptr : flags_.data() + it->second * rule_count_;
     }
 
     const char* flags_at(std::size_t cache) const { return flags_.data() + cache * rule_count_; }
 
 private:
     std::size_t rule_count_;
-    // Views into the caller's cache list, which must stay unchanged while codes are looked up.
-    std::unordered_map<std::string_view, std::size_t> index_;
+    // Views into the caller's cache list, which must stay unchanged while codes
+    // are looked up, sorted by code: one flat array instead of a hash table.
+    std::vector<std::pair<std::string_view, std::size_t>> index_;
     std::vector<char> flags_;
 };
 
@@ -116,16 +121,16 @@ std::vector<std::string> match_log_filter_blocking(AppState& state, const std::v
         if (prepared) rules.push_back(std::move(*prepared));
         return prepared.has_value();
     });
-    auto caches = read_cache_codes(conn, kCacheScanTexts);
-    if (compiled.empty()) return codes_only(std::move(caches));
+    const CacheCodes caches = read_cache_codes(conn, kCacheScanTexts);
+    if (compiled.empty()) return codes_only(caches);
 
-    CacheHits hits(caches, rules.size());
+    CacheHits hits(*caches, rules.size());
     scan_logs(conn, rules, hits);
     std::vector<std::string> codes;
-    for (std::size_t i = 0; i < caches.size(); ++i) {
+    for (std::size_t i = 0; i < caches->size(); ++i) {
         const char* flags = hits.flags_at(i);
         if (evaluate_rule_groups(compiled, [&](std::size_t entry) { return flags[entry] != 0; }))
-            codes.push_back(std::move(caches[i].gc_code));
+            codes.push_back((*caches)[i].gc_code);
     }
     return codes;
 }

@@ -28,7 +28,9 @@ export function DatabaseSwitcher({ containerRef, dbStatus, open, t, onSetOpen, o
         onClick={() => onSetOpen((o) => !o)}
       >
         <Database size={14} className={activePath !== null ? "accent-icon" : "muted-icon"} aria-hidden />
-        <span className="db-switcher-name">{activePath !== null ? activeName : t.noDbSelected}</span>
+        <span className="db-switcher-name" title={activePath !== null ? (activeName ?? undefined) : undefined}>
+          {activePath !== null ? activeName : t.noDbSelected}
+        </span>
         <ChevronDown size={13} aria-hidden />
       </button>
       {open && (

@@ -18,7 +18,7 @@ function TabLabel({ icon: Icon, label }: { icon: LucideIcon; label: string }) {
   return (
     <>
       <Icon size={14} aria-hidden />
-      <span>{label}</span>
+      <span className="tab-label">{label}</span>
     </>
   );
 }
@@ -26,13 +26,13 @@ function TabLabel({ icon: Icon, label }: { icon: LucideIcon; label: string }) {
 export function TabStrip({ activeTab, statsTabOpen, mapDetached, cacheCount, filteredCount, isFiltered, t, onSelectTab, onCloseStatsTab }: Props) {
   const tabClass = (tab: TabId, extra = "") => `tab-btn${extra}${activeTab === tab ? " active" : ""}`;
   const simple = (tab: TabId, icon: LucideIcon, label: string) => (
-    <button type="button" id={`tab-${tab}`} className={tabClass(tab)} onClick={() => onSelectTab(tab)}>
+    <button type="button" id={`tab-${tab}`} className={tabClass(tab)} title={label} onClick={() => onSelectTab(tab)}>
       <TabLabel icon={icon} label={label} />
     </button>
   );
   return (
     <nav className="tab-strip" aria-label={t.navLabel}>
-      <button type="button" id="tab-caches" className={tabClass("caches")} onClick={() => onSelectTab("caches")}>
+      <button type="button" id="tab-caches" className={tabClass("caches")} title={t.tabCaches} onClick={() => onSelectTab("caches")}>
         <TabLabel icon={Table2} label={t.tabCaches} />
         <span className="tab-count">{cacheCount}</span>
       </button>
@@ -40,7 +40,7 @@ export function TabStrip({ activeTab, statsTabOpen, mapDetached, cacheCount, fil
         type="button"
         id="tab-map"
         className={tabClass("map")}
-        title={mapDetached ? t.mapDetachedBadgeTitle : undefined}
+        title={mapDetached ? t.mapDetachedBadgeTitle : t.tabMap}
         onClick={() => onSelectTab("map")}
       >
         <TabLabel icon={MapIcon} label={t.tabMap} />

@@ -38,7 +38,7 @@ export interface TopBarProps extends ExportActions, ImportActions {
   onFetchElevations?: () => void;
   /** Opens the coordinate and mystery calculator: the Tools menu's entry calls it. */
   onOpenCalculator?: () => void;
-  /** Dialogs of later work; their buttons stay disabled while absent. */
+  /** A dialog button without its callback stays disabled. */
   onOpenHelp?: () => void;
   onOpenAbout?: () => void;
 }

@@ -1,3 +1,4 @@
+import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
 import { useCallback, useEffect, useState } from "react";
 import { Settings, X } from "lucide-react";
 import { invoke } from "../../host/adapter";
@@ -10,6 +11,8 @@ import { ErrorLogBlock } from "./ErrorLogBlock";
 import type { ErrorLogInfo } from "./errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
+import { useEscapeKey } from "../../app/keys/useEscapeKey";
+import { PRODUCT_NAME, builtInVersion } from "../../about/productInfo";
 
 export interface SettingsDialogProps {
   open: boolean;
@@ -19,7 +22,7 @@ export interface SettingsDialogProps {
   onClose: () => void;
 }
 
-export const APP_VERSION_TEXT = "Sorvane 0.4.20-alpha";
+export const APP_VERSION_TEXT = `${PRODUCT_NAME} ${builtInVersion}`;
 
 /** The settings dialog; every control saves at once through onChange. */
 export function SettingsDialog(props: SettingsDialogProps) {
@@ -49,23 +52,11 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
     refreshLogInfo();
   }, [cacherName, homeLat, homeLon, refreshLogInfo]);
 
-  useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
+  useEscapeKey(true, onClose);
 
   const part = { settings, t, onChange };
   return (
-    <div
-      className="modal-backdrop"
-      id="settings-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
-      }}
-    >
+    <ModalBackdrop id="settings-backdrop" onPress={onClose}>
       <div className="modal-card settings-modal" role="dialog" aria-modal="true" aria-labelledby="settings-modal-title" id="settings-dialog">
         <div className="modal-header">
           <h3 id="settings-modal-title" className="modal-title-with-icon">
@@ -104,6 +95,6 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
           </button>
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }

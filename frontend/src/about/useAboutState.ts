@@ -1,0 +1,71 @@
+import { useCallback, useEffect, useState } from "react";
+import { getVersion, invoke, listen, unlisten } from "../host/adapter";
+import { errorText } from "../app/data/errorText";
+import type { UpdateCheckResult } from "../settings/updateCheck";
+import { builtInVersion } from "./productInfo";
+import type { UpdateProgress } from "./updateProgress";
+import { UPDATE_PROGRESS_EVENT } from "../update/UpdateDialog";
+
+export type AboutPage = "main" | "changelog" | "licenses";
+
+export type UpdateCheckState =
+  | { status: "idle" | "checking" }
+  | { status: "available" | "upToDate"; result: UpdateCheckResult }
+  | { status: "error"; message: string };
+
+const IDLE: UpdateCheckState = { status: "idle" };
+const DOWNLOAD_START: UpdateProgress = { stage: "downloading", downloaded: 0, total: null, percent: null };
+
+/** The About dialog's state: version, update check, installation and page. */
+export function useAboutState(open: boolean) {
+  const [version, setVersion] = useState(builtInVersion);
+  const [check, setCheck] = useState<UpdateCheckState>(IDLE);
+  const [installing, setInstalling] = useState(false);
+  const [progress, setProgress] = useState<UpdateProgress | null>(null);
+  const [page, setPage] = useState<AboutPage>("main");
+
+  useEffect(() => {
+    if (!open) {
+      setCheck(IDLE);
+      setInstalling(false);
+      setProgress(null);
+      setPage("main");
+      return;
+    }
+    getVersion().then(
+      (v) => {
+        if (typeof v === "string" && v !== "") setVersion(v);
+      },
+      () => undefined,
+    );
+    const subscription = listen<UpdateProgress>(UPDATE_PROGRESS_EVENT, (e) => setProgress(e.payload));
+    return () => unlisten(subscription);
+  }, [open]);
+
+  const checking = check.status === "checking";
+  const checkForUpdates = useCallback(async () => {
+    if (checking || installing) return;
+    setCheck({ status: "checking" });
+    try {
+      const result = await invoke<UpdateCheckResult>("check_for_updates");
+      setCheck({ status: result.updateAvailable ? "available" : "upToDate", result });
+    } catch (err) {
+      setCheck({ status: "error", message: errorText(err) });
+    }
+  }, [checking, installing]);
+
+  const install = useCallback(async () => {
+    if (installing) return;
+    setInstalling(true);
+    setProgress(DOWNLOAD_START);
+    try {
+      await invoke("download_and_install_update");
+    } catch (err) {
+      setInstalling(false);
+      setProgress(null);
+      setCheck({ status: "error", message: errorText(err) });
+    }
+  }, [installing]);
+
+  return { version, check, installing, progress, page, setPage, checkForUpdates, install };
+}

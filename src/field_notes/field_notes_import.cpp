@@ -1,0 +1,166 @@
+#include "field_notes/field_notes_import.h"
+
+#include "core/app.h"
+#include "core/transfer_progress.h"
+#include "core/user_error.h"
+#include "db/caches/edit_support.h"
+#include "db/db_status.h"
+#include "field_notes/field_notes_reader.h"
+#include "gpx/text.h"
+#include "util/bounded_file.h"
+#include "util/unicode_text.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <optional>
+#include <unordered_set>
+
+namespace sorvane::field_notes {
+namespace {
+
+constexpr const char* kLabel = "Field Notes";
+constexpr std::size_t kListedCodes = 50;
+
+struct Summary {
+    std::uint64_t files = 0, found_updated = 0, already_found = 0, notes_saved = 0, other_logs = 0, not_in_db = 0;
+    std::vector<std::string> not_found_codes;
+};
+
+std::string file_label(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    return !name.empty() && is_valid_utf8(name) ? name : kLabel;
+}
+
+template <class Step>
+auto database_step(Step&& step) {
+    try {
+        return step();
+    } catch (const db::SqliteError& e) {
+        throw UserError(e.what());
+    }
+}
+
+class NoteWriter {
+public:
+    explicit NoteWriter(db::Connection& conn)
+        : lookup_(database_step([&] { return conn.prepare("SELECT found, found_date FROM caches WHERE gc_code = ?1"); })),
+          found_(database_step([&] {
+              return conn.prepare("UPDATE caches SET found = 1, found_date = COALESCE(?2, found_date) WHERE gc_code = ?1");
+          })),
+          log_(database_step([&] {
+              return conn.prepare(
+                  "INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded)\n"
+                  "VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6, 0)\n"
+                  "ON CONFLICT(log_id) DO UPDATE SET log_date = excluded.log_date, log_type = excluded.log_type,\n"
+                  "    text = excluded.text");
+          })) {}
+
+    void write(const FieldNoteEntry& entry, Summary& summary) {
+        database_step([&] {
+            lookup_.reset();
+            lookup_.bind(1, entry.gc_code);
+            if (!lookup_.step()) {
+                lookup_.reset();
+                count_missing(entry.gc_code, summary);
+                return;
+            }
+            const bool found = lookup_.get_int(0) != 0;
+            const std::optional<std::string> stored_date = lookup_.get_opt_text(1);
+            lookup_.reset();
+            const bool has_date = stored_date && !trim_white_space(*stored_date).empty();
+            if (!entry.found) {
+                ++summary.other_logs;
+            } else if (!found) {
+                mark_found(entry);
+                ++summary.found_updated;
+            } else {
+                if (!has_date && entry.date) mark_found(entry);
+                ++summary.already_found;
+            }
+            if (!entry.text.empty()) {
+                store_note(entry);
+                ++summary.notes_saved;
+            }
+        });
+    }
+
+private:
+    void count_missing(const std::string& code, Summary& summary) {
+        ++summary.not_in_db;
+        if (summary.not_found_codes.size() < kListedCodes && listed_.insert(code).second)
+            summary.not_found_codes.push_back(code);
+    }
+
+    void mark_found(const FieldNoteEntry& entry) {
+        found_.reset();
+        found_.bind(1, entry.gc_code).bind(2, entry.date).run();
+    }
+
+    void store_note(const FieldNoteEntry& entry) {
+        const std::string date_key = entry.date_text.empty() ? "undated" : entry.date_text;
+        log_.reset();
+        log_.bind(1, fmt::format("fieldnote:{}:{}:{}", entry.gc_code, date_key, gpx::ascii_lower(entry.log_type)));
+        log_.bind(2, entry.gc_code).bind(3, entry.date.value_or(date_key)).bind(4, entry.log_type);
+        log_.bind(5, "Field Note").bind(6, entry.text).run();
+    }
+
+    db::Statement lookup_, found_, log_;
+    std::unordered_set<std::string> listed_;
+};
+
+}  // namespace
+
+Json import_field_notes(App& app, const std::vector<std::string>& paths) {
+    TransferProgressEmitter progress(app, TransferKind::Import);
+    FieldNotesRead all;
+    Summary summary;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string label = file_label(paths[i]);
+        progress.step("reading", 0, 0, label, i + 1, paths.size());
+        std::string bytes;
+        try {
+            bytes = read_bounded_regular_file(paths[i]);
+        } catch (const BoundedFileError& e) {
+            all.warnings.push_back(
+                fmt::format("{}: Field-Notes-Datei konnte nicht gelesen werden: {}", label, e.what()));
+            continue;
+        }
+        FieldNotesRead read = read_field_notes(bytes);
+        for (FieldNoteEntry& entry : read.entries) all.entries.push_back(std::move(entry));
+        for (std::string& warning : read.warnings) all.warnings.push_back(std::move(warning));
+        all.skipped += read.skipped;
+        ++summary.files;
+    }
+
+    const std::uint64_t entries = all.entries.size();
+    auto state = app.state().lock();
+    progress.step("saving", 0, entries, kLabel);
+    db::Connection& conn = state->require_connection(kNoActiveDbLong);
+    {
+        const auto transaction = caches::begin_transaction(conn);
+        {
+            NoteWriter writer(conn);
+            for (const FieldNoteEntry& entry : all.entries) writer.write(entry, summary);
+        }
+        caches::commit_transaction(*transaction);
+    }
+    const std::uint64_t total = db::count_caches(*state);
+    progress.step("saving", entries, entries, kLabel);
+
+    Json answer = Json::object();
+    answer["filesProcessed"] = summary.files;
+    answer["entriesRead"] = entries;
+    answer["foundUpdated"] = summary.found_updated;
+    answer["alreadyFound"] = summary.already_found;
+    answer["notesSaved"] = summary.notes_saved;
+    answer["otherLogs"] = summary.other_logs;
+    answer["notInDb"] = summary.not_in_db;
+    answer["skipped"] = all.skipped;
+    answer["notFoundCodes"] = summary.not_found_codes;
+    answer["totalInDb"] = total;
+    answer["warnings"] = all.warnings;
+    return answer;
+}
+
+}  // namespace sorvane::field_notes

@@ -1,0 +1,172 @@
+// The help and About dialogs, and the top bar, tabs and dialogs at the widths
+// where their layout changes, in the real program.
+import assert, { withProgram } from "./assert.mjs";
+
+const paint = () => new Promise((r) => setTimeout(r, 300));
+const ESCAPE = "\uE00C";
+const shownTopic = "return (document.querySelector('.help-content') || {}).dataset?.topic ?? null";
+const navTopics = "return [...document.querySelectorAll('.help-nav-item')].map((e) => e.dataset.topic)";
+
+// Escape as a real key press, to whatever has the focus.
+async function pressEscape(s, css) {
+  await s.find(css);
+  await s.cmd("POST", "/actions", {
+    actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: ESCAPE }, { type: "keyUp", value: ESCAPE }] }],
+  });
+}
+
+async function setWidth(s, width) {
+  await s.cmd("POST", "/window/rect", { width, height: 760 });
+  await s.waitFor(`return window.innerWidth === ${width}`);
+  await paint();
+}
+
+async function switchLanguage(s, lang) {
+  await s.click("#open-settings");
+  await s.click(`#settings-language-${lang}`);
+  await s.waitFor(`return document.documentElement.lang === '${lang}'`);
+  await pressEscape(s, "#settings-dialog");
+  await s.waitFor("return !document.getElementById('settings-dialog')");
+}
+
+async function setTheme(s, theme) {
+  await s.click("#open-settings");
+  await s.click(`#settings-theme-${theme}`);
+  await s.waitFor(`return document.documentElement.dataset.theme === '${theme}'`);
+  await pressEscape(s, "#settings-dialog");
+}
+
+export const flows = {
+  "help: search, the kept topic and search, Escape and a change of language": () =>
+    withProgram(async (s) => {
+      await s.click("#open-help");
+      await s.find("#help-dialog");
+      assert.equal(await s.exec(shownTopic), "getting-started");
+      await s.type("#help-search-input", " MAP ");
+      await s.waitFor(`${navTopics.replace("return ", "return ")}.includes('map')`);
+      await s.click("#help-search-clear");
+
+      await s.click('.help-nav-item[data-topic="stats"]');
+      assert.equal(await s.exec("return document.querySelector('.help-content-title').textContent"), "Fundstatistiken");
+      await s.type("#help-search-input", "feldnotizen");
+      await s.waitFor(`${shownTopic} === 'import'`);
+      assert.deepEqual(await s.exec(navTopics), ["import"]);
+      await s.click("#help-search-clear");
+      await s.waitFor(`${shownTopic} === 'stats'`);
+
+      await s.type("#help-search-input", "statisti");
+      await pressEscape(s, "#help-search-input");
+      await s.waitFor("return !document.getElementById('help-dialog')");
+      await s.click("#open-help");
+      await s.find("#help-dialog");
+      assert.equal(await s.exec(shownTopic), "stats");
+      assert.equal(await s.exec("return document.getElementById('help-search-input').value"), "statisti");
+      await paint();
+      await s.screenshot("/tmp/help-dark-de.png");
+      await pressEscape(s, "#help-search-input");
+
+      await switchLanguage(s, "en");
+      await s.click("#open-help");
+      await s.find("#help-dialog");
+      assert.equal(await s.exec("return document.querySelector('.help-content-title').textContent"), "Found Statistics");
+      await s.click("#help-search-clear");
+      await pressEscape(s, "#help-dialog");
+      await setTheme(s, "light");
+      await s.click("#open-help");
+      await s.find("#help-dialog");
+      await paint();
+      await s.screenshot("/tmp/help-light-en.png");
+
+      await setWidth(s, 700);
+      assert.deepEqual(
+        await s.exec(`const l = getComputedStyle(document.querySelector('.help-layout')).flexDirection;
+          const side = getComputedStyle(document.querySelector('.help-sidebar'));
+          const box = getComputedStyle(document.querySelector('.help-search-box')).width;
+          return [l, side.flexWrap, side.maxHeight, box]`),
+        ["column", "wrap", "130px", "150px"],
+      );
+      await s.screenshot("/tmp/help-700.png");
+    }),
+
+  "About: the shell's version, the back end's answer to a check, changelog and licences, Escape by page": () =>
+    withProgram(async (s) => {
+      const shellVersion = await s.run("const done = arguments[0]; window.__SORVANE__.plugin('app|version').then(done, (e) => done(String(e)));");
+      await s.click("#open-about");
+      await s.waitFor(`return document.getElementById('about-version').textContent === ${JSON.stringify(shellVersion)}`);
+      const answer = await s.invoke("check_for_updates");
+      assert.equal(answer.ok, false, "no update server is configured in this build");
+      await s.click("#about-check");
+      await s.waitFor(`return (document.getElementById('about-update-status') || {}).textContent === ${JSON.stringify(answer.error)}`);
+      assert.equal(await s.exec("return document.getElementById('about-update-status').getAttribute('role')"), "alert");
+      await s.waitFor("const i = document.querySelector('.about-icon'); return i.complete && i.naturalWidth > 0");
+      await paint();
+      await s.screenshot("/tmp/about-main-dark.png");
+
+      await s.click("#about-changelog");
+      assert.equal(await s.text(".changelog-version-badge"), "v0.4.20-alpha");
+      await paint();
+      await s.screenshot("/tmp/about-changelog-dark.png");
+      await pressEscape(s, "#about-dialog");
+      await s.waitFor("return document.getElementById('about-dialog').dataset.page === 'main'");
+
+      await s.click("#about-licenses");
+      assert.ok((await s.exec("return document.querySelectorAll('.license-item').length")) >= 20);
+      assert.equal(await s.exec("return getComputedStyle(document.getElementById('about-dialog')).width"), "600px");
+      await paint();
+      await s.screenshot("/tmp/about-licenses-dark.png");
+      await pressEscape(s, "#about-dialog");
+      await s.waitFor("return document.getElementById('about-dialog').dataset.page === 'main'");
+      await pressEscape(s, "#about-dialog");
+      await s.waitFor("return !document.getElementById('about-dialog')");
+
+      await setTheme(s, "light");
+      for (const page of ["main", "changelog", "licenses"]) {
+        await s.click("#open-about");
+        if (page !== "main") await s.click(`#about-${page}`);
+        await paint();
+        await s.screenshot(`/tmp/about-${page}-light.png`);
+        await s.click(page === "main" ? "#about-ok" : "#about-page-close");
+      }
+    }),
+
+  "every top-bar button stays inside the window from 800 px; databases tab and settings change at 780 and 1080 px": () =>
+    withProgram(async (s) => {
+      const longName = "Sehr lange Sammlung ".repeat(10).trim();
+      await s.click("#db-switcher-btn");
+      await s.click("#db-menu-new");
+      await s.type("#new-db-name-input", longName);
+      await s.click("#new-db-submit");
+      await s.waitFor("return !document.getElementById('new-db-dialog')");
+      const outside = `return [...document.querySelectorAll('.top-bar button')].filter((b) => {
+          const r = b.getBoundingClientRect();
+          return r.left < 0 || r.right > window.innerWidth || r.width === 0 || r.height > 32;
+        }).map((b) => b.id || b.className)`;
+      for (const lang of ["de", "en"]) {
+        if (lang === "en") await switchLanguage(s, "en");
+        for (const width of [800, 1100]) {
+          await setWidth(s, width);
+          assert.deepEqual(await s.exec(outside), [], `${lang} at ${width} px`);
+          const name = await s.exec(`const n = document.querySelector('.db-switcher-name');
+            return [n.title, n.scrollWidth > n.clientWidth, getComputedStyle(n).textOverflow]`);
+          assert.deepEqual(name, [longName, true, "ellipsis"]);
+          await s.screenshot(`/tmp/topbar-${lang}-${width}.png`);
+        }
+      }
+
+      await s.click("#tab-databases");
+      const kpiColumns = "return getComputedStyle(document.querySelector('.db-kpi-grid')).gridTemplateColumns.split(' ').length";
+      const labelShown = "return getComputedStyle(document.querySelector('.db-action-label')).display !== 'none'";
+      for (const [width, columns, labels] of [[1080, 5, true], [1079, 5, false], [780, 5, false], [779, 3, false]]) {
+        await setWidth(s, width);
+        assert.equal(await s.exec(kpiColumns), columns, `key figures at ${width} px`);
+        assert.equal(await s.exec(labelShown), labels, `action labels at ${width} px`);
+      }
+      await s.screenshot("/tmp/databases-779.png");
+      await s.click("#open-settings");
+      const settingsColumns = "return getComputedStyle(document.querySelector('.settings-columns')).gridTemplateColumns.split(' ').length";
+      for (const [width, columns] of [[780, 2], [779, 1]]) {
+        await setWidth(s, width);
+        assert.equal(await s.exec(settingsColumns), columns, `settings at ${width} px`);
+      }
+    }),
+};

@@ -17,6 +17,7 @@
 #include "core/app.h"
 #include "core/dispatch.h"
 #include "core/host.h"
+#include "../quiet_host.h"
 #include "core/setup.h"
 
 #include <fmt/format.h>
@@ -33,18 +34,10 @@
 namespace fs = std::filesystem;
 using namespace sorvane;
 
-namespace {
+using bench::QuietHost;
+using bench::seconds_since;
 
-class QuietHost : public Host {
-public:
-    void emit(std::string_view, const Json&) override {}
-    void emit_to(std::string_view, std::string_view, const Json&) override {}
-    void run_on_main(std::function<void()> work) override { work(); }
-    WindowOps* window(std::string_view) override { return nullptr; }
-    WindowOps* open_window(const std::string&, const std::string&, const std::string&) override { return nullptr; }
-    bool open_with_system(const std::string&) override { return false; }
-    void exit(int) override {}
-};
+namespace {
 
 // Keeps the text the page would receive.
 class TextResponder : public Responder {
@@ -57,10 +50,6 @@ public:
 private:
     std::promise<std::string> promise_;
 };
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // CPU time of the whole process: the waiting main thread uses none, so this is
 // the work of the command wherever it runs, and it holds up on a busy machine

@@ -17,6 +17,7 @@
 #include "gpx/gpx_parser.h"
 #include "heap_meter.h"
 #include "core/host.h"
+#include "../quiet_host.h"
 #include "core/setup.h"
 #include "pocket_query_file.h"
 
@@ -42,7 +43,7 @@ namespace {
 constexpr int kCopies = 20;  // 20 x 500 caches
 
 // Notes when the import reaches its saving and its index step.
-class TimingHost : public Host {
+class TimingHost : public bench::QuietHost {
 public:
     void emit(std::string_view event, const Json& payload) override {
         if (event != "transfer-progress") return;
@@ -50,12 +51,6 @@ public:
         if (payload["stage"] == "saving" && payload["current"] == payload["total"]) saving_finished = Clock::now();
         if (payload["stage"] == "indexing" && !indexing_started) indexing_started = Clock::now();
     }
-    void emit_to(std::string_view, std::string_view, const Json&) override {}
-    void run_on_main(std::function<void()> work) override { work(); }
-    WindowOps* window(std::string_view) override { return nullptr; }
-    WindowOps* open_window(const std::string&, const std::string&, const std::string&) override { return nullptr; }
-    bool open_with_system(const std::string&) override { return false; }
-    void exit(int) override {}
 
     std::optional<Clock::time_point> saving_started;
     std::optional<Clock::time_point> saving_finished;  // the last cache written, before the commit

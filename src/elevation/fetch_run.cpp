@@ -204,12 +204,7 @@ Json fetch_elevations(App& app, const FetchElevationsRequest& request) {
 
     if (request.auto_download_tiles && !missing.empty()) {
         TileSources sources{app.online().dem_origins, app.online().dem_timeout};
-        std::unique_ptr<http::Client> client;
-        try {
-            client = make_tile_client(sources, cancel);
-        } catch (const std::exception& e) {
-            throw UserError(fmt::format("HTTP-Client konnte nicht erstellt werden: {}", e.what()));
-        }
+        auto client = make_tile_client(sources, cancel);
         for (size_t i = 0; i < missing.size(); ++i) {
             if (cancel.load()) {
                 c.cancelled = true;

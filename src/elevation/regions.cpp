@@ -135,12 +135,7 @@ Json download_dem_region(App& app, const std::string& region_id) {
     if (missing.empty()) return result();
 
     TileSources sources{app.online().dem_origins, app.online().dem_timeout};
-    std::unique_ptr<http::Client> client;
-    try {
-        client = make_tile_client(sources, cancel);
-    } catch (const std::exception& e) {
-        throw UserError(fmt::format("HTTP-Client konnte nicht erstellt werden: {}", e.what()));
-    }
+    auto client = make_tile_client(sources, cancel);
     for (size_t i = 0; i < missing.size(); ++i) {
         if (cancel.load()) {
             cancelled = true;

@@ -1,6 +1,8 @@
 #include "elevation/tile_download.h"
 
+#include "core/user_error.h"
 #include "util/gzip.h"
+#include "util/write_all.h"
 
 #include <fmt/format.h>
 
@@ -24,18 +26,6 @@ struct FetchOutcome {
     Fetch kind;
     std::string error;
 };
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 FetchOutcome fetch_tile_url(http::Client& client, const std::string& url, const fs::path& folder, const std::string& name) {
     std::string body;
@@ -78,7 +68,11 @@ std::unique_ptr<http::Client> make_tile_client(const TileSources& sources, const
     options.total_timeout = sources.timeout;
     options.max_redirects = 0;
     options.cancelled = [&cancel] { return cancel.load(); };
-    return std::make_unique<http::Client>(std::move(options));
+    try {
+        return std::make_unique<http::Client>(std::move(options));
+    } catch (const std::exception& e) {
+        throw UserError(fmt::format("HTTP-Client konnte nicht erstellt werden: {}", e.what()));
+    }
 }
 
 TileDownload download_tile(http::Client& client, const TileSources& sources, const fs::path& folder, TileKey key) {

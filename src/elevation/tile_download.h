@@ -33,6 +33,7 @@ std::string elevation_user_agent();  // "Sorvane/" + the built-in version
 std::string tile_url(const std::string& origin, const char* base_path, TileKey key);
 
 // One client per run; its transfers stop within a second once `cancel` is set.
+// Throws UserError with the client text when none can be made.
 std::unique_ptr<http::Client> make_tile_client(const TileSources& sources, const std::atomic<bool>& cancel);
 
 struct TileDownload {

@@ -5,6 +5,7 @@
 #include "update/update_check.h"
 #include "util/http_client.h"
 #include "util/sha256.h"
+#include "util/write_all.h"
 
 #include <fmt/format.h>
 
@@ -64,17 +65,7 @@ public:
         if (fd < 0) throw UserError(fmt::format("Update-Datei konnte nicht erstellt werden: {}", std::strerror(errno)));
         file = name;
     }
-    bool write(std::string_view data) {
-        while (!data.empty()) {
-            ssize_t n = ::write(fd, data.data(), data.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            data.remove_prefix(static_cast<size_t>(n));
-        }
-        return true;
-    }
+    bool write(std::string_view data) { return write_all(fd, data); }
     void close_file() {
         int rc = ::fsync(fd);
         int err = errno;

@@ -21,29 +21,32 @@ bool has_magic(std::string_view bytes) {
 
 Inflated inflate(const std::function<size_t(char*, size_t)>& read, size_t cap, size_t reserve) {
     Inflated out;
-    out.data.reserve(std::min(reserve, cap));
     z_stream z{};
     if (inflateInit2(&z, kGzipOnly) != Z_OK) {
         out.error = "zlib konnte nicht initialisiert werden";
         return out;
     }
+    // Inflated straight into the result, which grows as needed up to the cap.
+    std::string& data = out.data;
+    data.resize(std::max<size_t>(std::min(reserve, cap), std::min(kBuffer, cap)));
+    size_t used = 0;
     std::vector<char> in(kBuffer);
-    std::vector<char> buffer(kBuffer);
     bool ended = false;
     bool input_done = false;
     try {
-        while (!ended && out.data.size() < cap) {
+        while (!ended && used < cap) {
             if (z.avail_in == 0 && !input_done) {
                 size_t n = read(in.data(), in.size());
                 if (n == 0) input_done = true;
                 z.next_in = reinterpret_cast<Bytef*>(in.data());
                 z.avail_in = static_cast<uInt>(n);
             }
-            size_t room = std::min(buffer.size(), cap - out.data.size());
-            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            if (used == data.size()) data.resize(std::min(cap, std::max(data.size() * 2, kBuffer)));
+            size_t room = std::min<size_t>(data.size() - used, 1u << 30);
+            z.next_out = reinterpret_cast<Bytef*>(data.data() + used);
             z.avail_out = static_cast<uInt>(room);
             int rc = ::inflate(&z, Z_NO_FLUSH);
-            out.data.append(buffer.data(), room - z.avail_out);
+            used += room - z.avail_out;
             if (rc == Z_STREAM_END) {
                 ended = true;
             } else if (rc == Z_BUF_ERROR) {
@@ -63,7 +66,7 @@ Inflated inflate(const std::function<size_t(char*, size_t)>& read, size_t cap, s
         out.error = e.what();
     }
     inflateEnd(&z);
-    if (out.error) out.data.clear();
+    data.resize(out.error ? 0 : used);
     return out;
 }
 

@@ -11,7 +11,8 @@ import {
   Trash2,
   X,
 } from "lucide-react";
-import { invoke, listen, message, unlisten } from "../host/adapter";
+import { invoke, message } from "../host/adapter";
+import { useEscapeWhileOpen, useHostEventWhileOpen } from "../app/modal/useModalHooks";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
 import {
@@ -103,33 +104,14 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
     if (open) void refreshStatus(neededRef.current);
   }, [open, neededKey, refreshStatus]);
 
-  useEffect(() => {
-    if (!open) return;
-    let closed = false;
-    const pending = listen<ElevationProgress>(ELEVATION_PROGRESS_EVENT, (e) => {
-      if (!closed) setProgress(e.payload);
-    });
-    return () => {
-      closed = true;
-      unlisten(pending);
-    };
-  }, [open]);
+  useHostEventWhileOpen<ElevationProgress>(open, ELEVATION_PROGRESS_EVENT, setProgress);
 
   const busy = busyKind !== null;
   const requestClose = useCallback(() => {
     if (!busyRef.current) onClose();
   }, [onClose]);
 
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      requestClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, requestClose]);
+  useEscapeWhileOpen(open, requestClose);
 
   if (!open) return null;
 

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { CircleAlert, CircleArrowUp, Download, ExternalLink, LoaderCircle, X } from "lucide-react";
-import { invoke, listen, openUrl, unlisten } from "../host/adapter";
+import { invoke, openUrl } from "../host/adapter";
+import { useEscapeWhileOpen, useHostEventWhileOpen } from "../app/modal/useModalHooks";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { UpdateCheckResult } from "../settings/updateCheck";
 import type { UpdateProgress } from "../about/updateProgress";
@@ -33,32 +34,13 @@ export function UpdateDialog({ updateInfo, t, onClose }: Props) {
     setError(null);
   }, [open]);
 
-  useEffect(() => {
-    if (!open) return;
-    let closed = false;
-    const pending = listen<UpdateProgress>(UPDATE_PROGRESS_EVENT, (e) => {
-      if (!closed) setProgress(e.payload);
-    });
-    return () => {
-      closed = true;
-      unlisten(pending);
-    };
-  }, [open]);
+  useHostEventWhileOpen<UpdateProgress>(open, UPDATE_PROGRESS_EVENT, setProgress);
 
   const requestClose = useCallback(() => {
     if (!busyRef.current) onClose();
   }, [onClose]);
 
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      requestClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, requestClose]);
+  useEscapeWhileOpen(open, requestClose);
 
   if (!updateInfo) return null;
 

@@ -27,7 +27,9 @@ int64_t normalize_index(int64_t i, size_t len) {
 
 [[noreturn]] void array_bounds(int64_t i, size_t len, Position pos) {
     std::string tail = len == 0 ? "array is empty" : "only " + plural(len, "element", "elements") + " in array";
-    throw make_error(ErrorKind::ArrayBounds, "Array index " + std::to_string(i) + " out of bounds: " + tail, pos);
+    Error e = make_error(ErrorKind::ArrayBounds, "Array index " + std::to_string(i) + " out of bounds: " + tail, pos);
+    e.value = Value::from_array({Value::from_int(i), Value::from_int(static_cast<int64_t>(len))});  // for `catch`
+    throw e;
 }
 
 [[noreturn]] void string_bounds(int64_t i, size_t len, Position pos) {
@@ -295,6 +297,16 @@ void Interpreter::assign_index(IndexExpr& ix, Value v) {
 }
 
 void Interpreter::compound_assign(AssignStmt& st) {
+    // An arithmetic error of the operation carries the operator's position, also at top level.
+    try {
+        compound_assign_at(st);
+    } catch (Error& e) {
+        if (e.kind == ErrorKind::Arithmetic && !e.position.known()) e.position = st.pos;
+        throw;
+    }
+}
+
+void Interpreter::compound_assign_at(AssignStmt& st) {
     Value v = eval(*st.value);
     bool is_const = false;
     Value* p = lvalue_ptr(*st.target, true, &is_const);
@@ -309,8 +321,10 @@ void Interpreter::compound_assign(AssignStmt& st) {
             }
         }
         if (check_sizes_) check_concat(st.op, cur, v, st.pos);
+        const auto before = cur.is_array() && st.op == BinOp::Add ? sizes_before_growth(cur) : std::nullopt;
         if (!compound_in_place(st.op, cur, v)) cur = binary_result(st.op, cur, v, st.pos);
-        if (check_sizes_) check_size(cur, st.pos);
+        if (before && cur.is_array()) check_growth(cur, before, v, v.is_array(), st.pos);
+        else if (check_sizes_) check_size(cur, st.pos);
         return;
     }
     Value cur = eval(*st.target);

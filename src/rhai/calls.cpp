@@ -523,5 +523,10 @@ Value NativeCall::call_fn_with_this(Value& target, const Value& fnptr, std::vect
 Value NativeCall::call_by_name(std::string_view name, std::vector<Value> args) { return in_.call_named(name, args, pos_); }
 
 void NativeCall::check_size(const Value& v) { in_.check_size(v, pos_); }
+std::optional<DataSizes> NativeCall::size_before_growth(const Value& target) { return in_.sizes_before_growth(target); }
+void NativeCall::check_growth(Value& target, const std::optional<DataSizes>& before, const Value& added,
+                              bool added_is_items) {
+    in_.check_growth(target, before, added, added_is_items, pos_);
+}
 
 }  // namespace rhai

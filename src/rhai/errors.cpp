@@ -85,6 +85,12 @@ Value Interpreter::catch_value(const Error& e) {
     case ErrorKind::DotExpr: m["property"] = Value::from_string(e.detail); break;
     case ErrorKind::ModuleNotFound: m["module"] = Value::from_string(e.detail); break;
     case ErrorKind::MismatchDataType: m["type"] = Value::from_string(e.detail); break;
+    case ErrorKind::ArrayBounds:
+        if (e.value.is_array() && e.value.as_array().size() == 2) {
+            m["index"] = e.value.as_array()[0];
+            m["length"] = e.value.as_array()[1];
+        }
+        break;
     default: break;
     }
     if (!e.source.empty() && e.kind != ErrorKind::InFunctionCall) m["source"] = Value::from_string(e.source);

@@ -528,25 +528,77 @@ Value Interpreter::eval_map(MapExpr& e) {
     return sized(Value::from_map(std::move(m)), e.pos);
 }
 
-namespace {
-void data_sizes(const Value& v, size_t& arrays, size_t& maps, size_t& strings, int depth = 0) {
+DataSizes data_sizes(const Value& v, bool& cacheable, int depth) {
     if (depth > kMaxNesting) nesting_too_deep();
+    DataSizes s;
     switch (v.type()) {
-    case Type::String: strings += v.as_string().size(); break;
-    case Type::Blob: arrays += v.as_blob().size(); break;
+    case Type::String: s.strings = v.as_string().size(); break;
+    case Type::Blob: s.arrays = v.as_blob().size(); break;
     case Type::Array:
-        arrays += v.as_array().size();
-        for (const auto& e : v.as_array()) data_sizes(e, arrays, maps, strings, depth + 1);
+    case Type::Map: {
+        SizeCache* cache = v.size_cache();
+        if (cache->valid) return cache->sizes;
+        bool mine = true;
+        if (v.is_array()) {
+            s.arrays = v.as_array().size();
+            for (const auto& e : v.as_array()) s += data_sizes(e, mine, depth + 1);
+        } else {
+            s.maps = v.as_map().size();
+            for (const auto& [k, e] : v.as_map()) s += data_sizes(e, mine, depth + 1);
+        }
+        if (mine) cache->sizes = s, cache->valid = true;
+        else cacheable = false;
         break;
-    case Type::Map:
-        maps += v.as_map().size();
-        for (const auto& [k, e] : v.as_map()) data_sizes(e, arrays, maps, strings, depth + 1);
+    }
+    case Type::Shared:
+        cacheable = false;
+        s = data_sizes(v.shared_target(), cacheable, depth + 1);
         break;
-    case Type::Shared: data_sizes(v.shared_target(), arrays, maps, strings, depth + 1); break;
     default: break;
     }
+    return s;
 }
-}  // namespace
+
+DataSizes data_sizes(const Value& v) {
+    bool cacheable = true;
+    return data_sizes(v, cacheable, 0);
+}
+
+void Interpreter::check_limits(const DataSizes& s, Position pos) {
+    if (limits_.max_string_size && s.strings > limits_.max_string_size)
+        throw make_error(ErrorKind::DataTooLarge, "Length of string too large", pos);
+    if (limits_.max_array_size && s.arrays > limits_.max_array_size)
+        throw make_error(ErrorKind::DataTooLarge, "Size of array/BLOB too large", pos);
+    if (limits_.max_map_size && s.maps > limits_.max_map_size)
+        throw make_error(ErrorKind::DataTooLarge, "Size of object map too large", pos);
+}
+
+std::optional<DataSizes> Interpreter::sizes_before_growth(const Value& target) const {
+    if (!check_sizes_) return std::nullopt;
+    const SizeCache* cache = target.deref().size_cache();
+    if (!cache || !cache->valid) return std::nullopt;
+    return cache->sizes;
+}
+
+void Interpreter::check_growth(Value& target, const std::optional<DataSizes>& before, const Value& added,
+                               bool added_is_items, Position pos) {
+    if (!check_sizes_) return;
+    Value& t = target.deref_mut();
+    bool cacheable = true;
+    const DataSizes extra = data_sizes(added, cacheable, 0);
+    SizeCache* cache = t.size_cache();
+    if (!before || !cacheable || !cache || !t.is_array()) {
+        check_size(t, pos);
+        return;
+    }
+    // What was there, plus what came in: the check costs what the change cost.
+    DataSizes now = *before;
+    now += extra;
+    if (!added_is_items) now.arrays += 1;  // the new item itself; appended items are counted in `extra`
+    cache->sizes = now;
+    cache->valid = true;
+    check_limits(now, pos);
+}
 
 void Interpreter::check_concat(BinOp op, const Value& a, const Value& b, Position pos) {
     if (op != BinOp::Add || !limits_.max_string_size || !a.is_string() || !b.is_string()) return;
@@ -556,14 +608,7 @@ void Interpreter::check_concat(BinOp op, const Value& a, const Value& b, Positio
 
 void Interpreter::check_size(const Value& v, Position pos) {
     if (!check_sizes_) return;
-    size_t arrays = 0, maps = 0, strings = 0;
-    data_sizes(v, arrays, maps, strings);
-    if (limits_.max_string_size && strings > limits_.max_string_size)
-        throw make_error(ErrorKind::DataTooLarge, "Length of string too large", pos);
-    if (limits_.max_array_size && arrays > limits_.max_array_size)
-        throw make_error(ErrorKind::DataTooLarge, "Size of array/BLOB too large", pos);
-    if (limits_.max_map_size && maps > limits_.max_map_size)
-        throw make_error(ErrorKind::DataTooLarge, "Size of object map too large", pos);
+    check_limits(data_sizes(v), pos);
 }
 
 }  // namespace rhai

@@ -63,6 +63,12 @@ public:
     Value call_fnptr(const Value& fnptr, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope = false);
     Value call_named(std::string_view name, std::span<Value> args, Position pos);
     void check_size(const Value& v, Position pos);
+    void check_limits(const DataSizes& sizes, Position pos);
+    // Growth of an array by one value (or by the items of an array, `added_is_items`): with the sizes the
+    // array had before, the check walks only what was added.
+    std::optional<DataSizes> sizes_before_growth(const Value& target) const;
+    void check_growth(Value& target, const std::optional<DataSizes>& before, const Value& added, bool added_is_items,
+                      Position pos);
     // Refuses a string concatenation whose result would exceed the string limit before it is built.
     void check_concat(BinOp op, const Value& a, const Value& b, Position pos);
     // The value, after the size limits were checked on it.
@@ -93,6 +99,7 @@ private:
     void assign(Expr& target, Value v);
     void assign_index(IndexExpr& ix, Value v);
     void compound_assign(AssignStmt& st);
+    void compound_assign_at(AssignStmt& st);
 
     // expressions
     Value eval_binary(BinaryExpr& b);

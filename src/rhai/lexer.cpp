@@ -260,7 +260,7 @@ Token Lexer::lex_number() {
 }
 
 char32_t Lexer::lex_escape(bool in_char) {
-    Position pos{line_, col_ - 1};
+    Position pos{line_, col_};  // an invalid escape points at the character after the backslash
     char32_t c = advance();
     auto hex = [&](int n, char lead) {
         char32_t v = 0;

@@ -753,16 +753,6 @@ void Parser::parse_call_args(CallExpr& call, int depth) {
     take();
 }
 
-void Parser::check_literal_size(const Expr& e) const {
-    if (e.kind == ExprKind::ArrayLit && opt_.max_array_size &&
-        static_cast<const ArrayExpr&>(e).items.size() > opt_.max_array_size)
-        fail("Size of array literal exceeds the maximum limit (" + std::to_string(opt_.max_array_size) + ")", e.pos);
-    if (e.kind == ExprKind::MapLit && opt_.max_map_size && static_cast<const MapExpr&>(e).items.size() > opt_.max_map_size)
-        fail("Number of properties in object map literal exceeds the maximum limit (" + std::to_string(opt_.max_map_size) +
-                 ")",
-             e.pos);
-}
-
 // Items separated by commas (a trailing one allowed) up to `closer`, which is consumed.
 template <class ParseItem>
 void Parser::parse_list(std::string_view closer, const char* unclosed, ParseItem parse_item) {
@@ -777,14 +767,27 @@ void Parser::parse_list(std::string_view closer, const char* unclosed, ParseItem
 
 ExprPtr Parser::parse_array(int depth) {
     auto arr = std::make_unique<ArrayExpr>(take().pos);
-    parse_list("]", "Expecting ']' to end this array literal", [&] { arr->items.push_back(parse_expr(depth + 3)); });
-    check_literal_size(*arr);
+    while (!at("]")) {
+        if (cur_.kind == Tok::End) fail("Script is incomplete", cur_.pos);
+        // The first item beyond the size limit is the one reported.
+        if (opt_.max_array_size && arr->items.size() == opt_.max_array_size)
+            fail("Size of array literal exceeds the maximum limit (" + std::to_string(opt_.max_array_size) + ")", cur_.pos);
+        arr->items.push_back(parse_expr(depth + 3));
+        if (at(",")) take();
+        else if (cur_.kind == Tok::End) fail("Expecting ']' to end this array literal", cur_.pos);
+        else if (!at("]")) fail("Expecting ',' to separate the items of this array literal", cur_.pos);
+    }
+    take();
     return arr;
 }
 
 ExprPtr Parser::parse_map(int depth) {
     auto map = std::make_unique<MapExpr>(take().pos);
     parse_list("}", "Expecting '}' to end this object map literal", [&] {
+        if (opt_.max_map_size && map->items.size() == opt_.max_map_size)
+            fail("Number of properties in object map literal exceeds the maximum limit (" +
+                     std::to_string(opt_.max_map_size) + ")",
+                 cur_.pos);
         Token key = take();
         if (key.kind != Tok::Ident && key.kind != Tok::String) {
             if (key.kind == Tok::End) fail("Script is incomplete", key.pos);
@@ -796,7 +799,6 @@ ExprPtr Parser::parse_map(int depth) {
         take();
         map->items.emplace_back(key.text, parse_expr(depth + 3));
     });
-    check_literal_size(*map);
     return map;
 }
 
@@ -818,11 +820,12 @@ ExprPtr Parser::parse_switch(int depth) {
     sw->subject = parse_expr(depth + 1);
     expect("{", "Expecting '{' after the switch expression");
     bool seen_range = false;
+    Position default_pos;
     while (!at("}")) {
         if (cur_.kind == Tok::End) fail("Script is incomplete", cur_.pos);
-        if (sw->default_body) fail("Default switch case must be the last", cur_.pos);
+        if (sw->default_body) fail("Default switch case must be the last", default_pos);
         if (cur_.is_ident("_")) {
-            take();
+            default_pos = take().pos;
             if (at_word("if")) fail("This switch case cannot have a condition", cur_.pos);
             expect("=>", "Expecting '=>' after a switch case");
             sw->default_body = parse_case_body(depth + 2);

@@ -86,7 +86,6 @@ private:
     ExprPtr parse_block_like(int depth);
     void check_depth(int depth, Position pos) const;
     void check_variable_name(const Token& t) const;
-    void check_literal_size(const Expr& e) const;
     void check_bool_literal(const Expr& e) const;
     void check_assign_target(const Expr& e) const;
     ExprPtr make_var(Position pos, const std::string& name);

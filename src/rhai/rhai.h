@@ -142,6 +142,10 @@ public:
     Value call_by_name(std::string_view name, std::vector<Value> args);
     // Checks the configured string/array/map size limits on a value that a function built.
     void check_size(const Value& v);
+    // The same for an array that grew by `added` (one item, or the items of an array): pass what
+    // size_before_growth answered before the change, and only the added part is walked.
+    std::optional<DataSizes> size_before_growth(const Value& target);
+    void check_growth(Value& target, const std::optional<DataSizes>& before, const Value& added, bool added_is_items);
     Interpreter& interpreter() { return in_; }
 
 private:

@@ -40,23 +40,26 @@ void install_access(Engine& e) {
 
 void install_growth(Engine& e) {
     def_mut(e, "push", {P::Array, P::Any}, [](NativeCall& c, Args a) {
+        auto before = c.size_before_growth(a[0]);
         a[0].array_mut().push_back(a[1]);
-        c.check_size(a[0]);
+        c.check_growth(a[0], before, a[1], false);
         return Value();
     });
     def_mut(e, "append", {P::Array, P::Array}, [](NativeCall& c, Args a) {
+        auto before = c.size_before_growth(a[0]);
         Array items = a[1].as_array();
         Array& target = a[0].array_mut();
         target.insert(target.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-        c.check_size(a[0]);
+        c.check_growth(a[0], before, a[1], true);
         return Value();
     });
     def_mut(e, "insert", {P::Array, P::Int, P::Any}, [](NativeCall& c, Args a) {
+        auto before = c.size_before_growth(a[0]);
         Array& target = a[0].array_mut();
         size_t i;
         if (item_position(target.size(), a[1].as_int(), i)) target.insert(target.begin() + static_cast<ptrdiff_t>(i), a[2]);
         else target.push_back(a[2]);
-        c.check_size(a[0]);
+        c.check_growth(a[0], before, a[2], false);
         return Value();
     });
     def_mut(e, "pad", {P::Array, P::Int, P::Any}, [](NativeCall& c, Args a) {

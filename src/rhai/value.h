@@ -36,6 +36,7 @@ enum class Type : uint8_t {
 };
 
 class Value;
+struct SizeCache;
 using Array = std::vector<Value>;
 using Map = std::map<std::string, Value, std::less<>>;  // byte order of the UTF-8 keys
 using Blob = std::vector<uint8_t>;
@@ -143,6 +144,7 @@ public:
     std::string& string_mut();
     Array& array_mut();
     Map& map_mut();
+    SizeCache* size_cache() const;  // arrays and maps only, else null
     Blob& blob_mut();
 
     // Shared cells (variables captured by closures)
@@ -186,12 +188,28 @@ struct StringObj : Object {
     std::string text;
     explicit StringObj(std::string t) : text(std::move(t)) {}
 };
+// The recursive data sizes of an array or map (items of arrays and blobs, map entries, string bytes), kept
+// with the container so that a size check need not walk it again. Any change through array_mut()/map_mut()
+// drops it; containers holding a shared cell never keep one (the cell changes behind their back).
+struct DataSizes {
+    size_t arrays = 0, maps = 0, strings = 0;
+    DataSizes& operator+=(const DataSizes& o) {
+        arrays += o.arrays, maps += o.maps, strings += o.strings;
+        return *this;
+    }
+};
+struct SizeCache {
+    DataSizes sizes;
+    bool valid = false;
+};
 struct ArrayObj : Object {
     Array items;
+    mutable SizeCache size_cache;
     explicit ArrayObj(Array a) : items(std::move(a)) {}
 };
 struct MapObj : Object {
     Map entries;
+    mutable SizeCache size_cache;
     explicit MapObj(Map m) : entries(std::move(m)) {}
 };
 struct BlobObj : Object {
@@ -250,8 +268,21 @@ Obj& Value::unique_object() {
     return *o;
 }
 inline std::string& Value::string_mut() { return unique_object<StringObj>().text; }
-inline Array& Value::array_mut() { return unique_object<ArrayObj>().items; }
-inline Map& Value::map_mut() { return unique_object<MapObj>().entries; }
+inline Array& Value::array_mut() {
+    auto& o = unique_object<ArrayObj>();
+    o.size_cache.valid = false;
+    return o.items;
+}
+inline Map& Value::map_mut() {
+    auto& o = unique_object<MapObj>();
+    o.size_cache.valid = false;
+    return o.entries;
+}
+inline SizeCache* Value::size_cache() const {
+    if (type_ == Type::Array) return &static_cast<const ArrayObj*>(u_.o)->size_cache;
+    if (type_ == Type::Map) return &static_cast<const MapObj*>(u_.o)->size_cache;
+    return nullptr;
+}
 inline Blob& Value::blob_mut() { return unique_object<BlobObj>().bytes; }
 
 // ---- Text forms --------------------------------------------------------------------------------------------

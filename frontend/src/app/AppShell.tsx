@@ -26,6 +26,7 @@ import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
+import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 
@@ -105,6 +106,16 @@ export function AppShell() {
   const exportCaches = useMemo(
     () => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches),
     [caches, checkedSet, filteredCaches],
+  );
+
+  const [calculatorOpen, setCalculatorOpen] = useState(false);
+  const openCalculator = useCallback(() => {
+    closeMenus();
+    setCalculatorOpen(true);
+  }, [closeMenus]);
+  const selectedCache = useMemo(
+    () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
+    [caches, workspace.selectedCode],
   );
 
   const { reloadList } = data;
@@ -192,6 +203,7 @@ export function AppShell() {
         onImportGpx={gpxImport.handleImportGpx}
         onOpenSettings={() => setSettingsOpen(true)}
         onFetchElevations={openElevationDialog}
+        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -246,6 +258,17 @@ export function AppShell() {
         }
       />
       <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
+      <MysteryCalculatorDialog
+        open={calculatorOpen}
+        selectedCache={selectedCache}
+        homeCoords={homeCoords}
+        hasActiveDb={dbStatus.activePath !== null}
+        lang={settings.language}
+        t={t}
+        onWaypointsChanged={() => void refreshAll()}
+        onToast={showToast}
+        onClose={() => setCalculatorOpen(false)}
+      />
       <ElevationDialog
         open={elevationOpen}
         allCaches={caches}

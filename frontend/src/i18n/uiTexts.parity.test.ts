@@ -25,9 +25,9 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1210);
+    expect(de).toHaveLength(1211);
     expect(counts).toEqual({
-      string: 1018,
+      string: 1019,
       list: 1,
       "formatter/1": 135,
       "formatter/2": 34,

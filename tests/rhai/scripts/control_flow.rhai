@@ -86,7 +86,7 @@ switch 1 { a => 1 }
 
 // case: default must be last
 switch 1 { _ => 1, 2 => 2 }
-// expect error: Syntax error: Default switch case must be the last (line @-1, position 20)
+// expect error: Syntax error: Default switch case must be the last (line @-1, position 12)
 
 // case: a number after a range case
 switch 1 { 1..3 => 1, 5 => 2 }

@@ -152,3 +152,13 @@ let n = 0;
 for i in 0..10 { try { if i == 3 { break; } n += 1; } catch { } }
 n
 // expect result: i64 3
+
+// case: the map caught for an index error carries index and length
+let a = [1, 2];
+try { a[5] } catch (e) { print(e); }
+// expect: #{"error": "ErrorArrayBounds", "index": 5, "length": 2, "line": 158, "message": "Array index 5 out of bounds: only 2 elements in array", "position": 9}
+
+// case: an overflow in a compound assignment carries the operator's position
+let t = 9223372036854775807;
+t += 1000;
+// expect error: Addition overflow: 9223372036854775807 + 1000 (line @-1, position 3)

@@ -66,11 +66,11 @@ print("line\nbreak".len()); // expect: 10
 
 // case: invalid escape
 let s = "ab\z";
-// expect error: Syntax error: Invalid escape sequence: '\z' (line @-1, position 12)
+// expect error: Syntax error: Invalid escape sequence: '\z' (line @-1, position 13)
 
 // case: single quote escape is not valid in strings
 let s = "\'";
-// expect error: Syntax error: Invalid escape sequence: '\'' (line @-1, position 10)
+// expect error: Syntax error: Invalid escape sequence: '\'' (line @-1, position 11)
 
 // case: line continuation skips leading white space
 let s = "abc\

@@ -632,7 +632,7 @@ let t = s + "456";
 // case: array literal larger than the limit
 // options: --max-array-size 3
 let a = [1, 2, 3, 4];
-// expect error: Syntax error: Size of array literal exceeds the maximum limit (3) (line @-1, position 9)
+// expect error: Syntax error: Size of array literal exceeds the maximum limit (3) (line @-1, position 19)
 
 // case: nested arrays add up
 // options: --max-array-size 10
@@ -648,7 +648,7 @@ a += 4;
 // case: map literal larger than the limit
 // options: --max-map-size 2
 let m = #{a: 1, b: 2, c: 3};
-// expect error: Syntax error: Number of properties in object map literal exceeds the maximum limit (2) (line @-1, position 9)
+// expect error: Syntax error: Number of properties in object map literal exceeds the maximum limit (2) (line @-1, position 23)
 
 // case: maps grown at run time
 // options: --max-map-size 2
@@ -676,3 +676,25 @@ let a = [];
 for i in 0..3000 { a = [a]; }
 a == a
 // expect error: Data nested too deeply
+
+// case: an array grown inside another counts against the limit
+// options: --max-array-size 50
+let a = [[1]];
+for i in 0..100 { a[0].push(i); }
+// expect error: Size of array/BLOB too large (line @-1, position 24)
+
+// case: pushing the same array again and again adds up its items
+// options: --max-array-size 50
+let inner = [1];
+let a = [inner];
+for i in 0..100 { a.push(inner); }
+// expect error: Size of array/BLOB too large (line @-1, position 21)
+
+// case: appending and += keep counting after many pushes
+// options: --max-array-size 1000
+let a = [];
+for i in 0..400 { a.push(i); }
+a.append([[1, 2], [3]]);
+a += [1, 2, 3];
+for i in 0..600 { a += i; }
+// expect error: Size of array/BLOB too large (line @-1, position 21)

@@ -8,9 +8,15 @@ let a = ;
 let a = 1 + );
 // expect error: Syntax error: Unexpected ')' (line @-1, position 13)
 
-// case: unclosed array literal
+// case: a missing separator in an array literal
 let a = [1, 2 3];
-// expect error: Syntax error: Expecting ']' to end this array literal (line @-1, position 15)
+// expect error: Syntax error: Expecting ',' to separate the items of this array literal (line @-1, position 15)
+
+// case: a missing separator across lines
+let a = [1, 2
+3];
+// expect error: Syntax error: Expecting ',' to separate the items of this array literal (line @-1, position 1)
+
 
 // case: unclosed map literal
 let m = #{a: 1 b: 2};

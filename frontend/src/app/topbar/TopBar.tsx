@@ -36,6 +36,8 @@ export interface TopBarProps extends ExportActions, ImportActions {
   onOpenSettings: () => void;
   /** Opens the elevation dialog: the Tools menu's entry "Höhen ermitteln..." calls it. */
   onFetchElevations?: () => void;
+  /** Opens the coordinate and mystery calculator: the Tools menu's entry calls it. */
+  onOpenCalculator?: () => void;
   /** Dialogs of later work; their buttons stay disabled while absent. */
   onOpenHelp?: () => void;
   onOpenAbout?: () => void;

@@ -1,4 +1,5 @@
 import type { UiLanguage } from "../i18n/uiTexts";
+import apache2 from "./licenses/apache-2.0.txt?raw";
 import bsd2 from "./licenses/bsd-2-clause.txt?raw";
 import bsd3 from "./licenses/bsd-3-clause.txt?raw";
 import curl from "./licenses/curl.txt?raw";
@@ -37,6 +38,7 @@ export const openSourceCredits: OpenSourceCredit[] = [
   { name: "libzip", version: "1.7.3", license: "BSD-3-Clause", copyright: "Copyright (C) 1999-2017 Dieter Baron and Thomas Klausner", url: "https://libzip.org" },
   { name: "zlib", version: "1.2.13", license: "Zlib", copyright: "Copyright (C) 1995-2013 Jean-loup Gailly and Mark Adler", url: "https://zlib.net" },
   { name: "libcurl", version: "7.88.1", license: "curl", copyright: "Copyright (c) 1997-2022, Daniel Stenberg, <daniel@haxx.se>, et al.", url: "https://curl.se" },
+  { name: "OpenSSL (libcrypto)", version: "3.0.19", license: "Apache-2.0", copyright: "Copyright (c) 1995-2020 The OpenSSL Project Authors", url: "https://www.openssl.org" },
   { name: "ICU", version: "72.1", license: "Unicode-DFS-2016", copyright: "Copyright © 1991-2022 Unicode, Inc.", url: "https://icu.unicode.org" },
   { name: "{fmt}", version: "9.1.0", license: "MIT", copyright: "Copyright (c) 2012-2020 Victor Zverovich", url: "https://fmt.dev" },
   {
@@ -140,6 +142,7 @@ export const licenseTexts: LicenseText[] = [
   { id: "unicode-dfs-2016", license: "Unicode-DFS-2016", title: "Unicode License Agreement – Data Files and Software (2016)", text: unicode },
   { id: "lgpl-2.1", license: "LGPL-2.1-or-later", title: "GNU Lesser General Public License, Version 2.1", text: lgpl21 },
   { id: "lgpl-2.0", license: "LGPL-2.0-or-later", title: "GNU Library General Public License, Version 2", text: lgpl20 },
+  { id: "apache-2.0", license: "Apache-2.0", title: "Apache License, Version 2.0", text: apache2 },
   { id: "public-domain", license: "Public Domain", title: "Public Domain (SQLite)", text: publicDomain },
 ];
 

@@ -89,7 +89,7 @@ def main():
 
     # Command arguments: one seed per command, its declared keys with plausible values.
     samples = {"String": "GC12345", "Bool": True, "OptString": None, "OptBool": False, "OptI64": 42,
-               "F64": 1.5, "U64": 7, "ListString": ["GC1", "GC2"], "Record": {}, "ListRecord": [{}]}
+               "F64": 1.5, "U64": 7, "ListString": ["GC1", "GC2"], "OptListString": None, "Record": {}, "ListRecord": [{}]}
     table = (ROOT / "src/core/command_table.cpp").read_text()
     declares = re.findall(r't\.declare\("(\w+)",\s*K::\w+,\s*\{(.*?)\}\);', table, re.S)
     for index, (_name, arglist) in enumerate(declares):

@@ -44,6 +44,9 @@ export const flows = {
       await s.click("#import-menu-gpx");
       await s.waitFor(`return document.querySelector('#tab-caches').className.includes('active') &&
         document.querySelector('#tab-caches .tab-count').textContent === '${importedCount}'`, 30000);
+      // The import ends with its summary, which is closed before going on.
+      await s.click('[data-testid="import-summary-ok"]');
+      await s.waitFor(`return !document.querySelector('[data-testid="import-summary"]')`);
       await s.click("#db-switcher-btn");
       await s.click('#db-dropdown [data-db-name="E2E Harz"]');
       await waitText(s, "db-switcher-btn", "E2E Harz");

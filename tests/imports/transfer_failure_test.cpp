@@ -124,7 +124,9 @@ TEST_F(TransferFailureTest, TargetsThatAreNotCollectionsAreRefusedUnchanged) {
         const std::string before = fs::is_regular_file(c.path) ? file_bytes(c.path) : "";
         const std::string error = refused(request({"GC1"}, c.path.string(), nullptr));
         EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
-        if (fs::is_regular_file(c.path)) EXPECT_EQ(file_bytes(c.path), before);
+        if (fs::is_regular_file(c.path)) {
+            EXPECT_EQ(file_bytes(c.path), before);
+        }
     }
     EXPECT_TRUE(fs::is_empty(outside / "ordner"));
     EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 3);

@@ -1,5 +1,6 @@
 import { useEffect, useRef } from "react";
 import { listen, unlisten } from "../../host/adapter";
+import { useEscapeKey } from "../keys/useEscapeKey";
 
 /**
  * Listens to a back-end event while `open`. The listener goes when the dialog
@@ -23,17 +24,4 @@ export function useHostEventWhileOpen<T>(open: boolean, event: string, onPayload
 }
 
 /** Escape while `open` calls `onEscape` (its default action suppressed). */
-export function useEscapeWhileOpen(open: boolean, onEscape: () => void) {
-  const handler = useRef(onEscape);
-  handler.current = onEscape;
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      e.preventDefault();
-      handler.current();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open]);
-}
+export const useEscapeWhileOpen = useEscapeKey;

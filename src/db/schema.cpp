@@ -14,11 +14,17 @@ namespace sorvane::db {
 
 namespace {
 
-// Pragmas, the five base tables with their indexes and the two metadata rows
-// written only when missing. Runs as one batch that stops at the first failure.
-constexpr const char* kBaseScript = R"sql(
+// Set outside any transaction: SQLite ignores or refuses both inside one.
+constexpr const char* kPragmaScript = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA foreign_keys = ON;
+)sql";
+
+// The five base tables with their indexes and the two metadata rows written
+// only when missing. On a new file it runs in one transaction, so a program
+// killed while it creates the file leaves an empty file or a collection, never
+// a file with some tables that is no longer taken for one.
+constexpr const char* kBaseScript = R"sql(
 CREATE TABLE IF NOT EXISTS metadata (
     key TEXT PRIMARY KEY,
     value TEXT NOT NULL
@@ -317,7 +323,16 @@ void init_schema(Connection& conn) {
             throw UserError(fmt::format(
                 "Die Datei '{}' ist keine Cache-Datenbank und wurde nicht verändert.", conn.path().string()));
         }
+        conn.exec(kPragmaScript);
+        if (conn.query_int("SELECT COUNT(*) FROM sqlite_schema").value_or(0) > 0) {
+            // An existing collection: the statements only add what is missing,
+            // and a read-only file must not need a write lock for them.
+            conn.exec(kBaseScript);
+            return;
+        }
+        Transaction tx(conn, "BEGIN IMMEDIATE");
         conn.exec(kBaseScript);
+        tx.commit();
     });
     add_missing_columns(conn);
     step_or_throw("User-Flag-Index konnte nicht angelegt werden: {}",

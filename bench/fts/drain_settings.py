@@ -34,6 +34,9 @@ VARIANTS = {
     "pgsz 4000": ("", ["pgsz=4000"], 2000, None),
     "pgsz 4000 + automerge 8": ("", ["pgsz=4000", "automerge=8"], 2000, None),
     "batches of 10000": ("", [], 10000, None),
+    "automerge 16 + batches of 10000": ("", ["automerge=16"], 10000, None),
+    "automerge 2": ("", ["automerge=2"], 2000, None),
+    "automerge 16 + crisismerge 64": ("", ["automerge=16", "crisismerge=64"], 2000, None),
 }
 QUERIES = ['"die"', '"see"', '"wald"', '"ck"', '"tor"']
 

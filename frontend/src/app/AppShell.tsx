@@ -38,6 +38,10 @@ import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import { CacheHealthDialog } from "../health/CacheHealthDialog";
+import { TourPlannerDialog } from "../tour/TourPlannerDialog";
+import { openingTourCodes } from "../tour/tourMath";
+import { sortCaches } from "../workspace/sortCaches";
+import type { CacheRecord } from "./data/cacheRecord";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 import type { FilterState } from "../filter/filterState";
@@ -64,6 +68,9 @@ export function AppShell() {
   const [importMenuOpen, setImportMenuOpen] = useState(false);
   const [elevationOpen, setElevationOpen] = useState(false);
   const [healthOpen, setHealthOpen] = useState(false);
+  const [tourOpen, setTourOpen] = useState(false);
+  // The filtered list in the table's order, taken when the planner opens.
+  const [tourFiltered, setTourFiltered] = useState<CacheRecord[]>([]);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -240,6 +247,15 @@ export function AppShell() {
     [workspace.setFilter, workspace.setActivePresetId],
   );
 
+  const { checkedCodes, tourCodes, setTourCodes } = workspace;
+  const openTourPlanner = useCallback(() => {
+    const { sortField, sortDir } = workspace.tableViewOrderRef.current;
+    const ordered = sortCaches(filteredCaches, sortField, sortDir, view.refPoint);
+    setTourFiltered(ordered);
+    setTourCodes(openingTourCodes(checkedCodes, tourCodes, ordered.map((c) => c.gcCode)));
+    setTourOpen(true);
+  }, [checkedCodes, tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint]);
+
   const setHomeCoords = useCallback(
     (row: { gcCode: string; name: string; lat: number; lon: number }) => {
       handleSettingsChange({ ...settings, homeLat: row.lat, homeLon: row.lon });
@@ -363,6 +379,7 @@ export function AppShell() {
               onOpenFetchElevation: openElevationDialog,
               onOpenMysteryTools: openCalculator,
               onOpenDbHealth: () => setHealthOpen(true),
+              onOpenTourPlanner: openTourPlanner,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
               onImportGpx: transfers.handleImportGpx,
@@ -429,6 +446,20 @@ export function AppShell() {
         onApplyFilter={applyHealthFilter}
         onShowInTable={showInTable}
         onClose={() => setHealthOpen(false)}
+      />
+      <TourPlannerDialog
+        open={tourOpen}
+        dbName={dbStatus.activeName ?? ""}
+        allCaches={caches}
+        filteredCaches={tourFiltered}
+        selectedGcCodes={checkedCodes}
+        tourCodes={tourCodes}
+        homeCoords={homeCoords}
+        lang={settings.language}
+        t={t}
+        onChangeTourCodes={setTourCodes}
+        onToast={showToast}
+        onClose={() => setTourOpen(false)}
       />
       <ElevationDialog
         open={elevationOpen}

@@ -248,13 +248,13 @@ export function AppShell() {
   );
 
   const { checkedCodes, tourCodes, setTourCodes } = workspace;
-  const openTourPlanner = useCallback(() => {
+  const openTourPlanner = useCallback((withCodes: string[]) => {
     const { sortField, sortDir } = workspace.tableViewOrderRef.current;
     const ordered = sortCaches(filteredCaches, sortField, sortDir, view.refPoint);
     setTourFiltered(ordered);
-    setTourCodes(openingTourCodes(checkedCodes, tourCodes, ordered.map((c) => c.gcCode)));
+    setTourCodes(openingTourCodes(withCodes, tourCodes, ordered.map((c) => c.gcCode)));
     setTourOpen(true);
-  }, [checkedCodes, tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint]);
+  }, [tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint]);
 
   const setHomeCoords = useCallback(
     (row: { gcCode: string; name: string; lat: number; lon: number }) => {
@@ -379,7 +379,7 @@ export function AppShell() {
               onOpenFetchElevation: openElevationDialog,
               onOpenMysteryTools: openCalculator,
               onOpenDbHealth: () => setHealthOpen(true),
-              onOpenTourPlanner: openTourPlanner,
+              onPlanTour: openTourPlanner,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
               onImportGpx: transfers.handleImportGpx,

@@ -13,7 +13,6 @@ import {
   ShieldAlert,
   TriangleAlert,
   Wrench,
-  X,
   type LucideIcon,
 } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
@@ -21,6 +20,8 @@ import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { formatDdm } from "../domain/coordinates";
 import { analyzeCacheHealth, type HealthThresholds } from "../domain/health";
 import type { FilterState } from "../filter/filterState";
+import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
+import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { LogAmpel } from "../workspace/LogAmpel";
 import {
@@ -173,18 +174,12 @@ export function CacheHealthDialog(props: CacheHealthDialogProps) {
   const groups = report.duplicateCoords;
 
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+    <ModalBackdrop id="db-health-backdrop" onPress={onClose}>
       <div className="modal-card db-health-modal" role="dialog" aria-modal="true" aria-labelledby="db-health-modal-title">
-        <div className="modal-header">
-          <h3 id="db-health-modal-title" className="modal-title-with-icon">
-            <ShieldAlert size={16} aria-hidden />
+        <ModalTitleBar titleId="db-health-modal-title" icon={ShieldAlert} closeLabel={t.close} onClose={onClose}>
             {t.healthModalTitle}
             {props.dbName ? ` · ${props.dbName}` : ""}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+        </ModalTitleBar>
         <div className="modal-body db-health-body">
           <div className={`db-health-summary${clean ? " is-clean" : ""}`}>
             <div className="db-health-summary-left">
@@ -262,6 +257,6 @@ export function CacheHealthDialog(props: CacheHealthDialogProps) {
           </button>
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }

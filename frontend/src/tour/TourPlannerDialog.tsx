@@ -1,11 +1,13 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { ArrowDown, ArrowUp, ArrowUpDown, Copy, FileDown, GripVertical, Home, Maximize2, Route, Sparkles, Trash2, X } from "lucide-react";
+import { ArrowDown, ArrowUp, ArrowUpDown, Copy, FileDown, GripVertical, Home, Maximize2, Route, Sparkles, Trash2 } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { copyGcCodes } from "../app/import/copyGcCodes";
 import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { compassPoint } from "../domain/geo";
 import { formatDistance, formatRating } from "../domain/numbers";
+import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
+import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { TourMap, type TourCache } from "./TourMap";
 import { exportTourGpx, exportTourHtml } from "./tourExports";
@@ -211,18 +213,12 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
   const legLine = (leg: number, bearing: number | null, cumulative: number) => `+${km(leg)}${bearing !== null ? ` ${compassPoint(bearing, lang)}` : ""} · Σ ${km(cumulative)}`;
 
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+    <ModalBackdrop id="tour-backdrop" onPress={onClose}>
       <div className="modal-card tour-modal" role="dialog" aria-modal="true" aria-labelledby="tour-modal-title" data-testid="tour-dialog">
-        <div className="modal-header">
-          <h3 id="tour-modal-title" className="modal-title-with-icon">
-            <Route size={16} aria-hidden />
+        <ModalTitleBar titleId="tour-modal-title" icon={Route} closeLabel={t.close} onClose={onClose}>
             {t.tourModalTitle}
             {stops.length > 0 && <span className="tour-header-count">{`${t.tourStopsCount(stops.length)} · ${km(legs.totalKm)}`}</span>}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+        </ModalTitleBar>
         <div className="tour-body">
           <div className="tour-side">
             <label className="tour-name">
@@ -389,6 +385,6 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
           </button>
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }

@@ -41,12 +41,13 @@ describe("payload", () => {
     expect(payload({ code: "OTHER" }, false).gcCode).toBe("GCEDIT");
   });
 
-  it.each<[string, Map<number, string>, string]>([
-    ["the catalogue's GPX name", new Map([[1, "egal"]]), "Dogs"],
-    ["an unknown id keeps its stored name", new Map([[9001, "Imported oddity"]]), "Imported oddity"],
-    ["an unknown id without a stored name", NO_NAMES, "Attribute #9001"],
-  ])("attribute names: %s", (_, names, name) => {
-    const id = name === "Dogs" ? 1 : 9001;
+  it.each<[string, number, Map<number, string>, string]>([
+    ["a known id keeps its imported spelling", 56, new Map([[56, "Medium hike (1km-10km)"]]), "Medium hike (1km-10km)"],
+    ["an unknown id keeps its stored name", 9001, new Map([[9001, "Imported oddity"]]), "Imported oddity"],
+    ["a newly chosen known id takes the catalogue's GPX name", 1, new Map([[9001, "Imported oddity"]]), "Dogs"],
+    ["a blank stored name counts as none", 1, new Map([[1, "  "]]), "Dogs"],
+    ["an unknown id without a stored name", 9001, NO_NAMES, "Attribute #9001"],
+  ])("attribute names: %s", (_, id, names, name) => {
     expect(payload({ attributes: [{ attributeId: id, inc: false }] }, false, names).attributes).toEqual([{ attributeId: id, inc: false, name }]);
   });
 });

@@ -237,12 +237,13 @@ function elevationOf(text: string): number | null {
 }
 
 /**
- * The name written for each attribute: the catalogue's GPX name, else the
- * name stored for the cache (every attribute row is rewritten on save, so an
- * imported name the catalogue does not know must survive), else a stand-in.
+ * The name written for each attribute. Saving rewrites every attribute row, so
+ * a name the cache already has is kept as it was imported (files spell names
+ * their own way, and ids the catalogue lacks have no other name); an attribute
+ * added in the editor takes the catalogue's GPX name, else a stand-in.
  */
 export function attributeNameFor(id: number, storedNames: ReadonlyMap<number, string>): string {
-  return findAttribute(id)?.gpxName ?? (storedNames.get(id)?.trim() || `Attribute #${id}`);
+  return storedNames.get(id)?.trim() || findAttribute(id)?.gpxName || `Attribute #${id}`;
 }
 
 export interface PayloadContext {

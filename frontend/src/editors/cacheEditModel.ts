@@ -196,38 +196,14 @@ export interface UpdateCacheAttribute {
   name: string;
 }
 
-export interface UpdateGeocache {
-  gcCode: string;
-  name: string;
-  cacheType: string;
-  container: string;
-  difficulty: number | null;
-  terrain: number | null;
-  favoritePoints: number | null;
-  lat: number;
-  lon: number;
-  elevation: number | null;
-  hasCorrectedCoords: boolean;
-  owner: string | null;
-  placedDate: string | null;
-  country: string | null;
-  state: string | null;
-  available: boolean;
-  archived: boolean;
-  found: boolean;
-  userFlag: boolean;
-  foundDate: string | null;
-  shortDescription: string | null;
-  longDescription: string | null;
-  encodedHints: string | null;
-  url: string | null;
-  userData1: string | null;
-  userData2: string | null;
-  userData3: string | null;
-  userData4: string | null;
-  personalNote: string | null;
-  attributes: UpdateCacheAttribute[];
-}
+/** The record `create_cache` and `update_cache` read: the editable fields of a cache and its attributes with names. */
+export type UpdateGeocache = Pick<
+  CacheRecord,
+  | "gcCode" | "name" | "cacheType" | "container" | "difficulty" | "terrain" | "favoritePoints" | "lat" | "lon" | "elevation"
+  | "hasCorrectedCoords" | "owner" | "placedDate" | "country" | "state" | "available" | "archived" | "found" | "userFlag"
+  | "foundDate" | "shortDescription" | "longDescription" | "encodedHints" | "url" | "userData1" | "userData2" | "userData3"
+  | "userData4" | "personalNote"
+> & { attributes: UpdateCacheAttribute[] };
 
 const textOrNull = (text: string) => text.trim() || null;
 

@@ -28,17 +28,9 @@ export interface WaypointForm {
   comment: string;
 }
 
-export interface SaveWaypointRequest {
+/** A waypoint to store; `originalCode` names the one it replaces (null for a new one). */
+export interface SaveWaypointRequest extends StoredWaypoint {
   originalCode: string | null;
-  code: string;
-  parentGcCode: string;
-  prefix: string;
-  name: string;
-  waypointType: string;
-  lat: number;
-  lon: number;
-  comment: string | null;
-  url: string | null;
 }
 
 export function newWaypointForm(cache: LatLon): WaypointForm {

@@ -1,11 +1,11 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import { X } from "lucide-react";
 import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
-import { useEscapeKey } from "../../app/keys/useEscapeKey";
 import type { BulkUpdateCachesRequest } from "../../app/cacheActions/cacheActionTypes";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { buildBulkRequest, canApplyBulk, enabledFieldCount, initialBulkChoices, type BulkEditChoices } from "./bulkEditModel";
 import { ScopeCards } from "./ScopeCards";
+import { useBusyDialog } from "./useBusyDialog";
 import { initialBulkScope, type Scope, type ScopeLists } from "./scopes";
 
 export interface BulkEditDialogProps {
@@ -39,20 +39,10 @@ export function BulkEditDialog(p: BulkEditDialogProps) {
   const lists: ScopeLists = { selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes };
   const [scope, setScope] = useState<Scope>("all");
   const [c, setChoices] = useState<BulkEditChoices>(initialBulkChoices);
-  const [busy, setBusy] = useState(false);
-
-  useEffect(() => {
-    if (!open) return;
-    setScope(initialBulkScope({ selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes }, p.isFiltered));
+  const { busy, close, run } = useBusyDialog(open, p.onClose, () => {
+    setScope(initialBulkScope(lists, p.isFiltered));
     setChoices(initialBulkChoices());
-    setBusy(false);
-    // Only an opening resets the choices; list changes while open leave them alone.
-  }, [open]);
-
-  const close = () => {
-    if (!busy) p.onClose();
-  };
-  useEscapeKey(open, close);
+  });
   if (!open) return null;
 
   const codes = lists[scope];
@@ -63,12 +53,9 @@ export function BulkEditDialog(p: BulkEditDialogProps) {
 
   const apply = async () => {
     if (!canApplyBulk(c, codes, busy)) return;
-    setBusy(true);
-    try {
+    await run(async () => {
       if (await p.onApply(buildBulkRequest(c, codes))) p.onClose();
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   return (

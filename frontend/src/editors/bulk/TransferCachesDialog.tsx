@@ -1,13 +1,13 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { FolderOpen, X } from "lucide-react";
 import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
-import { useEscapeKey } from "../../app/keys/useEscapeKey";
 import type { TransferCachesRequest } from "../../app/cacheActions/cacheActionTypes";
 import type { DbStatus } from "../../app/data/dbStatus";
 import { errorText } from "../../app/data/errorText";
 import { openDialog } from "../../host/adapter";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { ScopeCards } from "./ScopeCards";
+import { useBusyDialog } from "./useBusyDialog";
 import { initialTransferScope, transferScopeLists, type Scope } from "./scopes";
 import {
   buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, targetOptions, type TransferChoices,
@@ -37,22 +37,12 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
   const lists = transferScopeLists(p.overrideGcCodes, { selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes });
   const [scope, setScope] = useState<Scope>("all");
   const [c, setChoices] = useState<TransferChoices>(() => initialTransferChoices(dbStatus));
-  const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-
-  useEffect(() => {
-    if (!open) return;
+  const { busy, close, run } = useBusyDialog(open, p.onClose, () => {
     setScope(initialTransferScope(lists, p.isFiltered));
     setChoices(initialTransferChoices(dbStatus));
-    setBusy(false);
     setError(null);
-    // Only an opening resets the choices.
-  }, [open]);
-
-  const close = () => {
-    if (!busy) p.onClose();
-  };
-  useEscapeKey(open, close);
+  });
   if (!open) return null;
 
   const codes = lists[scope];
@@ -76,15 +66,12 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
 
   const submit = async () => {
     if (!canSubmitTransfer(c, codes, busy)) return;
-    setBusy(true);
     setError(null);
-    try {
+    await run(async () => {
       const failure = await p.onTransfer(buildTransferRequest(c, codes));
       if (failure === null) p.onClose();
       else setError(failure);
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   const modeCard = (mode: TransferChoices["mode"], title: string, desc: string) => {

@@ -1,6 +1,6 @@
 // The statistics tab: the scope, the find statistics and the own-log figures
 // in cards. Its state lives as long as the tab is open.
-import { useMemo, useState } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { isLabType } from "../domain/cacheTypes";
 import type { UiTextTable } from "../i18n/uiTexts";
@@ -8,10 +8,14 @@ import { computeFindStatistics } from "./findStatistics";
 import type { HomePoint } from "./findStatisticsTypes";
 import { StatsBars } from "./StatsBars";
 import { StatsCalendar } from "./StatsCalendar";
-import { StatsCountries } from "./StatsCountries";
+import { StatsBadges } from "./StatsBadges";
+import { StatsCountriesAndContainers } from "./StatsCountriesAndContainers";
+import { StatsDetailsPanel } from "./StatsDetailsPanel";
 import { StatsMatrix } from "./StatsMatrix";
-import { StatsOwnLogCard } from "./StatsOwnLogCard";
 import { StatsStreaksAndMilestones } from "./StatsStreaksAndMilestones";
+import { StatsTimeCharts } from "./StatsTimeCharts";
+import { StatsYears } from "./StatsYears";
+import { formatElevation } from "../domain/numbers";
 import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsFormat";
 import { useOwnLogStats } from "./useOwnLogStats";
 
@@ -29,7 +33,7 @@ export interface StatisticsTabProps {
   onBackToCaches: () => void;
 }
 
-function Kpi({ label, value, sub }: { label: string; value: string; sub?: string }) {
+function Kpi({ label, value, sub }: { label: string; value: string; sub?: ReactNode }) {
   return (
     <div className="stats-kpi">
       <span className="stats-kpi-label">{label}</span>
@@ -142,13 +146,29 @@ export function StatisticsTab(props: StatisticsTabProps) {
           value={formatCount(stats.byType.length, lang)}
           sub={stats.byType[0] ? `${stats.byType[0].meta.short}: ${formatCount(stats.byType[0].count, lang)}` : undefined}
         />
+        {stats.elevationCount > 0 && stats.highestCache && stats.lowestCache && (
+          <Kpi
+            label={t.statsKpiElevation}
+            value={`${formatElevation(stats.highestCache.elevation, lang)} max`}
+            sub={
+              <>
+                <button type="button" className="stats-link" onClick={() => onShowInTable(stats.highestCache!.gcCode)}>{`▲ ${stats.highestCache.gcCode}`}</button>{" "}
+                <button type="button" className="stats-link" onClick={() => onShowInTable(stats.lowestCache!.gcCode)}>{`▼ ${formatElevation(stats.lowestCache.elevation, lang)}`}</button>
+                {` Ø ${formatElevation(stats.elevationAvg, lang)}`}
+              </>
+            }
+          />
+        )}
       </div>
+      <StatsBadges stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsBars stats={stats} lang={lang} t={t} />
       <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsCountries key={`k-${scope}`} stats={stats} lang={lang} t={t} />
-      <StatsOwnLogCard own={ownLogStats} loading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsCountriesAndContainers key={`k-${scope}`} stats={stats} lang={lang} t={t} />
+      <StatsYears key={`y-${scope}`} stats={stats} lang={lang} t={t} />
+      <StatsTimeCharts stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
     </div>
   );
 }

@@ -293,6 +293,7 @@ export function AppShell() {
               tabs.showCaches();
             }}
             onBackToCaches={tabs.showCaches}
+            onToast={showToast}
           />
         }
         databasesMounted={tabs.databasesMounted}

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { CacheRecord } from "../app/data/cacheRecord";
-import { deferred, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
 import { StatisticsTab, type StatisticsTabProps } from "./StatisticsTab";
@@ -30,6 +30,7 @@ function props(patch: Partial<StatisticsTabProps>): StatisticsTabProps {
     t,
     onShowInTable: () => undefined,
     onBackToCaches: () => undefined,
+    onToast: () => undefined,
     ...patch,
   };
 }
@@ -126,7 +127,7 @@ describe("StatisticsTab", () => {
       render(<StatisticsTab {...props({ caches: rich(), homeCoords: { lat: 50, lon: 8 }, onShowInTable: (gc) => shown.push(gc) })} />);
       const badges = screen.getByTestId("stats-badges").textContent ?? "";
       expect(badges).toContain("Bronze");
-      expect(badges).toContain("1 Regionen");
+      expect(badges).toContain("1 Region");
       expect(screen.getByTestId("stats-kpis").textContent).toContain("1.210 m max");
       fireEvent.click(within(screen.getByTestId("stats-kpis")).getByText("▼ 95 m"));
       expect(shown).toEqual(["GCA2"]);
@@ -168,6 +169,61 @@ describe("StatisticsTab", () => {
       fireEvent.mouseLeave(map.querySelector("path.is-found")!);
       expect(screen.queryByTestId("stats-map-tip")).toBeNull();
       expect(screen.getByTestId("stats-map-legend").querySelectorAll(".stats-map-swatch")).toHaveLength(5);
+    });
+  });
+
+  describe("the export dialog", () => {
+    const found = () => caches(3, 3, { country: "Deutschland" });
+
+    it("disables both buttons when only an unavailable switch is on", () => {
+      render(<StatisticsTab {...props({ caches: found() })} />);
+      fireEvent.click(screen.getByText("HTML exportieren"));
+      const dialog = screen.getByRole("dialog");
+      const copy = within(dialog).getByText("Profil-HTML").closest("button")!;
+      const save = dialog.querySelector<HTMLButtonElement>("#stats-export-html")!;
+      expect(copy.disabled).toBe(false);
+      fireEvent.click(within(dialog).getByText("Keine"));
+      expect(copy.disabled).toBe(true);
+      const ownLogs = dialog.querySelector<HTMLInputElement>("input[name=includeOwnLogs]")!;
+      expect(ownLogs.disabled).toBe(true);
+      expect(ownLogs.closest("label")?.textContent).toContain("Keine eigenen Fund-Logs in DB");
+      expect(save.disabled).toBe(true);
+      fireEvent.click(dialog.querySelector("input[name=includeTypes]")!);
+      expect(copy.disabled).toBe(false);
+      expect(save.disabled).toBe(false);
+      expect(screen.getByTestId("stats-export-size").textContent).toMatch(/^[\d.]+ Zeichen \(\d+,\d KB\)$/);
+    });
+
+    it("saves the page under the default name through the dialog queue and closes", async () => {
+      const written: Array<Record<string, unknown>> = [];
+      const toasts: string[] = [];
+      resetHost({ get_own_log_stats: () => emptyOwn, export_stats_html_file: (a) => (written.push(a!), a!.path) });
+      host.dialogAnswers.push("/tmp/out/stats.html");
+      render(<StatisticsTab {...props({ caches: found(), dbStatus: { activePath: "/d/x.db", activeName: "", cacheCount: 3 }, onToast: (_k, text) => toasts.push(text) })} />);
+      fireEvent.click(screen.getByText("HTML exportieren"));
+      await act(async () => fireEvent.click(screen.getByRole("dialog").querySelector("#stats-export-html")!));
+      expect(fakeAdapter.saveDialog).toHaveBeenLastCalledWith(expect.objectContaining({ defaultPath: "geocaches_statistics.html", title: "HTML-Statistik speichern" }));
+      expect(written).toHaveLength(1);
+      expect(written[0].path).toBe("/tmp/out/stats.html");
+      expect(String(written[0].content)).toMatch(/^<!DOCTYPE html>\n<html lang="de">/);
+      expect(toasts).toEqual(["HTML-Statistik erfolgreich gespeichert."]);
+      expect(screen.queryByRole("dialog")).toBeNull();
+    });
+
+    it("a failed write shows the back end's text and keeps the dialog", async () => {
+      const toasts: string[] = [];
+      resetHost({
+        get_own_log_stats: () => emptyOwn,
+        export_stats_html_file: () => {
+          throw "HTML-Statistik konnte nicht gespeichert werden: No such file or directory";
+        },
+      });
+      host.dialogAnswers.push("/nope/stats.html");
+      render(<StatisticsTab {...props({ caches: found(), onToast: (_k, text) => toasts.push(text) })} />);
+      fireEvent.click(screen.getByText("HTML exportieren"));
+      await act(async () => fireEvent.click(screen.getByRole("dialog").querySelector("#stats-export-html")!));
+      expect(toasts).toEqual(["HTML-Statistik konnte nicht gespeichert werden: No such file or directory"]);
+      expect(screen.getByRole("dialog")).toBeTruthy();
     });
   });
 });

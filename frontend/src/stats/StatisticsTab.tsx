@@ -18,6 +18,9 @@ import { StatsYears } from "./StatsYears";
 import { formatElevation } from "../domain/numbers";
 import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsFormat";
 import { useOwnLogStats } from "./useOwnLogStats";
+import { useStatsExport } from "./useStatsExport";
+import { StatsExportDialog } from "./StatsExportDialog";
+import type { ToastKind } from "../app/toast/useToast";
 
 export interface StatisticsTabProps {
   dbStatus: { activePath: string | null; activeName: string | null; cacheCount: number };
@@ -31,6 +34,7 @@ export interface StatisticsTabProps {
   t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
   onBackToCaches: () => void;
+  onToast: (kind: ToastKind, text: string) => void;
 }
 
 function Kpi({ label, value, sub }: { label: string; value: string; sub?: ReactNode }) {
@@ -65,6 +69,16 @@ export function StatisticsTab(props: StatisticsTabProps) {
     gcCodes: filteredFoundCodes,
   });
 
+  const exp = useStatsExport({
+    stats,
+    ownLogStats,
+    cacherName: props.cacherName,
+    activeName: dbStatus.activeName,
+    lang,
+    t,
+    onToast: props.onToast,
+  });
+
   const allFound = caches.filter((c) => c.found).length;
   const lowFound = caches.length > 0 && allFound / caches.length < 0.7;
   const head = (
@@ -72,6 +86,16 @@ export function StatisticsTab(props: StatisticsTabProps) {
       <h2>{t.statsTitle}</h2>
       {dbStatus.activeName && <span className="stats-db-pill">{dbStatus.activeName}</span>}
       <span className="stats-head-spacer" />
+      {stats.totalFound > 0 && (
+        <>
+          <button type="button" className="btn" id="stats-profile-html" title={t.statsCopyProfileHtmlTitle} onClick={() => exp.setDialogOpen(true)}>
+            {exp.copied ? t.statsCopiedShort : t.statsCopyProfileHtmlBtn}
+          </button>
+          <button type="button" className="btn" id="stats-open-export" title={t.statsExportHtmlTitle} disabled={exp.exporting} onClick={() => exp.setDialogOpen(true)}>
+            {t.statsExportHtmlBtn}
+          </button>
+        </>
+      )}
       <button type="button" className="btn" onClick={onBackToCaches}>
         {t.statsBackToCaches}
       </button>
@@ -169,6 +193,21 @@ export function StatisticsTab(props: StatisticsTabProps) {
       <StatsYears key={`y-${scope}`} stats={stats} lang={lang} t={t} />
       <StatsTimeCharts stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsExportDialog
+        open={exp.dialogOpen}
+        stats={stats}
+        ownLogStats={ownLogStats}
+        cacherName={props.cacherName}
+        options={exp.options}
+        exporting={exp.exporting}
+        copied={exp.copied}
+        lang={lang}
+        t={t}
+        onChangeOptions={exp.setOptions}
+        onCopyProfileHtml={exp.copyProfileHtml}
+        onExportStandaloneHtml={exp.exportStandaloneHtml}
+        onClose={() => exp.setDialogOpen(false)}
+      />
     </div>
   );
 }

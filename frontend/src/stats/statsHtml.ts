@@ -90,15 +90,18 @@ export function statsHtmlBody(
   return `<div style="${BODY_STYLE}">${[header, ...blocks, footer].join("\n")}</div>`;
 }
 
-export function profileStatsHtml(
+/** The arguments of both page builders: statistics, cacher name, language, texts, switches, own logs, and the clock. */
+type PageArgs = [
   stats: FindStatistics,
   cacherName: string,
   lang: string,
   t: UiTextTable,
   options: Partial<StatsExportOptions> | null,
   own: OwnLogStats | null,
-  now: Date = new Date(),
-): string {
+  now?: Date,
+];
+
+export function profileStatsHtml(...[stats, cacherName, lang, t, options, own, now]: PageArgs): string {
   return statsHtmlBody(stats, cacherName, lang, t, options, false, own, now);
 }
 
@@ -116,15 +119,7 @@ const PAGE_STYLE = [
   "@media print{body{background:#ffffff;padding:0;}.srvn-wrap{box-shadow:none;padding:0;max-width:none;}.srvn-no-print{display:none;}}",
 ].join("\n");
 
-export function standaloneStatsHtml(
-  stats: FindStatistics,
-  cacherName: string,
-  lang: string,
-  t: UiTextTable,
-  options: Partial<StatsExportOptions> | null,
-  own: OwnLogStats | null,
-  now: Date = new Date(),
-): string {
+export function standaloneStatsHtml(...[stats, cacherName, lang, t, options, own, now]: PageArgs): string {
   const body = statsHtmlBody(stats, cacherName, lang, t, options, true, own, now);
   return [
     "<!DOCTYPE html>",

@@ -23,5 +23,7 @@ std::vector<std::string> run_macro_case_file(const std::filesystem::path& file);
 
 // SQL run on every fresh collection before a case (the fixture's rows).
 extern const char* const kMacroCaseFixtureSql;
+// The saved filter presets every case's run gets (two of one name).
+extern const char* const kMacroCasePresetsJson;
 
 }  // namespace sorvane::testing

@@ -29,6 +29,7 @@ constexpr int kMaxValueBytes = 16 * 1024 * 1024;
 struct QueryGuard {
     const RunCancel* cancel = nullptr;
     int64_t steps = 0;
+    bool denied = false;
     bool write_denied = false;
     bool step_limit_hit = false;
     bool cancelled = false;
@@ -50,8 +51,7 @@ bool is_write_action(int action) {
     }
 }
 
-int authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*) {
-    auto* guard = static_cast<QueryGuard*>(data);
+int decide(QueryGuard* guard, int action, const char* arg1, const char* arg2) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_RECURSIVE:
@@ -59,6 +59,16 @@ int authorize(void* data, int action, const char* arg1, const char* arg2, const 
         case SQLITE_READ:
             // The pragma tables tell about the connection (file paths, settings), not the collection.
             return arg1 && caches::ascii_lowercase_copy(arg1).starts_with("pragma_") ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_UPDATE:
+            // Preparing a query over a virtual table touches the schema table's columns this way; a real
+            // write to it is refused by SQLite itself and by the read-only test of the statement.
+            if (arg1 && (std::string_view(arg1) == "sqlite_master" || std::string_view(arg1) == "sqlite_schema"))
+                return SQLITE_OK;
+            guard->write_denied = true;
+            return SQLITE_DENY;
+        case SQLITE_PRAGMA:
+            // The full-text index asks whether the file changed; no other pragma is read.
+            return arg1 && caches::ascii_lowercase_copy(arg1) == "data_version" ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_FUNCTION: {
             const std::string name = caches::ascii_lowercase_copy(arg2 ? arg2 : "");
             return name == "load_extension" || name == "fts3_tokenizer" ? SQLITE_DENY : SQLITE_OK;
@@ -67,6 +77,13 @@ int authorize(void* data, int action, const char* arg1, const char* arg2, const 
             if (is_write_action(action)) guard->write_denied = true;
             return SQLITE_DENY;
     }
+}
+
+int authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*) {
+    auto* guard = static_cast<QueryGuard*>(data);
+    const int answer = decide(guard, action, arg1, arg2);
+    if (answer != SQLITE_OK) guard->denied = true;
+    return answer;
 }
 
 int progress(void* data) {
@@ -105,7 +122,10 @@ private:
                                std::string_view sql) {
     if (guard.cancelled) throw rhai::Error(rhai::ErrorKind::Terminated, "Script terminated", call.position());
     if (guard.step_limit_hit) sql_error("Die Abfrage überschreitet das Schrittlimit.");
-    if (rc == SQLITE_AUTH && guard.write_denied) raise(kReadOnlyText);
+    if (rc == SQLITE_AUTH || guard.denied) {
+        if (guard.write_denied) raise(kReadOnlyText);
+        sql_error("not authorized");
+    }
     const int offset = sqlite3_error_offset(db);
     if ((rc & 0xff) == SQLITE_ERROR && offset >= 0) sql_error(fmt::format("{} in {} at offset {}", sqlite3_errmsg(db), sql, offset));
     sql_error(sqlite3_errmsg(db));

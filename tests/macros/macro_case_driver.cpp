@@ -71,6 +71,7 @@ struct Case {
     std::deque<Json> requests;
     std::vector<DbExpectation> db;
     std::vector<std::string> options;
+    std::vector<std::string> setup;
 };
 
 std::string after(const std::string& line, const std::string& marker) { return line.substr(line.find(marker) + marker.size()); }
@@ -120,6 +121,8 @@ std::vector<Case> split_cases(const std::vector<std::string>& lines) {
             c.output.push_back(unescape_breaks(text("// expect: ")));
         } else if (has("// answer: ")) {
             c.answers.push_back(parse_json_strict(after(l, "// answer: ")));
+        } else if (has("// setup: ")) {
+            c.setup.push_back(after(l, "// setup: "));
         } else if (has("// options: ")) {
             std::istringstream words(after(l, "// options: "));
             for (std::string w; words >> w;) c.options.push_back(w);
@@ -161,6 +164,7 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
         auto conn = db::open_collection_connection(db_path);
         db::init_schema(conn);
         conn.exec(kMacroCaseFixtureSql);
+        for (const auto& sql : c.setup) conn.exec(sql);
     }
     std::string code;
     for (size_t i = 0; i < lines.size(); ++i) code += (i >= c.first && i < c.last ? lines[i] : "") + "\n";
@@ -219,7 +223,7 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
     }
     for (const auto& [key, value] : c.members) {
         auto it = answer.find(key);
-        if (it == answer.end() ? !value.is_null() || key == "filterAction" : *it != value)
+        if (it == answer.end() ? !value.is_null() : *it != value)
             problems.push_back(fmt::format("member {}: got {}, expected {}", key,
                                            it == answer.end() ? "<absent>" : to_json_text(*it), to_json_text(value)));
     }

@@ -8,6 +8,7 @@
 //   // answer: JSON              what the scripted popup handle answers to the next request
 //   // expect request: JSON      the payload of the next request (without its requestId)
 //   // expect db: SQL => JSON    after the run, the rows of SQL (an array of arrays) on the collection
+//   // setup: SQL               run on the fresh collection before the case
 //   // options: WORDS            dry-run, no-ui, allow-browser, home=LAT,LON, filtered=A,B, selected=A,B
 // Without an error expectation the run must succeed. In an expectation "@" stands for the number of the
 // line the comment is on, "@-N"/"@+N" for lines around it. Other cases' lines are blanked out, so positions

@@ -1,7 +1,7 @@
 // The hygiene analysis of a cache list: every cache is filed into each list
 // whose rule it meets, in one pass.
 import type { CacheRecord } from "../app/data/cacheRecord";
-import { compareText } from "./collation";
+import { compareText, sortByText } from "./collation";
 import { daysSince } from "./logs";
 import { hasMapCoords } from "./location";
 
@@ -39,13 +39,36 @@ export function hasMissingCoords(cache: Pick<CacheRecord, "lat" | "lon">): boole
 }
 
 /** Last found at least `days` ago, or logged without ever being found. */
-export function isLongUnfound(cache: Pick<CacheRecord, "lastFoundDate" | "logCount">, days: number, now: number = Date.now()): boolean {
+export function isLongUnfound(
+  cache: Pick<CacheRecord, "lastFoundDate" | "logCount">,
+  days: number,
+  now: number = Date.now(),
+  daysOf: (text: string) => number | null = (text) => daysSince(text, now),
+): boolean {
   if (cache.lastFoundDate) {
-    const since = daysSince(cache.lastFoundDate, now);
+    const since = daysOf(cache.lastFoundDate);
     return since !== null && since >= days;
   }
   return cache.logCount > 0;
 }
+
+/**
+ * The position's five-decimal text (as `toFixed(5)` writes it, "-0.00000" apart
+ * from "0.00000") as a number: the rounded value, -0.5 for "-0.00000". Away from
+ * a rounding boundary the product with 1e5 rounds the same way as the text
+ * (its error is far below 1e-6); near one, and near zero, the text decides.
+ */
+export function fiveDecimalCode(x: number): number {
+  const scaled = x * 1e5;
+  const abs = Math.abs(scaled);
+  if (abs >= 1 && Math.abs(abs - Math.floor(abs) - 0.5) > 1e-6) return scaled < 0 ? -Math.round(abs) : Math.round(abs);
+  const text = x.toFixed(5);
+  const negative = text.startsWith("-");
+  const n = Number(text.replace("-", "").replace(".", ""));
+  return negative ? (n === 0 ? -0.5 : -n) : n;
+}
+
+const positionKey = (c: CacheRecord) => `${c.lat.toFixed(5)},${c.lon.toFixed(5)}`;
 
 type IssueList = "dnfWarning" | "needsMaintenance" | "longUnfound" | "staleData" | "archivedUnfound" | "disabledUnfound" | "missingCoords";
 
@@ -61,7 +84,16 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
     noLogs: [],
   };
   const issueCodes = new Set<string>();
-  const positions = new Map<string, CacheRecord[]>();
+  // Keyed by both five-decimal codes: |latitude code| <= 9e6 and |longitude code| < 5e7, so the sum is unique and exact.
+  const positions = new Map<number, CacheRecord[]>();
+  // Import times and find dates repeat across many caches: each text is read once.
+  const dayCounts = new Map<string, number | null>();
+  const days = (text: string | null | undefined) => {
+    if (!text) return null;
+    let d = dayCounts.get(text);
+    if (d === undefined) dayCounts.set(text, (d = daysSince(text, now)));
+    return d;
+  };
   const file = (list: IssueList, cache: CacheRecord) => {
     lists[list].push(cache);
     issueCodes.add(cache.gcCode);
@@ -70,14 +102,14 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   for (const c of caches) {
     if (c.consecutiveDnfCount >= thresholds.dnfMinCount) file("dnfWarning", c);
     if (c.hasNeedsMaintenance) file("needsMaintenance", c);
-    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now)) file("longUnfound", c);
-    const stale = daysSince(c.importedAt, now);
+    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now, days)) file("longUnfound", c);
+    const stale = days(c.importedAt);
     if (stale !== null && stale >= thresholds.staleDays) file("staleData", c);
     if (c.archived && !c.found) file("archivedUnfound", c);
     if (!c.available && !c.archived && !c.found) file("disabledUnfound", c);
     if (hasMissingCoords(c)) file("missingCoords", c);
     else {
-      const key = `${c.lat.toFixed(5)},${c.lon.toFixed(5)}`;
+      const key = fiveDecimalCode(c.lat) * 1e8 + fiveDecimalCode(c.lon);
       const group = positions.get(key);
       if (group) group.push(c);
       else positions.set(key, [c]);
@@ -86,12 +118,12 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   }
 
   lists.dnfWarning.sort((a, b) => b.consecutiveDnfCount - a.consecutiveDnfCount || compareText(a.gcCode, b.gcCode));
-  lists.longUnfound.sort((a, b) => compareText(a.lastFoundDate, b.lastFoundDate));
-  lists.staleData.sort((a, b) => compareText(a.importedAt, b.importedAt));
+  sortByText(lists.longUnfound, (c) => c.lastFoundDate);
+  sortByText(lists.staleData, (c) => c.importedAt);
 
   const duplicateCoords: DuplicateCoordGroup[] = [];
-  for (const [key, members] of positions) {
-    if (members.length >= 2) duplicateCoords.push({ key, lat: members[0].lat, lon: members[0].lon, caches: members });
+  for (const members of positions.values()) {
+    if (members.length >= 2) duplicateCoords.push({ key: positionKey(members[0]), lat: members[0].lat, lon: members[0].lon, caches: members });
   }
   duplicateCoords.sort((a, b) => b.caches.length - a.caches.length);
 

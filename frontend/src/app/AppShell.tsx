@@ -23,6 +23,7 @@ import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
 import { useImportExportActions } from "./import/useImportExportActions";
 import { GpxExportDialog } from "./import/GpxExportDialog";
+import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
@@ -53,14 +54,13 @@ export function AppShell() {
   const [dragOver, setDragOver] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [filterOpen, setFilterOpen] = useState(false);
-  // Shown by the progress overlay of the import and export actions while a copy or move runs.
-  const [, setTransferProgress] = useState<TransferProgress | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
   const [elevationOpen, setElevationOpen] = useState(false);
+  const [gcCodesOpen, setGcCodesOpen] = useState(false);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -149,6 +149,21 @@ export function AppShell() {
   const exportWaypointCount = useMemo(() => exportCaches.reduce((n, c) => n + c.waypointCount, 0), [exportCaches]);
   const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
   const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
+  // A copy or move shows its progress in the same overlay, with the modal flag so the back end's events reach it.
+  const { setTransferProgress: setOverlayProgress, transferModalActiveRef } = transfers;
+  const setTransferProgress = useCallback(
+    (progress: TransferProgress | null) => {
+      transferModalActiveRef.current = progress !== null;
+      setOverlayProgress(progress);
+    },
+    [setOverlayProgress, transferModalActiveRef],
+  );
+  const openGcCodesDialog = useCallback(() => {
+    closeMenus();
+    setGcCodesOpen(true);
+  }, [closeMenus]);
+  const closeGcCodesDialog = useCallback(() => setGcCodesOpen(false), []);
+  const existingGcCodes = useMemo(() => new Set(caches.map((c) => c.gcCode.toUpperCase())), [caches]);
 
   const { reloadList } = data;
   const openElevationDialog = useCallback(() => {
@@ -257,6 +272,7 @@ export function AppShell() {
         onImportGpx={transfers.handleImportGpx}
         onImportFieldNotes={transfers.handleImportFieldNotes}
         onImportGsak={transfers.handleImportGsak}
+        onImportGcCodes={openGcCodesDialog}
         onImportMacro={transfers.handleImportMacro}
         onExportGpx={transfers.handleExportGpx}
         onExportGgz={transfers.handleExportGgz}
@@ -423,6 +439,14 @@ export function AppShell() {
         t={t}
         onConfirm={(options) => void transfers.handleConfirmGpxExport(options)}
         onClose={closeGpxExport}
+      />
+      <ImportGcCodesDialog
+        open={gcCodesOpen}
+        dbName={dbStatus.activeName ?? ""}
+        existingGcCodes={existingGcCodes}
+        t={t}
+        onImport={cacheActions.importGcCodes}
+        onClose={closeGcCodesDialog}
       />
       <ImportSummaryDialog report={transfers.importReport} t={t} onClose={closeImportReport} />
       <TransferProgressDialog progress={transfers.transferProgress} t={t} />

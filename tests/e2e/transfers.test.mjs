@@ -30,10 +30,24 @@ async function setTheme(s, theme) {
   await s.waitFor(`return document.documentElement.dataset.theme === '${theme}' && !!document.getElementById('import-menu-btn')`, 30000);
 }
 
+/** Opens a top-bar menu and picks an entry; a press that came while the menu was still disabled is repeated. */
+async function pickFromMenu(s, menu, entry) {
+  for (let i = 0; ; i++) {
+    await s.waitFor(`return !document.getElementById('${menu}-btn').disabled`, 30000);
+    await s.click(`#${menu}-btn`);
+    try {
+      await s.find(`#${entry}`, 2000);
+      break;
+    } catch (e) {
+      if (i === 2) throw e;
+    }
+  }
+  await s.click(`#${entry}`);
+}
+
 async function importFromMenu(s, paths) {
   s.setDialogAnswers([paths]);
-  await s.click("#import-menu-btn");
-  await s.click("#import-menu-gpx");
+  await pickFromMenu(s, "import-menu", "import-menu-gpx");
 }
 
 // Text put on the X clipboard by another program, as a user copies it from a
@@ -77,8 +91,7 @@ export const flows = {
       await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent === '500'");
 
       // GPX with the waypoints in a file of their own.
-      await s.click("#export-menu-btn");
-      await s.click("#export-menu-gpx");
+      await pickFromMenu(s, "export-menu", "export-menu-gpx");
       await s.find('[data-testid="gpx-export-dialog"]');
       await s.exec(`[...document.querySelectorAll('.gpx-option-card')].find((c) => c.textContent.includes('Extra Datei (_wpts)')).click()`);
       await s.waitFor(`return document.querySelector('[data-testid="gpx-export-preview"]').textContent === 'HomeZone_export.gpx  +  HomeZone_export_wpts.gpx'`);
@@ -97,8 +110,7 @@ export const flows = {
       // A folder that cannot be written: the back end's text, the overlay gone, the menus usable again.
       writeFileSync(join(out, "not-a-folder"), "");
       await s.click(".toast-close");
-      await s.click("#export-menu-btn");
-      await s.click("#export-menu-gpx");
+      await pickFromMenu(s, "export-menu", "export-menu-gpx");
       s.setDialogAnswers([join(out, "not-a-folder", "x.gpx")]);
       await s.click('[data-testid="gpx-export-submit"]');
       await s.waitFor("return !!document.querySelector('.toast.toast-error')");
@@ -122,8 +134,7 @@ export const flows = {
       const xclip = offerClipboard("Neu: gc1zzzz, GC10AC4 https://coord.info/GC2YYYY");
       try {
         await sleep(300);
-        await s.click("#import-menu-btn");
-        await s.click("#import-menu-gc-codes");
+        await pickFromMenu(s, "import-menu", "import-menu-gc-codes");
         await s.find('[data-testid="import-gc-codes"]');
         await s.waitFor("return document.getElementById('import-gc-codes-text').value.includes('GC2YYYY')", 10000);
       } finally {
@@ -147,8 +158,7 @@ export const flows = {
       await paint();
       await s.screenshot("/tmp/transfers-summary-light.png");
       await s.click('[data-testid="import-summary-ok"]');
-      await s.click("#export-menu-btn");
-      await s.click("#export-menu-gpx");
+      await pickFromMenu(s, "export-menu", "export-menu-gpx");
       await s.find('[data-testid="gpx-export-dialog"]');
       await paint();
       await s.screenshot("/tmp/transfers-gpx-options-light.png");
@@ -156,8 +166,7 @@ export const flows = {
       const again = offerClipboard("GC10AC4 GC3XXXX");
       try {
         await sleep(300);
-        await s.click("#import-menu-btn");
-        await s.click("#import-menu-gc-codes");
+        await pickFromMenu(s, "import-menu", "import-menu-gc-codes");
         await s.waitFor("return (document.getElementById('import-gc-codes-text') || {}).value === 'GC10AC4 GC3XXXX'", 10000);
       } finally {
         again.kill();
@@ -182,27 +191,27 @@ export const flows = {
 
       const runs = [];
       for (let i = 0; i < 3; i++) {
-        await s.exec(`performance.clearMarks(); window.__overlayAt = null; window.__overlayFrameAt = null;
+        await s.exec(`performance.clearMarks(); window.__overlayAt = null;
           const seen = new MutationObserver(() => {
             if (window.__overlayAt === null && document.querySelector('[data-testid="transfer-progress"]')) {
               window.__overlayAt = performance.now();
-              requestAnimationFrame(() => requestAnimationFrame(() => (window.__overlayFrameAt = performance.now())));
               seen.disconnect();
             }
           });
           seen.observe(document.body, { subtree: true, childList: true });`);
         s.setDialogAnswers([join(out, `table-${i}.csv`)]);
-        await s.click("#export-menu-btn");
-        await s.click("#export-menu-csv");
+        await pickFromMenu(s, "export-menu", "export-menu-csv");
         await waitToast(s, `CSV exportiert: ${wanted} Caches`);
         await s.waitFor(isGone("transfer-progress"));
         const t = await s.exec(`const at = (n) => performance.getEntriesByName(n)[0].startTime;
-          return { start: at('csv-export-start'), sent: at('csv-export-sent'), toast: at('csv-export-toast'), overlay: window.__overlayAt, painted: window.__overlayFrameAt };`);
-        assert.ok(t.overlay !== null && t.overlay <= t.start + 1, "the overlay is up when the work starts");
+          return { start: at('csv-export-start'), build: at('csv-export-build'), sent: at('csv-export-sent'), toast: at('csv-export-toast'), overlay: window.__overlayAt };`);
+        // The work waits for a paint after the overlay entered the document.
+        assert.ok(t.overlay !== null && t.overlay < t.build, JSON.stringify(t));
         runs.push({
-          buildMs: Math.round(t.sent - t.start),
-          writeToToastMs: Math.round(t.toast - t.sent),
-          overlayPaintedBeforeSend: t.painted !== null && t.painted <= t.sent,
+          answerToSentMs: Math.round(t.sent - t.start),
+          overlayWaitMs: Math.round(t.build - t.start),
+          sortAndBuildMs: Math.round(t.sent - t.build),
+          sentToToastMs: Math.round(t.toast - t.sent),
         });
         await s.click(".toast-close");
       }
@@ -213,8 +222,7 @@ export const flows = {
       for (const theme of ["dark", "light"]) {
         if (theme === "light") await setTheme(s, "light");
         await s.waitFor(`return document.querySelector('#tab-caches .tab-count').textContent.replace(/\\D/g, '') === '${wanted}'`, 600000);
-        await s.click("#export-menu-btn");
-        await s.click("#export-menu-gpx");
+        await pickFromMenu(s, "export-menu", "export-menu-gpx");
         await s.find('[data-testid="gpx-export-dialog"]');
         s.setDialogAnswers([join(out, `big-${theme}.gpx`)]);
         await s.click('[data-testid="gpx-export-submit"]');

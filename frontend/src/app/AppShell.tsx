@@ -15,6 +15,10 @@ import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceSta
 import { DropOverlay } from "./DropOverlay";
 import { useBrowserLinks } from "./browser/useBrowserLinks";
 import { useCacheActions } from "./cacheActions/useCacheActions";
+import { useCacheDialogs } from "./cacheActions/useCacheDialogs";
+import { CacheEditDialog } from "../editors/CacheEditDialog";
+import { BulkEditDialog } from "../editors/bulk/BulkEditDialog";
+import { TransferCachesDialog } from "../editors/bulk/TransferCachesDialog";
 import type { TransferProgress } from "./cacheActions/cacheActionTypes";
 import { useFilterActions } from "./filter/useFilterActions";
 import { useFilteredCaches } from "./filter/useFilteredCaches";
@@ -38,8 +42,14 @@ import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
+import { CacheHealthDialog } from "../health/CacheHealthDialog";
+import { TourPlannerDialog } from "../tour/TourPlannerDialog";
+import { openingTourCodes } from "../tour/tourMath";
+import { sortCaches } from "../workspace/sortCaches";
+import type { CacheRecord } from "./data/cacheRecord";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
+import type { FilterState } from "../filter/filterState";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
@@ -61,6 +71,10 @@ export function AppShell() {
   const [importMenuOpen, setImportMenuOpen] = useState(false);
   const [elevationOpen, setElevationOpen] = useState(false);
   const [gcCodesOpen, setGcCodesOpen] = useState(false);
+  const [healthOpen, setHealthOpen] = useState(false);
+  const [tourOpen, setTourOpen] = useState(false);
+  // The filtered list in the table's order, taken when the planner opens.
+  const [tourFiltered, setTourFiltered] = useState<CacheRecord[]>([]);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -149,15 +163,6 @@ export function AppShell() {
   const exportWaypointCount = useMemo(() => exportCaches.reduce((n, c) => n + c.waypointCount, 0), [exportCaches]);
   const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
   const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
-  // A copy or move shows its progress in the same overlay, with the modal flag so the back end's events reach it.
-  const { setTransferProgress: setOverlayProgress, transferModalActiveRef } = transfers;
-  const setTransferProgress = useCallback(
-    (progress: TransferProgress | null) => {
-      transferModalActiveRef.current = progress !== null;
-      setOverlayProgress(progress);
-    },
-    [setOverlayProgress, transferModalActiveRef],
-  );
   const openGcCodesDialog = useCallback(() => {
     closeMenus();
     setGcCodesOpen(true);
@@ -180,6 +185,7 @@ export function AppShell() {
 
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
+  const dialogs = useCacheDialogs(showToast);
   const map = useMapHost({
     dbStatus,
     caches,
@@ -204,6 +210,7 @@ export function AppShell() {
     createDb: db.openCreateDialog,
     openDb: db.openDatabaseFile,
     importGpx: transfers.handleImportGpx,
+    editCache: dialogs.openEditor,
     showToast,
   });
   const { mapDetached } = map;
@@ -215,6 +222,17 @@ export function AppShell() {
     showToast,
     showGeocachingTab: () => tabs.selectTab("geocaching"),
   });
+  // A copy or move shows the overlay of the import and export actions, which follows the progress events while it is up.
+  const { transferModalActiveRef, setTransferProgress: setOverlayProgress } = transfers;
+  const setTransferProgress = useCallback(
+    (progress: TransferProgress | null) => {
+      transferModalActiveRef.current = progress !== null;
+      setOverlayProgress(progress);
+    },
+    [transferModalActiveRef, setOverlayProgress],
+  );
+  const allGcCodes = useMemo(() => caches.map((c) => c.gcCode), [caches]);
+  const filteredGcCodes = useMemo(() => filteredCaches.map((c) => c.gcCode), [filteredCaches]);
   const cacheActions = useCacheActions({
     t,
     activePath: dbStatus.activePath,
@@ -236,6 +254,31 @@ export function AppShell() {
     showCaches: tabs.showCaches,
     onSendToProjectGc: links.importProjectGcList,
   });
+  const showInTable = useCallback(
+    (code: string) => {
+      workspace.setSelectedCode(code);
+      workspace.setScrollToCode(code);
+      tabs.showCaches();
+    },
+    [workspace.setSelectedCode, workspace.setScrollToCode, tabs.showCaches],
+  );
+  const applyHealthFilter = useCallback(
+    (filter: FilterState) => {
+      workspace.setFilter(filter);
+      workspace.setActivePresetId("");
+    },
+    [workspace.setFilter, workspace.setActivePresetId],
+  );
+
+  const { checkedCodes, tourCodes, setTourCodes } = workspace;
+  const openTourPlanner = useCallback((withCodes: string[]) => {
+    const { sortField, sortDir } = workspace.tableViewOrderRef.current;
+    const ordered = sortCaches(filteredCaches, sortField, sortDir, view.refPoint);
+    setTourFiltered(ordered);
+    setTourCodes(openingTourCodes(withCodes, tourCodes, ordered.map((c) => c.gcCode)));
+    setTourOpen(true);
+  }, [tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint]);
+
   const setHomeCoords = useCallback(
     (row: { gcCode: string; name: string; lat: number; lon: number }) => {
       handleSettingsChange({ ...settings, homeLat: row.lat, homeLon: row.lon });
@@ -303,12 +346,9 @@ export function AppShell() {
             cacherName={settings.cacherName ?? ""}
             lang={settings.language}
             t={t}
-            onShowInTable={(code) => {
-              workspace.setSelectedCode(code);
-              workspace.setScrollToCode(code);
-              tabs.showCaches();
-            }}
+            onShowInTable={showInTable}
             onBackToCaches={tabs.showCaches}
+            onToast={showToast}
           />
         }
         databasesMounted={tabs.databasesMounted}
@@ -363,9 +403,16 @@ export function AppShell() {
               onOpenStats: () => tabs.selectTab("stats"),
               onOpenFetchElevation: openElevationDialog,
               onOpenMysteryTools: openCalculator,
+              onOpenDbHealth: () => setHealthOpen(true),
+              onPlanTour: openTourPlanner,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
               onImportGpx: transfers.handleImportGpx,
+              onEditCache: (cache, tab) => void dialogs.openEditor(cache.gcCode, tab),
+              onCreateCache: dialogs.openCreate,
+              onOpenBulkEdit: dialogs.openBulkEdit,
+              onOpenTransferCaches: () => dialogs.openTransfer(),
+              onTransferCaches: dialogs.openTransfer,
             }}
           />
         }
@@ -419,6 +466,31 @@ export function AppShell() {
         onToast={showToast}
         onClose={() => setCalculatorOpen(false)}
       />
+      <CacheHealthDialog
+        open={healthOpen}
+        dbName={dbStatus.activeName ?? ""}
+        allCaches={caches}
+        filteredCaches={filteredCaches}
+        isFiltered={isFiltered}
+        t={t}
+        onApplyFilter={applyHealthFilter}
+        onShowInTable={showInTable}
+        onClose={() => setHealthOpen(false)}
+      />
+      <TourPlannerDialog
+        open={tourOpen}
+        dbName={dbStatus.activeName ?? ""}
+        allCaches={caches}
+        filteredCaches={tourFiltered}
+        selectedGcCodes={checkedCodes}
+        tourCodes={tourCodes}
+        homeCoords={homeCoords}
+        lang={settings.language}
+        t={t}
+        onChangeTourCodes={setTourCodes}
+        onToast={showToast}
+        onClose={() => setTourOpen(false)}
+      />
       <ElevationDialog
         open={elevationOpen}
         allCaches={caches}
@@ -427,6 +499,43 @@ export function AppShell() {
         t={t}
         onCompleted={onElevationsCompleted}
         onClose={() => setElevationOpen(false)}
+      />
+      <CacheEditDialog
+        cache={dialogs.editTarget?.cache ?? null}
+        storedAttributes={dialogs.editTarget?.storedAttributes}
+        createMode={dialogs.createMode}
+        existingGcCodes={allGcCodes}
+        initialTab={dialogs.editTarget?.tab}
+        lang={settings.language}
+        t={t}
+        onSave={dialogs.createMode ? cacheActions.createCache : cacheActions.updateCache}
+        onWaypointsChanged={() => void refreshAll()}
+        onToast={showToast}
+        onClose={dialogs.closeEditor}
+      />
+      <BulkEditDialog
+        open={dialogs.bulkEditOpen}
+        selectedGcCodes={workspace.checkedCodes}
+        filteredGcCodes={filteredGcCodes}
+        allGcCodes={allGcCodes}
+        isFiltered={isFiltered}
+        lang={settings.language}
+        t={t}
+        onApply={cacheActions.applyBulkEdit}
+        onClose={dialogs.closeBulkEdit}
+      />
+      <TransferCachesDialog
+        open={dialogs.transferOpen}
+        dbStatus={dbStatus}
+        selectedGcCodes={workspace.checkedCodes}
+        filteredGcCodes={filteredGcCodes}
+        allGcCodes={allGcCodes}
+        overrideGcCodes={dialogs.transferOverrideCodes}
+        isFiltered={isFiltered}
+        lang={settings.language}
+        t={t}
+        onTransfer={cacheActions.transferCaches}
+        onClose={dialogs.closeTransfer}
       />
       <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />

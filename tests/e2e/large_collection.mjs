@@ -1,6 +1,8 @@
 // A generated collection for the speed flows: caches spread over a rectangle
 // of south-west Germany, written as one pocket-query-like GPX file.
 import { writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { ok, reload } from "./page.mjs";
 
 /** The fields of generated cache number i. */
 export function cacheData(i) {
@@ -41,4 +43,18 @@ export function writeLargeGpx(file, count) {
   }
   parts.push("</gpx>\n");
   writeFileSync(file, parts.join(""));
+}
+
+/** Count of generated caches: 20,000 keeps a whole run short; the variable asks for more (100000 for the documented figures). */
+export const largeCount = (variable) => Number(process.env[variable] ?? 20000);
+
+/** Makes collection `name` with `count` generated caches, and reloads the page until it lists them all. */
+export async function importLargeCollection(s, name, count) {
+  await ok(s, "create_database", { name });
+  const gpx = join(s.dataHome, "large.gpx");
+  writeLargeGpx(gpx, count);
+  await s.cmd("POST", "/timeouts", { script: 600000 });
+  await ok(s, "import_gpx_files", { paths: [gpx] });
+  await reload(s);
+  await s.waitFor(`return document.querySelector('#tab-caches .tab-count').textContent.replace(/\\D/g, '') === '${count}'`, 600000);
 }

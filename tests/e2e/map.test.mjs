@@ -3,10 +3,9 @@
 // base layers against a local tile server.
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, sleep } from "./page.mjs";
-import { writeLargeGpx } from "./large_collection.mjs";
+import { importLargeCollection, largeCount } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const ROWS = ".cache-table tbody tr[data-gc-code]";
@@ -62,6 +61,15 @@ async function otherWindow(s, main) {
   return handles.find((h) => h !== main);
 }
 
+/** Detaches the map from the map tab; answers both window handles. */
+async function detachFromMapTab(s) {
+  const main = await s.cmd("GET", "/window");
+  await s.click("#tab-map");
+  await s.find("[data-testid=map-view]");
+  await press(s, "[data-testid=map-detach-btn]");
+  return { main, detached: await otherWindow(s, main) };
+}
+
 /** Serves a 1 x 1 transparent PNG for every tile and records the paths asked for. */
 async function withTileServer(flow) {
   const requests = [];
@@ -80,10 +88,14 @@ async function withTileServer(flow) {
 }
 
 // The map's view read from its OSM tiles: the zoom, and the centre of the map
-// container in tile units of that zoom (null while tiles of two zooms show).
+// container in tile units of that zoom. The current zoom's tiles are those of
+// the level Leaflet puts on top (it may keep tiles of another zoom beneath).
 const TILE_VIEW = `const origin = arguments[0];
   const box = document.querySelector('[data-testid=map-container]').getBoundingClientRect();
-  const tiles = [...document.querySelectorAll('.leaflet-tile-pane img.leaflet-tile-loaded')].filter((i) => i.src.startsWith(origin + '/osm/'));
+  const levels = [...document.querySelectorAll('.leaflet-tile-pane .leaflet-tile-container')];
+  if (levels.length === 0) return null;
+  const top = levels.reduce((a, b) => (Number(b.style.zIndex) > Number(a.style.zIndex) ? b : a));
+  const tiles = [...top.querySelectorAll('img.leaflet-tile-loaded')].filter((i) => i.src.startsWith(origin + '/osm/'));
   const parts = (i) => i.src.slice(origin.length).split('/');
   if (tiles.length === 0 || new Set(tiles.map((i) => parts(i)[2])).size !== 1) return null;
   const [, , z, x, y] = parts(tiles[0]), r = tiles[0].getBoundingClientRect();
@@ -204,11 +216,7 @@ export const flows = {
     () =>
       withProgram(async (s) => {
         await collectionWithPocketQuery(s);
-        const main = await s.cmd("GET", "/window");
-        await s.click("#tab-map");
-        await s.find("[data-testid=map-view]");
-        await press(s, "[data-testid=map-detach-btn]");
-        const detached = await otherWindow(s, main);
+        const { main, detached } = await detachFromMapTab(s);
         // The main window moved to the table; its map tab shows the placeholder.
         await s.waitFor("return document.querySelector('#tab-caches').classList.contains('active')");
         await s.click("#tab-map");
@@ -306,11 +314,7 @@ export const flows = {
       withProgram(
         async (s) => {
           await collectionWithPocketQuery(s);
-          const main = await s.cmd("GET", "/window");
-          await s.click("#tab-map");
-          await s.find("[data-testid=map-view]");
-          await press(s, "[data-testid=map-detach-btn]");
-          const detached = await otherWindow(s, main);
+          const { main, detached } = await detachFromMapTab(s);
           await s.cmd("POST", "/window", { handle: detached });
           await s.find("[data-testid=detached-map-app] [data-testid=map-view]");
           await s.waitFor("return /^500 Caches/.test(document.querySelector('.map-count-label').textContent)");
@@ -350,16 +354,9 @@ export const flows = {
 
   "speed of the map with a large collection": () =>
     withProgram(async (s) => {
-      // 20,000 by default to keep the whole run short; SORVANE_MAP_CACHES=100000 for the documented figures.
-      const wanted = Number(process.env.SORVANE_MAP_CACHES ?? 20000);
+      const wanted = largeCount("SORVANE_MAP_CACHES");
       await ok(s, "create_database", { name: "Small" });
-      await ok(s, "create_database", { name: "Big" });
-      const gpx = join(s.dataHome, "large.gpx");
-      writeLargeGpx(gpx, wanted);
-      await s.cmd("POST", "/timeouts", { script: 600000 });
-      await ok(s, "import_gpx_files", { paths: [gpx] });
-      await reload(s);
-      await s.waitFor(`return document.querySelector('#tab-caches .tab-count').textContent.replace(/\\D/g, '') === '${wanted}'`, 600000);
+      await importLargeCollection(s, "Big", wanted);
       await s.click("#db-switcher-btn");
       await s.click('button[data-db-name="Small"]');
       await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent.replace(/\\D/g, '') === '0'", 60000);

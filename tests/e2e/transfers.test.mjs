@@ -6,8 +6,8 @@ import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { gpsbabelRows, gpxSchemaErrors, sharedTestdata } from "./export_checks.mjs";
-import { createFromTopBar, ok, reload, sleep, waitToast } from "./page.mjs";
-import { writeLargeGpx } from "./large_collection.mjs";
+import { createFromTopBar, ok, sleep, waitToast } from "./page.mjs";
+import { importLargeCollection, largeCount } from "./large_collection.mjs";
 import { projectRoot } from "./webdriver.mjs";
 
 const homeZone = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
@@ -177,17 +177,10 @@ export const flows = {
 
   "speed of the CSV export of a large collection, and the overlay while a GPX export runs": () =>
     withProgram(async (s) => {
-      // 20,000 by default to keep the whole run short; SORVANE_TABLE_CACHES=100000 for the documented figures.
-      const wanted = Number(process.env.SORVANE_TABLE_CACHES ?? 20000);
+      const wanted = largeCount("SORVANE_TABLE_CACHES");
       const out = join(s.dataHome, "out");
       mkdirSync(out);
-      await ok(s, "create_database", { name: "Big" });
-      const gpx = join(s.dataHome, "large.gpx");
-      writeLargeGpx(gpx, wanted);
-      await s.cmd("POST", "/timeouts", { script: 600000 });
-      await ok(s, "import_gpx_files", { paths: [gpx] });
-      await reload(s);
-      await s.waitFor(`return document.querySelector('#tab-caches .tab-count').textContent.replace(/\\D/g, '') === '${wanted}'`, 600000);
+      await importLargeCollection(s, "Big", wanted);
 
       const runs = [];
       for (let i = 0; i < 3; i++) {

@@ -25,11 +25,11 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1244);
+    expect(de).toHaveLength(1247);
     expect(counts).toEqual({
-      string: 1043,
+      string: 1045,
       list: 1,
-      "formatter/1": 139,
+      "formatter/1": 140,
       "formatter/2": 36,
       "formatter/3": 18,
       "formatter/4": 3,

@@ -29,6 +29,10 @@ interface Options {
 
 const asList = (answer: unknown): MacroEntry[] => (Array.isArray(answer) ? (answer as MacroEntry[]) : []);
 
+/** The warning question with OK and "Abbrechen"; a failing dialog counts as a cancel. */
+const ask = (t: UiTextTable, text: string, title: string, okLabel: string) =>
+  message(text, { title, kind: "warning", buttons: "OkCancel", okLabel, cancelLabel: t.cancel }).catch(() => false);
+
 export function useMacroLibrary(o: Options) {
   const [list, setList] = useState<MacroEntry[]>([]);
   const [loading, setLoading] = useState(true);
@@ -52,13 +56,7 @@ export function useMacroLibrary(o: Options) {
   const mayDiscard = useCallback(async () => {
     if (!isUnsaved()) return true;
     const { t } = opts.current;
-    return message(t.macroUnsavedDiscardMsg, {
-      title: t.macroUnsavedDiscardTitle,
-      kind: "warning",
-      buttons: "OkCancel",
-      okLabel: t.macroDiscardOk,
-      cancelLabel: t.cancel,
-    }).catch(() => false);
+    return ask(t, t.macroUnsavedDiscardMsg, t.macroUnsavedDiscardTitle, t.macroDiscardOk);
   }, [isUnsaved]);
 
   /** Stores the text area's position under the open macro's name. */
@@ -188,14 +186,7 @@ export function useMacroLibrary(o: Options) {
     const old = state.current.currentName;
     // Saving under the exact name of another stored macro would replace it: ask.
     if (name !== old && state.current.list.some((e) => e.name === name)) {
-      const ok = await message(t.macroOverwriteConfirmMsg(name), {
-        title: t.macroOverwriteConfirmTitle,
-        kind: "warning",
-        buttons: "OkCancel",
-        okLabel: t.macroOverwriteOk,
-        cancelLabel: t.cancel,
-      }).catch(() => false);
-      if (!ok) return;
+      if (!(await ask(t, t.macroOverwriteConfirmMsg(name), t.macroOverwriteConfirmTitle, t.macroOverwriteOk))) return;
     }
     setSaving(true);
     try {
@@ -224,14 +215,7 @@ export function useMacroLibrary(o: Options) {
   const remove = useCallback(
     async (entry: MacroEntry) => {
       const { t, onToast } = opts.current;
-      const ok = await message(t.macroDeleteConfirmMsg(entry.name), {
-        title: t.macroDeleteConfirmTitle,
-        kind: "warning",
-        buttons: "OkCancel",
-        okLabel: t.confirmDeleteOk,
-        cancelLabel: t.cancel,
-      }).catch(() => false);
-      if (!ok) return;
+      if (!(await ask(t, t.macroDeleteConfirmMsg(entry.name), t.macroDeleteConfirmTitle, t.confirmDeleteOk))) return;
       try {
         await invoke("delete_macro", { name: entry.name });
         dropPosition(editorStorage(), entry.name);

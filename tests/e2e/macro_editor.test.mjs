@@ -35,6 +35,7 @@ export const flows = {
   "a macro is written, saved, replaced, dry-run, renamed, exported, imported and deleted": async () => {
     await withProgram(async (s) => {
       await ok(s, "create_database", { name: "Makro" });
+      await ok(s, "import_gpx_files", { paths: [POCKET_QUERY] });
       await reload(s);
       await openMacrosTab(s);
       // The empty folder got the example.
@@ -42,11 +43,11 @@ export const flows = {
 
       await s.click("#macro-new-btn");
       await waitForValue(s, "#macro-name-input", "Makro_1");
-      await replaceText(s, "#macro-code-input", 'print("hallo welt");\nprint("welt");\n');
+      await replaceText(s, "#macro-code-input", 'for c in caches() { set_user_data(c.gc_code, 2, "Probe"); }\nprint("hallo welt");\nprint("welt");\n');
       await replaceText(s, "#macro-name-input", "Tour");
       await s.click("#macro-save-btn");
       await s.waitFor(`${listNames}.includes("Tour")`);
-      assert.equal(readFileSync(join(macroDir(s), "Tour.rhai"), "utf8"), 'print("hallo welt");\nprint("welt");\n');
+      assert.match(readFileSync(join(macroDir(s), "Tour.rhai"), "utf8"), /\nprint\("hallo welt"\);\nprint\("welt"\);\n$/);
 
       // Find and replace.
       await s.click("#macro-find-btn");
@@ -55,13 +56,15 @@ export const flows = {
       await s.click('[aria-label="Ersetzen ein-/ausblenden"]');
       await replaceText(s, "#macro-replace-input", "Sorvane");
       await s.exec(`[...document.querySelectorAll('.macro-replace-row button')].find((b) => b.textContent === "Alle ersetzen").click(); return true;`);
-      await s.waitFor(`${areaValue} === 'print("hallo Sorvane");\\nprint("Sorvane");\\n'`);
+      await s.waitFor(`return document.getElementById('macro-code-input').value.endsWith('print("hallo Sorvane");\\nprint("Sorvane");\\n')`);
 
       // A dry run shows its output; the unsaved text is run as it stands and nothing is stored.
       await s.click("#macro-dry-run-btn");
       await s.waitFor(`return document.querySelector('.macro-status-pill')?.textContent === "Testlauf (nicht gespeichert)"`);
       assert.equal(await s.text(".macro-console-output"), "hallo Sorvane\nSorvane");
       assert.match(readFileSync(join(macroDir(s), "Tour.rhai"), "utf8"), /hallo welt/);
+      const afterDry = await ok(s, "get_caches", {});
+      assert.ok(afterDry.length > 0 && afterDry.every((c) => c.userData2 !== "Probe"));
 
       // Rename: saved under the new name, the old file gone.
       await replaceText(s, "#macro-name-input", "Tour 2");
@@ -102,12 +105,6 @@ export const flows = {
     await withProgram(async (s) => {
       await ok(s, "create_database", { name: "Makro" });
       await ok(s, "import_gpx_files", { paths: [POCKET_QUERY] });
-      const probe = await ok(s, "run_macro", { code: "filtered_count();", dryRun: true, filteredGcCodes: [], selectedGcCodes: [] });
-      if (!probe.success) {
-        // The cache functions of the macro API are not built on this branch yet.
-        console.log(`    (skipped: ${probe.error})`);
-        return;
-      }
       await reload(s);
       await openMacrosTab(s);
       await s.click("#macro-gui-example-btn");
@@ -123,9 +120,14 @@ export const flows = {
       await s.click(".macro-ui-footer .btn-primary");
       await s.waitFor(`return document.querySelector('.macro-status-pill')?.textContent === "Erfolgreich"`);
       const caches = await ok(s, "get_caches", {});
-      assert.ok(caches.length > 0 && caches.every((c) => c.userData1 === "E2E-Markiert" || c.archived), JSON.stringify(caches[0]));
+      const marked = caches.filter((c) => c.userData1 === "E2E-Markiert").map((c) => c.gcCode).sort();
+      assert.ok(marked.length > 0, JSON.stringify(caches[0]));
+      // The quick search looks into the user data: only a reloaded list finds the new text.
       await s.click("#tab-caches");
-      await s.waitFor(`return document.body.textContent.includes("E2E-Markiert")`);
+      await replaceText(s, "#cache-search-input", "E2E-Markiert");
+      await s.waitFor(`return document.querySelectorAll("tbody tr[data-gc-code]").length > 0`);
+      const shown = await s.exec(`return [...document.querySelectorAll("tbody tr[data-gc-code]")].map((r) => r.getAttribute("data-gc-code")).sort()`);
+      assert.deepEqual(shown.filter((code) => !marked.includes(code)), []);
     });
   },
 };

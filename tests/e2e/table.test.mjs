@@ -295,6 +295,8 @@ export const flows = {
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
       const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const filters = await filterFigures(s);
+      // The table's sorts of the search keystroke, the clearing and the Apply.
+      const filterSortsMs = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const figures = {
         caches: made,
         lastThreeSortsOnlyMs: sorts,
@@ -309,6 +311,7 @@ export const flows = {
         sortByNameDescMs: sortAgainMs,
         sortByDifficultyMs: difficultyMs,
         filters,
+        filterSortsMs,
       };
       console.log(`     figures ${JSON.stringify(figures)}`);
       assert.ok((await rowCodes(s)).length <= Math.ceil(1024 / 33) + 30);

@@ -231,6 +231,11 @@ export const flows = {
       assert.equal(await s.text("aside.detail-drawer .detail-title"), '<b onmouseover="window.__pwned=1">Böse</b>');
       assert.equal(await s.exec("return window.__pwned ?? null"), null);
       await s.screenshot("/tmp/workspace-hostile-dark.png");
+      await setTheme(s, "light");
+      await waitCount(s, "2 Caches");
+      await selectRow(s, "GCGCA8");
+      await s.waitFor("return !!document.querySelector('aside.detail-drawer .description-box')");
+      await s.screenshot("/tmp/workspace-panel-light.png");
     }),
 
   "the two empty views in both themes": () =>

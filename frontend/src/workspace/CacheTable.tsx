@@ -2,6 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, typ
 import { flushSync } from "react-dom";
 import { GripVertical } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
+import { useIdleWarmUp } from "../app/data/useIdleWarmUp";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { LatLon } from "../domain/coordinates";
 import { CacheRow } from "./CacheRow";
@@ -63,8 +64,7 @@ const ROW_MENU_WIDTH = 244;
 const HEADER_MENU_WIDTH = 250;
 const COPIED_MS = 1500;
 const FLASH_MS = 1700;
-const PREWARM_MIN_ROWS = 5000;
-const PREWARM_DELAY_MS = 500;
+const rankNames = (rows: readonly CacheRecord[]) => prewarmTextRanks(rows, "name");
 
 /** The virtualised table of the filtered caches with sorting, selection and column preferences. */
 export function CacheTable(props: CacheTableProps) {
@@ -132,15 +132,7 @@ export function CacheTable(props: CacheTableProps) {
     return sorted;
   }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
-  useEffect(() => {
-    if (filteredCaches.length < PREWARM_MIN_ROWS) return;
-    let stop = () => {};
-    const timer = setTimeout(() => (stop = prewarmTextRanks(filteredCaches, "name")), PREWARM_DELAY_MS);
-    return () => {
-      clearTimeout(timer);
-      stop();
-    };
-  }, [filteredCaches]);
+  useIdleWarmUp(filteredCaches, rankNames);
 
   // The codes of the sorted rows are made only when a selection needs them, not on every sort.
   const rowCodesOf = useMemo(() => {

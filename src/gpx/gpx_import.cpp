@@ -4,6 +4,7 @@
 #include "db/deferred_checkpoint.h"
 #include "gpx/import_index_drain.h"
 #include "gpx/gpx_parser.h"
+#include "gpx/streamed_write.h"
 #include "gpx/text.h"
 #include "gpx/upsert/cache_upsert.h"
 #include "gpx/zip_extract.h"
@@ -126,6 +127,12 @@ private:
         const ImportItem& item = items_[index];
         const std::uint64_t number = index + 1, total = items_.size();
         progress_.step("parsing", 0, 0, item.label, number, total);
+        const auto on_saving = [&](std::size_t done, std::size_t all) {
+            progress_.step("saving", done, all, item.label, number, total);
+        };
+        // Page data needs the whole file's count of caches first.
+        if (!page_favorites && import_while_reading(item, settings, on_saving)) return;
+
         GpxReadResult records;
         try {
             records = read_gpx_file(item.path, settings.cacher_name);
@@ -135,27 +142,56 @@ private:
         }
         if (page_favorites && records.caches.size() == 1) apply_page_favorites(records.caches.front(), *page_favorites);
 
-        const std::uint64_t cache_count = records.caches.size();
+        const std::size_t cache_count = records.caches.size();
         auto state = app_.state().lock();
         if (!records.caches.empty()) {
             CacheWriteResult written = write_imported_caches(
-                state->connection.get(), records.caches,
-                [&](std::size_t done) { progress_.step("saving", done, cache_count, item.label, number, total); });
-            summary_.imported += written.counts.imported;
-            summary_.updated += written.counts.updated;
-            summary_.logs_imported += written.counts.logs_imported;
-            summary_.logs_updated += written.counts.logs_updated;
-            append_warnings(written.warnings);
+                state->connection.get(), records.caches, [&](std::size_t done) { on_saving(done, cache_count); });
+            add_caches(written);
         }
-        if (!records.waypoints.empty()) {
-            progress_.step("saving", cache_count, cache_count, item.label, number, total);
-            WaypointWriteResult written = write_imported_waypoints(state->connection.get(), records.waypoints);
-            summary_.waypoints_imported += written.imported;
-            summary_.waypoints_updated += written.updated;
-            append_warnings(written.warnings);
-        }
+        write_waypoints(*state, records.waypoints, cache_count, on_saving);
         summary_.skipped += records.skipped;
         ++summary_.files_processed;
+    }
+
+    // The file read on another thread while its caches are written. False
+    // when it has to be read whole first (nothing of it was kept).
+    template <class OnSaving>
+    bool import_while_reading(const ImportItem& item, const ImportSettings& settings, const OnSaving& on_saving) {
+        auto state = app_.state().lock();
+        if (!state->connection) return false;  // only a file with caches fails then
+        std::optional<StreamedFileWrite> written;
+        try {
+            written = write_while_reading(*state->connection, item.path, settings.cacher_name, on_saving);
+        } catch (const GpxReadError& e) {
+            summary_.warnings.push_back(e.what());
+            return true;
+        }
+        if (!written) return false;
+        add_caches(written->caches);
+        write_waypoints(*state, written->waypoints, written->cache_count, on_saving);
+        summary_.skipped += written->skipped;
+        ++summary_.files_processed;
+        return true;
+    }
+
+    void add_caches(CacheWriteResult& written) {
+        summary_.imported += written.counts.imported;
+        summary_.updated += written.counts.updated;
+        summary_.logs_imported += written.counts.logs_imported;
+        summary_.logs_updated += written.counts.logs_updated;
+        append_warnings(written.warnings);
+    }
+
+    template <class OnSaving>
+    void write_waypoints(AppStateInner& state, const std::vector<GpxWaypoint>& waypoints, std::size_t cache_count,
+                         const OnSaving& on_saving) {
+        if (waypoints.empty()) return;
+        on_saving(cache_count, cache_count);
+        WaypointWriteResult written = write_imported_waypoints(state.connection.get(), waypoints);
+        summary_.waypoints_imported += written.imported;
+        summary_.waypoints_updated += written.updated;
+        append_warnings(written.warnings);
     }
 
     void apply_page_favorites(GpxCache& cache, std::int64_t points) const {

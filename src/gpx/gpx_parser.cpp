@@ -3,12 +3,14 @@
 #include "gpx/gpx_file.h"
 #include "gpx/text.h"
 #include "gpx/wpt_reader.h"
+#include "gpx/wpt_rules.h"
 #include "gpx/xml_lookup.h"
 #include "gpx/xml_outline.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <iterator>
 #include <unordered_map>
 
 namespace sorvane::gpx {
@@ -53,18 +55,13 @@ void apply_correction_markers(GpxReadResult& result) {
     for (std::size_t i = 0; i < result.caches.size(); ++i)
         first_cache.emplace(ascii_upper(result.caches[i].gc_code), i);
     for (const GpxWaypoint& waypoint : result.waypoints) {
-        const std::string name = ascii_lower(waypoint.name);
-        const bool original = name == "original coordinates";
-        const bool marker = original || name.find("corrected coordinates") != std::string::npos ||
-                            name.find("korrigierte koordinaten") != std::string::npos ||
-                            (waypoint.comment &&
-                             ascii_lower(*waypoint.comment).find("corrected coordinates") != std::string::npos);
-        if (!marker) continue;
+        const CorrectionMarker marker = correction_marker(waypoint);
+        if (marker == CorrectionMarker::None) continue;
         const auto found = first_cache.find(ascii_upper(waypoint.parent_gc_code));
         if (found == first_cache.end()) continue;
         GpxCache& cache = result.caches[found->second];
         cache.has_corrected_coords = true;
-        if (original && !cache.orig_lat) {
+        if (marker == CorrectionMarker::Original && !cache.orig_lat) {
             cache.orig_lat = waypoint.lat;
             cache.orig_lon = waypoint.lon;
         }
@@ -120,10 +117,12 @@ constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 
 // Small trees of a few children of the root each (wpt elements, usually), so
 // the trees never cost more than a batch's worth of memory. Each batch is
-// parsed in place in one reused buffer, leaving `body` as it is. Absent when a
-// batch does not parse: the whole text then decides.
-std::optional<GpxReadResult> read_in_batches(std::string_view body, const std::vector<ElementSpan>& children,
-                                             const std::optional<std::string>& cacher_name) {
+// parsed in place in one reused buffer, leaving `body` as it is, and its
+// records go to `take` (false: stop reading). False when a batch does not
+// parse: the whole text then decides.
+template <class Take>
+bool read_in_batches(std::string_view body, const std::vector<ElementSpan>& children,
+                     const std::optional<std::string>& cacher_name, const Take& take) {
     pugi::xml_document document;
     // The text around the children (prolog, root tags, what stands between the
     // children, epilog) must parse as well, so that every byte has been through
@@ -135,41 +134,114 @@ std::optional<GpxReadResult> read_in_batches(std::string_view body, const std::v
         outside = child.end;
     }
     batch.append(body, outside, std::string_view::npos);
-    if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions, pugi::encoding_utf8))
-        return std::nullopt;
+    if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions, pugi::encoding_utf8)) return false;
 
-    GpxReadResult result;
     for (std::size_t first = 0; first < children.size();) {
         std::size_t last = first;
         while (last + 1 < children.size() && children[last + 1].end - children[first].begin <= kBatchBytes) ++last;
         batch.assign(body, children[first].begin, children[last].end - children[first].begin);
         if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions | pugi::parse_fragment,
                                           pugi::encoding_utf8))
-            return std::nullopt;
-        read_wpts_below(document, cacher_name, result);
+            return false;
+        GpxReadResult part;
+        read_wpts_below(document, cacher_name, part);
+        if (!take(std::move(part))) return true;
         first = last + 1;
     }
-    return result;
+    return true;
 }
+
+void append_records(GpxReadResult& to, GpxReadResult&& part) {
+    if (to.caches.empty()) {
+        to.caches = std::move(part.caches);
+    } else {
+        std::move(part.caches.begin(), part.caches.end(), std::back_inserter(to.caches));
+    }
+    std::move(part.waypoints.begin(), part.waypoints.end(), std::back_inserter(to.waypoints));
+    to.skipped += part.skipped;
+}
+
+std::string_view without_boms(std::string_view all) {
+    while (all.substr(0, kUtf8Bom.size()) == kUtf8Bom) all.remove_prefix(kUtf8Bom.size());
+    return all;
+}
+
+std::optional<std::string> trimmed_name(const std::optional<std::string>& cacher_name) {
+    if (!cacher_name) return std::nullopt;
+    const std::string_view trimmed = trim_unicode(*cacher_name);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+bool is_wpt_element(std::string_view body, const ElementSpan& span) {
+    const std::string_view tag = body.substr(span.begin, 5);
+    return tag.size() == 5 && tag.substr(0, 4) == "<wpt" &&
+           (tag[4] == '>' || tag[4] == '/' || tag[4] == ' ' || tag[4] == '\t' || tag[4] == '\n' || tag[4] == '\r');
+}
+
+// What apply_correction_markers does over the whole file, batch by batch: a
+// marker is kept until the first cache of its code is read, and a marker for
+// a cache already handed on that would change it ends the streaming.
+class StreamedMarkers {
+public:
+    // False when a marker of this batch changes a cache handed on before.
+    bool apply(GpxReadResult& part) {
+        for (const GpxWaypoint& waypoint : part.waypoints) {
+            const CorrectionMarker marker = correction_marker(waypoint);
+            if (marker == CorrectionMarker::None) continue;
+            const bool original = marker == CorrectionMarker::Original;
+            const std::string key = ascii_upper(waypoint.parent_gc_code);
+            if (const auto done = handed_.find(key); done != handed_.end()) {
+                if (!done->second.corrected || (original && !done->second.has_original)) return false;
+                continue;
+            }
+            pending_[key].push_back({original, waypoint.lat, waypoint.lon});
+        }
+        for (GpxCache& cache : part.caches) {
+            std::string key = ascii_upper(cache.gc_code);
+            if (handed_.count(key)) continue;  // only the file's first cache of a code takes markers
+            if (const auto found = pending_.find(key); found != pending_.end()) {
+                for (const Marker& marker : found->second) {
+                    cache.has_corrected_coords = true;
+                    if (marker.original && !cache.orig_lat) {
+                        cache.orig_lat = marker.lat;
+                        cache.orig_lon = marker.lon;
+                    }
+                }
+                pending_.erase(found);
+            }
+            handed_.emplace(std::move(key), Handed{cache.has_corrected_coords, cache.orig_lat.has_value()});
+        }
+        return true;
+    }
+
+private:
+    struct Marker {
+        bool original;
+        double lat, lon;
+    };
+    struct Handed {
+        bool corrected;
+        bool has_original;
+    };
+    std::unordered_map<std::string, std::vector<Marker>> pending_;
+    std::unordered_map<std::string, Handed> handed_;
+};
 
 // `text` is valid UTF-8; it may be changed.
 GpxReadResult parse_checked_text(char* text, std::size_t size, const std::optional<std::string>& cacher_name) {
-    const std::string_view all(text, size);
-    std::size_t start = 0;
-    while (all.substr(start, kUtf8Bom.size()) == kUtf8Bom) start += kUtf8Bom.size();
-
-    std::optional<std::string> name;
-    if (cacher_name) {
-        const std::string_view trimmed = trim_unicode(*cacher_name);
-        if (!trimmed.empty()) name = std::string(trimmed);
-    }
-
-    const std::string_view body = all.substr(start);
-    std::optional<GpxReadResult> result;
-    if (const auto children = root_child_elements(body)) result = read_in_batches(body, *children, name);
-    if (!result) result = read_as_one_tree(text, size, start, name);
-    apply_correction_markers(*result);
-    return std::move(*result);
+    const std::string_view body = without_boms({text, size});
+    const std::size_t start = size - body.size();
+    const std::optional<std::string> name = trimmed_name(cacher_name);
+    GpxReadResult result;
+    const auto children = root_child_elements(body);
+    const bool read = children && read_in_batches(body, *children, name, [&](GpxReadResult&& part) {
+        append_records(result, std::move(part));
+        return true;
+    });
+    if (!read) result = read_as_one_tree(text, size, start, name);
+    apply_correction_markers(result);
+    return result;
 }
 
 }  // namespace
@@ -184,6 +256,30 @@ GpxReadResult parse_gpx_text(std::string text, const std::optional<std::string>&
     if (invalid != std::string_view::npos)
         fail_format(fmt::format("Der Text ist nicht gültig UTF-8-kodiert (Byte {}).", invalid));
     return parse_checked_text(text.data(), text.size(), cacher_name);
+}
+
+GpxStreamEnd stream_gpx_file(const std::filesystem::path& path, const std::optional<std::string>& cacher_name,
+                             const GpxCacheBatchTaker& take) {
+    FileText text = read_gpx_file_text(path);
+    const std::string_view body = without_boms(text.view());
+    const std::optional<std::string> name = trimmed_name(cacher_name);
+    GpxStreamEnd end;
+    const auto children = root_child_elements(body);
+    if (!children) return end;
+    for (const ElementSpan& child : *children)
+        if (is_wpt_element(body, child)) ++end.cache_estimate;
+    StreamedMarkers markers;
+    bool stopped = false;
+    const bool read = read_in_batches(body, *children, name, [&](GpxReadResult&& part) {
+        if (!markers.apply(part)) return !(stopped = true);
+        std::move(part.waypoints.begin(), part.waypoints.end(), std::back_inserter(end.waypoints));
+        end.skipped += part.skipped;
+        end.caches += part.caches.size();
+        if (!part.caches.empty() && !take(std::move(part.caches), end.cache_estimate)) stopped = true;
+        return !stopped;
+    });
+    end.complete = read && !stopped;
+    return end;
 }
 
 }  // namespace sorvane::gpx

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,5 +32,28 @@ GpxReadResult read_gpx_file(const std::filesystem::path& path, const std::option
 // The same for a GPX text in memory (taken over and parsed in place). Throws
 // GpxReadError with "Ungültiges GPX/XML-Format: …" also for text that is not UTF-8.
 GpxReadResult parse_gpx_text(std::string text, const std::optional<std::string>& cacher_name);
+
+// Takes the next caches of a file in file order (with the estimate of the
+// file's caches: its top-level wpt elements); false stops the reading.
+using GpxCacheBatchTaker = std::function<bool(std::vector<GpxCache>&& caches, std::size_t estimate)>;
+
+struct GpxStreamEnd {
+    // Whether the caches handed on are exactly those of read_gpx_file, with the
+    // waypoints and the skipped count below. When not (a document the light
+    // outline cannot split, a correction marker for a cache handed on before,
+    // or the taker stopped), the caller drops what it took and reads the file whole.
+    bool complete = false;
+    std::uint64_t caches = 0;
+    std::size_t cache_estimate = 0;
+    std::vector<GpxWaypoint> waypoints;
+    std::uint64_t skipped = 0;
+};
+
+// read_gpx_file for a writer that works while the rest of the file is read:
+// the caches go to `take` a batch of the file (about 256 KiB) at a time, so
+// only a few batches of records exist at once. Throws GpxReadError as
+// read_gpx_file does, also after batches were taken.
+GpxStreamEnd stream_gpx_file(const std::filesystem::path& path, const std::optional<std::string>& cacher_name,
+                             const GpxCacheBatchTaker& take);
 
 }  // namespace sorvane::gpx

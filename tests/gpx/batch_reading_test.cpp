@@ -3,6 +3,7 @@
 #include "gpx/gpx_parser.h"
 #include "gpx_test_support.h"
 #include "record_text.h"
+#include "testkit/testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,87 @@ TEST(BatchReading, SameRecordsAsOneTreeOfTheWholeFile) {
         EXPECT_EQ(all_records(parse_gpx_text(text, std::string("Tester"))),
                   all_records(parse_gpx_text(as_one_tree, std::string("Tester"))));
     }
+}
+
+struct Streamed {
+    bool complete = false;
+    std::size_t batches = 0;
+    std::string records;
+};
+
+// stream_gpx_file's caches, then its waypoints, in the form of all_records.
+Streamed stream_text(const std::string& text) {
+    sorvane::testing::TempDir folder;
+    const std::filesystem::path path = folder / "s.gpx";
+    std::ofstream(path, std::ios::binary) << text;
+    Streamed streamed;
+    GpxReadResult taken;
+    const GpxStreamEnd end = stream_gpx_file(path, std::string("Tester"), [&](std::vector<GpxCache>&& caches, std::size_t) {
+        ++streamed.batches;
+        for (GpxCache& cache : caches) taken.caches.push_back(std::move(cache));
+        return true;
+    });
+    taken.waypoints = end.waypoints;
+    taken.skipped = end.skipped;
+    streamed.complete = end.complete;
+    streamed.records = all_records(taken);
+    return streamed;
+}
+
+TEST(StreamedReading, TheCachesOfRealFilesAreThoseOfTheWholeRead) {
+    for (const char* file : {"cachebox3/GS_PQ/6004539_HomeZone.gpx", "cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx",
+                             "cachebox3/acb_export.gpx", "cachebox3/GSAK_1_1.gpx"}) {
+        SCOPED_TRACE(file);
+        const std::string text = file_text(test::shared_file(file));
+        const Streamed streamed = stream_text(text);
+        EXPECT_TRUE(streamed.complete);
+        EXPECT_EQ(streamed.records, all_records(parse_gpx_text(text, std::string("Tester"))));
+    }
+}
+
+// Correction markers count over the whole file: one that would change a cache
+// already handed on ends the streaming, any other is applied as the whole read does.
+TEST(StreamedReading, CorrectionMarkersAcrossBatches) {
+    const auto cache = [](const std::string& code) {
+        return "<wpt lat=\"50\" lon=\"8\"><name>" + code +
+               "</name><type>Geocache|Traditional Cache</type><groundspeak:cache id=\"1\"><groundspeak:name>x"
+               "</groundspeak:name></groundspeak:cache></wpt>\n";
+    };
+    const auto marker = [](const std::string& code, const std::string& name) {
+        return "<wpt lat=\"51\" lon=\"9\"><name>" + code + "</name><desc>" + name + "</desc><type>Waypoint|Reference Point</type></wpt>\n";
+    };
+    std::string filler;  // more than one batch (256 KiB) of caches
+    for (int i = 0; i < 2000; ++i) filler += cache("GCF" + std::to_string(i)) + "<!-- " + std::string(150, 'x') + " -->\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"marker before its cache, batches apart", marker("OR1", "Original Coordinates") + filler + cache("GC1"), true},
+        {"marker right after its cache", cache("GC1") + marker("PK1", "Corrected Coordinates") + filler, true},
+        {"marker batches after its cache", cache("GC1") + filler + marker("PK1", "corrected coordinates"), false},
+        {"a second marker changes nothing more", cache("GC1") + marker("PK1", "Corrected Coordinates") + filler +
+                                                     marker("PK2", "korrigierte Koordinaten"), true},
+        {"a later original position is new", cache("GC1") + marker("PK1", "Corrected Coordinates") + filler +
+                                                 marker("OR1", "Original Coordinates"), false},
+        {"marker of a cache not in the file", cache("GC1") + filler + marker("PK7", "Corrected Coordinates"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text =
+            "<gpx xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0/1\">\n" + c.body + "</gpx>\n";
+        const Streamed streamed = stream_text(text);
+        EXPECT_GT(streamed.batches, 1u);
+        EXPECT_EQ(streamed.complete, c.complete);
+        if (c.complete) EXPECT_EQ(streamed.records, all_records(parse_gpx_text(text, std::string("Tester"))));
+    }
+}
+
+TEST(StreamedReading, AFileTheOutlineCannotSplitIsLeftToTheWholeRead) {
+    const Streamed streamed = stream_text("<gpx><wpt lat='1' lon='2'><name>GC1</name></wpt></gpx>\nthe end");
+    EXPECT_FALSE(streamed.complete);
+    EXPECT_EQ(streamed.batches, 0u);
 }
 
 TEST(BatchReading, AMalformedChildGivesTheErrorOfTheWholeText) {

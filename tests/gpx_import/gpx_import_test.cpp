@@ -134,6 +134,22 @@ TEST_F(GpxImportTest, AReImportKeepsFoundAndCorrectedCoordinates) {
     EXPECT_EQ(cache_column("GC1", "orig_lat || ',' || orig_lon"), "'50.0,8.0'");
 }
 
+// The file is written while it is read; a correction marker far behind its
+// cache still merges the cache as if the whole file had been read first.
+TEST_F(GpxImportTest, AMarkerBatchesBehindItsCacheMergesAsInOneRead) {
+    import({write_file("c.gpx", caches_document({"GC1"}))});
+    exec("UPDATE caches SET has_corrected_coords = 1, lat = 49.25, lon = 7.25, orig_lat = 47.5, orig_lon = 6.5");
+    std::string body = cache_wpt({.code = "GC1"});
+    for (int i = 0; i < 300; ++i) body += cache_wpt({.code = "GCF" + std::to_string(i), .long_description = std::string(1200, 'x')});
+    body += waypoint_wpt("PK1", "Corrected Coordinates");
+    const Json summary = import({write_file("late.gpx", gpx_document(body))});
+    EXPECT_EQ(summary["imported"], 300);
+    EXPECT_EQ(summary["updated"], 1);
+    EXPECT_EQ(summary["waypointsImported"], 1);
+    // The record is corrected too: its position wins, the stored originals stay.
+    EXPECT_EQ(cache_column("GC1", "has_corrected_coords || ',' || lat || ',' || orig_lat"), "'1,50.0,47.5'");
+}
+
 TEST_F(GpxImportTest, ABareWaypointNamedLikeAStoredCacheLeavesItsListing) {
     import({write_file("c.gpx", caches_document({"GC1"}))});
     import({write_file("gps.gpx", gpx_document(bare_wpt("GC1", 50.5, 8.5)))});

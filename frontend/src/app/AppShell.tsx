@@ -37,8 +37,14 @@ import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
+import { CacheHealthDialog } from "../health/CacheHealthDialog";
+import { TourPlannerDialog } from "../tour/TourPlannerDialog";
+import { openingTourCodes } from "../tour/tourMath";
+import { sortCaches } from "../workspace/sortCaches";
+import type { CacheRecord } from "./data/cacheRecord";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
+import type { FilterState } from "../filter/filterState";
 
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
@@ -61,6 +67,10 @@ export function AppShell() {
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
   const [elevationOpen, setElevationOpen] = useState(false);
+  const [healthOpen, setHealthOpen] = useState(false);
+  const [tourOpen, setTourOpen] = useState(false);
+  // The filtered list in the table's order, taken when the planner opens.
+  const [tourFiltered, setTourFiltered] = useState<CacheRecord[]>([]);
 
   const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
   const closeMenus = useCallback(() => {
@@ -221,6 +231,31 @@ export function AppShell() {
     showCaches: tabs.showCaches,
     onSendToProjectGc: links.importProjectGcList,
   });
+  const showInTable = useCallback(
+    (code: string) => {
+      workspace.setSelectedCode(code);
+      workspace.setScrollToCode(code);
+      tabs.showCaches();
+    },
+    [workspace.setSelectedCode, workspace.setScrollToCode, tabs.showCaches],
+  );
+  const applyHealthFilter = useCallback(
+    (filter: FilterState) => {
+      workspace.setFilter(filter);
+      workspace.setActivePresetId("");
+    },
+    [workspace.setFilter, workspace.setActivePresetId],
+  );
+
+  const { checkedCodes, tourCodes, setTourCodes } = workspace;
+  const openTourPlanner = useCallback((withCodes: string[]) => {
+    const { sortField, sortDir } = workspace.tableViewOrderRef.current;
+    const ordered = sortCaches(filteredCaches, sortField, sortDir, view.refPoint);
+    setTourFiltered(ordered);
+    setTourCodes(openingTourCodes(withCodes, tourCodes, ordered.map((c) => c.gcCode)));
+    setTourOpen(true);
+  }, [tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint]);
+
   const setHomeCoords = useCallback(
     (row: { gcCode: string; name: string; lat: number; lon: number }) => {
       handleSettingsChange({ ...settings, homeLat: row.lat, homeLon: row.lon });
@@ -287,11 +322,7 @@ export function AppShell() {
             cacherName={settings.cacherName ?? ""}
             lang={settings.language}
             t={t}
-            onShowInTable={(code) => {
-              workspace.setSelectedCode(code);
-              workspace.setScrollToCode(code);
-              tabs.showCaches();
-            }}
+            onShowInTable={showInTable}
             onBackToCaches={tabs.showCaches}
           />
         }
@@ -347,6 +378,8 @@ export function AppShell() {
               onOpenStats: () => tabs.selectTab("stats"),
               onOpenFetchElevation: openElevationDialog,
               onOpenMysteryTools: openCalculator,
+              onOpenDbHealth: () => setHealthOpen(true),
+              onPlanTour: openTourPlanner,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
               onImportGpx: transfers.handleImportGpx,
@@ -402,6 +435,31 @@ export function AppShell() {
         onWaypointsChanged={() => void refreshAll()}
         onToast={showToast}
         onClose={() => setCalculatorOpen(false)}
+      />
+      <CacheHealthDialog
+        open={healthOpen}
+        dbName={dbStatus.activeName ?? ""}
+        allCaches={caches}
+        filteredCaches={filteredCaches}
+        isFiltered={isFiltered}
+        t={t}
+        onApplyFilter={applyHealthFilter}
+        onShowInTable={showInTable}
+        onClose={() => setHealthOpen(false)}
+      />
+      <TourPlannerDialog
+        open={tourOpen}
+        dbName={dbStatus.activeName ?? ""}
+        allCaches={caches}
+        filteredCaches={tourFiltered}
+        selectedGcCodes={checkedCodes}
+        tourCodes={tourCodes}
+        homeCoords={homeCoords}
+        lang={settings.language}
+        t={t}
+        onChangeTourCodes={setTourCodes}
+        onToast={showToast}
+        onClose={() => setTourOpen(false)}
       />
       <ElevationDialog
         open={elevationOpen}

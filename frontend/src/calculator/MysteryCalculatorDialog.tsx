@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { Calculator, Check, Copy, X } from "lucide-react";
+import { Calculator, Check, Copy } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { errorText } from "../app/data/errorText";
 import { formatDdm, formatDecimalCoords, type LatLon } from "../domain/coordinates";
@@ -9,6 +9,8 @@ import { formatBearing, formatDistance } from "../domain/numbers";
 import { atbash, caesarShift, letterValueStats, looksLikeMorse, mirrorText, morseDecode, morseEncode, type UmlautMode } from "../domain/puzzles";
 import { rot13Text } from "../domain/text";
 import { invoke } from "../host/adapter";
+import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
+import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { freeProjectionPrefix, projectionWaypointRequest, typedNumber } from "./projectionWaypoint";
 
@@ -177,17 +179,11 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
   const forward = a && b ? initialBearing(a.lat, a.lon, b.lat, b.lon) : null;
 
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+    <ModalBackdrop id="calc-backdrop" onPress={onClose}>
       <div className="modal-card calc-modal" role="dialog" aria-modal="true" aria-labelledby="calc-title" data-testid="calculator-dialog">
-        <div className="modal-header">
-          <h3 id="calc-title" className="modal-title-with-icon">
-            <Calculator size={16} aria-hidden />
+        <ModalTitleBar titleId="calc-title" icon={Calculator} closeLabel={t.close} onClose={onClose}>
             {t.mysteryTitle}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+        </ModalTitleBar>
         <div className="calc-tabs" role="tablist">
           {(
             [
@@ -312,6 +308,6 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
           )}
         </div>
       </div>
-    </div>
+    </ModalBackdrop>
   );
 }

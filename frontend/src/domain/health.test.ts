@@ -75,3 +75,48 @@ describe("analyzeCacheHealth", () => {
     expect(r.duplicateCoords.map((g) => g.caches.length)).toEqual([3, 2]);
   });
 });
+
+describe("analyzeCacheHealth edge cases (now 2024-06-01, thresholds 2 / 365 / 180)", () => {
+  type Lists = "dnfWarning" | "needsMaintenance" | "longUnfound" | "staleData" | "archivedUnfound" | "disabledUnfound" | "missingCoords" | "noLogs";
+  const LISTS: Lists[] = ["dnfWarning", "needsMaintenance", "longUnfound", "staleData", "archivedUnfound", "disabledUnfound", "missingCoords", "noLogs"];
+  // A found, active cache with logs, imported yesterday: in no list unless the row changes it.
+  const base = { found: true, logCount: 2, lastFoundDate: "2024-05-01", importedAt: "2024-05-31 10:00:00", lat: 50, lon: 8 };
+  it.each<[string, Partial<Parameters<typeof testCache>[0]>, Lists[], number]>([
+    ["0.000009 / 0.000009 is a position (unlocated means within 1e-6)", { lat: 0.000009, lon: 0.000009 }, [], 0],
+    ["0 / 10 is a position", { lat: 0, lon: 10 }, [], 0],
+    ["latitude 90 is valid", { lat: 90 }, [], 0],
+    ["latitude 90.0001 is invalid", { lat: 90.0001 }, ["missingCoords"], 1],
+    ["a find exactly 365 UTC days ago is long unfound", { lastFoundDate: "2023-06-02" }, ["longUnfound"], 1],
+    ["a find 364 days ago is not", { lastFoundDate: "2023-06-03" }, [], 0],
+    ["a find with a time counts from its date", { lastFoundDate: "2023-06-02 23:59:59" }, ["longUnfound"], 1],
+    ["05.01.2024 is unreadable: not long unfound", { lastFoundDate: "05.01.2024" }, [], 0],
+    ["a future find counts as 0 days", { lastFoundDate: "2030-01-01" }, [], 0],
+    ["never found without logs is not long unfound", { found: false, lastFoundDate: null, logCount: 0 }, ["noLogs"], 0],
+    ["never found with 3 logs is long unfound when active", { found: false, lastFoundDate: null, logCount: 3 }, ["longUnfound"], 1],
+    ["a disabled cache is never long unfound", { found: true, available: false, lastFoundDate: null, logCount: 3 }, [], 0],
+    ["imported 180 days ago, late in the day, is stale", { importedAt: "2023-12-04 23:59:00" }, ["staleData"], 1],
+    ["imported 179 days ago is not", { importedAt: "2023-12-05" }, [], 0],
+    ["an unreadable import date is not stale", { importedAt: "gestern" }, [], 0],
+    ["a streak of exactly the threshold is a DNF warning", { consecutiveDnfCount: 2 }, ["dnfWarning"], 1],
+    [
+      "archived, unfound, without logs at 0/0 counts once",
+      { archived: true, available: false, found: false, lastFoundDate: null, logCount: 0, lat: 0, lon: 0 },
+      ["archivedUnfound", "missingCoords", "noLogs"],
+      1,
+    ],
+    ["disabled and unfound", { available: false, found: false }, ["disabledUnfound"], 1],
+  ])("%s", (_name, patch, lists, issues) => {
+    const r = analyzeCacheHealth([testCache({ ...base, ...patch })], thresholds, now);
+    expect(LISTS.filter((l) => r[l].length > 0)).toEqual(lists);
+    expect(r.totalIssueCaches).toBe(issues);
+  });
+
+  it.each([
+    [51.123449, 51.123451, 1],
+    [51.123444, 51.123456, 0],
+  ])("caches at %f and %f form %i duplicate groups", (a, b, groups) => {
+    const r = analyzeCacheHealth([testCache({ gcCode: "GC1", lat: a, lon: 9 }), testCache({ gcCode: "GC2", lat: b, lon: 9 })], thresholds, now);
+    expect(r.duplicateCoords).toHaveLength(groups);
+    if (groups) expect(r.duplicateCoords[0].key).toBe("51.12345,9.00000");
+  });
+});

@@ -1,7 +1,7 @@
 // The hygiene analysis of a cache list: every cache is filed into each list
 // whose rule it meets, in one pass.
 import type { CacheRecord } from "../app/data/cacheRecord";
-import { compareText } from "./collation";
+import { compareText, sortByText } from "./collation";
 import { daysSince } from "./logs";
 import { hasMapCoords } from "./location";
 
@@ -39,9 +39,14 @@ export function hasMissingCoords(cache: Pick<CacheRecord, "lat" | "lon">): boole
 }
 
 /** Last found at least `days` ago, or logged without ever being found. */
-export function isLongUnfound(cache: Pick<CacheRecord, "lastFoundDate" | "logCount">, days: number, now: number = Date.now()): boolean {
+export function isLongUnfound(
+  cache: Pick<CacheRecord, "lastFoundDate" | "logCount">,
+  days: number,
+  now: number = Date.now(),
+  daysOf: (text: string) => number | null = (text) => daysSince(text, now),
+): boolean {
   if (cache.lastFoundDate) {
-    const since = daysSince(cache.lastFoundDate, now);
+    const since = daysOf(cache.lastFoundDate);
     return since !== null && since >= days;
   }
   return cache.logCount > 0;
@@ -62,6 +67,14 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   };
   const issueCodes = new Set<string>();
   const positions = new Map<string, CacheRecord[]>();
+  // Import times and find dates repeat across many caches: each text is read once.
+  const dayCounts = new Map<string, number | null>();
+  const days = (text: string | null | undefined) => {
+    if (!text) return null;
+    let d = dayCounts.get(text);
+    if (d === undefined) dayCounts.set(text, (d = daysSince(text, now)));
+    return d;
+  };
   const file = (list: IssueList, cache: CacheRecord) => {
     lists[list].push(cache);
     issueCodes.add(cache.gcCode);
@@ -70,8 +83,8 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   for (const c of caches) {
     if (c.consecutiveDnfCount >= thresholds.dnfMinCount) file("dnfWarning", c);
     if (c.hasNeedsMaintenance) file("needsMaintenance", c);
-    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now)) file("longUnfound", c);
-    const stale = daysSince(c.importedAt, now);
+    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now, days)) file("longUnfound", c);
+    const stale = days(c.importedAt);
     if (stale !== null && stale >= thresholds.staleDays) file("staleData", c);
     if (c.archived && !c.found) file("archivedUnfound", c);
     if (!c.available && !c.archived && !c.found) file("disabledUnfound", c);
@@ -86,8 +99,8 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   }
 
   lists.dnfWarning.sort((a, b) => b.consecutiveDnfCount - a.consecutiveDnfCount || compareText(a.gcCode, b.gcCode));
-  lists.longUnfound.sort((a, b) => compareText(a.lastFoundDate, b.lastFoundDate));
-  lists.staleData.sort((a, b) => compareText(a.importedAt, b.importedAt));
+  sortByText(lists.longUnfound, (c) => c.lastFoundDate);
+  sortByText(lists.staleData, (c) => c.importedAt);
 
   const duplicateCoords: DuplicateCoordGroup[] = [];
   for (const [key, members] of positions) {

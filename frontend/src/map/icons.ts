@@ -64,3 +64,14 @@ export function clusterIcon(count: number): L.DivIcon {
 export function measureDotIcon(): L.DivIcon {
   return icon(el("div", "gc-measure-dot"), [12, 12], [6, 6]);
 }
+
+/** A tour stop: its number on the type colour; the selected stop larger. */
+export function tourStopIcon(number: number, cacheType: string, selected: boolean): L.DivIcon {
+  const marker = el("div", `tour-stop-marker${selected ? " is-selected" : ""}`, String(number));
+  marker.style.setProperty("--marker-color", cacheTypeBadge(cacheType).hex);
+  return selected ? icon(marker, [28, 28], [14, 14]) : icon(marker, [24, 24], [12, 12]);
+}
+
+export function tourHomeIcon(): L.DivIcon {
+  return icon(el("div", "tour-home-marker", "H"), [24, 24], [12, 12]);
+}

@@ -3,6 +3,7 @@
 #include "db/caches/edit_support.h"
 #include "gpx/text.h"
 #include "gpx/upsert/upsert_steps.h"
+#include "gpx/wpt_rules.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>
@@ -18,14 +19,6 @@ constexpr const char* kWaypointUpsert =
     "    comment = excluded.comment, url = excluded.url, updated_at = datetime('now')\n"
     // A waypoint stored for another cache stays where it is.
     "WHERE waypoints.parent_gc_code = excluded.parent_gc_code COLLATE NOCASE";
-
-bool marks_corrected_coordinates(const GpxWaypoint& waypoint) {
-    const std::string name = ascii_lower(waypoint.name);
-    constexpr auto npos = std::string::npos;
-    return name.find("corrected coordinates") != npos || name.find("korrigierte koordinaten") != npos ||
-           name == "original coordinates" ||
-           (waypoint.comment && ascii_lower(*waypoint.comment).find("corrected coordinates") != npos);
-}
 
 class WaypointWriter {
 public:
@@ -56,7 +49,7 @@ public:
             return;
         }
         const bool inserted = conn_.last_insert_rowid() != 0;
-        if (marks_corrected_coordinates(waypoint)) mark_parent(parent);
+        if (correction_marker(waypoint) != CorrectionMarker::None) mark_parent(parent);
         ++(inserted ? result.imported : result.updated);
     }
 

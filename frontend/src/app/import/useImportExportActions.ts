@@ -1,3 +1,4 @@
+import { copyGcCodes } from "./copyGcCodes";
 import { useCallback, useEffect, useRef, useState, type MutableRefObject } from "react";
 import { invoke, listen, openDialog, saveDialog, unlisten, type DialogFilter } from "../../host/adapter";
 import type { UiTextTable } from "../../i18n/uiTexts";
@@ -383,14 +384,7 @@ export function useImportExportActions(o: Options) {
   const handleCopyFilteredGcCodes = useCallback(async () => {
     latest.current.onCloseMenus();
     if (latest.current.exportCaches.length === 0) return;
-    const codes = getSortedExportGcCodes();
-    try {
-      if (!navigator.clipboard) throw latest.current.t.importCodesClipboardHint;
-      await navigator.clipboard.writeText(codes.join(", "));
-      latest.current.showToast("success", latest.current.t.toastCodesCopied(codes.length));
-    } catch (e) {
-      latest.current.showToast("error", errorText(e));
-    }
+    await copyGcCodes(getSortedExportGcCodes(), latest.current.t, latest.current.showToast);
   }, [getSortedExportGcCodes]);
 
   return {

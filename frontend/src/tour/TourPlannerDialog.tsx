@@ -1,0 +1,390 @@
+import { useEffect, useMemo, useRef, useState } from "react";
+import { ArrowDown, ArrowUp, ArrowUpDown, Copy, FileDown, GripVertical, Home, Maximize2, Route, Sparkles, Trash2 } from "lucide-react";
+import type { CacheRecord } from "../app/data/cacheRecord";
+import { copyGcCodes } from "../app/import/copyGcCodes";
+import { useEscapeKey } from "../app/keys/useEscapeKey";
+import { cacheTypeBadge } from "../domain/cacheTypes";
+import { compassPoint } from "../domain/geo";
+import { formatDistance, formatRating } from "../domain/numbers";
+import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
+import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
+import type { UiTextTable } from "../i18n/uiTexts";
+import { TourMap, type TourCache } from "./TourMap";
+import { exportTourGpx, exportTourHtml } from "./tourExports";
+import { ADD_SEARCH_LIMIT, FILTER_LOAD_LIMIT, formatDuration, optimizeTour, tourLegs, type TourPoint } from "./tourMath";
+
+export interface TourPlannerDialogProps {
+  open: boolean;
+  dbName: string;
+  allCaches: CacheRecord[];
+  filteredCaches: CacheRecord[];
+  selectedGcCodes: string[];
+  tourCodes: string[];
+  homeCoords: TourPoint | null;
+  lang: string;
+  t: UiTextTable;
+  onChangeTourCodes: (codes: string[]) => void;
+  onToast: (kind: "success" | "error", text: string) => void;
+  onClose: () => void;
+}
+
+const COPIED_MS = 1800;
+const SHOWN_SAVING_KM = 0.01;
+
+function moved<T>(list: readonly T[], from: number, to: number): T[] {
+  const next = [...list];
+  const [item] = next.splice(from, 1);
+  next.splice(to, 0, item);
+  return next;
+}
+
+/** The stop row under the pointer: the first whose vertical middle lies below it, else the last. */
+export function dropIndex(rowMiddles: readonly number[], pointerY: number): number {
+  const i = rowMiddles.findIndex((middle) => middle > pointerY);
+  return i === -1 ? rowMiddles.length - 1 : i;
+}
+
+/** The caches not in the tour whose code or name holds the text, in list order, at most 12. */
+export function addSearchHits(caches: readonly CacheRecord[], inTour: ReadonlySet<string>, text: string): CacheRecord[] {
+  const needle = text.trim().toLowerCase();
+  if (!needle) return [];
+  const hits: CacheRecord[] = [];
+  for (const c of caches) {
+    if (inTour.has(c.gcCode)) continue;
+    if (c.gcCode.toLowerCase().includes(needle) || c.name.toLowerCase().includes(needle)) hits.push(c);
+    if (hits.length >= ADD_SEARCH_LIMIT) break;
+  }
+  return hits;
+}
+
+function AddSearch({ caches, inTour, t, onAdd }: { caches: CacheRecord[]; inTour: ReadonlySet<string>; t: UiTextTable; onAdd: (code: string) => void }) {
+  const [text, setText] = useState("");
+  const [listOpen, setListOpen] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!listOpen) return;
+    const onDown = (e: MouseEvent) => {
+      if (!box.current?.contains(e.target as Node)) setListOpen(false);
+    };
+    document.addEventListener("mousedown", onDown);
+    return () => document.removeEventListener("mousedown", onDown);
+  }, [listOpen]);
+  const hits = useMemo(() => addSearchHits(caches, inTour, text), [caches, inTour, text]);
+  return (
+    <div className="tour-add" ref={box}>
+      <input
+        className="modal-input"
+        data-testid="tour-add-input"
+        value={text}
+        placeholder={t.tourAddCachePlaceholder}
+        onChange={(e) => {
+          setText(e.target.value);
+          setListOpen(true);
+        }}
+        onFocus={() => setListOpen(true)}
+      />
+      {listOpen && text.trim() !== "" && (
+        <div className="tour-add-list">
+          {hits.length === 0 && <div className="tour-add-empty">{t.tourAddNoMatches}</div>}
+          {hits.map((c) => {
+            const badge = cacheTypeBadge(c.cacheType);
+            return (
+              <button
+                key={c.gcCode}
+                type="button"
+                className="tour-add-hit"
+                onClick={() => {
+                  onAdd(c.gcCode);
+                  setText("");
+                  setListOpen(false);
+                }}
+              >
+                <span className={`type-badge ${badge.colorClass}`}>{badge.short}</span>
+                <span className="mono">{c.gcCode}</span>
+                <span className="tour-add-name">{c.name}</span>
+              </button>
+            );
+          })}
+        </div>
+      )}
+    </div>
+  );
+}
+
+/** Orders caches into a tour, shows its legs and map, shortens it and exports it. */
+export function TourPlannerDialog(props: TourPlannerDialogProps) {
+  const { open, t, lang, tourCodes, homeCoords, onChangeTourCodes, onToast, onClose } = props;
+  const [name, setName] = useState("");
+  const [fromHome, setFromHome] = useState(true);
+  const [roundTrip, setRoundTrip] = useState(false);
+  const [keepFirst, setKeepFirst] = useState(false);
+  const [selected, setSelected] = useState<string | null>(null);
+  const [savedKm, setSavedKm] = useState<number | null>(null);
+  const [exporting, setExporting] = useState(false);
+  const [copied, setCopied] = useState(false);
+  const [drag, setDrag] = useState<{ from: number; to: number } | null>(null);
+  const [panTo, setPanTo] = useState<TourPoint | null>(null);
+  const [fitRequest, setFitRequest] = useState(0);
+  const rows = useRef<HTMLDivElement>(null);
+  const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useEffect(() => {
+    if (!open) return;
+    setName((n) => (n.trim() === "" ? (props.dbName ? `Tour ${props.dbName}` : "Geocaching Tour") : n));
+    if (!homeCoords) setFromHome(false);
+    // Only on opening: the name and the switch are the user's while the dialog is open.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [open]);
+  useEffect(() => () => void (copiedTimer.current && clearTimeout(copiedTimer.current)), []);
+  useEscapeKey(open, onClose);
+
+  const byCode = useMemo(() => new Map(props.allCaches.map((c) => [c.gcCode, c])), [props.allCaches]);
+  const stops = useMemo(() => tourCodes.map((code) => byCode.get(code)).filter((c): c is CacheRecord => c !== undefined), [tourCodes, byCode]);
+  const inTour = useMemo(() => new Set(tourCodes), [tourCodes]);
+  const start = fromHome && homeCoords ? homeCoords : null;
+  const legs = useMemo(() => tourLegs<TourCache>(stops, start, roundTrip), [stops, start, roundTrip]);
+  const codes = stops.map((s) => s.gcCode);
+  const km = (v: number) => formatDistance(v, lang);
+
+  if (!open) return null;
+
+  const setStops = (next: string[]) => {
+    onChangeTourCodes(next);
+    setSavedKm(null);
+  };
+  const moveStop = (from: number, to: number) => setStops(moved(codes, from, to));
+  const remove = (code: string) => {
+    setStops(codes.filter((c) => c !== code));
+    if (selected === code) setSelected(null);
+  };
+  const selectStop = (code: string, pan: boolean) => {
+    setSelected(code);
+    const c = byCode.get(code);
+    if (pan && c) setPanTo({ lat: c.lat, lon: c.lon });
+    if (!pan) rows.current?.querySelector(`[data-code="${code}"]`)?.scrollIntoView?.({ block: "nearest" });
+  };
+  const optimize = () => {
+    const r = optimizeTour(stops, { startPoint: start, roundTrip, keepFirstFixed: keepFirst });
+    onChangeTourCodes(r.stops.map((s) => s.gcCode));
+    setSavedKm(r.savedKm);
+    onToast("success", r.savedKm > SHOWN_SAVING_KM ? t.tourOptimizedSavedToast(km(r.savedKm)) : t.tourOptimizedAlreadyBestToast);
+  };
+  const runExport = async (run: typeof exportTourGpx) => {
+    setExporting(true);
+    try {
+      await run({ codes, tourName: name, dbName: props.dbName, lang, t, onToast });
+    } finally {
+      setExporting(false);
+    }
+  };
+  const copy = async () => {
+    if (!(await copyGcCodes(codes, t, onToast))) return;
+    setCopied(true);
+    if (copiedTimer.current) clearTimeout(copiedTimer.current);
+    copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
+  };
+
+  const startDrag = (from: number, e: React.PointerEvent) => {
+    e.preventDefault();
+    let to = from;
+    setDrag({ from, to });
+    const onMove = (ev: PointerEvent) => {
+      const middles = [...(rows.current?.querySelectorAll<HTMLElement>(".tour-stop-row") ?? [])].map((r) => {
+        const b = r.getBoundingClientRect();
+        return b.top + b.height / 2;
+      });
+      to = dropIndex(middles, ev.clientY);
+      setDrag({ from, to });
+    };
+    const onEnd = () => {
+      window.removeEventListener("pointermove", onMove);
+      window.removeEventListener("pointerup", onEnd);
+      window.removeEventListener("pointercancel", onEnd);
+      setDrag(null);
+      if (to !== from) moveStop(from, to);
+    };
+    window.addEventListener("pointermove", onMove);
+    window.addEventListener("pointerup", onEnd);
+    window.addEventListener("pointercancel", onEnd);
+  };
+
+  const loadFilteredCount = Math.min(props.filteredCaches.length, FILTER_LOAD_LIMIT);
+  const showSaving = savedKm !== null && savedKm > SHOWN_SAVING_KM;
+  const legLine = (leg: number, bearing: number | null, cumulative: number) => `+${km(leg)}${bearing !== null ? ` ${compassPoint(bearing, lang)}` : ""} · Σ ${km(cumulative)}`;
+
+  return (
+    <ModalBackdrop id="tour-backdrop" onPress={onClose}>
+      <div className="modal-card tour-modal" role="dialog" aria-modal="true" aria-labelledby="tour-modal-title" data-testid="tour-dialog">
+        <ModalTitleBar titleId="tour-modal-title" icon={Route} closeLabel={t.close} onClose={onClose}>
+            {t.tourModalTitle}
+            {stops.length > 0 && <span className="tour-header-count">{`${t.tourStopsCount(stops.length)} · ${km(legs.totalKm)}`}</span>}
+        </ModalTitleBar>
+        <div className="tour-body">
+          <div className="tour-side">
+            <label className="tour-name">
+              <span>{t.tourNameLabel}</span>
+              <input className="modal-input" data-testid="tour-name" value={name} placeholder={t.tourNamePlaceholder} onChange={(e) => setName(e.target.value)} />
+            </label>
+            <div className="tour-load">
+              {props.selectedGcCodes.length > 0 && (
+                <button type="button" className="btn btn-secondary btn-xs" title={t.tourLoadSelectedTitle} onClick={() => setStops([...props.selectedGcCodes])}>
+                  {t.tourLoadSelected(props.selectedGcCodes.length)}
+                </button>
+              )}
+              <button
+                type="button"
+                className="btn btn-secondary btn-xs"
+                title={t.tourLoadFilteredTitle}
+                disabled={loadFilteredCount === 0}
+                onClick={() => setStops(props.filteredCaches.slice(0, FILTER_LOAD_LIMIT).map((c) => c.gcCode))}
+              >
+                {t.tourLoadFiltered(loadFilteredCount)}
+              </button>
+              <button
+                type="button"
+                className="btn btn-secondary btn-xs"
+                title={t.tourClearTitle}
+                disabled={stops.length === 0}
+                onClick={() => {
+                  setStops([]);
+                  setSelected(null);
+                }}
+              >
+                {t.tourClearBtn}
+              </button>
+            </div>
+            <AddSearch
+              caches={props.allCaches}
+              inTour={inTour}
+              t={t}
+              onAdd={(code) => {
+                setStops([...codes, code]);
+                setSelected(code);
+              }}
+            />
+            <div className="tour-options">
+              {homeCoords && (
+                <label>
+                  <input type="checkbox" checked={fromHome} onChange={(e) => setFromHome(e.target.checked)} /> {t.tourStartFromHome}
+                </label>
+              )}
+              <label>
+                <input type="checkbox" checked={roundTrip} onChange={(e) => setRoundTrip(e.target.checked)} /> {t.tourRoundTrip}
+              </label>
+              <label>
+                <input type="checkbox" checked={keepFirst} onChange={(e) => setKeepFirst(e.target.checked)} /> {t.tourKeepFirstFixed}
+              </label>
+            </div>
+            <div className="tour-actions">
+              <button type="button" className="btn btn-primary btn-xs" title={t.tourOptimizeTitle} disabled={stops.length < 3} onClick={optimize}>
+                <Sparkles size={13} aria-hidden />
+                {t.tourOptimizeBtn}
+              </button>
+              <button type="button" className="btn btn-secondary btn-xs" title={t.tourReverseTitle} disabled={stops.length < 2} onClick={() => setStops([...codes].reverse())}>
+                <ArrowUpDown size={13} aria-hidden />
+                {t.tourReverseBtn}
+              </button>
+            </div>
+            <div className="tour-stops" ref={rows} data-testid="tour-stops">
+              {stops.length === 0 && <p className="tour-empty">{t.tourEmptyHint}</p>}
+              {start && stops.length > 0 && (
+                <div className="tour-start-row">
+                  <Home size={13} aria-hidden /> {t.tourStartHomeRow}
+                </div>
+              )}
+              {legs.stops.map((s, i) => {
+                const c = s.cache;
+                const classes = ["tour-stop-row"];
+                if (c.gcCode === selected) classes.push("is-selected");
+                if (drag && drag.to === i && drag.from !== i) classes.push("is-drop-target");
+                if (drag && drag.from === i) classes.push("is-dragged");
+                return (
+                  <div key={c.gcCode} className={classes.join(" ")} data-code={c.gcCode} onClick={() => selectStop(c.gcCode, true)}>
+                    <span className="tour-drag-handle" title={t.tourDragHandleTitle} onPointerDown={(e) => startDrag(i, e)}>
+                      <GripVertical size={13} aria-hidden />
+                    </span>
+                    <span className="tour-stop-number" ref={(el) => el?.style.setProperty("--marker-color", cacheTypeBadge(c.cacheType).hex)}>
+                      {i + 1}
+                    </span>
+                    <span className="tour-stop-text">
+                      <span>
+                        <span className="mono">{c.gcCode}</span> {c.name}
+                      </span>
+                      <small>
+                        {`D ${formatRating(c.difficulty)} / T ${formatRating(c.terrain)}`}
+                        {s.legKm !== null && ` · ${legLine(s.legKm, s.bearingDeg, s.cumulativeKm)}`}
+                      </small>
+                    </span>
+                    <span className="tour-stop-buttons" onClick={(e) => e.stopPropagation()}>
+                      <button type="button" className="icon-btn" title={t.tourMoveUp} aria-label={t.tourMoveUp} disabled={i === 0} onClick={() => moveStop(i, i - 1)}>
+                        <ArrowUp size={13} aria-hidden />
+                      </button>
+                      <button type="button" className="icon-btn" title={t.tourMoveDown} aria-label={t.tourMoveDown} disabled={i === stops.length - 1} onClick={() => moveStop(i, i + 1)}>
+                        <ArrowDown size={13} aria-hidden />
+                      </button>
+                      <button type="button" className="icon-btn" title={t.tourRemoveStop} aria-label={t.tourRemoveStop} onClick={() => remove(c.gcCode)}>
+                        <Trash2 size={13} aria-hidden />
+                      </button>
+                    </span>
+                  </div>
+                );
+              })}
+              {legs.returnLegKm !== null && (
+                <div className="tour-return-row">{`${t.tourReturnLegLabel}: ${legLine(legs.returnLegKm, legs.returnBearingDeg, legs.totalKm)}`}</div>
+              )}
+            </div>
+          </div>
+          <div className="tour-map-pane">
+            <TourMap
+              legs={legs}
+              start={start}
+              roundTrip={roundTrip}
+              selectedCode={selected}
+              fitKey={`${codes.join(",")}|${fromHome}`}
+              fitRequest={fitRequest}
+              panTo={panTo}
+              legText={km}
+              t={t}
+              onSelect={(code) => selectStop(code, false)}
+            />
+            {stops.length > 0 && (
+              <button type="button" className="icon-btn tour-fit-btn" title={t.tourFitMapTitle} aria-label={t.tourFitMapTitle} onClick={() => setFitRequest((n) => n + 1)}>
+                <Maximize2 size={14} aria-hidden />
+              </button>
+            )}
+          </div>
+        </div>
+        <div className="tour-summary" data-testid="tour-summary">
+          <span>
+            {t.tourSummaryStops}: <strong>{stops.length}</strong>
+          </span>
+          <span>
+            {t.tourSummaryDistance}: <strong>{km(legs.totalKm)}</strong>
+          </span>
+          <span>
+            {t.tourSummaryWalkTime}: <strong>{`~${formatDuration(legs.walkMinutes, lang)}`}</strong>
+          </span>
+          {showSaving && (
+            <span className="tour-saved">
+              {t.tourSummarySaved}: <strong>{`\u2212${km(savedKm)}`}</strong>
+            </span>
+          )}
+        </div>
+        <div className="modal-footer">
+          <button type="button" className="btn btn-secondary btn-sm" disabled={stops.length === 0} onClick={() => void copy()}>
+            <Copy size={13} aria-hidden />
+            {copied ? t.statsCopiedShort : t.tourCopyCodesBtn}
+          </button>
+          <button type="button" className="btn btn-secondary btn-sm" disabled={stops.length === 0 || exporting} onClick={() => void runExport(exportTourHtml)}>
+            <FileDown size={13} aria-hidden />
+            {t.tourExportHtmlBtn}
+          </button>
+          <button type="button" className="btn btn-primary btn-sm" disabled={stops.length === 0 || exporting} onClick={() => void runExport(exportTourGpx)}>
+            <FileDown size={13} aria-hidden />
+            {t.tourExportGpxBtn}
+          </button>
+        </div>
+      </div>
+    </ModalBackdrop>
+  );
+}

@@ -1,0 +1,101 @@
+#include "gpx/streamed_write.h"
+
+#include "db/caches/edit_support.h"
+#include "util/handoff_queue.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace sorvane::gpx {
+namespace {
+
+// Batches the reader may run ahead of the writer (a batch is about 256 KiB of the file).
+constexpr std::size_t kBatchesAhead = 8;
+
+struct CacheBatch {
+    std::vector<GpxCache> caches;
+    std::size_t estimate = 0;
+};
+
+// The reading thread, stopped and joined however the writing ends.
+class FileReader {
+public:
+    FileReader(const std::filesystem::path& path, const std::optional<std::string>& cacher_name)
+        : queue_(kBatchesAhead), thread_([this, path, cacher_name] { read(path, cacher_name); }) {}
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader() {
+        if (thread_.joinable()) {
+            queue_.cancel();
+            thread_.join();
+        }
+    }
+
+    std::optional<CacheBatch> next() { return queue_.pop(); }
+
+    // After next() answered nothing: how the reading ended (rethrows its failure).
+    GpxStreamEnd finish() {
+        thread_.join();
+        if (failure_) std::rethrow_exception(failure_);
+        return std::move(end_);
+    }
+
+private:
+    void read(const std::filesystem::path& path, const std::optional<std::string>& cacher_name) {
+        try {
+            end_ = stream_gpx_file(path, cacher_name, [this](std::vector<GpxCache>&& caches, std::size_t estimate) {
+                return queue_.push({std::move(caches), estimate});
+            });
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        queue_.close();
+    }
+
+    HandoffQueue<CacheBatch> queue_;
+    GpxStreamEnd end_;
+    std::exception_ptr failure_;
+    std::thread thread_;  // last: starts once the members it uses exist
+};
+
+}  // namespace
+
+std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,
+                                                     const std::optional<std::string>& cacher_name,
+                                                     const SavingProgress& on_saving) {
+    FileReader reader(path, cacher_name);
+    std::unique_ptr<db::Transaction> transaction;
+    std::optional<CacheUpsert> upsert;
+    StreamedFileWrite result;
+    std::vector<std::string> warnings;
+    std::size_t written = 0, total = 0;
+    while (std::optional<CacheBatch> batch = reader.next()) {
+        if (!transaction) {
+            transaction = caches::begin_transaction(conn);
+            on_saving(0, batch->estimate);
+            upsert.emplace(conn);
+        }
+        for (const GpxCache& cache : batch->caches) {
+            result.caches.counts.add(upsert->upsert(cache, warnings));
+            ++written;
+            total = std::max(written, batch->estimate);
+            on_saving(written, total);
+        }
+    }
+    GpxStreamEnd end = reader.finish();
+    if (!end.complete) return std::nullopt;
+    if (transaction) {
+        upsert.reset();
+        caches::commit_transaction(*transaction);
+        if (total != written) on_saving(written, written);
+    }
+    result.caches.warnings = std::move(warnings);
+    result.cache_count = written;
+    result.waypoints = std::move(end.waypoints);
+    result.skipped = end.skipped;
+    return result;
+}
+
+}  // namespace sorvane::gpx

@@ -1,0 +1,38 @@
+#pragma once
+// Writes the caches of one GPX file while the rest of the file is still being
+// read: a reader thread hands batches of records over (stream_gpx_file), the
+// calling thread merges them through the shared upsert in one transaction.
+// What stays is what read_gpx_file followed by write_imported_caches leaves.
+//
+//   auto written = gpx::write_while_reading(conn, path, cacher_name, on_saving);
+//   if (!written) { /* read the file whole, then write it */ }
+#include "db/sqlite.h"
+#include "gpx/gpx_parser.h"
+#include "gpx/upsert/cache_upsert.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace sorvane::gpx {
+
+struct StreamedFileWrite {
+    CacheWriteResult caches;  // committed
+    std::size_t cache_count = 0;
+    std::vector<GpxWaypoint> waypoints;
+    std::uint64_t skipped = 0;
+};
+
+// Caches written so far and the file's caches (an estimate until the file is read).
+using SavingProgress = std::function<void(std::size_t written, std::size_t total)>;
+
+// The caller holds the application-state lock for the whole call. Absent when
+// the file must be read whole (nothing of it stays written then). Throws
+// GpxReadError for a file that cannot be read and UserError when a cache cannot
+// be written; nothing of the file stays written either way.
+std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,
+                                                     const std::optional<std::string>& cacher_name,
+                                                     const SavingProgress& on_saving);
+
+}  // namespace sorvane::gpx

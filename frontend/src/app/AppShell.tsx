@@ -324,6 +324,7 @@ export function AppShell() {
             t={t}
             onShowInTable={showInTable}
             onBackToCaches={tabs.showCaches}
+            onToast={showToast}
           />
         }
         databasesMounted={tabs.databasesMounted}

@@ -25,12 +25,12 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1244);
+    expect(de).toHaveLength(1311);
     expect(counts).toEqual({
-      string: 1043,
-      list: 1,
-      "formatter/1": 139,
-      "formatter/2": 36,
+      string: 1100,
+      list: 2,
+      "formatter/1": 147,
+      "formatter/2": 37,
       "formatter/3": 18,
       "formatter/4": 3,
       "formatter/5": 3,

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { CacheRecord } from "../app/data/cacheRecord";
-import { deferred, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
 import { StatisticsTab, type StatisticsTabProps } from "./StatisticsTab";
@@ -30,6 +30,7 @@ function props(patch: Partial<StatisticsTabProps>): StatisticsTabProps {
     t,
     onShowInTable: () => undefined,
     onBackToCaches: () => undefined,
+    onToast: () => undefined,
     ...patch,
   };
 }
@@ -113,5 +114,116 @@ describe("StatisticsTab", () => {
   it("no request without an open collection", () => {
     render(<StatisticsTab {...props({ dbStatus: { activePath: null, activeName: null, cacheCount: 0 }, caches: caches(1, 1) })} />);
     expect(host.calls).not.toContain("get_own_log_stats");
+  });
+
+  describe("the cards after the key figures", () => {
+    const rich = () => [
+      testCache({ id: 1, gcCode: "GCA1", name: "Gipfel", found: true, foundDate: "2023-05-01", placedDate: "2005-02-03", elevation: 1210, lat: 50.5, lon: 8.5, owner: "Alice", favoritePoints: 7, country: "Deutschland", state: "Hessen", attributes: [{ attributeId: 1, inc: true }] }),
+      testCache({ id: 2, gcCode: "GCA2", name: "Tal", found: true, foundDate: "2024-06-02", placedDate: "2010-07-08", elevation: 95, lat: 49.5, lon: 7.5, owner: "Bob", favoritePoints: 0, country: "Deutschland", attributes: [{ attributeId: 6, inc: false }] }),
+    ];
+
+    it("show the tier badge, the elevation figure and opening a find from it", () => {
+      const shown: string[] = [];
+      render(<StatisticsTab {...props({ caches: rich(), homeCoords: { lat: 50, lon: 8 }, onShowInTable: (gc) => shown.push(gc) })} />);
+      const badges = screen.getByTestId("stats-badges").textContent ?? "";
+      expect(badges).toContain("Bronze");
+      expect(badges).toContain("1 Region");
+      expect(screen.getByTestId("stats-kpis").textContent).toContain("1.210 m max");
+      fireEvent.click(within(screen.getByTestId("stats-kpis")).getByText("▼ 95 m"));
+      expect(shown).toEqual(["GCA2"]);
+      expect(screen.getByTestId("stats-distance").textContent).toContain("Weitester Fund");
+      expect(screen.getByTestId("stats-compass").querySelectorAll("path.stats-compass-wedge").length).toBeGreaterThan(0);
+    });
+
+    it("a year's column opens its months, a second click closes them", () => {
+      render(<StatisticsTab {...props({ caches: rich() })} />);
+      const years = screen.getByTestId("stats-years");
+      fireEvent.click(within(years).getByLabelText("2024"));
+      expect(screen.getByTestId("stats-year-months").textContent).toContain("2024: 1 Fund nach Monat");
+      fireEvent.click(within(years).getByLabelText("2024"));
+      expect(screen.queryByTestId("stats-year-months")).toBeNull();
+    });
+
+    it("without home the compass card asks for it and still lists the extremes", () => {
+      render(<StatisticsTab {...props({ caches: rich() })} />);
+      const card = screen.getByTestId("stats-compass");
+      expect(card.textContent).toContain("Lege in den Einstellungen Home-Koordinaten fest");
+      expect(card.textContent).toContain("Nördlichster");
+      expect(card.textContent).toContain("GCA1 · N 50° 30.000");
+    });
+
+    it("the attribute switch shows only included or only excluded attributes", () => {
+      render(<StatisticsTab {...props({ caches: rich() })} />);
+      const card = screen.getByTestId("stats-attributes");
+      expect(card.querySelectorAll(".stats-bar-row")).toHaveLength(2);
+      fireEvent.click(within(screen.getByTestId("stats-attr-mode")).getByText("Nein"));
+      expect(card.querySelectorAll(".stats-bar-row")).toHaveLength(1);
+      expect(card.querySelector("[title$='(Nein)']")).not.toBeNull();
+    });
+
+    it("the map tooltip names the country under the pointer with its finds and regions", () => {
+      render(<StatisticsTab {...props({ caches: rich() })} />);
+      const map = screen.getByTestId("stats-country-map");
+      fireEvent.mouseMove(map.querySelector("path.is-found")!, { clientX: 20, clientY: 20 });
+      expect(screen.getByTestId("stats-map-tip").textContent).toBe("Deutschland: 2 Funde (100,0 %) · 1 Region");
+      fireEvent.mouseLeave(map.querySelector("path.is-found")!);
+      expect(screen.queryByTestId("stats-map-tip")).toBeNull();
+      expect(screen.getByTestId("stats-map-legend").querySelectorAll(".stats-map-swatch")).toHaveLength(5);
+    });
+  });
+
+  describe("the export dialog", () => {
+    const found = () => caches(3, 3, { country: "Deutschland" });
+
+    it("disables both buttons when only an unavailable switch is on", () => {
+      render(<StatisticsTab {...props({ caches: found() })} />);
+      fireEvent.click(screen.getByText("HTML exportieren"));
+      const dialog = screen.getByRole("dialog");
+      const copy = within(dialog).getByText("Profil-HTML").closest("button")!;
+      const save = dialog.querySelector<HTMLButtonElement>("#stats-export-html")!;
+      expect(copy.disabled).toBe(false);
+      fireEvent.click(within(dialog).getByText("Keine"));
+      expect(copy.disabled).toBe(true);
+      const ownLogs = dialog.querySelector<HTMLInputElement>("input[name=includeOwnLogs]")!;
+      expect(ownLogs.disabled).toBe(true);
+      expect(ownLogs.closest("label")?.textContent).toContain("Keine eigenen Fund-Logs in DB");
+      expect(save.disabled).toBe(true);
+      fireEvent.click(dialog.querySelector("input[name=includeTypes]")!);
+      expect(copy.disabled).toBe(false);
+      expect(save.disabled).toBe(false);
+      expect(screen.getByTestId("stats-export-size").textContent).toMatch(/^[\d.]+ Zeichen \(\d+,\d KB\)$/);
+    });
+
+    it("saves the page under the default name through the dialog queue and closes", async () => {
+      const written: Array<Record<string, unknown>> = [];
+      const toasts: string[] = [];
+      resetHost({ get_own_log_stats: () => emptyOwn, export_stats_html_file: (a) => (written.push(a!), a!.path) });
+      host.dialogAnswers.push("/tmp/out/stats.html");
+      render(<StatisticsTab {...props({ caches: found(), dbStatus: { activePath: "/d/x.db", activeName: "", cacheCount: 3 }, onToast: (_k, text) => toasts.push(text) })} />);
+      fireEvent.click(screen.getByText("HTML exportieren"));
+      await act(async () => fireEvent.click(screen.getByRole("dialog").querySelector("#stats-export-html")!));
+      expect(fakeAdapter.saveDialog).toHaveBeenLastCalledWith(expect.objectContaining({ defaultPath: "geocaches_statistics.html", title: "HTML-Statistik speichern" }));
+      expect(written).toHaveLength(1);
+      expect(written[0].path).toBe("/tmp/out/stats.html");
+      expect(String(written[0].content)).toMatch(/^<!DOCTYPE html>\n<html lang="de">/);
+      expect(toasts).toEqual(["HTML-Statistik erfolgreich gespeichert."]);
+      expect(screen.queryByRole("dialog")).toBeNull();
+    });
+
+    it("a failed write shows the back end's text and keeps the dialog", async () => {
+      const toasts: string[] = [];
+      resetHost({
+        get_own_log_stats: () => emptyOwn,
+        export_stats_html_file: () => {
+          throw "HTML-Statistik konnte nicht gespeichert werden: No such file or directory";
+        },
+      });
+      host.dialogAnswers.push("/nope/stats.html");
+      render(<StatisticsTab {...props({ caches: found(), onToast: (_k, text) => toasts.push(text) })} />);
+      fireEvent.click(screen.getByText("HTML exportieren"));
+      await act(async () => fireEvent.click(screen.getByRole("dialog").querySelector("#stats-export-html")!));
+      expect(toasts).toEqual(["HTML-Statistik konnte nicht gespeichert werden: No such file or directory"]);
+      expect(screen.getByRole("dialog")).toBeTruthy();
+    });
   });
 });

@@ -1,6 +1,6 @@
 // The statistics tab: the scope, the find statistics and the own-log figures
 // in cards. Its state lives as long as the tab is open.
-import { useMemo, useState } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { isLabType } from "../domain/cacheTypes";
 import type { UiTextTable } from "../i18n/uiTexts";
@@ -8,12 +8,19 @@ import { computeFindStatistics } from "./findStatistics";
 import type { HomePoint } from "./findStatisticsTypes";
 import { StatsBars } from "./StatsBars";
 import { StatsCalendar } from "./StatsCalendar";
-import { StatsCountries } from "./StatsCountries";
+import { StatsBadges } from "./StatsBadges";
+import { StatsCountriesAndContainers } from "./StatsCountriesAndContainers";
+import { StatsDetailsPanel } from "./StatsDetailsPanel";
 import { StatsMatrix } from "./StatsMatrix";
-import { StatsOwnLogCard } from "./StatsOwnLogCard";
 import { StatsStreaksAndMilestones } from "./StatsStreaksAndMilestones";
+import { StatsTimeCharts } from "./StatsTimeCharts";
+import { StatsYears } from "./StatsYears";
+import { formatElevation } from "../domain/numbers";
 import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsFormat";
 import { useOwnLogStats } from "./useOwnLogStats";
+import { useStatsExport } from "./useStatsExport";
+import { StatsExportDialog } from "./StatsExportDialog";
+import type { ToastKind } from "../app/toast/useToast";
 
 export interface StatisticsTabProps {
   dbStatus: { activePath: string | null; activeName: string | null; cacheCount: number };
@@ -27,9 +34,10 @@ export interface StatisticsTabProps {
   t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
   onBackToCaches: () => void;
+  onToast: (kind: ToastKind, text: string) => void;
 }
 
-function Kpi({ label, value, sub }: { label: string; value: string; sub?: string }) {
+function Kpi({ label, value, sub }: { label: string; value: string; sub?: ReactNode }) {
   return (
     <div className="stats-kpi">
       <span className="stats-kpi-label">{label}</span>
@@ -61,6 +69,16 @@ export function StatisticsTab(props: StatisticsTabProps) {
     gcCodes: filteredFoundCodes,
   });
 
+  const exp = useStatsExport({
+    stats,
+    ownLogStats,
+    cacherName: props.cacherName,
+    activeName: dbStatus.activeName,
+    lang,
+    t,
+    onToast: props.onToast,
+  });
+
   const allFound = caches.filter((c) => c.found).length;
   const lowFound = caches.length > 0 && allFound / caches.length < 0.7;
   const head = (
@@ -68,6 +86,16 @@ export function StatisticsTab(props: StatisticsTabProps) {
       <h2>{t.statsTitle}</h2>
       {dbStatus.activeName && <span className="stats-db-pill">{dbStatus.activeName}</span>}
       <span className="stats-head-spacer" />
+      {stats.totalFound > 0 && (
+        <>
+          <button type="button" className="btn" id="stats-profile-html" title={t.statsCopyProfileHtmlTitle} onClick={() => exp.setDialogOpen(true)}>
+            {exp.copied ? t.statsCopiedShort : t.statsCopyProfileHtmlBtn}
+          </button>
+          <button type="button" className="btn" id="stats-open-export" title={t.statsExportHtmlTitle} disabled={exp.exporting} onClick={() => exp.setDialogOpen(true)}>
+            {t.statsExportHtmlBtn}
+          </button>
+        </>
+      )}
       <button type="button" className="btn" onClick={onBackToCaches}>
         {t.statsBackToCaches}
       </button>
@@ -142,13 +170,44 @@ export function StatisticsTab(props: StatisticsTabProps) {
           value={formatCount(stats.byType.length, lang)}
           sub={stats.byType[0] ? `${stats.byType[0].meta.short}: ${formatCount(stats.byType[0].count, lang)}` : undefined}
         />
+        {stats.elevationCount > 0 && stats.highestCache && stats.lowestCache && (
+          <Kpi
+            label={t.statsKpiElevation}
+            value={`${formatElevation(stats.highestCache.elevation, lang)} max`}
+            sub={
+              <>
+                <button type="button" className="stats-link" onClick={() => onShowInTable(stats.highestCache!.gcCode)}>{`▲ ${stats.highestCache.gcCode}`}</button>{" "}
+                <button type="button" className="stats-link" onClick={() => onShowInTable(stats.lowestCache!.gcCode)}>{`▼ ${formatElevation(stats.lowestCache.elevation, lang)}`}</button>
+                {` Ø ${formatElevation(stats.elevationAvg, lang)}`}
+              </>
+            }
+          />
+        )}
       </div>
+      <StatsBadges stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsBars stats={stats} lang={lang} t={t} />
       <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsCountries key={`k-${scope}`} stats={stats} lang={lang} t={t} />
-      <StatsOwnLogCard own={ownLogStats} loading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsCountriesAndContainers key={`k-${scope}`} stats={stats} lang={lang} t={t} />
+      <StatsYears key={`y-${scope}`} stats={stats} lang={lang} t={t} />
+      <StatsTimeCharts stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsExportDialog
+        open={exp.dialogOpen}
+        stats={stats}
+        ownLogStats={ownLogStats}
+        cacherName={props.cacherName}
+        options={exp.options}
+        exporting={exp.exporting}
+        copied={exp.copied}
+        lang={lang}
+        t={t}
+        onChangeOptions={exp.setOptions}
+        onCopyProfileHtml={exp.copyProfileHtml}
+        onExportStandaloneHtml={exp.exportStandaloneHtml}
+        onClose={() => exp.setDialogOpen(false)}
+      />
     </div>
   );
 }

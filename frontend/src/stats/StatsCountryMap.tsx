@@ -1,14 +1,21 @@
-// The map of found countries, Europe or the world, coloured by heat level.
-import { useMemo, useState } from "react";
-import {
-  aggregateCountryFinds,
-  choroplethLevel,
-  loadCountryShapes,
-  matchCountryKey,
-} from "../domain/countries";
+// The map of found countries, Europe or the world, coloured by heat level,
+// with a tooltip under the pointer and a legend.
+import { useMemo, useRef, useState, type MouseEvent } from "react";
+import { loadCountryShapes, matchCountryKey } from "../domain/countries";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { StatsCard } from "./StatsParts";
+import {
+  MAP_VIEW_BOX,
+  aggregateStatsCountries,
+  countryMapElements,
+  countryMapLabel,
+  largestOfView,
+  tooltipPosition,
+  type MapElement,
+  type MapView,
+} from "./countryMapModel";
+import { formatCount } from "./statsFormat";
 
 interface Props {
   stats: FindStatistics;
@@ -19,60 +26,72 @@ interface Props {
 }
 
 export function StatsCountryMap({ stats, lang, t, selected, onSelect }: Props) {
-  const shapes = loadCountryShapes();
-  const agg = useMemo(
-    () => aggregateCountryFinds(stats.byCountry.map((c) => ({ country: c.country, count: c.count, pct: c.pct, stateCount: c.states.length }))),
-    [stats.byCountry],
-  );
-  const [view, setView] = useState<"europe" | "world">(() => (agg.hasEuropeanFinds ? "europe" : "world"));
+  const agg = useMemo(() => aggregateStatsCountries(stats), [stats]);
+  const [view, setView] = useState<MapView>(() => (agg.hasEuropeanFinds ? "europe" : "world"));
+  const [tip, setTip] = useState<{ text: string; left: number; top: number } | null>(null);
+  const box = useRef<HTMLDivElement>(null);
+  const elements = useMemo(() => countryMapElements(view, agg, lang), [view, agg, lang]);
   const europe = view === "europe";
-  const largest = europe ? agg.maxEuropeCount : agg.maxWorldCount;
   const selectedKey = selected ? matchCountryKey(selected) : null;
-  const name = (s: { nameDe: string; nameEn: string }) => (lang === "de" ? s.nameDe : s.nameEn);
-  const classes = (key: string) => {
-    const count = agg.byKey.get(key)?.count ?? 0;
-    return `lvl-${choroplethLevel(count, largest)}${count > 0 ? " is-found" : ""}${key === selectedKey ? " is-selected" : ""}`;
+  const classes = (el: MapElement) => `lvl-${el.level}${el.found ? " is-found" : ""}${el.key === selectedKey ? " is-selected" : ""}`;
+  const click = (el: MapElement) => {
+    if (el.found) onSelect(el.found.rawName === selected ? null : el.found.rawName);
   };
-  const title = (key: string, label: string) => {
-    const a = agg.byKey.get(key);
-    return a && a.count > 0 ? `${label}: ${a.count} ${t.statsMapFindsLabel} (${a.pct.toFixed(1)} %)` : `${label}: ${t.statsMapNoFinds}`;
+  const hover = (el: MapElement, e: MouseEvent) => {
+    const rect = box.current?.getBoundingClientRect();
+    if (!rect) return;
+    const pos = tooltipPosition(e.clientX - rect.left, e.clientY - rect.top, rect.width, rect.height);
+    setTip({ text: countryMapLabel(el, lang, t, true), ...pos });
   };
-  const click = (key: string) => {
-    const a = agg.byKey.get(key);
-    if (a && a.count > 0) onSelect(a.rawName === selected ? null : a.rawName);
+  const choose = (v: MapView) => {
+    setView(v);
+    setTip(null);
   };
-  const meta = europe ? t.statsMapEuropeMeta(agg.europeFoundCount, shapes.totalEuropeCount) : t.statsMapWorldMeta(agg.worldFoundCount);
+  const meta = europe ? t.statsMapEuropeMeta(agg.europeFoundCount, loadCountryShapes().totalEuropeCount) : t.statsMapWorldMeta(agg.worldFoundCount);
+  const events = (el: MapElement) => ({
+    className: classes(el),
+    onClick: () => click(el),
+    onMouseMove: (e: MouseEvent) => hover(el, e),
+    onMouseLeave: () => setTip(null),
+  });
   return (
     <StatsCard title={t.statsSectionCountryMap} meta={meta} id="stats-country-map">
       <div className="stats-scope" role="group">
-        <button type="button" className={europe ? "is-active" : ""} onClick={() => setView("europe")}>
+        <button type="button" className={europe ? "is-active" : ""} onClick={() => choose("europe")}>
           {t.statsMapScopeEurope}
         </button>
-        <button type="button" className={!europe ? "is-active" : ""} onClick={() => setView("world")}>
+        <button type="button" className={!europe ? "is-active" : ""} onClick={() => choose("world")}>
           {t.statsMapScopeWorld}
         </button>
       </div>
-      <svg className="stats-map" viewBox={europe ? "0 0 760 540" : "0 0 960 470"} data-view={view}>
-        {shapes.shapes
-          .filter((s) => (europe ? s.isEurope && s.pathEurope !== "" : s.pathWorld !== ""))
-          .map((s) => (
-            <path key={s.key} d={europe ? s.pathEurope : s.pathWorld} className={classes(s.key)} onClick={() => click(s.key)}>
-              <title>{title(s.key, name(s))}</title>
-            </path>
-          ))}
-        {shapes.microstates
-          .filter((m) => europe || (agg.byKey.get(m.key)?.count ?? 0) > 0)
-          .map((m) => {
-            const pos = europe ? m.europePos : m.worldPos;
-            const found = (agg.byKey.get(m.key)?.count ?? 0) > 0;
-            return (
-              <circle key={m.key} cx={pos.x.toFixed(1)} cy={pos.y.toFixed(1)} r={europe ? (found ? 4.5 : 3.2) : 3.5} className={classes(m.key)} onClick={() => click(m.key)}>
-                <title>{title(m.key, name(m))}</title>
+      <div className="stats-map-box" ref={box}>
+        <svg className="stats-map" viewBox={MAP_VIEW_BOX[view]} data-view={view}>
+          {elements.map((el) =>
+            el.d !== undefined ? (
+              <path key={el.key} d={el.d} {...events(el)}>
+                <title>{countryMapLabel(el, lang, t, false)}</title>
+              </path>
+            ) : (
+              <circle key={el.key} cx={el.dot!.cx} cy={el.dot!.cy} r={el.dot!.r} {...events(el)}>
+                <title>{countryMapLabel(el, lang, t, false)}</title>
               </circle>
-            );
-          })}
-      </svg>
-      <p className="stats-hint">{t.statsMapClickHint}</p>
+            ),
+          )}
+        </svg>
+        {tip && (
+          <div className="stats-map-tip" role="tooltip" data-testid="stats-map-tip" style={{ left: tip.left, top: tip.top }}>
+            {tip.text}
+          </div>
+        )}
+      </div>
+      <div className="stats-map-legend" data-testid="stats-map-legend">
+        <span>{t.statsMapLegendLess}</span>
+        {[0, 1, 2, 3, 4].map((l) => (
+          <span key={l} className={`stats-map-swatch lvl-${l}`} />
+        ))}
+        <span>{formatCount(largestOfView(view, agg), lang)}</span>
+        <span className="stats-hint">{t.statsMapClickHint}</span>
+      </div>
     </StatsCard>
   );
 }

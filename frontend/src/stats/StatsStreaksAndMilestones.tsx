@@ -1,9 +1,9 @@
 // Streaks, records and periods beside the milestones.
 import { useState } from "react";
 import type { UiTextTable } from "../i18n/uiTexts";
-import { formatDistance } from "../domain/numbers";
 import { isLabType } from "../domain/cacheTypes";
-import type { CountPeriod, FindStatistics, Period } from "./findStatisticsTypes";
+import type { FindStatistics, Period } from "./findStatisticsTypes";
+import { dayRecordRows, daysText, last365Text, overallAverageText, rangeText, weekText } from "./statsPeriodTexts";
 import { CacheChips, StatsCard, TypeBadge } from "./StatsParts";
 import { formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
 
@@ -12,10 +12,6 @@ interface Props {
   lang: string;
   t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
-}
-
-function range(p: { startIso: string; endIso: string }, lang: string): string {
-  return p.startIso === p.endIso ? formatIsoDate(p.startIso, lang) : `${formatIsoDate(p.startIso, lang)} – ${formatIsoDate(p.endIso, lang)}`;
 }
 
 function Highlight({ label, value, sub, onClick, title }: { label: string; value: string; sub?: string; onClick?: () => void; title?: string }) {
@@ -37,43 +33,13 @@ function Highlight({ label, value, sub, onClick, title }: { label: string; value
 
 export function StatsStreaksAndMilestones({ stats, lang, t, onShowInTable }: Props) {
   const [showRecord, setShowRecord] = useState(false);
-  const days = (n: number) => `${formatCount(n, lang)} ${n === 1 ? t.statsDayUnitOne : t.statsDaysUnit}`;
-  const periodText = (p: CountPeriod | null) => (p ? `${days(p.days)} (${range(p, lang)})` : "–");
+  const days = (n: number) => daysText(n, lang, t);
+  const range = rangeText;
   const streak = (p: Period | null) => (p ? days(p.days) : "–");
-  const rows: Array<[string, string]> = [
-    [
-      t.statsLast365,
-      t.statsLast365Text(
-        formatCount(stats.last365Days.finds, lang),
-        formatCount(stats.last365Days.activeDays, lang),
-        formatDecimal(stats.last365Days.activePct, lang, 1),
-      ),
-    ],
-  ];
-  const avg = stats.overallAverages;
-  if (avg) {
-    rows.push([
-      t.statsOverallAverage,
-      t.statsOverallAverageText(
-        formatDecimal(avg.perActiveDay, lang),
-        formatDecimal(avg.perDay, lang),
-        formatDecimal(avg.perWeek, lang),
-        formatDecimal(avg.perMonth, lang),
-      ),
-    ]);
-  }
-  const names = (n: FindStatistics["mostCountriesInDay"]) =>
-    n ? `${formatCount(n.count, lang)} (${formatIsoDate(n.iso, lang)} – ${n.names.join(", ")})` : "–";
-  rows.push([t.statsMostCountriesInDay, names(stats.mostCountriesInDay)]);
-  rows.push([t.statsMostStatesInDay, names(stats.mostStatesInDay)]);
-  const md = stats.maxDistanceInDay;
-  rows.push([t.statsMaxDistanceInDay, md ? t.statsMaxDistanceText(formatDistance(md.km, lang), md.cacheCount, formatIsoDate(md.iso, lang)) : "–"]);
-  rows.push([t.statsFastest100, periodText(stats.fastest100)]);
-  rows.push([t.statsLast100, periodText(stats.last100)]);
-  if (stats.fastest1000 || stats.last1000) {
-    rows.push([t.statsFastest1000, periodText(stats.fastest1000)]);
-    rows.push([t.statsLast1000, periodText(stats.last1000)]);
-  }
+  const rows: Array<[string, string]> = [[t.statsLast365, last365Text(stats, lang, t)]];
+  const average = overallAverageText(stats, lang, t);
+  if (average) rows.push([t.statsOverallAverage, average]);
+  rows.push(...dayRecordRows(stats, lang, t));
   const week = stats.bestWeek;
   return (
     <div className="stats-row-2">
@@ -123,7 +89,7 @@ export function StatsStreaksAndMilestones({ stats, lang, t, onShowInTable }: Pro
                 <Highlight
                   label={t.statsBestWeek}
                   value={`${formatCount(week.count, lang)} ${t.statsFindsUnit}`}
-                  sub={`${t.statsWeekPrefix}${String(week.isoWeek).padStart(2, "0")}/${week.isoYear} (${formatIsoDate(week.startIso, lang)} – ${formatIsoDate(week.endIso, lang)})`}
+                  sub={`${weekText(week, t)} (${formatIsoDate(week.startIso, lang)} – ${formatIsoDate(week.endIso, lang)})`}
                 />
               )}
             </div>

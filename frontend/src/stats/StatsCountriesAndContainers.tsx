@@ -1,12 +1,14 @@
-// The country map above the list of countries with their regions.
+// The country map above the list of countries with their regions, then the
+// containers and the finds by placed year.
 import { useState } from "react";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { StatsCountryMap } from "./StatsCountryMap";
 import { BarRow, StatsCard } from "./StatsParts";
+import { ColumnChart } from "./StatsColumns";
 import { barWidth, formatCount, formatDecimal } from "./statsFormat";
 
-export function StatsCountries({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+function Countries({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
   const first = stats.byCountry[0];
   const [selected, setSelected] = useState<string | null>(first && first.states.length > 0 ? first.country : null);
   if (stats.byCountry.length === 0) return null;
@@ -48,6 +50,54 @@ export function StatsCountries({ stats, lang, t }: { stats: FindStatistics; lang
         })}
         {stats.distinctStateCount > 0 && <p className="stats-hint">{t.statsCountriesClickHint}</p>}
       </StatsCard>
+    </>
+  );
+}
+
+function Containers({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+  if (stats.byContainer.length === 0) return null;
+  const sum = stats.byContainer.reduce((n, c) => n + c.count, 0);
+  return (
+    <StatsCard title={t.statsSectionContainers} meta={formatCount(sum, lang)} id="stats-containers">
+      {stats.byContainer.map((c) => (
+        <BarRow
+          key={c.container}
+          label={c.container}
+          width={barWidth(c.count, stats.maxContainerCount)}
+          color={c.color}
+          value={`${formatCount(c.count, lang)} (${formatDecimal(c.pct, lang, 1)} %)`}
+        />
+      ))}
+    </StatsCard>
+  );
+}
+
+function PlacedYears({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+  const years = stats.byPlacedYear;
+  const meta = years.length > 0 ? `${years[0].year} – ${years[years.length - 1].year}` : "–";
+  return (
+    <StatsCard title={t.statsSectionPlacedYear} meta={meta} id="stats-placed-years">
+      {years.length === 0 ? (
+        <p className="stats-hint">{t.statsNoPlacedDates}</p>
+      ) : (
+        <ColumnChart
+          columns={years.map((y) => ({ key: String(y.year), label: String(y.year), value: y.count, top: formatCount(y.count, lang) }))}
+          largest={stats.maxPlacedYearCount}
+          min={4}
+        />
+      )}
+    </StatsCard>
+  );
+}
+
+export function StatsCountriesAndContainers({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+  return (
+    <>
+      <Countries stats={stats} lang={lang} t={t} />
+      <div className="stats-row-2">
+        <Containers stats={stats} lang={lang} t={t} />
+        <PlacedYears stats={stats} lang={lang} t={t} />
+      </div>
     </>
   );
 }

@@ -167,9 +167,9 @@ export const flows = {
       assert.equal((await ok(s, "get_caches")).length, 500);
       s.setDialogAnswers([true]);
       await s.click(".detail-delete");
+      await s.waitFor(`return [...document.querySelectorAll('.toast-text')].some((e) => e.textContent === ${JSON.stringify(`Cache ${victim} wurde gelöscht.`)})`);
       await waitCount(s, "499 Caches");
       assert.ok(!(await ok(s, "get_caches")).some((c) => c.gcCode === victim));
-      await s.waitFor(`return [...document.querySelectorAll('.toast-text')].some((e) => e.textContent === ${JSON.stringify(`Cache ${victim} wurde gelöscht.`)})`);
 
       // With a search active the entry deletes what it shows.
       const word = "Tradi";

@@ -121,6 +121,19 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     expect(state(container).checked).toEqual([]);
   });
 
+  it("leaves the keys to an open modal dialog", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    fireEvent.keyDown(window, { key: "a", ctrlKey: true });
+    const dialog = document.body.appendChild(Object.assign(document.createElement("div"), { role: "dialog" }));
+    dialog.setAttribute("aria-modal", "true");
+    for (const key of ["Escape", "Delete"]) fireEvent.keyDown(window, { key });
+    expect(state(container).checked).toHaveLength(200);
+    dialog.remove();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(state(container).checked).toEqual([]);
+  });
+
   it("shows stored markup as text and the no-matches row for an empty list", async () => {
     answer(null);
     const evil = [testCache({ gcCode: "GC1", name: '<img src=x onerror="alert(1)"><b>bold</b>', owner: "<i>o</i>" })];

@@ -319,8 +319,6 @@ export function AppShell() {
         onOpenSettings={() => setSettingsOpen(true)}
         onOpenHelp={() => setHelpOpen(true)}
         onOpenAbout={() => setAboutOpen(true)}
-        onFetchElevations={openElevationDialog}
-        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}

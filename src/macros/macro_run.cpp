@@ -141,6 +141,19 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     }
     db::Connection& conn = opened->connection;
     exec_sql(conn, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
+    if (in.statement_trace) {
+        sqlite3_trace_v2(
+            conn.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* trace, void* stmt, void*) {
+                if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+                    (*static_cast<const std::function<void(std::string_view)>*>(trace))(sql);
+                return 0;
+            },
+            const_cast<std::function<void(std::string_view)>*>(&in.statement_trace));
+    }
+    // The script's own queries (sql_query) must not reach the FTS3 tokenizer pointer or load extensions.
+    sqlite3_db_config(conn.handle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(conn.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (std::string error; !exec_sql(conn, "BEGIN DEFERRED;", &error)) {
         result.error = fmt::format("Transaktion konnte nicht gestartet werden: {}", error);
         return finish();

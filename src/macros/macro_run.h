@@ -4,6 +4,7 @@
 #include "macros/macro_run_state.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct MacroRunInputs {
     bool allow_browser_control = false;
     // Folder that `import` resolves module names in (`<data>/macros`); empty: imports find nothing.
     std::filesystem::path module_dir;
+    // Called with the text of every statement the run connection starts (for tests of the statement texts).
+    std::function<void(std::string_view sql)> statement_trace;
 };
 
 struct MacroRunResult {

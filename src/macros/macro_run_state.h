@@ -7,6 +7,8 @@
 #include "util/json.h"
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,6 +44,11 @@ struct MacroRunState {
     db::Connection* connection = nullptr;
     std::set<std::string> changed_codes;
     std::set<std::string> deleted_codes;
+    // Prepared statements of the cache functions' lookups and readers, by their text; released before the
+    // connection closes.
+    std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements;
+    // The last default log id's microseconds: two default ids of one run never share a number.
+    int64_t last_default_log_micros = 0;
 
     // One line of output; after 2,000 lines one notice, then nothing.
     void push_output_line(std::string line);

@@ -5,7 +5,10 @@ namespace sorvane {
 const std::vector<ScriptFunctionRow>& macro_function_table() {
     static const std::vector<ScriptFunctionRow> table = [] {
         std::vector<ScriptFunctionRow> rows;
-        for (auto family : {output_function_rows, utility_function_rows, dialog_function_rows,
+        for (auto family : {output_function_rows, cache_reading_function_rows, filter_steering_function_rows,
+                            description_search_function_rows, child_row_reader_function_rows,
+                            sql_query_function_rows, cache_setter_function_rows, cache_field_function_rows,
+                            child_row_writer_function_rows, utility_function_rows, dialog_function_rows,
                             sleep_function_rows, browser_function_rows}) {
             auto part = family();
             rows.insert(rows.end(), part.begin(), part.end());

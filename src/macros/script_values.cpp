@@ -36,7 +36,11 @@ rhai::Value form_value_to_script(const Json& v) {
     }
 }
 
-Json script_value_to_form_json(const rhai::Value& value) {
+namespace {
+
+// `others` answers the values JSON has no form for (char, blob, timestamp, function pointer).
+template <class Others>
+Json script_value_as_json(const rhai::Value& value, const Others& others) {
     const rhai::Value& v = value.deref();
     switch (v.type()) {
         case rhai::Type::Unit: return nullptr;
@@ -46,16 +50,26 @@ Json script_value_to_form_json(const rhai::Value& value) {
         case rhai::Type::String: return std::string(v.as_string());
         case rhai::Type::Array: {
             Json out = Json::array();
-            for (const auto& item : v.as_array()) out.push_back(script_value_to_form_json(item));
+            for (const auto& item : v.as_array()) out.push_back(script_value_as_json(item, others));
             return out;
         }
         case rhai::Type::Map: {
             Json out = Json::object();
-            for (const auto& [key, item] : v.as_map()) out[key] = script_value_to_form_json(item);
+            for (const auto& [key, item] : v.as_map()) out[key] = script_value_as_json(item, others);
             return out;
         }
-        default: return rhai::to_display(v);
+        default: return others(v);
     }
+}
+
+}  // namespace
+
+Json script_value_to_form_json(const rhai::Value& value) {
+    return script_value_as_json(value, [](const rhai::Value& v) { return Json(rhai::to_display(v)); });
+}
+
+Json script_value_to_json(const rhai::Value& value) {
+    return script_value_as_json(value, [](const rhai::Value&) { return Json(nullptr); });
 }
 
 std::string number_text(std::string_view text) {

@@ -16,6 +16,8 @@ rhai::Value form_value_to_script(const Json& value);
 // A script value as JSON: () null, non-finite floats null, arrays and maps element by element, other
 // values (char, blob, timestamp, function pointer) as their display text.
 Json script_value_to_form_json(const rhai::Value& value);
+// The same, but values JSON has no form for become null (the filter a script hands the interface).
+Json script_value_to_json(const rhai::Value& value);
 
 // The float syntax of script conversions: optional sign, digits with an optional fraction (a digit on one
 // side of the point at least), optional exponent; or inf, infinity, nan in any case. Nothing else.

@@ -19,7 +19,38 @@ INSERT INTO caches (gc_code, name, lat, lon, found, archived, favorite_points) V
   ('GC100', 'Erster', 50.0, 8.0, 0, 0, 60),
   ('GC200', 'Zweiter', 50.1, 8.1, 1, 0, 5),
   ('GC300', 'Dritter', 49.9, 8.2, 0, 1, 0);
+UPDATE caches SET cache_type = 'Traditional Cache', container = 'Small', difficulty = 2.5, terrain = 3,
+  short_description = '<p>Ein <b>Nachtcache</b> mit Reflektoren</p>', short_description_html = 1,
+  long_description = 'Nur mit UV-Lampe. Start am Waldrand.', encoded_hints = 'Unter dem Stein',
+  personal_note = '  Notiz  ', user_data_1 = 'eins  ', user_flag = 1, elevation = 120.5, owner = 'Anna',
+  owner_id = '42', placed_by = 'Anna & Co', cache_id = '12345', country = 'Deutschland', state = 'Hessen',
+  placed_date = '2020-05-01', url = 'https://example.org/GC100', gpx_desc = 'Erster by Anna', sym = 'Geocache'
+  WHERE gc_code = 'GC100';
+UPDATE caches SET found_date = '2024-01-02', found_log_id = 77, user_flag = 1,
+  long_description = 'Tradi am See. night owl', has_corrected_coords = 1, orig_lat = 50.2, orig_lon = 8.3
+  WHERE gc_code = 'GC200';
+UPDATE caches SET available = 0 WHERE gc_code = 'GC300';
+INSERT INTO caches (gc_code, name, lat, lon) VALUES
+  ('GC1', 'Gross', 51.0, 9.0), ('gc1', 'Klein', 51.1, 9.1), ('Gc5', 'Gemischt', 51.5, 9.5),
+  ('GCNULL', 'Leer', 1.0, 2.0), ('GCBAD', 'Kaputt', 3.0, 4.0);
+UPDATE caches SET personal_note = char(10) WHERE gc_code = 'GCNULL';
+UPDATE caches SET difficulty = 'schwer' WHERE gc_code = 'GCBAD';
+INSERT INTO waypoints (code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url) VALUES
+  ('PK100', 'GC100', 'PK', 'Parkplatz', 'Parking Area', 50.001, 8.001, NULL, NULL),
+  ('WP100', 'GC100', '', 'WP100', 'Waypoint', 50.002, 8.002, 'Hinter der Bank', 'https://example.org/wp'),
+  ('ST200', 'GC200', 'ST', 'Station', 'Virtual Stage', 50.1, 8.1, NULL, NULL);
+INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded) VALUES
+  ('L1', 'GC100', '2024-03-01T10:00:00Z', 'Found it', 'Bob', NULL, 'TFTC', 0),
+  ('L2', 'GC100', '2024-04-01T10:00:00Z', 'Write note', 'Eve', '9', 'Notiz', 0),
+  ('L3', 'GC200', '2023-01-01T08:00:00Z', 'Found it', 'Bob', NULL, 'Danke', 1);
+INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES
+  ('GC100', 52, 1, 'Night cache'), ('GC100', 24, 0, 'Wheelchair accessible'),
+  ('Gc5', 6, 1, 'Recommended for kids');
 )sql";
+
+const char* const kMacroCasePresetsJson =
+    R"([{"id":"p1","name":"Nacht","filter":{}},{"id":"p2","name":"Nacht","filter":{}},)"
+    R"({"id":"p3","name":"Ärger","filter":{}}])";
 
 namespace {
 
@@ -40,6 +71,7 @@ struct Case {
     std::deque<Json> requests;
     std::vector<DbExpectation> db;
     std::vector<std::string> options;
+    std::vector<std::string> setup;
 };
 
 std::string after(const std::string& line, const std::string& marker) { return line.substr(line.find(marker) + marker.size()); }
@@ -89,6 +121,8 @@ std::vector<Case> split_cases(const std::vector<std::string>& lines) {
             c.output.push_back(unescape_breaks(text("// expect: ")));
         } else if (has("// answer: ")) {
             c.answers.push_back(parse_json_strict(after(l, "// answer: ")));
+        } else if (has("// setup: ")) {
+            c.setup.push_back(after(l, "// setup: "));
         } else if (has("// options: ")) {
             std::istringstream words(after(l, "// options: "));
             for (std::string w; words >> w;) c.options.push_back(w);
@@ -130,6 +164,7 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
         auto conn = db::open_collection_connection(db_path);
         db::init_schema(conn);
         conn.exec(kMacroCaseFixtureSql);
+        for (const auto& sql : c.setup) conn.exec(sql);
     }
     std::string code;
     for (size_t i = 0; i < lines.size(); ++i) code += (i >= c.first && i < c.last ? lines[i] : "") + "\n";
@@ -138,6 +173,7 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
     in.database_path = db_path;
     in.code = code;
     in.module_dir = source_path("tests/macros/modules");
+    in.saved_presets = parse_json_strict(kMacroCasePresetsJson);
     bool with_ui = true;
     for (const auto& o : c.options) {
         if (o == "dry-run") in.dry_run = true;
@@ -187,7 +223,7 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
     }
     for (const auto& [key, value] : c.members) {
         auto it = answer.find(key);
-        if (it == answer.end() ? !value.is_null() || key == "filterAction" : *it != value)
+        if (it == answer.end() ? !value.is_null() : *it != value)
             problems.push_back(fmt::format("member {}: got {}, expected {}", key,
                                            it == answer.end() ? "<absent>" : to_json_text(*it), to_json_text(value)));
     }

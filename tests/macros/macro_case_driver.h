@@ -8,6 +8,7 @@
 //   // answer: JSON              what the scripted popup handle answers to the next request
 //   // expect request: JSON      the payload of the next request (without its requestId)
 //   // expect db: SQL => JSON    after the run, the rows of SQL (an array of arrays) on the collection
+//   // setup: SQL               run on the fresh collection before the case
 //   // options: WORDS            dry-run, no-ui, allow-browser, home=LAT,LON, filtered=A,B, selected=A,B
 // Without an error expectation the run must succeed. In an expectation "@" stands for the number of the
 // line the comment is on, "@-N"/"@+N" for lines around it. Other cases' lines are blanked out, so positions
@@ -23,5 +24,7 @@ std::vector<std::string> run_macro_case_file(const std::filesystem::path& file);
 
 // SQL run on every fresh collection before a case (the fixture's rows).
 extern const char* const kMacroCaseFixtureSql;
+// The saved filter presets every case's run gets (two of one name).
+extern const char* const kMacroCasePresetsJson;
 
 }  // namespace sorvane::testing

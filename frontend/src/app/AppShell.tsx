@@ -15,6 +15,10 @@ import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceSta
 import { DropOverlay } from "./DropOverlay";
 import { useBrowserLinks } from "./browser/useBrowserLinks";
 import { useCacheActions } from "./cacheActions/useCacheActions";
+import { useCacheDialogs } from "./cacheActions/useCacheDialogs";
+import { CacheEditDialog } from "../editors/CacheEditDialog";
+import { BulkEditDialog } from "../editors/bulk/BulkEditDialog";
+import { TransferCachesDialog } from "../editors/bulk/TransferCachesDialog";
 import type { TransferProgress } from "./cacheActions/cacheActionTypes";
 import { useFilterActions } from "./filter/useFilterActions";
 import { useFilteredCaches } from "./filter/useFilteredCaches";
@@ -59,8 +63,6 @@ export function AppShell() {
   const [dragOver, setDragOver] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [filterOpen, setFilterOpen] = useState(false);
-  // Shown by the progress overlay of the import and export actions while a copy or move runs.
-  const [, setTransferProgress] = useState<TransferProgress | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [dbMenuOpen, setDbMenuOpen] = useState(false);
@@ -175,6 +177,7 @@ export function AppShell() {
 
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
+  const dialogs = useCacheDialogs(showToast);
   const map = useMapHost({
     dbStatus,
     caches,
@@ -199,6 +202,7 @@ export function AppShell() {
     createDb: db.openCreateDialog,
     openDb: db.openDatabaseFile,
     importGpx: transfers.handleImportGpx,
+    editCache: dialogs.openEditor,
     showToast,
   });
   const { mapDetached } = map;
@@ -210,6 +214,17 @@ export function AppShell() {
     showToast,
     showGeocachingTab: () => tabs.selectTab("geocaching"),
   });
+  // A copy or move shows the overlay of the import and export actions, which follows the progress events while it is up.
+  const { transferModalActiveRef, setTransferProgress: setOverlayProgress } = transfers;
+  const setTransferProgress = useCallback(
+    (progress: TransferProgress | null) => {
+      transferModalActiveRef.current = progress !== null;
+      setOverlayProgress(progress);
+    },
+    [transferModalActiveRef, setOverlayProgress],
+  );
+  const allGcCodes = useMemo(() => caches.map((c) => c.gcCode), [caches]);
+  const filteredGcCodes = useMemo(() => filteredCaches.map((c) => c.gcCode), [filteredCaches]);
   const cacheActions = useCacheActions({
     t,
     activePath: dbStatus.activePath,
@@ -304,8 +319,6 @@ export function AppShell() {
         onOpenSettings={() => setSettingsOpen(true)}
         onOpenHelp={() => setHelpOpen(true)}
         onOpenAbout={() => setAboutOpen(true)}
-        onFetchElevations={openElevationDialog}
-        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -384,6 +397,11 @@ export function AppShell() {
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
               onImportGpx: transfers.handleImportGpx,
+              onEditCache: (cache, tab) => void dialogs.openEditor(cache.gcCode, tab),
+              onCreateCache: dialogs.openCreate,
+              onOpenBulkEdit: dialogs.openBulkEdit,
+              onOpenTransferCaches: () => dialogs.openTransfer(),
+              onTransferCaches: dialogs.openTransfer,
             }}
           />
         }
@@ -470,6 +488,43 @@ export function AppShell() {
         t={t}
         onCompleted={onElevationsCompleted}
         onClose={() => setElevationOpen(false)}
+      />
+      <CacheEditDialog
+        cache={dialogs.editTarget?.cache ?? null}
+        storedAttributes={dialogs.editTarget?.storedAttributes}
+        createMode={dialogs.createMode}
+        existingGcCodes={allGcCodes}
+        initialTab={dialogs.editTarget?.tab}
+        lang={settings.language}
+        t={t}
+        onSave={dialogs.createMode ? cacheActions.createCache : cacheActions.updateCache}
+        onWaypointsChanged={() => void refreshAll()}
+        onToast={showToast}
+        onClose={dialogs.closeEditor}
+      />
+      <BulkEditDialog
+        open={dialogs.bulkEditOpen}
+        selectedGcCodes={workspace.checkedCodes}
+        filteredGcCodes={filteredGcCodes}
+        allGcCodes={allGcCodes}
+        isFiltered={isFiltered}
+        lang={settings.language}
+        t={t}
+        onApply={cacheActions.applyBulkEdit}
+        onClose={dialogs.closeBulkEdit}
+      />
+      <TransferCachesDialog
+        open={dialogs.transferOpen}
+        dbStatus={dbStatus}
+        selectedGcCodes={workspace.checkedCodes}
+        filteredGcCodes={filteredGcCodes}
+        allGcCodes={allGcCodes}
+        overrideGcCodes={dialogs.transferOverrideCodes}
+        isFiltered={isFiltered}
+        lang={settings.language}
+        t={t}
+        onTransfer={cacheActions.transferCaches}
+        onClose={dialogs.closeTransfer}
       />
       <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
       <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />

@@ -157,14 +157,14 @@ export function useCacheActions(o: Options) {
   }, [confirm, deleteCache, deleteMany]);
 
   /** Create mode of the editor: a failure is raised to the editor, which shows it and stays open. */
-  const createCache = useCallback(async (data: Record<string, unknown>): Promise<void> => {
+  const createCache = useCallback(async (data: object): Promise<void> => {
     const created = await invoke<CacheRecord>("create_cache", { data });
     opts.current.setSelectedCode(() => created.gcCode);
     opts.current.setScrollToCode(created.gcCode);
     await reportAfterReload(opts.current.reloadStatusAndListOrThrow, opts.current.t.toastCacheCreated(created.gcCode));
   }, [reportAfterReload]);
 
-  const updateCache = useCallback(async (data: Record<string, unknown>): Promise<void> => {
+  const updateCache = useCallback(async (data: object): Promise<void> => {
     const updated = await invoke<CacheRecord>("update_cache", { data });
     opts.current.replaceRow(updated);
     opts.current.showToast("success", opts.current.t.toastCacheUpdated(updated.gcCode));

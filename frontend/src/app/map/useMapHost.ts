@@ -38,6 +38,8 @@ interface Options {
   createDb: () => void;
   openDb: () => void;
   importGpx: () => void;
+  /** Opens the cache editor on the cache's loaded record. */
+  editCache: (code: string, tab: "general") => void;
   showToast: (kind: "success" | "error", text: string) => void;
 }
 
@@ -68,11 +70,9 @@ export function useMapHost(o: Options) {
       showInTable(code);
       focusMain();
     },
-    // The cache editor opens on the table's detail of the cache until its own dialog exists.
     onEditCode: (code) => {
-      if (!o.caches.some((c) => c.gcCode === code)) return;
-      showInTable(code);
       focusMain();
+      o.editCache(code, "general");
     },
     onOpenListing: (url) => void openUrl(url).catch((e) => o.showToast("error", String(e))),
     onOpenFilter: () => {

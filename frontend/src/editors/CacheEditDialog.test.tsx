@@ -1,0 +1,192 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { CacheEditDialog, type CacheEditDialogProps } from "./CacheEditDialog";
+import { deferred, host, resetHost } from "../app/testing/fakeHost";
+import { useCacheDialogs } from "../app/cacheActions/useCacheDialogs";
+import { invoke } from "../host/adapter";
+import { uiTexts } from "../i18n/uiTexts";
+import { testCache } from "../domain/testCache";
+import type { UpdateGeocache } from "./cacheEditModel";
+
+vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+
+const t = uiTexts.de;
+let saves: UpdateGeocache[];
+let closed: number;
+
+function open(props: Partial<CacheEditDialogProps> = {}, onSave?: (d: UpdateGeocache) => Promise<void>) {
+  return render(
+    <CacheEditDialog
+      cache={null}
+      lang="de"
+      t={t}
+      existingGcCodes={["GC12345", "LAB00007"]}
+      onSave={onSave ?? (async (d) => void saves.push(d))}
+      onWaypointsChanged={() => undefined}
+      onToast={() => undefined}
+      onClose={() => (closed += 1)}
+      {...props}
+    />,
+  );
+}
+const type = (id: string, value: string) => fireEvent.change(screen.getByTestId(id), { target: { value } });
+const value = (id: string) => (screen.getByTestId(id) as HTMLInputElement).value;
+const save = async () => {
+  await act(async () => {
+    fireEvent.click(screen.getByTestId("edit-save"));
+  });
+};
+
+beforeEach(() => {
+  saves = [];
+  closed = 0;
+  resetHost({ get_waypoints: () => [] });
+});
+
+describe("create mode", () => {
+  it.each<[string, Record<string, string>, string]>([
+    ["a blank code", { "edit-name": "X", "edit-lat": "50", "edit-lon": "8" }, t.createCacheErrCodeRequired],
+    ["a duplicate in another letter case", { "edit-code": "gc12345", "edit-name": "X", "edit-lat": "50", "edit-lon": "8" }, t.createCacheErrCodeDuplicate("GC12345")],
+    ["blank coordinates of a Traditional Cache", { "edit-code": "GC9", "edit-name": "X" }, t.editErrCoordsRange],
+  ])("refuses %s on the general tab and sends nothing", async (_, fields, text) => {
+    open({ createMode: true, initialTab: "text" });
+    fireEvent.click(screen.getByTestId("edit-tab-btn-general"));
+    for (const [id, v] of Object.entries(fields)) type(id, v);
+    fireEvent.click(screen.getByTestId("edit-tab-btn-userdata"));
+    await save();
+    expect(screen.getByTestId("edit-tab-general")).toBeTruthy();
+    expect(screen.getByTestId("edit-error").textContent).toBe(text);
+    expect(saves).toEqual([]);
+  });
+
+  it("creates gc12345 as GC12345 and an Adventure Lab at 0, 0 with the next LAB code", async () => {
+    open({ createMode: true });
+    type("edit-code", "gc12346 ");
+    type("edit-name", " Neu ");
+    type("edit-lat", "50,5");
+    type("edit-lon", "8");
+    await save();
+    expect(saves[0]).toMatchObject({ gcCode: "GC12346", name: "Neu", lat: 50.5, lon: 8, hasCorrectedCoords: false });
+    expect(closed).toBe(1);
+  });
+
+  it("the Lab type fills the code and saves at 0, 0", async () => {
+    open({ createMode: true });
+    fireEvent.change(screen.getByTestId("edit-type"), { target: { value: "Adventure Lab" } });
+    expect(value("edit-code")).toBe("LAB00008");
+    type("edit-name", "Lab");
+    await save();
+    expect(saves[0]).toMatchObject({ gcCode: "LAB00008", lat: 0, lon: 0, container: "", difficulty: null });
+  });
+});
+
+describe("edit mode", () => {
+  const record = testCache({
+    gcCode: "GC1AB",
+    cacheType: "Mystery Cache",
+    shortDescription: "kurz",
+    longDescription: "lang",
+    waypointCount: 2,
+    userData2: "u2",
+    attributes: [
+      { attributeId: 1, inc: true },
+      { attributeId: 9001, inc: false },
+    ],
+  });
+
+  it("keeps the record's descriptions, unknown type and imported attribute names; tabs carry badges", async () => {
+    open({ cache: record, storedAttributes: [{ attributeId: 9001, name: "Imported oddity" }] });
+    expect(screen.getByTestId("edit-tab-btn-waypoints").textContent).toContain("2");
+    expect(screen.getByTestId("edit-tab-btn-attributes").textContent).toContain("2");
+    expect(screen.getByTestId("edit-tab-btn-userdata").textContent).toContain("1");
+    type("edit-name", "Umbenannt");
+    await save();
+    expect(saves[0]).toMatchObject({ gcCode: "GC1AB", name: "Umbenannt", cacheType: "Mystery Cache", shortDescription: "kurz", longDescription: "lang" });
+    expect(saves[0].attributes).toEqual([
+      { attributeId: 1, inc: true, name: "Dogs" },
+      { attributeId: 9001, inc: false, name: "Imported oddity" },
+    ]);
+  });
+
+  it("typing coordinates and pasting quick coordinates tick corrected; bad quick text shows its error", async () => {
+    open({ cache: record });
+    type("edit-quick-coords", "irgendwas");
+    fireEvent.click(screen.getByTestId("edit-quick-apply"));
+    expect(screen.getByText(t.editCoordsInvalid)).toBeTruthy();
+    type("edit-quick-coords", "N 50° 06.654 E 008° 40.926");
+    fireEvent.click(screen.getByTestId("edit-quick-apply"));
+    expect([value("edit-lat"), value("edit-lon")]).toEqual(["50.110900", "8.682100"]);
+    expect((screen.getByTestId("edit-hasCorrectedCoords") as HTMLInputElement).checked).toBe(true);
+    expect(value("edit-quick-coords")).toBe("");
+  });
+
+  it("a back-end failure shows in the error line with every field kept; busy blocks a second save and Escape", async () => {
+    const pending = deferred<void>();
+    let calls = 0;
+    open({ cache: record, initialTab: "userdata" }, () => {
+      calls += 1;
+      return pending.promise;
+    });
+    type("edit-userData2", "neu");
+    await save();
+    expect(screen.getByTestId("edit-save").textContent).toBe(t.saving);
+    await save();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect([calls, closed]).toEqual([1, 0]);
+    await act(async () => pending.reject("Cache 'GC1AB' konnte nicht aktualisiert werden: gesperrt"));
+    expect(screen.getByTestId("edit-error").textContent).toBe("Cache 'GC1AB' konnte nicht aktualisiert werden: gesperrt");
+    expect(value("edit-userData2")).toBe("neu");
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(closed).toBe(1);
+  });
+});
+
+describe("opening for edit", () => {
+  function Shell() {
+    const d = useCacheDialogs((kind, text) => toasts.push([kind, text]));
+    return (
+      <>
+        <button data-testid="open" onClick={() => void d.openEditor("GC1AB", "userdata")} />
+        <CacheEditDialog
+          cache={d.editTarget?.cache ?? null}
+          storedAttributes={d.editTarget?.storedAttributes}
+          initialTab={d.editTarget?.tab}
+          lang="de"
+          t={t}
+          onSave={async (data) => void (await invoke("update_cache", { data }))}
+          onWaypointsChanged={() => undefined}
+          onToast={() => undefined}
+          onClose={d.closeEditor}
+        />
+      </>
+    );
+  }
+  let toasts: Array<[string, string]>;
+  beforeEach(() => (toasts = []));
+  const fail = (text: string) => () => {
+    throw text;
+  };
+
+  it.each<[string, Record<string, () => unknown>, string]>([
+    ["the detail", { get_cache_detail: fail("Cache 'GC1AB' konnte nicht geladen werden: weg"), get_cache_attributes: () => [] }, "Cache 'GC1AB' konnte nicht geladen werden: weg"],
+    ["the attributes", { get_cache_detail: () => testCache({ gcCode: "GC1AB" }), get_cache_attributes: fail("Fehler beim Laden der Attribute: kaputt") }, "Fehler beim Laden der Attribute: kaputt"],
+  ])("a failing load of %s shows its text and opens no editor, so nothing can be saved", async (_, handlers, text) => {
+    resetHost({ ...handlers, update_cache: () => testCache() });
+    render(<Shell />);
+    await act(async () => {
+      fireEvent.click(screen.getByTestId("open"));
+    });
+    expect(toasts).toEqual([["error", text]]);
+    expect(screen.queryByTestId("cache-edit-dialog")).toBeNull();
+    expect(host.calls).not.toContain("update_cache");
+  });
+
+  it("opens on the loaded record at the requested tab", async () => {
+    resetHost({ get_cache_detail: () => testCache({ gcCode: "GC1AB", userData1: "aus dem Detail" }), get_cache_attributes: () => [] });
+    render(<Shell />);
+    await act(async () => {
+      fireEvent.click(screen.getByTestId("open"));
+    });
+    expect(value("edit-userData1")).toBe("aus dem Detail");
+  });
+});

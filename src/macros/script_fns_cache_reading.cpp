@@ -1,0 +1,181 @@
+// Reading caches: the cache map of one row, the lists (all, filtered, selected, flagged, with a note),
+// get_cache and the counts.
+#include "db/caches/cache_text.h"
+#include "db/caches/column_reading.h"
+#include "macros/cache_api.h"
+#include "macros/script_functions.h"
+#include "util/unicode_text.h"
+
+#include <unordered_set>
+
+namespace sorvane {
+
+namespace {
+
+using namespace cache_api;
+using rhai::ParamType;
+using Args = std::span<Value>;
+
+constexpr const char* kCacheSelect =
+    "SELECT c.gc_code, c.name, c.cache_type, c.container, c.difficulty, c.terrain, c.favorite_points, c.lat, "
+    "c.lon, c.has_corrected_coords, c.orig_lat, c.orig_lon, c.owner, c.placed_date, c.country, c.state, "
+    "c.available, c.archived, c.found, c.found_date, c.short_description, c.long_description, c.encoded_hints, "
+    "c.url, c.user_data_1, c.user_data_2, c.user_data_3, c.user_data_4, "
+    "(SELECT COUNT(*) FROM waypoints w WHERE w.parent_gc_code = c.gc_code), "
+    "(SELECT COUNT(*) FROM cache_logs l WHERE l.gc_code = c.gc_code), "
+    "(SELECT COUNT(*) FROM cache_attributes a WHERE a.gc_code = c.gc_code), c.elevation, c.placed_by, "
+    "c.owner_id, c.cache_id, c.found_log_id, c.short_description_html, c.long_description_html, c.gpx_desc, "
+    "c.sym, c.user_flag, c.personal_note FROM caches c";
+
+std::string cache_select(std::string_view suffix) { return std::string(kCacheSelect) + std::string(suffix); }
+
+Value text_or_empty(const db::Statement& st, int col) {
+    auto text = caches::read_opt_text(st, col);
+    return Value::from_string(text ? std::move(*text) : std::string());
+}
+
+Value float_or(const db::Statement& st, int col, double fallback) {
+    return Value::from_float(caches::read_opt_real(st, col).value_or(fallback));
+}
+
+// One row of the base query as the 44-key cache map; a column that does not read strictly fails the row.
+Value cache_row_to_map(const db::Statement& st) {
+    using namespace caches;
+    rhai::Map m;
+    auto put = [&m](const char* key, Value v) { m.emplace(key, std::move(v)); };
+    put("gc_code", Value::from_string(read_text_view(st, 0)));
+    put("name", Value::from_string(read_text_view(st, 1)));
+    put("cache_type", Value::from_string(read_text_view(st, 2)));
+    put("container", Value::from_string(read_text_view(st, 3)));
+    put("difficulty", float_or(st, 4, 0.0));
+    put("terrain", float_or(st, 5, 0.0));
+    put("favorite_points", Value::from_int(read_opt_integer(st, 6).value_or(0)));
+    const double lat = read_real(st, 7), lon = read_real(st, 8);
+    put("lat", Value::from_float(lat));
+    put("lon", Value::from_float(lon));
+    put("has_corrected_coords", Value::from_bool(read_integer(st, 9) != 0));
+    put("orig_lat", float_or(st, 10, lat));
+    put("orig_lon", float_or(st, 11, lon));
+    put("owner", text_or_empty(st, 12));
+    put("placed_date", text_or_empty(st, 13));
+    put("country", text_or_empty(st, 14));
+    put("state", text_or_empty(st, 15));
+    put("available", Value::from_bool(read_integer(st, 16) != 0));
+    put("archived", Value::from_bool(read_integer(st, 17) != 0));
+    put("found", Value::from_bool(read_integer(st, 18) != 0));
+    put("found_date", text_or_empty(st, 19));
+    put("short_description", text_or_empty(st, 20));
+    put("long_description", text_or_empty(st, 21));
+    put("encoded_hints", text_or_empty(st, 22));
+    put("url", text_or_empty(st, 23));
+    put("user_data_1", text_or_empty(st, 24));
+    put("user_data_2", text_or_empty(st, 25));
+    put("user_data_3", text_or_empty(st, 26));
+    put("user_data_4", text_or_empty(st, 27));
+    put("waypoint_count", Value::from_int(read_integer(st, 28)));
+    put("log_count", Value::from_int(read_integer(st, 29)));
+    put("attribute_count", Value::from_int(read_integer(st, 30)));
+    const auto elevation = read_opt_real(st, 31);
+    put("has_elevation", Value::from_bool(elevation.has_value()));
+    put("elevation", elevation ? Value::from_float(*elevation) : Value());
+    put("placed_by", text_or_empty(st, 32));
+    put("owner_id", text_or_empty(st, 33));
+    put("cache_id", text_or_empty(st, 34));
+    const auto found_log_id = read_opt_integer(st, 35);
+    put("found_log_id", found_log_id ? Value::from_int(*found_log_id) : Value());
+    put("short_description_html", Value::from_bool(read_integer(st, 36) != 0));
+    put("long_description_html", Value::from_bool(read_integer(st, 37) != 0));
+    put("gpx_desc", text_or_empty(st, 38));
+    put("sym", text_or_empty(st, 39));
+    put("user_flag", Value::from_bool(read_integer(st, 40) != 0));
+    auto note = read_opt_text(st, 41).value_or(std::string());
+    put("has_personal_note", Value::from_bool(!trim_white_space(note).empty()));
+    put("personal_note", Value::from_string(std::move(note)));
+    return Value::from_map(std::move(m));
+}
+
+// Every row of the base query with `suffix` that `keep` accepts, as maps in the statement's order. A row
+// that cannot be read fails the call: a list that silently lacks caches would mislead the script.
+template <class Keep>
+Value cache_maps(MacroRunState& state, std::string_view suffix, Keep keep) {
+    return db_step([&] {
+        auto st = state.connection->prepare(cache_select(suffix));
+        rhai::Array maps;
+        while (st.step())
+            if (keep(st)) maps.push_back(cache_row_to_map(st));
+        return Value::from_array(std::move(maps));
+    });
+}
+
+Value all_rows(MacroRunState& state, std::string_view suffix) {
+    return cache_maps(state, suffix, [](const db::Statement&) { return true; });
+}
+
+Value maps_for_codes(MacroRunState& state, const std::vector<std::string>& codes) {
+    if (codes.empty()) return Value::from_array({});
+    std::unordered_set<std::string> wanted;
+    for (const auto& code : codes) wanted.insert(caches::ascii_uppercase_copy(code));
+    return cache_maps(state, " ORDER BY c.gc_code ASC", [&](const db::Statement& st) {
+        return wanted.contains(caches::ascii_uppercase_copy(caches::read_text_view(st, 0)));
+    });
+}
+
+std::optional<Value> cache_by(MacroRunState& state, std::string_view suffix, std::string_view code) {
+    return db_step([&]() -> std::optional<Value> {
+        CachedStatement st(state, cache_select(suffix));
+        st->bind(1, code);
+        if (!st->step()) return std::nullopt;
+        return cache_row_to_map(*st);
+    });
+}
+
+Value get_cache(MacroRunContext& run, rhai::NativeCall&, Args a) {
+    static constexpr const char* kExact = " WHERE c.gc_code = ?1 LIMIT 1";
+    const std::string_view code = trim_white_space(arg_text(a, 0));
+    if (code.empty()) return Value();
+    if (auto found = cache_by(run.state, kExact, code)) return *found;
+    const std::string upper = caches::ascii_uppercase_copy(code);
+    if (upper != code)
+        if (auto found = cache_by(run.state, kExact, upper)) return *found;
+    return cache_by(run.state, " WHERE UPPER(c.gc_code) = UPPER(?1) LIMIT 1", code).value_or(Value());
+}
+
+Value cache_count(MacroRunContext& run, rhai::NativeCall&, Args) {
+    return db_step([&] {
+        auto st = run.state.connection->prepare("SELECT COUNT(*) FROM caches");
+        st.step();
+        return Value::from_int(caches::read_integer(st, 0));
+    });
+}
+
+}  // namespace
+
+std::vector<ScriptFunctionRow> cache_reading_function_rows() {
+    return {
+        {"cache_count", {}, cache_count},
+        {"filtered_count", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return Value::from_int(static_cast<int64_t>(r.state.filtered_codes.size()));
+         }},
+        {"selected_count", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return Value::from_int(static_cast<int64_t>(r.state.selected_codes.size()));
+         }},
+        {"caches", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return all_rows(r.state, " ORDER BY c.gc_code ASC");
+         }},
+        {"filtered_caches", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return maps_for_codes(r.state, r.state.filtered_codes);
+         }},
+        {"selected_caches", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return maps_for_codes(r.state, r.state.selected_codes);
+         }},
+        {"flagged_caches", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return all_rows(r.state, " WHERE c.user_flag != 0 ORDER BY c.gc_code ASC");
+         }},
+        {"caches_with_note", {}, [](MacroRunContext& r, rhai::NativeCall&, Args) {
+             return all_rows(r.state, " WHERE TRIM(COALESCE(c.personal_note, '')) != '' ORDER BY c.gc_code ASC");
+         }},
+        {"get_cache", {ParamType::String}, get_cache},
+    };
+}
+
+}  // namespace sorvane

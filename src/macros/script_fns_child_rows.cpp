@@ -1,0 +1,379 @@
+// The child rows of a cache (attributes, logs, additional waypoints), its hint, and the deletion of a whole
+// cache: the three readers and has_attribute, then the writers.
+#include "db/caches/cache_text.h"
+#include "db/caches/column_reading.h"
+#include "macros/cache_api.h"
+#include "macros/script_functions.h"
+#include "util/unicode_text.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace sorvane {
+
+namespace {
+
+using namespace cache_api;
+using rhai::ParamType;
+using Args = std::span<Value>;
+
+// The code the readers query: the stored one, or the trimmed upper-case text when no cache has it.
+std::string reader_code(MacroRunState& state, std::string_view code) {
+    if (auto stored = resolve_gc_code(state, code)) return *stored;
+    return normalized_code(code);
+}
+
+// Every row of a cached reader statement as a map; a row that does not read as expected fails the call.
+template <class RowToMap>
+Value read_rows(MacroRunState& state, const char* sql, const std::string& code, RowToMap to_map) {
+    return db_step([&] {
+        CachedStatement st(state, sql);
+        st->bind(1, code);
+        rhai::Array rows;
+        while (st->step()) rows.push_back(Value::from_map(to_map(*st)));
+        return Value::from_array(std::move(rows));
+    });
+}
+
+Value text(const db::Statement& st, int col) { return Value::from_string(caches::read_text_view(st, col)); }
+Value text_or_empty(const db::Statement& st, int col) {
+    return Value::from_string(caches::read_opt_text(st, col).value_or(std::string()));
+}
+
+Value attributes(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return read_rows(r.state,
+                     "SELECT attribute_id, inc, name FROM cache_attributes WHERE gc_code = ?1 ORDER BY attribute_id ASC",
+                     reader_code(r.state, arg_text(a, 0)), [](const db::Statement& st) {
+                         return rhai::Map{{"attribute_id", Value::from_int(caches::read_integer(st, 0))},
+                                          {"inc", Value::from_bool(caches::read_integer(st, 1) != 0)},
+                                          {"name", text(st, 2)}};
+                     });
+}
+
+Value logs(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return read_rows(r.state,
+                     "SELECT log_id, log_date, log_type, finder, text FROM cache_logs WHERE gc_code = ?1 ORDER BY log_date DESC",
+                     reader_code(r.state, arg_text(a, 0)), [](const db::Statement& st) {
+                         return rhai::Map{{"log_id", text(st, 0)}, {"log_date", text(st, 1)}, {"log_type", text(st, 2)},
+                                          {"finder", text(st, 3)}, {"text", text(st, 4)}};
+                     });
+}
+
+Value waypoints(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return read_rows(r.state,
+                     "SELECT code, prefix, name, waypoint_type, lat, lon, comment, url FROM waypoints WHERE parent_gc_code = ?1 ORDER BY code ASC",
+                     reader_code(r.state, arg_text(a, 0)), [](const db::Statement& st) {
+                         return rhai::Map{{"code", text(st, 0)},
+                                          {"prefix", text(st, 1)},
+                                          {"name", text(st, 2)},
+                                          {"waypoint_type", text(st, 3)},
+                                          {"lat", Value::from_float(caches::read_real(st, 4))},
+                                          {"lon", Value::from_float(caches::read_real(st, 5))},
+                                          {"comment", text_or_empty(st, 6)},
+                                          {"url", text_or_empty(st, 7)}};
+                     });
+}
+
+// Not resolved: the trimmed code, then its ASCII upper case, each compared exactly.
+Value has_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    const std::string_view code = trim_white_space(arg_text(a, 0));
+    if (code.empty()) return Value::from_bool(false);
+    const bool with_inc = a.size() > 2;
+    const char* sql = with_inc
+                          ? "SELECT 1 FROM cache_attributes WHERE gc_code = ?1 AND attribute_id = ?2 AND inc = ?3 LIMIT 1"
+                          : "SELECT 1 FROM cache_attributes WHERE gc_code = ?1 AND attribute_id = ?2 AND inc = 1 LIMIT 1";
+    auto stored_under = [&](std::string_view text) {
+        return db_step([&] {
+            CachedStatement st(r.state, sql);
+            st->bind(1, text).bind(2, arg(a, 1).as_int());
+            if (with_inc) st->bind(3, arg(a, 2).as_bool());
+            return st->step();
+        });
+    };
+    if (stored_under(code)) return Value::from_bool(true);
+    const std::string upper = caches::ascii_uppercase_copy(code);
+    return Value::from_bool(upper != code && stored_under(upper));
+}
+
+// The English attribute names of the geocaching site by id; 16 and 68 have none.
+std::string attribute_name(int64_t id) {
+    static constexpr const char* kNames[] = {
+        nullptr, "Dogs", "Access or parking fee", "Climbing gear required", "Boat required", "Scuba gear required",
+        "Recommended for kids", "Takes less than one hour", "Scenic view", "Significant hike", "Difficult climb",
+        "May require wading", "May require swimming", "Available 24/7", "Recommended at night",
+        "Available in winter", nullptr, "Poisonous plants", "Dangerous animals", "Ticks", "Abandoned mine",
+        "Cliff / falling rocks", "Hunting area", "Dangerous area", "Wheelchair accessible", "Parking nearby",
+        "Public transit nearby", "Drinking water nearby", "Public restrooms nearby", "Telephone nearby",
+        "Picnic tables nearby", "Camping nearby", "Bicycles", "Motorcycles", "Quads", "Off-road vehicles",
+        "Snowmobiles", "Horses", "Campfires", "Thorns", "Stealth required", "Stroller accessible",
+        "Needs maintenance", "Watch for livestock", "Flashlight required", "Lost and Found Tour", "Trucks / RVs",
+        "Field puzzle", "UV light required", "Snowshoes required", "Cross country skis required",
+        "Special tool required", "Night cache", "Park and grab", "Abandoned structure", "Short hike (< 1 km)",
+        "Medium hike (1 km\u201310 km)", "Long hike (> 10 km)", "Fuel nearby", "Food nearby", "Wireless beacon",
+        "Partnership cache", "Seasonal access", "Recommended for tourists", "Tree climbing required",
+        "Front yard (private residence)", "Teamwork cache", "GeoTour", nullptr, "Bonus cache", "Power trail",
+        "Challenge cache", "Solution checker"};
+    static_assert(std::size(kNames) == 73);
+    if (id > 0 && id < 73 && kNames[id]) return kNames[id];
+    return fmt::format("Attribute #{}", id);
+}
+
+int64_t run_statement(MacroRunState& state, std::string_view sql, const std::function<void(db::Statement&)>& bind) {
+    return db_step([&] {
+        auto st = state.connection->prepare(sql);
+        bind(st);
+        return st.run();
+    });
+}
+
+// The codes a single-column query answers (the parents of child rows about to move or go).
+std::vector<std::string> codes_of(MacroRunState& state, const char* sql, std::string_view key) {
+    return db_step([&] {
+        CachedStatement st(state, sql);
+        st->bind(1, key);
+        std::vector<std::string> codes;
+        while (st->step()) codes.emplace_back(caches::read_text_view(*st, 0));
+        return codes;
+    });
+}
+
+void record_all(MacroRunState& state, const std::vector<std::string>& codes) {
+    for (const auto& code : codes) record_changed(state, code);
+}
+
+Value delete_cache(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return writing_call(r.state, [&] {
+        auto code = resolve_gc_code(r.state, arg_text(a, 0));
+        if (!code) return Value::from_bool(false);
+        auto bind_code = [&](db::Statement& st) { st.bind(1, *code); };
+        for (const char* sql : {"DELETE FROM waypoints WHERE parent_gc_code = ?1",
+                                "DELETE FROM cache_attributes WHERE gc_code = ?1",
+                                "DELETE FROM cache_logs WHERE gc_code = ?1"})
+            run_statement(r.state, sql, bind_code);
+        if (run_statement(r.state, "DELETE FROM caches WHERE gc_code = ?1", bind_code) == 0)
+            return Value::from_bool(false);
+        record_deleted(r.state, *code);
+        return Value::from_bool(true);
+    });
+}
+
+Value set_hint(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return writing_call(r.state, [&] {
+        auto code = resolve_gc_code(r.state, arg_text(a, 0));
+        if (!code) return Value::from_bool(false);
+        const std::string_view hint = arg_text(a, 1);
+        run_statement(r.state, "UPDATE caches SET encoded_hints = ?1 WHERE gc_code = ?2", [&](db::Statement& st) {
+            if (trim_white_space(hint).empty()) st.bind_null(1);
+            else st.bind(1, hint);
+            st.bind(2, *code);
+        });
+        record_changed(r.state, *code);
+        return Value::from_bool(true);
+    });
+}
+
+Value set_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return writing_call(r.state, [&] {
+        auto code = resolve_gc_code(r.state, arg_text(a, 0));
+        if (!code) return Value::from_bool(false);
+        const int64_t id = arg(a, 1).as_int();
+        run_statement(r.state,
+                      "INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES (?1, ?2, ?3, ?4) ON CONFLICT(gc_code, attribute_id) DO UPDATE SET inc = excluded.inc, name = excluded.name",
+                      [&](db::Statement& st) { st.bind(1, *code).bind(2, id).bind(3, arg(a, 2).as_bool()).bind(4, attribute_name(id)); });
+        record_changed(r.state, *code);
+        return Value::from_bool(true);
+    });
+}
+
+Value remove_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return writing_call(r.state, [&] {
+        auto code = resolve_gc_code(r.state, arg_text(a, 0));
+        if (!code) return Value::from_bool(false);
+        const int64_t removed = run_statement(r.state, "DELETE FROM cache_attributes WHERE gc_code = ?1 AND attribute_id = ?2",
+                                              [&](db::Statement& st) { st.bind(1, *code).bind(2, arg(a, 1).as_int()); });
+        if (removed == 0) return Value::from_bool(false);
+        record_changed(r.state, *code);
+        return Value::from_bool(true);
+    });
+}
+
+// A text value of a writer's map: absent, `()` and blank give none; `trim` drops the white space around it.
+std::optional<std::string> map_text(const rhai::Map& map, std::string_view key, bool trim = true) {
+    const Value* v = map_find(map, key);
+    if (!v) return std::nullopt;
+    auto text = map_text_field(*v, key);
+    if (text && trim) return std::string(trim_white_space(*text));
+    return text;
+}
+
+std::optional<double> map_number(const rhai::Map& map, std::string_view key) {
+    const Value* v = map_find(map, key);
+    return v ? map_number_field(*v, key) : std::nullopt;
+}
+
+void bind_optional(db::Statement& st, int index, const std::optional<std::string>& text) {
+    if (text) st.bind(index, *text);
+    else st.bind_null(index);
+}
+
+// Microseconds since 1970 by the system clock, never below the previous default id of the run plus one.
+int64_t default_log_micros(MacroRunState& state) {
+    using namespace std::chrono;
+    const int64_t now = std::max<int64_t>(0, duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+    state.last_default_log_micros = std::max(now, state.last_default_log_micros + 1);
+    return state.last_default_log_micros;
+}
+
+std::string current_utc_date(MacroRunState& state) {
+    return db_step([&] {
+        CachedStatement st(state, "SELECT strftime('%Y-%m-%dT%H:%M:%SZ', 'now')");
+        st->step();
+        return std::string(caches::read_text_view(*st, 0));
+    });
+}
+
+Value add_log(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    return writing_call(r.state, [&] {
+        auto code = resolve_gc_code(r.state, arg_text(a, 0));
+        if (!code) raise(fmt::format("add_log(): Cache '{}' existiert nicht.", arg_text(a, 0)));
+        const rhai::Map& map = arg(a, 1).as_map();
+        auto log_id = map_text(map, "log_id");
+        auto log_date = map_text(map, "log_date");
+        auto log_type = map_text(map, "log_type");
+        auto finder = map_text(map, "finder");
+        auto finder_id = map_text(map, "finder_id");
+        auto text = map_text(map, "text", false);
+        const Value* encoded_value = map_find(map, "encoded");
+        const bool encoded = encoded_value && map_bool_field(*encoded_value, "encoded");
+        auto log_lat = map_number(map, "log_lat");
+        auto log_lon = map_number(map, "log_lon");
+        const std::string id = log_id ? *log_id : fmt::format("MACRO_{}_{}", *code, default_log_micros(r.state));
+        const std::string date = log_date ? *log_date : current_utc_date(r.state);
+        // A log id of another cache moves that log here: its old cache changes too.
+        const auto old_parents = codes_of(r.state, "SELECT gc_code FROM cache_logs WHERE log_id = ?1", id);
+        run_statement(r.state,
+                      "INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded, log_lat, log_lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(log_id) DO UPDATE SET gc_code = excluded.gc_code, log_date = excluded.log_date, log_type = excluded.log_type, finder = excluded.finder, finder_id = excluded.finder_id, text = excluded.text, encoded = excluded.encoded, log_lat = excluded.log_lat, log_lon = excluded.log_lon",
+                      [&](db::Statement& st) {
+                          st.bind(1, id).bind(2, *code).bind(3, date).bind(4, log_type.value_or("Write note"));
+                          st.bind(5, finder.value_or("")).bind(6, finder_id).bind(7, text.value_or(""));
+                          st.bind(8, encoded).bind(9, log_lat).bind(10, log_lon);
+                      });
+        record_all(r.state, old_parents);
+        record_changed(r.state, *code);
+        return Value::from_string(id);
+    });
+}
+
+Value delete_log(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    const std::string_view id = trim_white_space(arg_text(a, 0));
+    if (id.empty()) return Value::from_bool(false);
+    return writing_call(r.state, [&] {
+        const auto parents = codes_of(r.state, "SELECT gc_code FROM cache_logs WHERE log_id = ?1 LIMIT 1", id);
+        if (run_statement(r.state, "DELETE FROM cache_logs WHERE log_id = ?1", [&](db::Statement& st) { st.bind(1, id); }) == 0)
+            return Value::from_bool(false);
+        record_all(r.state, parents);
+        return Value::from_bool(true);
+    });
+}
+
+bool waypoint_code_taken(MacroRunState& state, const std::string& candidate) {
+    return db_step([&] {
+        CachedStatement st(state, "SELECT EXISTS(SELECT 1 FROM waypoints WHERE UPPER(code) = UPPER(?1))");
+        st->bind(1, candidate);
+        st->step();
+        return caches::read_integer(*st, 0) != 0;
+    });
+}
+
+// WP (or the prefix) and the parent code without its first two characters; numbered on when taken.
+std::string generate_waypoint_code(MacroRunState& state, std::string_view fn, const std::string& parent,
+                                   const std::string& prefix) {
+    const std::string suffix = parent.size() > 2 ? parent.substr(2) : parent;
+    const std::string base = (prefix.empty() ? std::string("WP") : prefix) + suffix;
+    if (!waypoint_code_taken(state, base)) return base;
+    for (int n = 1; n <= 9999; ++n) {
+        std::string candidate = fmt::format("{}_{}", base, n);
+        if (!waypoint_code_taken(state, candidate)) return candidate;
+    }
+    raise(fmt::format("{}(): Kein freier Wegpunkt-Code für '{}'.", fn, parent));
+}
+
+Value write_waypoint(MacroRunContext& r, rhai::NativeCall& call, Args a) {
+    const std::string_view fn = call.fn_name();
+    return writing_call(r.state, [&] {
+        auto parent = resolve_gc_code(r.state, arg_text(a, 0));
+        if (!parent) raise(fmt::format("{}(): Eltern-Cache '{}' existiert nicht.", fn, arg_text(a, 0)));
+        const rhai::Map& map = arg(a, 1).as_map();
+        const std::string prefix = caches::ascii_uppercase_copy(map_text(map, "prefix").value_or(""));
+        const std::string given = caches::ascii_uppercase_copy(map_text(map, "code").value_or(""));
+        const std::string code = given.empty() ? generate_waypoint_code(r.state, fn, *parent, prefix) : given;
+        const std::string name = map_text(map, "name").value_or(code);
+        const std::string type = map_text(map, "waypoint_type").value_or("Waypoint");
+        const double lat = map_number(map, "lat").value_or(0.0);
+        const double lon = map_number(map, "lon").value_or(0.0);
+        if (std::abs(lat) > 90 || std::abs(lon) > 180)
+            raise(fmt::format("{}(): Ungültige Wegpunkt-Koordinaten (Lat -90..90, Lon -180..180).", fn));
+        auto comment = map_text(map, "comment", false);
+        auto url = map_text(map, "url");
+        // A code of another cache's waypoint moves it here: its old cache changes too.
+        const auto old_parents = codes_of(r.state, "SELECT parent_gc_code FROM waypoints WHERE code = ?1", code);
+        run_statement(r.state,
+                      "INSERT INTO waypoints (code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, datetime('now')) ON CONFLICT(code) DO UPDATE SET parent_gc_code = excluded.parent_gc_code, prefix = excluded.prefix, name = excluded.name, waypoint_type = excluded.waypoint_type, lat = excluded.lat, lon = excluded.lon, comment = excluded.comment, url = excluded.url, updated_at = datetime('now')",
+                      [&](db::Statement& st) {
+                          st.bind(1, code).bind(2, *parent).bind(3, prefix).bind(4, name).bind(5, type);
+                          st.bind(6, lat).bind(7, lon);
+                          bind_optional(st, 8, comment);
+                          bind_optional(st, 9, url);
+                      });
+        record_all(r.state, old_parents);
+        record_changed(r.state, *parent);
+        return Value::from_string(code);
+    });
+}
+
+Value delete_waypoint(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    const std::string_view code = trim_white_space(arg_text(a, 0));
+    if (code.empty()) return Value::from_bool(false);
+    return writing_call(r.state, [&] {
+        // Every parent of the rows that go, not only the first.
+        const auto parents = codes_of(r.state, "SELECT DISTINCT parent_gc_code FROM waypoints WHERE UPPER(code) = UPPER(?1)", code);
+        if (run_statement(r.state, "DELETE FROM waypoints WHERE UPPER(code) = UPPER(?1)", [&](db::Statement& st) { st.bind(1, code); }) == 0)
+            return Value::from_bool(false);
+        record_all(r.state, parents);
+        return Value::from_bool(true);
+    });
+}
+
+constexpr auto S = ParamType::String;
+constexpr auto I = ParamType::Int;
+constexpr auto B = ParamType::Bool;
+constexpr auto M = ParamType::Map;
+
+}  // namespace
+
+std::vector<ScriptFunctionRow> child_row_reader_function_rows() {
+    return {
+        {"waypoints", {S}, waypoints},
+        {"attributes", {S}, attributes},
+        {"has_attribute", {S, I}, has_attribute},
+        {"has_attribute", {S, I, B}, has_attribute},
+        {"logs", {S}, logs},
+    };
+}
+
+std::vector<ScriptFunctionRow> child_row_writer_function_rows() {
+    return {
+        {"add_waypoint", {S, M}, write_waypoint},
+        {"set_waypoint", {S, M}, write_waypoint},
+        {"delete_waypoint", {S}, delete_waypoint},
+        {"add_log", {S, M}, add_log},
+        {"delete_log", {S}, delete_log},
+        {"set_hint", {S, S}, set_hint},
+        {"set_attribute", {S, I, B}, set_attribute},
+        {"remove_attribute", {S, I}, remove_attribute},
+        {"delete_cache", {S}, delete_cache},
+    };
+}
+
+}  // namespace sorvane

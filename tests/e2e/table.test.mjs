@@ -182,6 +182,59 @@ export const flows = {
       await s.screenshot("/tmp/table-light.png");
     }),
 
+  "a column grip resizes over its whole width, and a long scroll jump paints rows at once": () =>
+    withProgram(async (s) => {
+      await ok(s, "create_database", { name: "T" });
+      await ok(s, "import_gpx_files", { paths: [POCKET_QUERY] });
+      await reload(s);
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 20000);
+      const order = () => s.exec("return [...document.querySelectorAll('thead th[data-col-id]')].map((th) => th.dataset.colId)");
+      const before = await order();
+      const width = (id) => s.exec(`return Math.round(document.querySelector('th[data-col-id="${id}"]').getBoundingClientRect().width)`);
+      // Each edge of the name column's grip is the grip itself, not the next header; a drag from its right edge resizes.
+      for (const edge of ["left", "right"]) {
+        const startWidth = await width("name");
+        const at = await s.exec(
+          `const grip = document.querySelector('th[data-col-id="name"] .col-resize-handle');
+           const r = grip.getBoundingClientRect();
+           const x = arguments[0] === 'left' ? r.left + 1 : r.right - 1, y = r.top + r.height / 2;
+           const el = document.elementFromPoint(x, y);
+           el.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, buttons: 1, clientX: x, clientY: y }));
+           return { x, y, hit: el === grip };`,
+          edge,
+        );
+        assert.equal(at.hit, true, `the ${edge} edge of the grip is covered`);
+        // The pointer moves and is released in later tasks, as a hand would.
+        for (const [type, dx] of [["mousemove", 20], ["mousemove", 40], ["mouseup", 40]]) {
+          await sleep(100);
+          await s.exec(
+            "const [type, x, y] = arguments; window.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, buttons: type === 'mouseup' ? 0 : 1, clientX: x, clientY: y }));",
+            type,
+            at.x + dx,
+            at.y,
+          );
+        }
+        await s.waitFor(`return Math.round(document.querySelector('th[data-col-id="name"]').getBoundingClientRect().width) === ${startWidth + 40}`);
+        assert.deepEqual(await order(), before);
+      }
+
+      // After a jump of many screens the frame that follows shows rows, not the spacer.
+      for (const part of [0.5, 1, 0.2]) {
+        const hit = await s.run(
+          `const [part, done] = arguments;
+           const el = document.querySelector('.table-scroll');
+           el.scrollTop = Math.round((el.scrollHeight - el.clientHeight) * part);
+           requestAnimationFrame(() => {
+             const r = el.getBoundingClientRect();
+             const row = document.elementFromPoint(r.left + 80, r.top + r.height / 2)?.closest('tr');
+             done(row ? row.dataset.gcCode ?? row.className : null);
+           });`,
+          part,
+        );
+        assert.match(String(hit), /^GC/, `after a jump to ${part} of the list the frame showed ${hit}`);
+      }
+    }),
+
   "speed of a large collection": () =>
     withProgram(async (s) => {
       // 20,000 by default to keep the whole run short; SORVANE_TABLE_CACHES=100000 for the documented figures.
@@ -242,6 +295,8 @@ export const flows = {
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
       const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const filters = await filterFigures(s);
+      // The table's sorts of the search keystroke, the clearing and the Apply.
+      const filterSortsMs = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const figures = {
         caches: made,
         lastThreeSortsOnlyMs: sorts,
@@ -256,6 +311,7 @@ export const flows = {
         sortByNameDescMs: sortAgainMs,
         sortByDifficultyMs: difficultyMs,
         filters,
+        filterSortsMs,
       };
       console.log(`     figures ${JSON.stringify(figures)}`);
       assert.ok((await rowCodes(s)).length <= Math.ceil(1024 / 33) + 30);

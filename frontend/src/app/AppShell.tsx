@@ -39,6 +39,8 @@ import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
+import { MacroWorkspace } from "../macros/editor/MacroWorkspace";
+import { useMacroPane } from "./macros/useMacroPane";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import { CacheHealthDialog } from "../health/CacheHealthDialog";
@@ -144,6 +146,8 @@ export function AppShell() {
     () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
     [caches, workspace.selectedCode],
   );
+  const showMacrosTab = useCallback(() => tabs.selectTab("macros"), [tabs.selectTab]);
+  const macroPane = useMacroPane({ filteredCaches, workspace, savedFilters, showMacrosTab });
   const transfers = useImportExportActions({
     dbStatus,
     exportCaches,
@@ -154,7 +158,7 @@ export function AppShell() {
     setDbStatus: data.setDbStatus,
     setCaches: data.setCaches,
     onSwitchToCachesTab: tabs.showCaches,
-    onMacroImported: () => tabs.selectTab("macros"),
+    onMacroImported: macroPane.onMacroImported,
     onCloseMenus: closeMenus,
     showToast,
   });
@@ -406,6 +410,23 @@ export function AppShell() {
           />
         }
         map={<MapView {...map.mapProps} />}
+        macros={
+          <MacroWorkspace
+            dbStatus={dbStatus}
+            filteredGcCodes={macroPane.filteredGcCodes}
+            selectedGcCodes={workspace.checkedCodes}
+            totalCacheCount={caches.length}
+            lang={settings.language}
+            t={t}
+            isActive={tabs.activeTab === "macros"}
+            reloadToken={macroPane.reloadToken}
+            selectMacroName={macroPane.selectMacroName}
+            onSelectMacroConsumed={macroPane.onSelectMacroConsumed}
+            onDatabaseMutated={refreshAll}
+            onApplyMacroFilter={macroPane.onApplyMacroFilter}
+            onToast={showToast}
+          />
+        }
         onFocusDetachedMap={map.bringForward}
         onDockMap={map.dock}
         databases={

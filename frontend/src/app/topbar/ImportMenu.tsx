@@ -43,7 +43,7 @@ export function ImportMenu({ containerRef, hasActiveDb, importing, open, t, onSe
           <MenuItem icon={Database} label={t.gpxImportMenuGsak} onSelect={on.onImportGsak} {...needsDb} />
           <MenuItem icon={ClipboardPaste} label={t.gpxImportMenuGcCodes} onSelect={on.onImportGcCodes} {...needsDb} />
           <div className="dropdown-divider" />
-          <MenuItem icon={CodeXml} label={t.gpxImportMenuMacro} onSelect={on.onImportMacro} />
+          <MenuItem id="import-menu-macro" icon={CodeXml} label={t.gpxImportMenuMacro} onSelect={on.onImportMacro} />
         </div>
       )}
     </div>

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,16 @@ namespace {
 
 struct Timed {
     double seconds;
+    double cpu_seconds;
     MacroRunResult result;
 };
+
+// CPU time of this thread: the run works on it alone, so this holds up on a busy machine where wall time does not.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 Timed run(const fs::path& db, const std::string& code, bool savepoints = true, bool dry_run = false) {
     MacroRunInputs in;
@@ -37,10 +46,12 @@ Timed run(const fs::path& db, const std::string& code, bool savepoints = true, b
     in.call_savepoints = savepoints;
     in.dry_run = dry_run;
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = thread_cpu_seconds();
     MacroRunResult r = run_macro_script(in, std::make_shared<RunCancel>());
+    const double cpu = thread_cpu_seconds() - cpu_start;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!r.success) fmt::print("  run failed: {}\n", r.error.value_or(""));
-    return {s, std::move(r)};
+    return {s, cpu, std::move(r)};
 }
 
 // The seconds a script printed as its last line.
@@ -53,8 +64,10 @@ constexpr const char* kCodes = R"(let codes = sql_query("SELECT gc_code FROM cac
 int main(int argc, char** argv) {
     int rounds = 3;
     bool regenerate = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!std::strcmp(argv[i], "--regenerate")) regenerate = true;
     }
     const fs::path dir(MACRO_BENCH_DATA_DIR);
@@ -63,8 +76,14 @@ int main(int argc, char** argv) {
     if (regenerate || !fs::exists(db)) {
         fmt::print("generating {}\n", db.string());
         bench::generate_cache_collection(db, {});
+    }
+    {
+        // The generator leaves the description index empty; the search needs it drained.
         auto conn = db::open_collection_connection(db);
-        fts::drain_description_queue(conn);
+        if (conn.query_int("SELECT count(*) FROM cache_desc_fts").value_or(0) == 0) {
+            conn.exec("INSERT OR IGNORE INTO cache_desc_pending (cache_id) SELECT id FROM caches");
+            fts::drain_description_queue(conn);
+        }
     }
 
     struct Case {
@@ -84,17 +103,21 @@ int main(int argc, char** argv) {
         {"set_user_data on every cache, savepoints, commit (whole run)", user_data},
         {"set_user_data on every cache, no savepoints, commit (whole run)", user_data, false},
         {"search, one long and one short term (inside the script)",
-         R"(let t = timestamp(); let hits = search_description_all(["wald", "uv"]); print(hits.len()); print(t.elapsed);)", true, true, true},
+         R"(let t = timestamp(); let hits = search_description_all(["eiche", "im"]); print(hits.len()); print(t.elapsed);)", true, true, true},
     };
     for (const auto& c : cases) {
-        std::vector<double> times;
+        if (!only.empty() && std::string(c.name).find(only) == std::string::npos) continue;
+        std::vector<double> times, cpu;
         std::string output;
         for (int i = 0; i < rounds; ++i) {
             Timed t = run(db, c.code, c.savepoints, c.dry_run);
             times.push_back(c.inner ? printed_seconds(t.result) : t.seconds);
+            cpu.push_back(t.cpu_seconds);
             if (!t.result.output.empty()) output = t.result.output.front();
         }
         std::sort(times.begin(), times.end());
-        fmt::print("{:<70} median {:8.3f} s  best {:8.3f} s  ({})\n", c.name, times[times.size() / 2], times.front(), output);
+        std::sort(cpu.begin(), cpu.end());
+        fmt::print("{:<66} median {:7.3f} s  best {:7.3f} s  (run CPU {:6.3f} s; {})\n", c.name, times[times.size() / 2],
+                   times.front(), cpu[cpu.size() / 2], output);
     }
 }

@@ -13,6 +13,7 @@
 #include "db/collection_files.h"
 #include "db/sqlite.h"
 #include "elevation/fetch_run.h"
+#include "elevation/sampling_ahead.h"
 #include "elevation/tiles.h"
 #include "util/gzip.h"
 
@@ -142,6 +143,17 @@ int main(int argc, char** argv) {
         tx.commit();
         writing += seconds_since(t0);
     }
+    // Reading and sampling as the run does them: a few tiles ahead on threads of their own.
+    start = std::chrono::steady_clock::now();
+    {
+        std::vector<SamplingAhead::Job> jobs;
+        for (const auto& [key, points] : tiles) jobs.push_back({key, &points});
+        SamplingAhead ahead(folder, std::move(jobs));
+        size_t sampled_values = 0;
+        while (!ahead.done()) sampled_values += ahead.next().sampled.values.size();
+        if (sampled_values != values) fmt::print("read-ahead sampled {} values, not {}\n", sampled_values, values);
+    }
+    const double reading_ahead = seconds_since(start);
     const long rss_before_run = peak_rss_mib();
 
     start = std::chrono::steady_clock::now();
@@ -152,7 +164,8 @@ int main(int argc, char** argv) {
     fmt::print("selection (scan and grouping)  {:7.3f} s\n", selection);
     fmt::print("tile reading (inflate, decode) {:7.3f} s  ({:.1f} ms per tile)\n", reading, reading * 1000 / static_cast<double>(tiles.size()));
     fmt::print("interpolation                  {:7.3f} s\n", sampling);
-    fmt::print("reading and sampling together  {:7.3f} s  (target < 1 s; reading's CPU time {:.3f} s)\n", reading + sampling, read_cpu);
+    fmt::print("reading and sampling together  {:7.3f} s  (one at a time; reading's CPU time {:.3f} s)\n", reading + sampling, read_cpu);
+    fmt::print("reading and sampling, {} ahead  {:7.3f} s  (as the run does it; target < 1 s)\n", SamplingAhead::kDefaultDepth, reading_ahead);
     fmt::print("writes (one transaction a tile){:7.3f} s\n", writing);
     fmt::print("fetch_elevations whole         {:7.3f} s  ({})\n", whole, result.dump());
     fmt::print("peak RSS: {} MiB before the run, {} MiB after\n", rss_before_run, peak_rss_mib());

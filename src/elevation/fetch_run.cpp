@@ -4,6 +4,7 @@
 #include "core/record_reader.h"
 #include "core/user_error.h"
 #include "db/sqlite.h"
+#include "elevation/sampling_ahead.h"
 #include "elevation/tile_download.h"
 #include "elevation/tiles.h"
 
@@ -229,28 +230,29 @@ Json fetch_elevations(App& app, const FetchElevationsRequest& request) {
         }
     }
 
-    for (auto& [key, points] : tiles) {
+    std::vector<SamplingAhead::Job> jobs;
+    jobs.reserve(tiles.size());
+    for (const auto& [key, points] : tiles) jobs.push_back({key, &points});
+    SamplingAhead ahead(folder, std::move(jobs));
+    while (!ahead.done()) {
         if (c.cancelled || cancel.load()) {
             c.cancelled = true;
             break;
         }
-        const std::string name = tile_name(key);
-        const uint64_t n = points.size();
-        auto local = find_sound_local_tile(folder, key);
-        if (!local) {
+        SamplingAhead::Tile tile = ahead.next();
+        const std::string name = tile_name(tile.key);
+        const uint64_t n = tile.points->size();
+        if (!tile.local) {
             if (!request.auto_download_tiles) ++c.missing_tiles;
             c.failed += n;
+        } else if (tile.sampled.tile_broken) {
+            c.failed += n;
+            // Counted; gone, so that the next run fetches it afresh.
+            std::error_code ec;
+            fs::remove(*tile.local, ec);
         } else {
-            Sampled s = sample_elevations(*local, key, points);
-            if (s.tile_broken) {
-                c.failed += n;
-                // Counted; gone, so that the next run fetches it afresh.
-                std::error_code ec;
-                fs::remove(*local, ec);
-            } else {
-                if (!s.values.empty()) c.updated += write_values(app, pinned, s.values);
-                c.failed += s.failed;
-            }
+            if (!tile.sampled.values.empty()) c.updated += write_values(app, pinned, tile.sampled.values);
+            c.failed += tile.sampled.failed;
         }
         c.queried += n;
         emit_elevation_progress(app, "calculating", &name, c.queried, n_points, c.updated, c.failed);

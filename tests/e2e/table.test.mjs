@@ -1,54 +1,14 @@
 // The cache table in the real program: an imported pocket query, sorting,
 // selection, both themes, and the speed figures of a large collection.
-import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, sleep } from "./page.mjs";
+import { cacheData, writeLargeGpx } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 
 const rowCodes = (s) => s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].map((r) => r.dataset.gcCode)`);
-
-function cacheData(i) {
-  const code = `GC${(0x10000 + i).toString(36).toUpperCase()}`;
-  return {
-    gcCode: code,
-    name: `Cache ${(i * 7919) % 100003} ${["Alpha", "Brücke", "Mühle", "Zeche", "Quelle"][i % 5]}`,
-    cacheType: ["Traditional Cache", "Multi-cache", "Unknown Cache", "Earthcache", "Virtual Cache"][i % 5],
-    container: ["Micro", "Small", "Regular", "Large", "Other"][i % 5],
-    difficulty: 1 + (i % 9) / 2,
-    terrain: 1 + ((i * 3) % 9) / 2,
-    lat: 47 + (i % 1000) / 200,
-    lon: 6 + Math.floor(i / 1000) / 20,
-    available: i % 17 !== 0,
-    archived: i % 31 === 0,
-    found: i % 11 === 0,
-  };
-}
-
-const LOG_TYPES = ["Found it", "Didn't find it", "Write note", "Found it", "Needs Maintenance"];
-const xml = (t) => String(t).replace(/&/g, "&amp;").replace(/</g, "&lt;");
-
-/** A pocket-query-like GPX file of `count` caches with three logs each. */
-function writeLargeGpx(file, count) {
-  const parts = ['<?xml version="1.0" encoding="utf-8"?>\n<gpx version="1.0" creator="Groundspeak Pocket Query" xmlns="http://www.topografix.com/GPX/1/0">\n'];
-  for (let i = 0; i < count; i++) {
-    const c = cacheData(i);
-    const logs = [0, 1, 2]
-      .map((k) => `<groundspeak:log id="${i * 3 + k + 1}"><groundspeak:date>20${10 + ((i + k) % 14)}-0${1 + (k % 9)}-1${k}T12:00:00Z</groundspeak:date><groundspeak:type>${xml(LOG_TYPES[(i + k) % 5])}</groundspeak:type><groundspeak:finder id="${k}">Finder ${(i * 31 + k) % 977}</groundspeak:finder><groundspeak:text encoded="False">Log ${k}</groundspeak:text></groundspeak:log>`)
-      .join("");
-    parts.push(
-      `<wpt lat="${c.lat}" lon="${c.lon}"><time>20${10 + (i % 14)}-05-01T00:00:00Z</time><name>${c.gcCode}</name><desc>${xml(c.name)}</desc><sym>Geocache</sym><type>Geocache|${c.cacheType}</type>` +
-        `<groundspeak:cache id="${i + 1}" available="${c.available ? "True" : "False"}" archived="${c.archived ? "True" : "False"}" xmlns:groundspeak="http://www.groundspeak.com/cache/1/0/1">` +
-        `<groundspeak:name>${xml(c.name)}</groundspeak:name><groundspeak:placed_by>Owner ${i % 1543}</groundspeak:placed_by><groundspeak:owner id="${i % 1543}">Owner ${i % 1543}</groundspeak:owner>` +
-        `<groundspeak:type>${c.cacheType}</groundspeak:type><groundspeak:container>${c.container}</groundspeak:container><groundspeak:difficulty>${c.difficulty}</groundspeak:difficulty><groundspeak:terrain>${c.terrain}</groundspeak:terrain>` +
-        `<groundspeak:country>Germany</groundspeak:country><groundspeak:state>Region ${i % 16}</groundspeak:state><groundspeak:logs>${logs}</groundspeak:logs></groundspeak:cache></wpt>\n`,
-    );
-  }
-  parts.push("</gpx>\n");
-  writeFileSync(file, parts.join(""));
-}
 
 /** Creates caches from the page in batches of concurrent commands; answers the number made. */
 async function createCaches(s, count, budgetMs) {
@@ -182,6 +142,59 @@ export const flows = {
       await s.screenshot("/tmp/table-light.png");
     }),
 
+  "a column grip resizes over its whole width, and a long scroll jump paints rows at once": () =>
+    withProgram(async (s) => {
+      await ok(s, "create_database", { name: "T" });
+      await ok(s, "import_gpx_files", { paths: [POCKET_QUERY] });
+      await reload(s);
+      await s.waitFor(`return document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 20000);
+      const order = () => s.exec("return [...document.querySelectorAll('thead th[data-col-id]')].map((th) => th.dataset.colId)");
+      const before = await order();
+      const width = (id) => s.exec(`return Math.round(document.querySelector('th[data-col-id="${id}"]').getBoundingClientRect().width)`);
+      // Each edge of the name column's grip is the grip itself, not the next header; a drag from its right edge resizes.
+      for (const edge of ["left", "right"]) {
+        const startWidth = await width("name");
+        const at = await s.exec(
+          `const grip = document.querySelector('th[data-col-id="name"] .col-resize-handle');
+           const r = grip.getBoundingClientRect();
+           const x = arguments[0] === 'left' ? r.left + 1 : r.right - 1, y = r.top + r.height / 2;
+           const el = document.elementFromPoint(x, y);
+           el.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, buttons: 1, clientX: x, clientY: y }));
+           return { x, y, hit: el === grip };`,
+          edge,
+        );
+        assert.equal(at.hit, true, `the ${edge} edge of the grip is covered`);
+        // The pointer moves and is released in later tasks, as a hand would.
+        for (const [type, dx] of [["mousemove", 20], ["mousemove", 40], ["mouseup", 40]]) {
+          await sleep(100);
+          await s.exec(
+            "const [type, x, y] = arguments; window.dispatchEvent(new MouseEvent(type, { bubbles: true, button: 0, buttons: type === 'mouseup' ? 0 : 1, clientX: x, clientY: y }));",
+            type,
+            at.x + dx,
+            at.y,
+          );
+        }
+        await s.waitFor(`return Math.round(document.querySelector('th[data-col-id="name"]').getBoundingClientRect().width) === ${startWidth + 40}`);
+        assert.deepEqual(await order(), before);
+      }
+
+      // After a jump of many screens the frame that follows shows rows, not the spacer.
+      for (const part of [0.5, 1, 0.2]) {
+        const hit = await s.run(
+          `const [part, done] = arguments;
+           const el = document.querySelector('.table-scroll');
+           el.scrollTop = Math.round((el.scrollHeight - el.clientHeight) * part);
+           requestAnimationFrame(() => {
+             const r = el.getBoundingClientRect();
+             const row = document.elementFromPoint(r.left + 80, r.top + r.height / 2)?.closest('tr');
+             done(row ? row.dataset.gcCode ?? row.className : null);
+           });`,
+          part,
+        );
+        assert.match(String(hit), /^GC/, `after a jump to ${part} of the list the frame showed ${hit}`);
+      }
+    }),
+
   "speed of a large collection": () =>
     withProgram(async (s) => {
       // 20,000 by default to keep the whole run short; SORVANE_TABLE_CACHES=100000 for the documented figures.
@@ -242,6 +255,8 @@ export const flows = {
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
       const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const filters = await filterFigures(s);
+      // The table's sorts of the search keystroke, the clearing and the Apply.
+      const filterSortsMs = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
       const figures = {
         caches: made,
         lastThreeSortsOnlyMs: sorts,
@@ -256,6 +271,7 @@ export const flows = {
         sortByNameDescMs: sortAgainMs,
         sortByDifficultyMs: difficultyMs,
         filters,
+        filterSortsMs,
       };
       console.log(`     figures ${JSON.stringify(figures)}`);
       assert.ok((await rowCodes(s)).length <= Math.ceil(1024 / 33) + 30);

@@ -1,6 +1,7 @@
 // Tile naming, the local lookup, reading tile files and interpolating points.
 #include "tile_maker.h"
 
+#include "elevation/sampling_ahead.h"
 #include "elevation/tiles.h"
 #include "testkit/testkit.h"
 #include "util/json.h"
@@ -186,6 +187,44 @@ TEST_F(SamplingTest, InflatingStopsAtOneByteMoreThanTheLargestGrid) {
     std::string zeros(64ull << 20, '\0');  // 64 MiB of zeros, a few dozen KiB packed
     EXPECT_EQ(error_of("N48E011.hgt.gz", gzip_of(zeros)),
               "Unbekannte HGT-Dateigröße: 25934403 Bytes (erwartet SRTM3 oder SRTM1)");
+}
+
+// Tiles read ahead on their own threads come back in the given order, each with
+// its own values; a tile without a sound local file comes back without a path.
+TEST(SamplingAheadTest, ResultsInOrderWhateverTheDepth) {
+    TempDir dir;
+    const Plane plane{1, 2, 100};
+    std::vector<TileKey> keys{{48, 11}, {48, 12}, {49, 11}, {50, 11}, {51, 13}};
+    std::map<TileKey, std::vector<TilePoint>> points;
+    for (const auto& k : keys) {
+        if (k.lat != 50) write_file(dir.path() / (tile_name(k) + ".hgt.gz"), gzip_of(plane_hgt(kSrtm3Side, plane)));
+        points[k] = {TilePoint{"GC" + tile_name(k), k.lat + 0.25, k.lon + 0.75}, TilePoint{"GCX" + tile_name(k), k.lat + 0.5, k.lon + 0.5}};
+    }
+    for (size_t depth : {1u, 2u, 3u, 8u}) {
+        std::vector<SamplingAhead::Job> jobs;
+        for (const auto& k : keys) jobs.push_back({k, &points[k]});
+        SamplingAhead ahead(dir.path(), std::move(jobs), depth);
+        std::vector<TileKey> seen;
+        while (!ahead.done()) {
+            auto t = ahead.next();
+            seen.push_back(t.key);
+            if (t.key.lat == 50) {
+                EXPECT_FALSE(t.local);
+                EXPECT_TRUE(t.sampled.values.empty());
+                continue;
+            }
+            ASSERT_TRUE(t.local) << tile_name(t.key);
+            ASSERT_EQ(t.sampled.values.size(), 2u) << depth;
+            EXPECT_EQ(t.sampled.values[0].first, "GC" + tile_name(t.key));
+            EXPECT_NEAR(t.sampled.values[0].second, plane_height(kSrtm3Side, plane, t.key, t.key.lat + 0.25, t.key.lon + 0.75), 0.051);
+        }
+        EXPECT_EQ(seen, keys) << "depth " << depth;
+    }
+    // Left early: destroying it waits for the tiles in flight.
+    std::vector<SamplingAhead::Job> jobs;
+    for (const auto& k : keys) jobs.push_back({k, &points[k]});
+    SamplingAhead ahead(dir.path(), std::move(jobs), 3);
+    EXPECT_EQ(ahead.next().key, keys[0]);
 }
 
 }  // namespace

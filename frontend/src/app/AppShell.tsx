@@ -27,6 +27,7 @@ import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
 import { useImportExportActions } from "./import/useImportExportActions";
 import { GpxExportDialog } from "./import/GpxExportDialog";
+import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
@@ -39,6 +40,8 @@ import { useToast } from "./toast/useToast";
 import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
+import { MacroWorkspace } from "../macros/editor/MacroWorkspace";
+import { useMacroPane } from "./macros/useMacroPane";
 import { ElevationDialog } from "../elevation/ElevationDialog";
 import { MysteryCalculatorDialog } from "../calculator/MysteryCalculatorDialog";
 import { CacheHealthDialog } from "../health/CacheHealthDialog";
@@ -69,6 +72,7 @@ export function AppShell() {
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
   const [elevationOpen, setElevationOpen] = useState(false);
+  const [gcCodesOpen, setGcCodesOpen] = useState(false);
   const [healthOpen, setHealthOpen] = useState(false);
   const [tourOpen, setTourOpen] = useState(false);
   // The filtered list in the table's order, taken when the planner opens.
@@ -144,6 +148,8 @@ export function AppShell() {
     () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
     [caches, workspace.selectedCode],
   );
+  const showMacrosTab = useCallback(() => tabs.selectTab("macros"), [tabs.selectTab]);
+  const macroPane = useMacroPane({ filteredCaches, workspace, savedFilters, showMacrosTab });
   const transfers = useImportExportActions({
     dbStatus,
     exportCaches,
@@ -154,13 +160,19 @@ export function AppShell() {
     setDbStatus: data.setDbStatus,
     setCaches: data.setCaches,
     onSwitchToCachesTab: tabs.showCaches,
-    onMacroImported: () => tabs.selectTab("macros"),
+    onMacroImported: macroPane.onMacroImported,
     onCloseMenus: closeMenus,
     showToast,
   });
   const exportWaypointCount = useMemo(() => exportCaches.reduce((n, c) => n + c.waypointCount, 0), [exportCaches]);
   const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
   const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
+  const openGcCodesDialog = useCallback(() => {
+    closeMenus();
+    setGcCodesOpen(true);
+  }, [closeMenus]);
+  const closeGcCodesDialog = useCallback(() => setGcCodesOpen(false), []);
+  const existingGcCodes = useMemo(() => new Set(caches.map((c) => c.gcCode.toUpperCase())), [caches]);
 
   const { reloadList } = data;
   const openElevationDialog = useCallback(() => {
@@ -307,6 +319,7 @@ export function AppShell() {
         onImportGpx={transfers.handleImportGpx}
         onImportFieldNotes={transfers.handleImportFieldNotes}
         onImportGsak={transfers.handleImportGsak}
+        onImportGcCodes={openGcCodesDialog}
         onImportMacro={transfers.handleImportMacro}
         onExportGpx={transfers.handleExportGpx}
         onExportGgz={transfers.handleExportGgz}
@@ -319,8 +332,6 @@ export function AppShell() {
         onOpenSettings={() => setSettingsOpen(true)}
         onOpenHelp={() => setHelpOpen(true)}
         onOpenAbout={() => setAboutOpen(true)}
-        onFetchElevations={openElevationDialog}
-        onOpenCalculator={openCalculator}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -408,6 +419,23 @@ export function AppShell() {
           />
         }
         map={<MapView {...map.mapProps} />}
+        macros={
+          <MacroWorkspace
+            dbStatus={dbStatus}
+            filteredGcCodes={macroPane.filteredGcCodes}
+            selectedGcCodes={workspace.checkedCodes}
+            totalCacheCount={caches.length}
+            lang={settings.language}
+            t={t}
+            isActive={tabs.activeTab === "macros"}
+            reloadToken={macroPane.reloadToken}
+            selectMacroName={macroPane.selectMacroName}
+            onSelectMacroConsumed={macroPane.onSelectMacroConsumed}
+            onDatabaseMutated={refreshAll}
+            onApplyMacroFilter={macroPane.onApplyMacroFilter}
+            onToast={showToast}
+          />
+        }
         onFocusDetachedMap={map.bringForward}
         onDockMap={map.dock}
         databases={
@@ -539,6 +567,14 @@ export function AppShell() {
         t={t}
         onConfirm={(options) => void transfers.handleConfirmGpxExport(options)}
         onClose={closeGpxExport}
+      />
+      <ImportGcCodesDialog
+        open={gcCodesOpen}
+        dbName={dbStatus.activeName ?? ""}
+        existingGcCodes={existingGcCodes}
+        t={t}
+        onImport={cacheActions.importGcCodes}
+        onClose={closeGcCodesDialog}
       />
       <ImportSummaryDialog report={transfers.importReport} t={t} onClose={closeImportReport} />
       <TransferProgressDialog progress={transfers.transferProgress} t={t} />

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { analyzeCacheHealth, hasMissingCoords, isLongUnfound } from "./health";
+import { analyzeCacheHealth, fiveDecimalCode, hasMissingCoords, isLongUnfound } from "./health";
 import { testCache } from "./testCache";
 
 const now = Date.UTC(2024, 5, 1);
@@ -118,5 +118,35 @@ describe("analyzeCacheHealth edge cases (now 2024-06-01, thresholds 2 / 365 / 18
     const r = analyzeCacheHealth([testCache({ gcCode: "GC1", lat: a, lon: 9 }), testCache({ gcCode: "GC2", lat: b, lon: 9 })], thresholds, now);
     expect(r.duplicateCoords).toHaveLength(groups);
     if (groups) expect(r.duplicateCoords[0].key).toBe("51.12345,9.00000");
+  });
+});
+
+describe("fiveDecimalCode", () => {
+  // Codes are equal exactly when the five-decimal texts are.
+  const asText = (x: number) => x.toFixed(5);
+  it.each([
+    [51.123449, 51.123451],
+    [51.123444, 51.123456],
+    [0.000004, -0.000004],
+    [-0.000004, -0.000001],
+    [-0.000005, -0.000006],
+    [10.000005, 10.0000049999],
+    [-179.999995, -179.99999],
+    [1.005, 1.00500000001],
+  ])("%f and %f share a code exactly when they share a text", (a, b) => {
+    expect(fiveDecimalCode(a) === fiveDecimalCode(b)).toBe(asText(a) === asText(b));
+  });
+
+  it("agrees with the text on many values near rounding boundaries", () => {
+    let seed = 7;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    for (let i = 0; i < 20_000; i++) {
+      const base = Math.round((random() - 0.5) * 360 * 1e5) / 1e5;
+      for (const x of [base, base + 5e-6, base - 5e-6, base + 4.9999e-6, (random() - 0.5) * 2e-5]) {
+        const text = x.toFixed(5);
+        const n = Number(text.replace("-", "").replace(".", ""));
+        expect(fiveDecimalCode(x)).toBe(text.startsWith("-") ? (n === 0 ? -0.5 : -n) : n);
+      }
+    }
   });
 });

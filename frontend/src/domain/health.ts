@@ -52,6 +52,24 @@ export function isLongUnfound(
   return cache.logCount > 0;
 }
 
+/**
+ * The position's five-decimal text (as `toFixed(5)` writes it, "-0.00000" apart
+ * from "0.00000") as a number: the rounded value, -0.5 for "-0.00000". Away from
+ * a rounding boundary the product with 1e5 rounds the same way as the text
+ * (its error is far below 1e-6); near one, and near zero, the text decides.
+ */
+export function fiveDecimalCode(x: number): number {
+  const scaled = x * 1e5;
+  const abs = Math.abs(scaled);
+  if (abs >= 1 && Math.abs(abs - Math.floor(abs) - 0.5) > 1e-6) return scaled < 0 ? -Math.round(abs) : Math.round(abs);
+  const text = x.toFixed(5);
+  const negative = text.startsWith("-");
+  const n = Number(text.replace("-", "").replace(".", ""));
+  return negative ? (n === 0 ? -0.5 : -n) : n;
+}
+
+const positionKey = (c: CacheRecord) => `${c.lat.toFixed(5)},${c.lon.toFixed(5)}`;
+
 type IssueList = "dnfWarning" | "needsMaintenance" | "longUnfound" | "staleData" | "archivedUnfound" | "disabledUnfound" | "missingCoords";
 
 export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThresholds, now: number = Date.now()): CacheHealthReport {
@@ -66,7 +84,8 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
     noLogs: [],
   };
   const issueCodes = new Set<string>();
-  const positions = new Map<string, CacheRecord[]>();
+  // Keyed by both five-decimal codes: |latitude code| <= 9e6 and |longitude code| < 5e7, so the sum is unique and exact.
+  const positions = new Map<number, CacheRecord[]>();
   // Import times and find dates repeat across many caches: each text is read once.
   const dayCounts = new Map<string, number | null>();
   const days = (text: string | null | undefined) => {
@@ -90,7 +109,7 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
     if (!c.available && !c.archived && !c.found) file("disabledUnfound", c);
     if (hasMissingCoords(c)) file("missingCoords", c);
     else {
-      const key = `${c.lat.toFixed(5)},${c.lon.toFixed(5)}`;
+      const key = fiveDecimalCode(c.lat) * 1e8 + fiveDecimalCode(c.lon);
       const group = positions.get(key);
       if (group) group.push(c);
       else positions.set(key, [c]);
@@ -103,8 +122,8 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   sortByText(lists.staleData, (c) => c.importedAt);
 
   const duplicateCoords: DuplicateCoordGroup[] = [];
-  for (const [key, members] of positions) {
-    if (members.length >= 2) duplicateCoords.push({ key, lat: members[0].lat, lon: members[0].lon, caches: members });
+  for (const members of positions.values()) {
+    if (members.length >= 2) duplicateCoords.push({ key: positionKey(members[0]), lat: members[0].lat, lon: members[0].lon, caches: members });
   }
   duplicateCoords.sort((a, b) => b.caches.length - a.caches.length);
 

@@ -11,6 +11,7 @@ import { distanceCenter, isDistanceFilterActive } from "./compareFilters";
 import type { FilterState, HomePoint, NameFilterGroup, NameFilterRule, UserDataFilterRule } from "./filterState";
 import { parseMonthDay } from "./monthDay";
 import { effectiveNameRuleGroups, effectiveUserDataRules } from "./ruleGroups";
+import { searchHaystack } from "./searchText";
 
 export function matchNameRule(lowerName: string, rule: NameFilterRule): boolean {
   const found = lowerName.includes(rule.term.trim().toLowerCase());
@@ -90,30 +91,6 @@ function monthDayOf(date: string): string | null {
 }
 
 const joined = (...parts: Array<string | null>) => parts.map((p) => p ?? "").join(" ");
-
-function userText(c: CacheRecord): string {
-  return [c.userData1, c.userData2, c.userData3, c.userData4, c.personalNote].filter((v) => v !== null && v !== "").join(" ");
-}
-
-// Records are never changed in place (an edit makes a new record), so the
-// search text of each can be kept between keystrokes.
-const haystacks = new WeakMap<CacheRecord, string>();
-
-/** The text the quick search looks into: neighbouring fields joined by one blank, so a search can span two. */
-function searchHaystack(c: CacheRecord): string {
-  let text = haystacks.get(c);
-  if (text === undefined) {
-    text = buildHaystack(c);
-    haystacks.set(c, text);
-  }
-  return text;
-}
-
-function buildHaystack(c: CacheRecord): string {
-  return [c.gcCode, c.name, c.owner ?? "", c.placedBy ?? "", c.country ?? "", c.state ?? "", c.cacheType, c.container, userText(c)]
-    .join(" ")
-    .toLowerCase();
-}
 
 export function applyFilter(
   caches: CacheRecord[],

@@ -25,11 +25,11 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1311);
+    expect(de).toHaveLength(1314);
     expect(counts).toEqual({
-      string: 1100,
+      string: 1102,
       list: 2,
-      "formatter/1": 147,
+      "formatter/1": 148,
       "formatter/2": 37,
       "formatter/3": 18,
       "formatter/4": 3,

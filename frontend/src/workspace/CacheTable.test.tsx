@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { act, fireEvent, render, waitFor } from "@testing-library/react";
-import { useState } from "react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { useState, type ReactNode } from "react";
 import { uiTexts } from "../i18n/uiTexts";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { testCache } from "../domain/testCache";
@@ -28,9 +28,10 @@ interface HarnessProps {
   stateRef?: { current: unknown };
   scrollToCode?: string | null;
   onClearScrollTo?: () => void;
+  detailPanel?: ReactNode;
 }
 
-function Harness({ list = caches, filtered = list, stateRef = { current: null }, scrollToCode = null, onClearScrollTo }: HarnessProps) {
+function Harness({ list = caches, filtered = list, stateRef = { current: null }, scrollToCode = null, onClearScrollTo, detailPanel }: HarnessProps) {
   const [selected, setSelected] = useState<string | null>(null);
   const [checked, setChecked] = useState<string[]>([]);
   return (
@@ -49,6 +50,7 @@ function Harness({ list = caches, filtered = list, stateRef = { current: null },
         t={uiTexts.de}
         onSelectCode={setSelected}
         onCheckedCodesChange={setChecked}
+        detailPanel={detailPanel}
       />
     </>
   );
@@ -121,6 +123,43 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     expect(state(container).checked).toEqual([]);
   });
 
+  it("leaves the keys to an open modal dialog", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    fireEvent.keyDown(window, { key: "a", ctrlKey: true });
+    const dialog = document.body.appendChild(Object.assign(document.createElement("div"), { role: "dialog" }));
+    dialog.setAttribute("aria-modal", "true");
+    for (const key of ["Escape", "Delete"]) fireEvent.keyDown(window, { key });
+    expect(state(container).checked).toHaveLength(200);
+    dialog.remove();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(state(container).checked).toEqual([]);
+  });
+
+  it("keeps Ctrl+A and Escape for the table while a row's checkbox has the focus", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    const box = row(container, "GC004").querySelector<HTMLInputElement>("input[type=checkbox]")!;
+    fireEvent.click(box);
+    box.focus();
+    expect(state(container).checked).toEqual(["GC004"]);
+    fireEvent.keyDown(box, { key: "a", ctrlKey: true });
+    expect(state(container).checked).toHaveLength(200);
+    fireEvent.keyDown(box, { key: "Escape" });
+    expect(state(container).checked).toEqual([]);
+  });
+
+  it("shows the selected cache's panel beside a width handle named as a vertical separator", async () => {
+    answer(null);
+    const { container } = render(<Harness detailPanel={<p>panel</p>} />);
+    expect(screen.queryByRole("separator")).toBeNull();
+    fireEvent.click(row(container, "GC007"));
+    const handle = screen.getByRole("separator");
+    expect(handle.getAttribute("aria-orientation")).toBe("vertical");
+    expect(handle.title).toBe(uiTexts.de.detailResizeTooltip);
+    expect(container.querySelector("aside.detail-drawer")!.textContent).toBe("panel");
+  });
+
   it("shows stored markup as text and the no-matches row for an empty list", async () => {
     answer(null);
     const evil = [testCache({ gcCode: "GC1", name: '<img src=x onerror="alert(1)"><b>bold</b>', owner: "<i>o</i>" })];
@@ -170,6 +209,20 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     // jsdom has no layout: the view is the 600 px default less the 34 px header
     expect(scroller.scrollTop).toBe(Math.min(150 * 33 - 566, Math.round(120 * 33 - 566 / 2 + 16.5)));
     expect(row(container, "GC120").className).toContain("row-flash");
+  });
+
+  it("draws the rows of a long scroll jump within the scroll event, so no blank frame is painted", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    await waitFor(() => expect(invoke).toHaveBeenCalledWith("get_table_columns"));
+    const scroller = container.querySelector<HTMLElement>(".table-scroll")!;
+    // Outside act: what the page shows at the end of the event is what the next frame paints.
+    for (const [top, code] of [[150 * 33, "GC150"], [10 * 33, "GC010"], [12 * 33, "GC012"], [199 * 33, "GC199"]] as const) {
+      scroller.scrollTop = top;
+      scroller.dispatchEvent(new Event("scroll"));
+      expect(shown(container)).toContain(code);
+    }
+    await act(async () => {});
   });
 
   it("sorts after a header press moved 5 px and moves the column after 6 px without sorting", async () => {

@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import { GripVertical } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
+import { useIdleWarmUp } from "../app/data/useIdleWarmUp";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { LatLon } from "../domain/coordinates";
 import { CacheRow } from "./CacheRow";
@@ -18,7 +20,7 @@ import { useHeaderDrag } from "./useHeaderDrag";
 import { useScrollToCode } from "./useScrollToCode";
 import { useTableKeys } from "./useTableKeys";
 import { viewStateFor, type TableViewOrder, type TableViewState, type ViewStateRef } from "./viewState";
-import { clampedOffset, DEFAULT_VIEWPORT, menuPosition, ROW_HEIGHT, virtualWindow } from "./virtualWindow";
+import { clampedOffset, DEFAULT_VIEWPORT, menuPosition, OVERSCAN_ROWS, ROW_HEIGHT, virtualWindow } from "./virtualWindow";
 
 export interface RowMenuState {
   x: number;
@@ -62,8 +64,7 @@ const ROW_MENU_WIDTH = 244;
 const HEADER_MENU_WIDTH = 250;
 const COPIED_MS = 1500;
 const FLASH_MS = 1700;
-const PREWARM_MIN_ROWS = 5000;
-const PREWARM_DELAY_MS = 500;
+const rankNames = (rows: readonly CacheRecord[]) => prewarmTextRanks(rows, "name");
 
 /** The virtualised table of the filtered caches with sorting, selection and column preferences. */
 export function CacheTable(props: CacheTableProps) {
@@ -84,6 +85,8 @@ export function CacheTable(props: CacheTableProps) {
   const [rowMenu, setRowMenu] = useState<RowMenuState | null>(null);
   const [headerMenu, setHeaderMenu] = useState<{ x: number; y: number } | null>(null);
   const [scrollRow, setScrollRow] = useState(0);
+  const scrollRowRef = useRef(scrollRow);
+  scrollRowRef.current = scrollRow;
   const [viewportHeight, setViewportHeight] = useState(DEFAULT_VIEWPORT);
 
   // The view state is written from the latest values, whichever event writes it.
@@ -129,15 +132,7 @@ export function CacheTable(props: CacheTableProps) {
     return sorted;
   }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
-  useEffect(() => {
-    if (filteredCaches.length < PREWARM_MIN_ROWS) return;
-    let stop = () => {};
-    const timer = setTimeout(() => (stop = prewarmTextRanks(filteredCaches, "name")), PREWARM_DELAY_MS);
-    return () => {
-      clearTimeout(timer);
-      stop();
-    };
-  }, [filteredCaches]);
+  useIdleWarmUp(filteredCaches, rankNames);
 
   // The codes of the sorted rows are made only when a selection needs them, not on every sort.
   const rowCodesOf = useMemo(() => {
@@ -312,7 +307,11 @@ export function CacheTable(props: CacheTableProps) {
     const el = scrollRef.current;
     if (!el) return;
     lastScroll.current = { top: el.scrollTop, left: el.scrollLeft };
-    setScrollRow(Math.floor(el.scrollTop / ROW_HEIGHT));
+    const next = Math.floor(el.scrollTop / ROW_HEIGHT);
+    // A jump past the rows drawn around the view is rendered within the event, before the
+    // frame is painted; left to a later task, that frame would show only the spacers.
+    if (Math.abs(next - scrollRowRef.current) >= OVERSCAN_ROWS) flushSync(() => setScrollRow(next));
+    else setScrollRow(next);
     writeViewState();
   }, [writeViewState]);
 
@@ -406,7 +405,7 @@ export function CacheTable(props: CacheTableProps) {
         </table>
       </div>
       {selectedInList && props.detailPanel && (
-        <DetailHost prefs={prefs} preview={preview} commit={commit}>
+        <DetailHost prefs={prefs} resizeTooltip={t.detailResizeTooltip} preview={preview} commit={commit}>
           {typeof props.detailPanel === "function" ? props.detailPanel(tools) : props.detailPanel}
         </DetailHost>
       )}

@@ -3,15 +3,17 @@ import { DETAIL_DEFAULT_WIDTH, DETAIL_MIN_WIDTH, withDetailWidth, type ColumnPre
 
 interface Props {
   prefs: ColumnPrefs;
+  /** The handle's tooltip. */
+  resizeTooltip: string;
   preview: (p: ColumnPrefs) => void;
   commit: (next: ColumnPrefs, savedBefore?: ColumnPrefs) => void;
   children: ReactNode;
 }
 
 /** The detail panel beside the table with its width handle (dragging left widens it). */
-export function DetailHost({ prefs, preview, commit, children }: Props) {
+export function DetailHost({ prefs, resizeTooltip, preview, commit, children }: Props) {
   const [active, setActive] = useState(false);
-  const hostRef = useRef<HTMLDivElement>(null);
+  const hostRef = useRef<HTMLElement>(null);
   const prefsRef = useRef(prefs);
   prefsRef.current = prefs;
   const width = prefs.detailWidth ?? DETAIL_DEFAULT_WIDTH;
@@ -45,12 +47,15 @@ export function DetailHost({ prefs, preview, commit, children }: Props) {
     <>
       <div
         className={`detail-resize-handle${active ? " active" : ""}`}
+        role="separator"
+        aria-orientation="vertical"
+        title={resizeTooltip}
         onMouseDown={start}
         onDoubleClick={() => commit(withDetailWidth(prefsRef.current, undefined))}
       />
-      <div className="detail-drawer" ref={hostRef} style={{ width }}>
+      <aside className="detail-drawer" ref={hostRef} style={{ width }}>
         {children}
-      </div>
+      </aside>
     </>
   );
 }

@@ -4,6 +4,8 @@ import { countActiveFilters, distanceCenter, isDistanceFilterActive } from "../.
 import type { FilterState, HomePoint } from "../../filter/filterState";
 import { matchGroupKeys } from "../../filter/ruleGroups";
 import type { CacheRecord } from "../data/cacheRecord";
+import { prewarmSearchText } from "../../filter/searchText";
+import { useIdleWarmUp } from "../data/useIdleWarmUp";
 import { useMatchSetState } from "../data/useMatchSet";
 
 interface Options {
@@ -22,6 +24,8 @@ interface Options {
  */
 export function useFilteredCaches({ caches, searchText, filter, homeCoords, activePath, onMatchFailure }: Options) {
   const deferredSearch = useDeferredValue(searchText);
+  // The search texts of a large list are built while the user looks at it, not on the first keystroke.
+  useIdleWarmUp(caches, prewarmSearchText);
   const keys = useMemo(() => matchGroupKeys(filter), [filter]);
   const description = useMatchSetState("match_description_rules", keys.description, activePath, caches, onMatchFailure);
   const log = useMatchSetState("match_log_filter", keys.log, activePath, caches, onMatchFailure);

@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { CodeXml, Globe } from "lucide-react";
+import { Globe } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { TabId } from "../topbar/tabs";
 import { MapDetachedPlaceholder } from "./MapDetachedPlaceholder";
@@ -15,6 +15,7 @@ interface Props {
   caches: ReactNode;
   map: ReactNode;
   databases: ReactNode;
+  macros: ReactNode;
   stats: ReactNode;
   onFocusDetachedMap: () => void;
   onDockMap: () => void;
@@ -45,9 +46,7 @@ export function TabArea(props: Props) {
       )}
       {databasesMounted && <KeepAlivePane visible={activeTab === "databases"}>{databases}</KeepAlivePane>}
       {macrosMounted && (
-        <KeepAlivePane visible={activeTab === "macros"}>
-          <TabPlaceholder id="macros-placeholder" icon={CodeXml} title={t.tabMacros} />
-        </KeepAlivePane>
+        <KeepAlivePane visible={activeTab === "macros"}>{props.macros}</KeepAlivePane>
       )}
       {statsTabOpen && (
         <KeepAlivePane visible={activeTab === "stats"}>

@@ -34,10 +34,6 @@ export interface TopBarProps extends ExportActions, ImportActions {
   onOpenDbDialog: () => void;
   onSwitchDb: (path: string) => void;
   onOpenSettings: () => void;
-  /** Opens the elevation dialog: the Tools menu's entry "Höhen ermitteln..." calls it. */
-  onFetchElevations?: () => void;
-  /** Opens the coordinate and mystery calculator: the Tools menu's entry calls it. */
-  onOpenCalculator?: () => void;
   /** A dialog button without its callback stays disabled. */
   onOpenHelp?: () => void;
   onOpenAbout?: () => void;

@@ -26,6 +26,9 @@ export const macroDe = {
   macroUnsavedDiscardTitle: "Ungespeicherte Änderungen",
   macroUnsavedDiscardMsg: "Das aktuelle Makro hat ungespeicherte Änderungen. Trotzdem verwerfen?",
   macroDiscardOk: "Verwerfen",
+  macroOverwriteConfirmTitle: "Makro überschreiben",
+  macroOverwriteConfirmMsg: (name: string) => `Ein Makro „${name}“ existiert bereits. Überschreiben?`,
+  macroOverwriteOk: "Überschreiben",
   macroScopeTooltip: "Caches, auf die das Makro zugreifen kann: gefilterte Liste und markierte Caches",
   macroScopeCounts: (filtered: number, total: number, selected: number) =>
     joinParts([`${filtered} / ${total} gefiltert`, selected > 0 && `${selected} markiert`], " · "),
@@ -113,6 +116,9 @@ export const macroEn: typeof macroDe = {
   macroUnsavedDiscardTitle: "Unsaved Changes",
   macroUnsavedDiscardMsg: "The current macro has unsaved changes. Discard them anyway?",
   macroDiscardOk: "Discard",
+  macroOverwriteConfirmTitle: "Overwrite Macro",
+  macroOverwriteConfirmMsg: (name: string) => `A macro "${name}" already exists. Overwrite it?`,
+  macroOverwriteOk: "Overwrite",
   macroScopeTooltip: "Caches the macro can access: the filtered list and the checked caches",
   macroScopeCounts: (filtered: number, total: number, selected: number) =>
     joinParts([`${filtered} / ${total} filtered`, selected > 0 && `${selected} selected`], " · "),

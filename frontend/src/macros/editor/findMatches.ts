@@ -1,4 +1,4 @@
-import { escapeLayerText, withTrailingLine } from "./highlightRhai";
+import { segmentsToMarkup, type LayerSegment } from "./highlightRhai";
 
 export interface FindOptions {
   matchCase: boolean;
@@ -93,18 +93,21 @@ export function matchIndexFrom(matches: readonly FindMatch[], position: number):
   return index === -1 ? 0 : index;
 }
 
-/** The find layer: the text with every match marked and the current one outlined. */
-export function markMatches(text: string, matches: readonly FindMatch[], current: number): string {
-  let html = "";
+/** The find layer's runs: every match marked, the current one outlined. */
+export function matchSegments(text: string, matches: readonly FindMatch[], current: number): LayerSegment[] {
+  const out: LayerSegment[] = [];
   let last = 0;
   matches.forEach((match, i) => {
-    html += escapeLayerText(text.slice(last, match.start));
-    const cls = i === current ? "find-mark find-mark-current" : "find-mark";
-    html += `<mark class="${cls}">${escapeLayerText(match.text)}</mark>`;
+    if (match.start > last) out.push({ text: text.slice(last, match.start), cls: null });
+    out.push({ text: match.text, cls: i === current ? "find-mark find-mark-current" : "find-mark" });
     last = match.end;
   });
-  html += escapeLayerText(text.slice(last));
-  return withTrailingLine(html, text);
+  if (last < text.length) out.push({ text: text.slice(last), cls: null });
+  return out;
+}
+
+export function markMatches(text: string, matches: readonly FindMatch[], current: number): string {
+  return segmentsToMarkup(matchSegments(text, matches, current), text, "mark");
 }
 
 /** The selection becomes the find text only when short and on one line. */

@@ -15,8 +15,10 @@ export function escapeLayerText(text: string): string {
 }
 
 /** A layer under the text area must keep the height of its last, empty line. */
+export const needsTrailingLine = (text: string) => text === "" || text.endsWith("\n");
+
 export function withTrailingLine(html: string, text: string): string {
-  return text === "" || text.endsWith("\n") ? html + "\n" : html;
+  return needsTrailingLine(text) ? html + "\n" : html;
 }
 
 function tokenClass(token: string): string | null {
@@ -29,20 +31,68 @@ function tokenClass(token: string): string | null {
   return null;
 }
 
-/** The highlight layer's markup for the whole text, in one pass. */
-export function highlightRhai(text: string): string {
-  let html = "";
+/** One run of a layer's text: plain (cls null) or wrapped in an element of that class. */
+export interface LayerSegment {
+  text: string;
+  cls: string | null;
+}
+
+/** The highlight layer's runs for the whole text, in one pass. */
+export function highlightSegments(text: string): LayerSegment[] {
+  const out: LayerSegment[] = [];
+  let plain = "";
   let last = 0;
   for (const match of text.matchAll(TOKEN)) {
     const token = match[0];
     const start = match.index;
-    html += escapeLayerText(text.slice(last, start));
+    plain += text.slice(last, start);
     const cls = tokenClass(token);
-    html += cls ? `<span class="${cls}">${escapeLayerText(token)}</span>` : escapeLayerText(token);
+    if (cls) {
+      if (plain !== "") out.push({ text: plain, cls: null });
+      out.push({ text: token, cls });
+      plain = "";
+    } else {
+      plain += token;
+    }
     last = start + token.length;
   }
-  html += escapeLayerText(text.slice(last));
+  plain += text.slice(last);
+  if (plain !== "") out.push({ text: plain, cls: null });
+  return out;
+}
+
+/** The runs as marked-up text (escaped), the form the layer shows. */
+export function segmentsToMarkup(segments: readonly LayerSegment[], text: string, tag = "span"): string {
+  let html = "";
+  for (const s of segments) {
+    html += s.cls ? `<${tag} class="${s.cls}">${escapeLayerText(s.text)}</${tag}>` : escapeLayerText(s.text);
+  }
   return withTrailingLine(html, text);
+}
+
+export function highlightRhai(text: string): string {
+  return segmentsToMarkup(highlightSegments(text), text);
+}
+
+/**
+ * Fills a layer with the runs as DOM nodes: text stays text, so nothing in a
+ * macro can ever become markup. The last empty line keeps its height.
+ */
+export function renderLayer(layer: HTMLElement, segments: readonly LayerSegment[], trailingLine: boolean, tag = "span"): void {
+  const doc = layer.ownerDocument;
+  const frag = doc.createDocumentFragment();
+  for (const s of segments) {
+    if (s.cls) {
+      const el = doc.createElement(tag);
+      el.className = s.cls;
+      el.textContent = s.text;
+      frag.appendChild(el);
+    } else {
+      frag.appendChild(doc.createTextNode(s.text));
+    }
+  }
+  if (trailingLine) frag.appendChild(doc.createTextNode("\n"));
+  layer.replaceChildren(frag);
 }
 
 /** Lines are counted by line feeds; an empty text still has one. */

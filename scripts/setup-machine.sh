@@ -16,6 +16,7 @@ PACKAGES=(
   # Test only: read the exported files back, parse the HTML exports, and run
   # the exports under a comma locale.
   gpsbabel gdal-bin libxml2-dev locales unzip
+  xclip  # test only: puts text on the X clipboard for the GC-code import flow
 )
 
 # The interface's tools (Vite 8, Vitest 4) need Node 20.19 or newer. A machine

@@ -227,6 +227,19 @@ GtkAppWindow& GtkHost::make_window(const std::string& label, const std::string& 
                          if (event == WEBKIT_LOAD_STARTED && t->host->on_page_load) t->host->on_page_load(*t->window);
                      }),
                      target);
+    // The interface reads the clipboard (pasted GC codes); only its own pages get that right.
+    g_signal_connect(view, "permission-request",
+                     G_CALLBACK(+[](WebKitWebView* v, WebKitPermissionRequest* request, gpointer data) -> gboolean {
+                         if (!WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return FALSE;
+                         auto* t = static_cast<MessageTarget*>(data);
+                         const char* uri = webkit_web_view_get_uri(v);
+                         if (is_app_page(t->window->label(), uri ? uri : ""))
+                             webkit_permission_request_allow(request);
+                         else
+                             webkit_permission_request_deny(request);
+                         return TRUE;
+                     }),
+                     target);
     // Closing a view (WebDriver's window close) destroys its window.
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer win) { gtk_widget_destroy(GTK_WIDGET(win)); }),
                      window);

@@ -1,24 +1,14 @@
 // The map in the real program: a pocket query on the map, its card, the area
 // filter and the measuring tool; the detached map window and its link; and the
 // base layers against a local tile server.
+import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import assert, { withProgram } from "./assert.mjs";
+import { ok, reload, sleep } from "./page.mjs";
+import { importLargeCollection, largeCount } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const ROWS = ".cache-table tbody tr[data-gc-code]";
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function ok(s, cmd, args) {
-  const r = await s.invoke(cmd, args);
-  assert.equal(r.ok, true, `${cmd}: ${r.error}`);
-  return r.value;
-}
-
-async function reload(s) {
-  await s.exec("location.reload()");
-  await sleep(300);
-  await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
-}
 
 async function collectionWithPocketQuery(s) {
   await ok(s, "create_database", { name: "Karte" });
@@ -69,6 +59,101 @@ async function waitForHandles(s, count) {
 async function otherWindow(s, main) {
   const handles = await waitForHandles(s, 2);
   return handles.find((h) => h !== main);
+}
+
+/** Detaches the map from the map tab; answers both window handles. */
+async function detachFromMapTab(s) {
+  const main = await s.cmd("GET", "/window");
+  await s.click("#tab-map");
+  await s.find("[data-testid=map-view]");
+  await press(s, "[data-testid=map-detach-btn]");
+  return { main, detached: await otherWindow(s, main) };
+}
+
+/** Serves a 1 x 1 transparent PNG for every tile and records the paths asked for. */
+async function withTileServer(flow) {
+  const requests = [];
+  const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
+  const server = createServer((req, res) => {
+    requests.push(req.url);
+    res.writeHead(200, { "content-type": "image/png" });
+    res.end(png);
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  try {
+    await flow(`http://127.0.0.1:${server.address().port}`, requests);
+  } finally {
+    server.close();
+  }
+}
+
+// The map's view read from its OSM tiles: the zoom, and the centre of the map
+// container in tile units of that zoom. The current zoom's tiles are those of
+// the level Leaflet puts on top (it may keep tiles of another zoom beneath).
+const TILE_VIEW = `const origin = arguments[0];
+  const box = document.querySelector('[data-testid=map-container]').getBoundingClientRect();
+  const levels = [...document.querySelectorAll('.leaflet-tile-pane .leaflet-tile-container')];
+  if (levels.length === 0) return null;
+  const top = levels.reduce((a, b) => (Number(b.style.zIndex) > Number(a.style.zIndex) ? b : a));
+  const tiles = [...top.querySelectorAll('img.leaflet-tile-loaded')].filter((i) => i.src.startsWith(origin + '/osm/'));
+  const parts = (i) => i.src.slice(origin.length).split('/');
+  if (tiles.length === 0 || new Set(tiles.map((i) => parts(i)[2])).size !== 1) return null;
+  const [, , z, x, y] = parts(tiles[0]), r = tiles[0].getBoundingClientRect();
+  return { z: Number(z), x: Number(x) + (box.left + box.width / 2 - r.left) / r.width, y: parseInt(y, 10) + (box.top + box.height / 2 - r.top) / r.height };`;
+
+/** The view once two readings 300 ms apart agree (no animation, no second zoom level). */
+async function steadyView(s, origin) {
+  const end = Date.now() + 15000;
+  let last = null;
+  for (;;) {
+    const now = await s.exec(TILE_VIEW, origin);
+    if (now && last && now.z === last.z && Math.abs(now.x - last.x) < 1e-4 && Math.abs(now.y - last.y) < 1e-4) return now;
+    if (Date.now() > end) throw new Error(`the map did not settle: ${JSON.stringify(now)}`);
+    last = now;
+    await sleep(300);
+  }
+}
+
+function isRunning(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// One step of the map without animation, timed in the page: the step itself
+// and the map's timed work it causes (markers, clusters, circles, canvas
+// redraws), beside the time to the second animation frame.
+const MAP_STEP = `const [kind, done] = arguments;
+  const map = document.querySelector('[data-testid=map-container]').leafletMap;
+  performance.clearMeasures();
+  const t0 = performance.now();
+  if (kind === 'left') map.panBy([-300, 0], { animate: false });
+  else if (kind === 'right') map.panBy([300, 0], { animate: false });
+  else map.setZoom(map.getZoom() + (kind === 'in' ? 1 : -1), { animate: false });
+  const sync = performance.now() - t0;
+  const frames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => frames(n - 1, then)));
+  frames(2, () => {
+    const frame2 = performance.now() - t0;
+    // Work that React's effects do after the first frames, and the redraw they ask for, counts too.
+    setTimeout(() => frames(3, () => {
+      const work = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= t0);
+      done({ script: sync + work.reduce((n, m) => n + m.duration, 0), frame2, zoom: map.getZoom() });
+    }), 100);
+  });`;
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const summary = (xs) => ({ median: Math.round(median(xs) * 10) / 10, worst: Math.round(Math.max(...xs) * 10) / 10 });
+
+/** Ten steps of one kind pair (pans left and right, or zooms in and out) at a zoom. */
+async function timeSteps(s, zoom, kinds) {
+  await s.exec("const m = document.querySelector('[data-testid=map-container]').leafletMap; m.setView([49.5, 8.5], arguments[0], { animate: false });", zoom);
+  await sleep(500);
+  const runs = [];
+  for (let i = 0; i < 10; i++) runs.push(await s.run(MAP_STEP, kinds[i % 2]));
+  return { script: summary(runs.map((r) => r.script)), secondFrame: summary(runs.map((r) => r.frame2)) };
 }
 
 export const flows = {
@@ -131,11 +216,7 @@ export const flows = {
     () =>
       withProgram(async (s) => {
         await collectionWithPocketQuery(s);
-        const main = await s.cmd("GET", "/window");
-        await s.click("#tab-map");
-        await s.find("[data-testid=map-view]");
-        await press(s, "[data-testid=map-detach-btn]");
-        const detached = await otherWindow(s, main);
+        const { main, detached } = await detachFromMapTab(s);
         // The main window moved to the table; its map tab shows the placeholder.
         await s.waitFor("return document.querySelector('#tab-caches').classList.contains('active')");
         await s.click("#tab-map");
@@ -192,19 +273,9 @@ export const flows = {
         assert.equal(await s.exec("return !!document.querySelector('.map-detached-placeholder')"), false);
       }),
 
-  "base layers load from a local tile server; a switch drops the old layer; Esri takes the row first": async () => {
-    const requests = [];
-    // A 1 x 1 transparent PNG for every tile.
-    const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
-    const server = createServer((req, res) => {
-      requests.push(req.url);
-      res.writeHead(200, { "content-type": "image/png" });
-      res.end(png);
-    });
-    await new Promise((r) => server.listen(0, "127.0.0.1", r));
-    const origin = `http://127.0.0.1:${server.address().port}`;
-    try {
-      await withProgram(
+  "base layers load from a local tile server; a switch drops the old layer; Esri takes the row first": () =>
+    withTileServer((origin, requests) =>
+      withProgram(
         async (s) => {
           await collectionWithPocketQuery(s);
           await s.click("#tab-map");
@@ -235,9 +306,86 @@ export const flows = {
           assert.ok(requests.every((u) => u.startsWith("/osm/") || u.startsWith("/sat/")));
         },
         { env: { SORVANE_TILE_SERVER: origin } },
-      );
-    } finally {
-      server.close();
-    }
-  },
+      ),
+    ),
+
+  "docking at zoom 16 keeps the view; closing the main window closes the detached one and ends the program": () =>
+    withTileServer((origin) =>
+      withProgram(
+        async (s) => {
+          await collectionWithPocketQuery(s);
+          const { main, detached } = await detachFromMapTab(s);
+          await s.cmd("POST", "/window", { handle: detached });
+          await s.find("[data-testid=detached-map-app] [data-testid=map-view]");
+          await s.waitFor("return /^500 Caches/.test(document.querySelector('.map-count-label').textContent)");
+          await sleep(1200); // the first fit
+          let view = await steadyView(s, origin);
+          for (let i = 0; i < 12 && view.z !== 16; i++) {
+            await press(s, view.z < 16 ? ".leaflet-control-zoom-in" : ".leaflet-control-zoom-out");
+            await sleep(400);
+            view = await steadyView(s, origin);
+          }
+          assert.equal(view.z, 16);
+
+          await press(s, "[data-testid=map-dock-btn]");
+          await s.cmd("POST", "/window", { handle: main });
+          await waitForHandles(s, 1);
+          await s.find("[data-testid=map-view]");
+          const docked = await steadyView(s, origin);
+          assert.equal(docked.z, 16);
+          // The same centre, to a pixel (a tile is 256 pixels).
+          assert.ok(Math.abs(docked.x - view.x) * 256 < 1.5 && Math.abs(docked.y - view.y) * 256 < 1.5, JSON.stringify({ view, docked }));
+
+          // Detached again, then the main window closes: both windows go and the program ends.
+          await press(s, "[data-testid=map-detach-btn]");
+          await otherWindow(s, main);
+          const program = Number(execFileSync("pgrep", ["-P", String(s.driver.pid)], { encoding: "utf8" }).trim().split("\n")[0]);
+          assert.ok(program > 0, "the program runs under the driver");
+          await s.cmd("DELETE", "/window").catch(() => undefined);
+          const end = Date.now() + 15000;
+          while (isRunning(program)) {
+            if (Date.now() > end) throw new Error("the program still runs after its main window closed");
+            await sleep(100);
+          }
+        },
+        { env: { SORVANE_TILE_SERVER: origin } },
+      ),
+    ),
+
+  "speed of the map with a large collection": () =>
+    withProgram(async (s) => {
+      const wanted = largeCount("SORVANE_MAP_CACHES");
+      await ok(s, "create_database", { name: "Small" });
+      await importLargeCollection(s, "Big", wanted);
+      await s.click("#db-switcher-btn");
+      await s.click('button[data-db-name="Small"]');
+      await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent.replace(/\\D/g, '') === '0'", 60000);
+      await s.click("#tab-map");
+      await s.find("[data-testid=map-view]");
+
+      // The first draw after the big list arrives.
+      await s.exec(`const b = window.__SORVANE__; const inner = b.invoke.bind(b);
+        b.invoke = (cmd, args) => { const p = inner(cmd, args); if (cmd === 'get_caches') p.then(() => { window.__listAt = performance.now(); }); return p; };`);
+      await s.click("#db-switcher-btn");
+      await s.click('button[data-db-name="Big"]');
+      await s.waitFor(`return (document.querySelector('.map-count-label') || {}).textContent === '${wanted} Caches auf der Karte'`, 600000);
+      await sleep(1500);
+      const firstDraw = await s.exec(`const at = window.__listAt ?? null; if (at === null) return null;
+        const after = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= at);
+        const redraw = after.find((m) => m.name === 'map-canvas-redraw');
+        return { toFirstRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - at) : null,
+                 markersMs: Math.round(after.filter((m) => m.name === 'map-markers').reduce((n, m) => n + m.duration, 0)),
+                 firstRedrawMs: redraw ? Math.round(redraw.duration) : null };`);
+
+      const figures = { caches: wanted, firstDraw, clustersOff: {}, clustersOn: {} };
+      for (const zoom of [6, 10, 15]) {
+        figures.clustersOff[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["in", "out"]) };
+      }
+      await press(s, "[data-testid=map-cluster-btn]");
+      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
+      for (const zoom of [6, 14]) {
+        figures.clustersOn[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["out", "in"]) };
+      }
+      console.log(`     map figures ${JSON.stringify(figures)}`);
+    }),
 };

@@ -15,3 +15,18 @@ export async function reload(s) {
   await sleep(300);
   await s.waitFor("return !!window.__SORVANE__ && document.readyState === 'complete'", 20000);
 }
+
+export const waitText = (s, id, expected) =>
+  s.waitFor(`return (document.getElementById(${JSON.stringify(id)}) || {}).textContent === ${JSON.stringify(expected)}`);
+export const waitToast = (s, part) =>
+  s.waitFor(`const t = document.querySelector('.toast'); return !!t && t.textContent.includes(${JSON.stringify(part)})`);
+
+/** A new collection made through the top bar's database menu; it becomes the open one. */
+export async function createFromTopBar(s, name) {
+  await s.click("#db-switcher-btn");
+  await s.click("#db-menu-new");
+  await s.type("#new-db-name-input", name);
+  await s.click("#new-db-submit");
+  await waitText(s, "db-switcher-btn", name);
+  await s.waitFor("return !document.getElementById('new-db-dialog')");
+}

@@ -3,24 +3,12 @@
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { createFromTopBar, waitText, waitToast } from "./page.mjs";
 
 const HOME_ZONE = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 
 const paint = () => new Promise((r) => setTimeout(r, 300)); // the window paints a moment after the DOM changes
 const textOf = (id) => `return (document.getElementById(${JSON.stringify(id)}) || {}).textContent`;
-const waitText = (s, id, expected) =>
-  s.waitFor(`return (document.getElementById(${JSON.stringify(id)}) || {}).textContent === ${JSON.stringify(expected)}`);
-const waitToast = (s, part) =>
-  s.waitFor(`const t = document.querySelector('.toast'); return !!t && t.textContent.includes(${JSON.stringify(part)})`);
-
-async function createFromTopBar(s, name) {
-  await s.click("#db-switcher-btn");
-  await s.click("#db-menu-new");
-  await s.type("#new-db-name-input", name);
-  await s.click("#new-db-submit");
-  await waitText(s, "db-switcher-btn", name);
-  await s.waitFor("return !document.getElementById('new-db-dialog')");
-}
 
 export const flows = {
   "a collection is created, filled, switched, renamed, backed up and deleted": () =>

@@ -132,7 +132,7 @@ export async function startProgram({ dataHome, env } = {}) {
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";
-  driver.stderr.on("data", (d) => (stderr += d));
+  driver.stderr.on("data", (d) => { stderr += d; if (process.env.E2E_STDERR) process.stderr.write(d); });
   const base = `http://127.0.0.1:${port}`;
   let lastError;
   for (let i = 0; i < 100; i++) {

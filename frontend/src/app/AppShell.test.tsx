@@ -4,6 +4,9 @@ import { AppShell } from "./AppShell";
 import { deferred, emitHostEvent, fakeAdapter, host } from "./testing/fakeHost";
 import { cache, commandOrder, entry, startBackend, status } from "./testing/fixtures";
 import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
+import { uiTexts } from "../i18n/uiTexts";
+
+const de = uiTexts.de;
 
 vi.mock("../host/adapter", async () => (await import("./testing/fakeHost")).fakeAdapter);
 
@@ -215,6 +218,38 @@ describe("the GPX import from the import menu", () => {
     click("import-menu-gpx");
     await waitFor(() => expect(toastText()).toBe("Import-Task fehlgeschlagen: Datei nicht lesbar"));
     expect(host.calls.slice(loads).filter((c) => c !== "log_frontend_error" && c !== "get_table_columns")).toEqual(["import_gpx_files"]);
+  });
+});
+
+describe("the GC-code import from the import menu", () => {
+  it("reads the clipboard, sends only the new codes and shows the first one in the table", async () => {
+    Object.defineProperty(navigator, "clipboard", { value: { readText: () => Promise.resolve("gc1, GC2 https://coord.info/GC9") }, configurable: true });
+    const sent: unknown[] = [];
+    let imported = false;
+    startBackend({
+      get_db_status: () => status("Harz", [], { cacheCount: imported ? 3 : 1 }),
+      get_caches: () => (imported ? [cache("GC1"), cache("GC2"), cache("GC9")] : [cache("GC1")]),
+      import_gc_codes: (args) => {
+        sent.push(args);
+        imported = true;
+        return { inserted: 2, alreadyExists: 0, insertedCodes: ["GC2", "GC9"], totalUnique: 2, totalInDb: 3 };
+      },
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(document.getElementById("db-switcher-btn")!.textContent).toBe("Harz"));
+    click("tab-databases");
+    click("import-menu-btn");
+    click("import-menu-gc-codes");
+    const dialog = await screen.findByTestId("import-gc-codes");
+    expect(document.getElementById("import-dropdown")).toBeNull();
+    expect(dialog.querySelector("h3")!.textContent).toBe("GC-Codes aus Zwischenablage importieren · Harz");
+    await waitFor(() => expect((document.getElementById("import-gc-codes-text") as HTMLTextAreaElement).value).toContain("GC9"));
+    fireEvent.click(screen.getByText("Leere Caches anlegen (2)"));
+    await waitFor(() => expect(screen.queryByTestId("import-gc-codes")).toBeNull());
+    expect(sent).toEqual([{ gcCodes: ["GC2", "GC9"], userData1: null }]);
+    await waitFor(() => expect(document.querySelector("#tab-caches .tab-count")!.textContent).toBe("3"));
+    expect(document.getElementById("tab-caches")!.className).toContain("active");
+    expect(toastText()).toBe(de.importCodesSuccessToast(2, 0));
   });
 });
 

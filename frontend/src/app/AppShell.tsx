@@ -27,6 +27,7 @@ import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
 import { useImportExportActions } from "./import/useImportExportActions";
 import { GpxExportDialog } from "./import/GpxExportDialog";
+import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
@@ -71,6 +72,7 @@ export function AppShell() {
   const [exportMenuOpen, setExportMenuOpen] = useState(false);
   const [importMenuOpen, setImportMenuOpen] = useState(false);
   const [elevationOpen, setElevationOpen] = useState(false);
+  const [gcCodesOpen, setGcCodesOpen] = useState(false);
   const [healthOpen, setHealthOpen] = useState(false);
   const [tourOpen, setTourOpen] = useState(false);
   // The filtered list in the table's order, taken when the planner opens.
@@ -165,6 +167,12 @@ export function AppShell() {
   const exportWaypointCount = useMemo(() => exportCaches.reduce((n, c) => n + c.waypointCount, 0), [exportCaches]);
   const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
   const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
+  const openGcCodesDialog = useCallback(() => {
+    closeMenus();
+    setGcCodesOpen(true);
+  }, [closeMenus]);
+  const closeGcCodesDialog = useCallback(() => setGcCodesOpen(false), []);
+  const existingGcCodes = useMemo(() => new Set(caches.map((c) => c.gcCode.toUpperCase())), [caches]);
 
   const { reloadList } = data;
   const openElevationDialog = useCallback(() => {
@@ -311,6 +319,7 @@ export function AppShell() {
         onImportGpx={transfers.handleImportGpx}
         onImportFieldNotes={transfers.handleImportFieldNotes}
         onImportGsak={transfers.handleImportGsak}
+        onImportGcCodes={openGcCodesDialog}
         onImportMacro={transfers.handleImportMacro}
         onExportGpx={transfers.handleExportGpx}
         onExportGgz={transfers.handleExportGgz}
@@ -558,6 +567,14 @@ export function AppShell() {
         t={t}
         onConfirm={(options) => void transfers.handleConfirmGpxExport(options)}
         onClose={closeGpxExport}
+      />
+      <ImportGcCodesDialog
+        open={gcCodesOpen}
+        dbName={dbStatus.activeName ?? ""}
+        existingGcCodes={existingGcCodes}
+        t={t}
+        onImport={cacheActions.importGcCodes}
+        onClose={closeGcCodesDialog}
       />
       <ImportSummaryDialog report={transfers.importReport} t={t} onClose={closeImportReport} />
       <TransferProgressDialog progress={transfers.transferProgress} t={t} />

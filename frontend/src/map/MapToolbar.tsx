@@ -91,7 +91,7 @@ export function MapToolbar(p: Props) {
         </button>
       )}
       <span className="map-toolbar-spacer" />
-      <button type="button" className={`btn btn-small${p.clusteringEnabled ? " is-active" : ""}`} title={t.mapClusterTitle} aria-pressed={p.clusteringEnabled} onClick={p.onToggleClustering}>
+      <button type="button" className={`btn btn-small${p.clusteringEnabled ? " is-active" : ""}`} title={t.mapClusterTitle} data-testid="map-cluster-btn" aria-pressed={p.clusteringEnabled} onClick={p.onToggleClustering}>
         {t.mapClusterBtn}
       </button>
       <button type="button" className={`btn btn-small${p.showProximity ? " is-warning" : ""}`} title={t.mapProximityTitle} aria-pressed={p.showProximity} onClick={p.onToggleProximity}>

@@ -100,9 +100,13 @@ const CLUSTER_FIT_PADDING = L.point(48, 48);
 
 // A redraw that Leaflet scheduled just before the map was taken down would
 // otherwise run on a canvas that is already gone and throw.
+// Each redraw is timed (the speed flows read "map-canvas-redraw").
 const SafeCanvas = L.Canvas.extend({
   _redraw(this: L.Canvas & { _ctx?: CanvasRenderingContext2D; _redraw(): void }) {
-    if (this._ctx) (L.Canvas.prototype as unknown as { _redraw(): void })._redraw.call(this);
+    if (!this._ctx) return;
+    const started = performance.now();
+    (L.Canvas.prototype as unknown as { _redraw(): void })._redraw.call(this);
+    performance.measure?.("map-canvas-redraw", { start: started, end: performance.now() });
   },
 }) as unknown as new (options?: L.RendererOptions) => L.Canvas;
 
@@ -176,6 +180,8 @@ export function MapView(props: MapViewProps) {
     const held = heldState(latest.current.persistedStateRef, activePath);
     const renderer = new SafeCanvas({ padding: 0.5 });
     const map = L.map(container, { preferCanvas: true, renderer, zoomControl: true });
+    // The speed flows step the map without animation through its container.
+    Object.defineProperty(container, "leafletMap", { value: map, configurable: true });
     map.setView(held ? held.center : DEFAULT_CENTER, held ? held.zoom : DEFAULT_ZOOM, { animate: false });
     fittedRef.current = held !== null;
     const groups = Object.fromEntries(GROUP_ORDER.map((k) => [k, L.layerGroup().addTo(map)])) as unknown as Groups;
@@ -201,6 +207,7 @@ export function MapView(props: MapViewProps) {
     setMapVersion((v) => v + 1);
     return () => {
       resize?.disconnect();
+      delete (container as { leafletMap?: unknown }).leafletMap;
       writeView();
       map.stop();
       // Paths leave while their renderer still lives; removed later they would ask a dead canvas to redraw.
@@ -266,11 +273,13 @@ export function MapView(props: MapViewProps) {
     const groups = groupsRef.current;
     const renderer = rendererRef.current;
     if (!map || !groups || !renderer) return;
+    const started = performance.now();
     groups.circles.clearLayers();
     groups.clusters.clearLayers();
     if (!showClusters) {
       drawAllCircles(groups.circles, located, renderer, pick);
       drawStackBadges(groups.clusters, stacks, latest.current.t, pick);
+      performance.measure?.("map-markers", { start: started, end: performance.now() });
       return;
     }
     const bounds = map.getBounds().pad(0.25);
@@ -292,6 +301,7 @@ export function MapView(props: MapViewProps) {
       });
       marker.addTo(groups.clusters);
     }
+    performance.measure?.("map-markers", { start: started, end: performance.now() });
   }, [located, stacks, showClusters, clusterRevision, mapVersion, pick]);
 
   const spiderCodes = useMemo(() => new Set(spider?.caches.map((c) => c.gcCode) ?? []), [spider]);
@@ -343,6 +353,7 @@ export function MapView(props: MapViewProps) {
     if (!map || !groups || !renderer) return;
     groups.proximity.clearLayers();
     if (!proximityOn) return;
+    const started = performance.now();
     const bounds = map.getBounds().pad(0.15);
     for (const c of caches) {
       if (!Number.isFinite(c.lat) || !Number.isFinite(c.lon) || !bounds.contains([c.lat, c.lon])) continue;
@@ -352,6 +363,7 @@ export function MapView(props: MapViewProps) {
       if (Number.isFinite(wp.lat) && Number.isFinite(wp.lon) && waypointWantsProximityCircle(wp.waypointType))
         drawProximityCircle(groups.proximity, wp, "#f97316", renderer);
     }
+    performance.measure?.("map-proximity", { start: started, end: performance.now() });
   }, [proximityOn, viewRevision, caches, waypoints, mapVersion]);
 
   useEffect(() => {

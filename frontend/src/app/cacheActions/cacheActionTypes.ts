@@ -50,14 +50,8 @@ export interface GcCodeImportResult {
   totalInDb: number;
 }
 
-/** What the progress overlay shows while a copy or move runs. */
-export interface TransferProgress {
-  kind: string;
-  stage: string;
-  current: number;
-  total: number;
-  label: string;
-}
+/** A copy or move shows its progress in the import and export overlay. */
+export type { TransferProgress } from "../import/transferProgress";
 
 /** A bulk edit that only sets the user flag. */
 export function bulkFlagRequest(gcCodes: string[], userFlag: boolean): BulkUpdateCachesRequest {

@@ -31,7 +31,14 @@ interface Options {
 }
 
 type Paths = string[];
-const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+/**
+ * Resolves once the overlay set just before is on screen. A frame callback
+ * alone is not enough: work started from it runs before that frame is painted.
+ * The overlay is in the document by the second frame, and the task after the
+ * frame runs once it was painted.
+ */
+const afterOverlayPainted = () =>
+  new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0))));
 
 /** The paths a dialog answered: one text is a list of one. */
 function answeredPaths(answer: string | string[] | null): Paths {
@@ -367,7 +374,8 @@ export function useImportExportActions(o: Options) {
     const total = latest.current.exportCaches.length;
     await runTransfer("export", { kind: "export", stage: "writing", current: 0, total, label: "CSV" }, async () => {
       performance.mark("csv-export-start");
-      await nextFrame();  // the overlay is painted before the work starts
+      await afterOverlayPainted();
+      performance.mark("csv-export-build");
       const { exportCaches, tableViewRef, refPoint, language, t: texts } = latest.current;
       const { columnIds, sortField, sortDir } = tableViewRef.current;
       const columns = columnIds.length > 0 ? columnIds : [...defaultCsvColumns];

@@ -50,13 +50,13 @@ export function ExportMenu({ containerRef, hasActiveDb, exportCount, hasSelectio
               <div className="dropdown-divider" />
             </>
           )}
-          <MenuItem icon={Download} label={t.exportMenuGpx} count={exportCount} onSelect={on.onExportGpx} />
+          <MenuItem id="export-menu-gpx" icon={Download} label={t.exportMenuGpx} count={exportCount} onSelect={on.onExportGpx} />
           <MenuItem icon={Compass} label={t.exportMenuGgz} count={exportCount} onSelect={on.onExportGgz} />
           <MenuItem icon={Globe} label={t.exportMenuKml} count={exportCount} onSelect={on.onExportKml} />
           <MenuItem icon={Braces} label={t.exportMenuGeojson} count={exportCount} onSelect={on.onExportGeojson} />
           <MenuItem icon={FileText} label={t.exportMenuHtmlTour} count={exportCount} onSelect={on.onExportHtmlTour} />
           <div className="dropdown-divider" />
-          <MenuItem icon={FileSpreadsheet} label={t.exportMenuCsv} count={exportCount} onSelect={on.onExportCsv} />
+          <MenuItem id="export-menu-csv" icon={FileSpreadsheet} label={t.exportMenuCsv} count={exportCount} onSelect={on.onExportCsv} />
           <MenuItem icon={Navigation} label={t.exportMenuGarminPoi} count={exportCount} onSelect={on.onExportGarminPoi} />
           <div className="dropdown-divider" />
           <MenuItem icon={Copy} label={t.exportMenuCopyCodes} count={exportCount} onSelect={on.onCopyFilteredGcCodes} />

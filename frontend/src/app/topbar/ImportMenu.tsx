@@ -41,7 +41,7 @@ export function ImportMenu({ containerRef, hasActiveDb, importing, open, t, onSe
           <MenuItem id="import-menu-gpx" icon={FileUp} label={t.gpxImportMenuGpx} onSelect={on.onImportGpx} {...needsDb} />
           <MenuItem icon={FileText} label={t.gpxImportMenuFieldNotes} onSelect={on.onImportFieldNotes} {...needsDb} />
           <MenuItem icon={Database} label={t.gpxImportMenuGsak} onSelect={on.onImportGsak} {...needsDb} />
-          <MenuItem icon={ClipboardPaste} label={t.gpxImportMenuGcCodes} onSelect={on.onImportGcCodes} {...needsDb} />
+          <MenuItem id="import-menu-gc-codes" icon={ClipboardPaste} label={t.gpxImportMenuGcCodes} onSelect={on.onImportGcCodes} {...needsDb} />
           <div className="dropdown-divider" />
           <MenuItem id="import-menu-macro" icon={CodeXml} label={t.gpxImportMenuMacro} onSelect={on.onImportMacro} />
         </div>

@@ -146,6 +146,10 @@ Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
     }
     case ExprKind::This:
         if (!frame_->this_ptr) throw make_error(ErrorKind::UnboundThis, "'this' not bound", e.pos);
+        if (frame_->this_const) {
+            if (is_const) *is_const = true;
+            else if (create) throw make_error(ErrorKind::AssignmentToConstant, "Cannot modify constant ", e.pos);
+        }
         return frame_->this_ptr;
     case ExprKind::ModuleVar:
         if (!create) return nullptr;
@@ -197,6 +201,7 @@ void Interpreter::assign(Expr& target, Value v) {
     }
     case ExprKind::This:
         if (!frame_->this_ptr) throw make_error(ErrorKind::UnboundThis, "'this' not bound", target.pos);
+        if (frame_->this_const) throw make_error(ErrorKind::AssignmentToConstant, "Cannot modify constant ", target.pos);
         *frame_->this_ptr = std::move(v);
         return;
     case ExprKind::ModuleVar: lvalue_ptr(target, true); return;
@@ -312,7 +317,10 @@ void Interpreter::compound_assign_at(AssignStmt& st) {
     Value* p = lvalue_ptr(*st.target, true, &is_const);
     if (p) {
         if (is_const)
-            throw make_error(ErrorKind::AssignmentToConstant, "Cannot modify constant", st.target->pos);
+            throw make_error(ErrorKind::AssignmentToConstant,
+                             "Cannot modify constant " +
+                                 (st.target->kind == ExprKind::Var ? static_cast<VarExpr&>(*st.target).text : std::string()),
+                             st.target->pos);
         Value& cur = *p;
         if (cur.is_int() && v.is_int() && st.op != BinOp::Pow) {
             if (auto r = builtin_binary(st.op, cur, v)) {

@@ -36,6 +36,7 @@ struct Frame {
     size_t visible_base = 0;    // lowest entry a by-name search may see
     size_t global_end = 0;      // entries [0, global_end) are the script's global level (global::NAME)
     Value* this_ptr = nullptr;
+    bool this_const = false;    // `this` is a copy of a constant: assigning to it is an error
     const CompiledScript* lib = nullptr;
     bool dynamic = false;       // eval() added variables: slots are not trustworthy
     bool is_root = false;
@@ -125,7 +126,7 @@ private:
     Value eval_method(CallExpr& c, bool& cut);
     Value eval_special(CallExpr& c, Special sp);
     Value call_script(const FnDef& def, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope,
-                      const std::vector<std::pair<uint32_t, Value>>* captured = nullptr);
+                      const std::vector<std::pair<uint32_t, Value>>* captured = nullptr, bool this_const = false);
     Value call_native(const NativeOverload& fn, std::span<Value> args, Position pos, std::string_view name);
     Value call_function(std::string_view name, std::span<Value> args, Position pos, CallCache* cache,
                         const CompiledScript* lib);

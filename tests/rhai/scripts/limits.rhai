@@ -49,7 +49,7 @@ down(5)
 
 // case: 32 nested parentheses are too complex
 ((((((((((((((((((((((((((((((((1))))))))))))))))))))))))))))))))
-// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 33)
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 32)
 
 // case: 14 nested parentheses in a function
 fn f() { ((((((((((((((1)))))))))))))) }
@@ -58,7 +58,7 @@ f()
 
 // case: 15 nested parentheses in a function are too complex
 fn f() { (((((((((((((((1))))))))))))))) }
-// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 25)
+// expect error: Syntax error: Expression exceeds maximum complexity (line @-1, position 24)
 
 // case: 20 nested ifs
 if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { if true { 1 } } } } } } } } } } } } } } } } } } } }

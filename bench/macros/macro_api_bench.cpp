@@ -11,6 +11,7 @@
 #include "db/fts/description_index.h"
 #include "db/schema.h"
 #include "macros/macro_run.h"
+#include "rhai/rhai.h"
 
 #include <fmt/format.h>
 
@@ -59,6 +60,20 @@ double printed_seconds(const MacroRunResult& r) { return r.output.empty() ? -1 :
 
 constexpr const char* kCodes = R"(let codes = sql_query("SELECT gc_code FROM caches ORDER BY gc_code LIMIT 100000").map(|r| r.gc_code);)";
 
+// Seconds of one script on a bare engine, with the run's size caps or without any.
+double engine_seconds(const std::string& code, bool caps) {
+    rhai::Engine engine;
+    if (caps) {
+        engine.limits().max_string_size = kMacroMaxStringBytes;
+        engine.limits().max_array_size = kMacroMaxArrayItems;
+        engine.limits().max_map_size = kMacroMaxMapEntries;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto r = engine.eval(code);
+    if (!r.ok()) fmt::print("  script failed: {}\n", r.error().text());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +120,17 @@ int main(int argc, char** argv) {
         {"search, one long and one short term (inside the script)",
          R"(let t = timestamp(); let hits = search_description_all(["eiche", "im"]); print(hits.len()); print(t.elapsed);)", true, true, true},
     };
+    // The size caps: growing a value step by step costs what the steps cost, with the caps as without.
+    const std::pair<const char*, std::string> growth[] = {
+        {"100,000 pushes of a small map", "let a = []; for i in 0..100000 { a.push(#{n: i, t: \"x\"}); }"},
+        {"100,000 index assignments into a map", "let m = #{}; for i in 0..100000 { m[`k${i}`] = [i]; }"},
+        {"100,000 index assignments into an array", "let a = []; a.pad(100000, 0); for i in 0..100000 { a[i] = #{n: i}; }"},
+    };
+    for (const auto& [name, code] : growth) {
+        if (!only.empty() && std::string(name).find(only) == std::string::npos) continue;
+        fmt::print("{:<66} caps {:7.3f} s  no caps {:7.3f} s\n", name, engine_seconds(code, true), engine_seconds(code, false));
+    }
+
     for (const auto& c : cases) {
         if (!only.empty() && std::string(c.name).find(only) == std::string::npos) continue;
         std::vector<double> times, cpu;

@@ -96,6 +96,8 @@ interface Groups {
 
 const GROUP_ORDER: Array<keyof Groups> = ["proximity", "area", "radius", "circles", "clusters", "selected", "spider", "waypoints", "preview", "measure"];
 const FIT_PADDING = L.point(36, 36);
+// The canvas reaches this share of the view beyond each edge.
+const CANVAS_PADDING = 0.5;
 const CLUSTER_FIT_PADDING = L.point(48, 48);
 
 // A redraw that Leaflet scheduled just before the map was taken down would
@@ -178,7 +180,7 @@ export function MapView(props: MapViewProps) {
     const container = containerRef.current;
     if (!container || activePath === null) return;
     const held = heldState(latest.current.persistedStateRef, activePath);
-    const renderer = new SafeCanvas({ padding: 0.5 });
+    const renderer = new SafeCanvas({ padding: CANVAS_PADDING });
     const map = L.map(container, { preferCanvas: true, renderer, zoomControl: true });
     // The speed flows step the map without animation through its container.
     Object.defineProperty(container, "leafletMap", { value: map, configurable: true });
@@ -266,8 +268,10 @@ export function MapView(props: MapViewProps) {
     if (!stack.caches.some((c) => c.gcCode === current)) onSelectCode(stack.caches[0].gcCode);
   }, []);
 
-  // Cache circles, or clusters with their one-member cells as circles.
-  const clusterRevision = showClusters ? viewRevision : 0;
+  // Cache circles, or clusters with their one-member cells as circles. Only
+  // the circles on the canvas (the view padded as the renderer pads it) are
+  // on the map, so a pan or zoom handles the caches in view, not all of them;
+  // each move swaps them.
   useEffect(() => {
     const map = mapRef.current;
     const groups = groupsRef.current;
@@ -277,8 +281,10 @@ export function MapView(props: MapViewProps) {
     groups.circles.clearLayers();
     groups.clusters.clearLayers();
     if (!showClusters) {
-      drawAllCircles(groups.circles, located, renderer, pick);
-      drawStackBadges(groups.clusters, stacks, latest.current.t, pick);
+      const canvasBounds = map.getBounds().pad(CANVAS_PADDING);
+      const onCanvas = (c: CacheRecord) => canvasBounds.contains([c.lat, c.lon]);
+      drawAllCircles(groups.circles, located.filter(onCanvas), renderer, pick);
+      drawStackBadges(groups.clusters, stacks, latest.current.t, pick, onCanvas);
       performance.measure?.("map-markers", { start: started, end: performance.now() });
       return;
     }
@@ -302,7 +308,7 @@ export function MapView(props: MapViewProps) {
       marker.addTo(groups.clusters);
     }
     performance.measure?.("map-markers", { start: started, end: performance.now() });
-  }, [located, stacks, showClusters, clusterRevision, mapVersion, pick]);
+  }, [located, stacks, showClusters, viewRevision, mapVersion, pick]);
 
   const spiderCodes = useMemo(() => new Set(spider?.caches.map((c) => c.gcCode) ?? []), [spider]);
   useEffect(() => {

@@ -102,6 +102,13 @@ describe("MapView on a real Leaflet map", () => {
     await act(async () => void lastMap().panTo([50, 9], { animate: false }));
     await settle();
     expect(drawnLons()).toEqual([9]);
+    // Out to a view holding both, then in again next to the first.
+    await act(async () => void lastMap().setView([50, 8.5], 8, { animate: false }));
+    await settle();
+    expect(drawnLons().sort()).toEqual([8, 9]);
+    await act(async () => void lastMap().setView([50, 8], 15, { animate: false }));
+    await settle();
+    expect(drawnLons()).toEqual([8]);
   });
 
   it("gives 161-m circles to physical caches and stages only", async () => {

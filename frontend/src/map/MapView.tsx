@@ -271,28 +271,36 @@ export function MapView(props: MapViewProps) {
   // Cache circles, or clusters with their one-member cells as circles. Only
   // the circles on the canvas (the view padded as the renderer pads it) are
   // put on the map, so a pan or zoom handles the caches near the view, not all
-  // of them. They are swapped when the view leaves the area they were drawn
-  // for; when that area held every cache, never.
-  const drawnCircles = useRef<{ inputs: unknown[]; area: L.LatLngBounds | null } | null>(null);
+  // of them. They stay while the view keeps its zoom inside the area they were
+  // drawn for, and while every cache is drawn and the view does not zoom in.
+  const drawnCircles = useRef<{ inputs: unknown[]; zoom: number; area: L.LatLngBounds | null } | null>(null);
   useEffect(() => {
     const map = mapRef.current;
     const groups = groupsRef.current;
     const renderer = rendererRef.current;
     if (!map || !groups || !renderer) return;
     const inputs = [located, stacks, pick, mapVersion];
+    const zoom = map.getZoom();
+    const area = map.getBounds().pad(CANVAS_PADDING);
+    const onCanvas = (c: CacheRecord) => area.contains([c.lat, c.lon]);
+    let near: CacheRecord[] | null = null;
     const drawn = drawnCircles.current;
-    if (!showClusters && drawn && drawn.inputs.every((v, i) => v === inputs[i]) && (drawn.area === null || drawn.area.contains(map.getBounds()))) return;
+    if (!showClusters && drawn && drawn.inputs.every((v, i) => v === inputs[i])) {
+      if (drawn.area === null) {
+        if (zoom <= drawn.zoom) return;
+        near = located.filter(onCanvas);
+        if (near.length === located.length) return;
+      } else if (drawn.zoom === zoom && drawn.area.contains(map.getBounds())) return;
+    }
     const started = performance.now();
     groups.circles.clearLayers();
     groups.clusters.clearLayers();
     drawnCircles.current = null;
     if (!showClusters) {
-      const area = map.getBounds().pad(CANVAS_PADDING);
-      const onCanvas = (c: CacheRecord) => area.contains([c.lat, c.lon]);
-      const near = located.filter(onCanvas);
+      near ??= located.filter(onCanvas);
       drawAllCircles(groups.circles, near, renderer, pick);
       drawStackBadges(groups.clusters, stacks, latest.current.t, pick, onCanvas);
-      drawnCircles.current = { inputs, area: near.length === located.length ? null : area };
+      drawnCircles.current = { inputs, zoom, area: near.length === located.length ? null : area };
       performance.measure?.("map-markers", { start: started, end: performance.now() });
       return;
     }

@@ -11,6 +11,7 @@
 #include "db/fts/description_index.h"
 #include "db/schema.h"
 #include "macros/macro_run.h"
+#include "macros/script_functions.h"
 #include "rhai/rhai.h"
 
 #include <fmt/format.h>
@@ -74,6 +75,25 @@ double engine_seconds(const std::string& code, bool caps) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Microseconds per engine set-up (standard packages) and per registration of the macro functions, apart.
+std::pair<double, double> engine_and_registry_micros(int rounds) {
+    using clock = std::chrono::steady_clock;
+    double engine_total = 0, registry_total = 0;
+    MacroRunState state;
+    RunCancel cancel;
+    MacroRunContext context{state, std::nullopt, false, false, {}, {}, false, cancel};
+    for (int i = 0; i < rounds; ++i) {
+        const auto a = clock::now();
+        rhai::Engine engine;
+        const auto b = clock::now();
+        register_macro_functions(engine, context);
+        const auto c = clock::now();
+        engine_total += std::chrono::duration<double, std::micro>(b - a).count();
+        registry_total += std::chrono::duration<double, std::micro>(c - b).count();
+    }
+    return {engine_total / rounds, registry_total / rounds};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +140,11 @@ int main(int argc, char** argv) {
         {"search, one long and one short term (inside the script)",
          R"(let t = timestamp(); let hits = search_description_all(["eiche", "im"]); print(hits.len()); print(t.elapsed);)", true, true, true},
     };
+    if (only.empty() || std::string("engine").find(only) != std::string::npos) {
+        const auto [engine_us, registry_us] = engine_and_registry_micros(200);
+        fmt::print("{:<66} engine {:7.0f} us  registry {:7.0f} us\n", "start-up parts (mean of 200)", engine_us, registry_us);
+    }
+
     // The size caps: growing a value step by step costs what the steps cost, with the caps as without.
     const std::pair<const char*, std::string> growth[] = {
         {"100,000 pushes of a small map", "let a = []; for i in 0..100000 { a.push(#{n: i, t: \"x\"}); }"},

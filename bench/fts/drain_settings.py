@@ -25,15 +25,18 @@ TABLE = ("CREATE VIRTUAL TABLE cache_desc_fts USING fts5(short_plain, long_plain
 # name: (CREATE options, settings after creation, batch size, statement at the end)
 VARIANTS = {
     "current": ("", [], 2000, None),
-    "automerge 0, one merge at the end": ("", ["automerge=0"], 2000, "merge=-16"),
-    "automerge 0, optimize at the end": ("", ["automerge=0"], 2000, "optimize"),
+    "automerge 0 + one merge at the end": ("", ["automerge=0"], 2000, "merge=-16"),
+    "automerge 0 + optimize at the end": ("", ["automerge=0"], 2000, "optimize"),
     "automerge 8": ("", ["automerge=8"], 2000, None),
     "automerge 16": ("", ["automerge=16"], 2000, None),
     "crisismerge 64": ("", ["crisismerge=64"], 2000, None),
-    "usermerge 16, automerge 16": ("", ["usermerge=16", "automerge=16"], 2000, None),
+    "usermerge 16 + automerge 16": ("", ["usermerge=16", "automerge=16"], 2000, None),
     "pgsz 4000": ("", ["pgsz=4000"], 2000, None),
-    "pgsz 4000, automerge 8": ("", ["pgsz=4000", "automerge=8"], 2000, None),
+    "pgsz 4000 + automerge 8": ("", ["pgsz=4000", "automerge=8"], 2000, None),
     "batches of 10000": ("", [], 10000, None),
+    "automerge 16 + batches of 10000": ("", ["automerge=16"], 10000, None),
+    "automerge 2": ("", ["automerge=2"], 2000, None),
+    "automerge 16 + crisismerge 64": ("", ["automerge=16", "crisismerge=64"], 2000, None),
 }
 QUERIES = ['"die"', '"see"', '"wald"', '"ck"', '"tor"']
 
@@ -64,10 +67,12 @@ def run_variant(rows, name, folder):
         else:
             conn.execute(f"INSERT INTO cache_desc_fts (cache_desc_fts) VALUES ('{key}')")
     seconds = time.perf_counter() - start
+    start = time.perf_counter()
     answers = [tuple(r[0] for r in conn.execute(
         f"SELECT rowid FROM cache_desc_fts WHERE cache_desc_fts MATCH ? ORDER BY rowid", (q,))) for q in QUERIES]
+    query_seconds = time.perf_counter() - start
     conn.close()
-    return seconds, answers
+    return seconds, query_seconds, answers
 
 
 def main():
@@ -87,22 +92,27 @@ def main():
     if args.only:
         names = ["current"] + [n for n in names if n in args.only.split(",")]
     times = {n: [] for n in names}
+    query_times = {n: [] for n in names}
     reference = None
     with tempfile.TemporaryDirectory(prefix="sorvane-drain-") as folder:
         for r in range(args.rounds):
             order = names[r % len(names):] + names[:r % len(names)]
             for name in order:
-                seconds, answers = run_variant(rows, name, folder)
+                seconds, query_seconds, answers = run_variant(rows, name, folder)
+                query_times[name].append(query_seconds)
                 if reference is None:
                     reference = answers
                 if answers != reference:
                     raise SystemExit(f"{name}: different match results")
                 times[name].append(seconds)
             print(f"round {r + 1}: load {os.getloadavg()[0]:.1f}", flush=True)
-    print("\n| variant | median s | paired ratio to current |\n|---|---|---|")
+    print("\n| variant | drain, median s | paired ratio to current | the queries afterwards, median s | paired ratio |"
+          "\n|---|---|---|---|---|")
     for name in names:
         ratio = statistics.median(t / c for t, c in zip(times[name], times["current"]))
-        print(f"| {name} | {statistics.median(times[name]):.2f} | {ratio:.2f} |")
+        query_ratio = statistics.median(t / c for t, c in zip(query_times[name], query_times["current"]))
+        print(f"| {name} | {statistics.median(times[name]):.2f} | {ratio:.2f} | "
+              f"{statistics.median(query_times[name]):.3f} | {query_ratio:.2f} |")
     print(f"\nmatch results identical for {', '.join(QUERIES)}")
 
 

@@ -131,11 +131,12 @@ void record_deleted(MacroRunState& state, const std::string& code) {
     state.deleted_codes.insert(code);
 }
 
-CallSavepoint::CallSavepoint(MacroRunState& state) : conn_(*state.connection) {
-    db_step([&] { conn_.exec("SAVEPOINT macro_call"); });
+CallSavepoint::CallSavepoint(MacroRunState& state) : conn_(*state.connection), open_(state.call_savepoints) {
+    if (open_) db_step([&] { conn_.exec("SAVEPOINT macro_call"); });
 }
 
 void CallSavepoint::release() {
+    if (!open_) return;
     db_step([&] { conn_.exec("RELEASE macro_call"); });
     open_ = false;
 }

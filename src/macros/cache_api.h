@@ -80,7 +80,7 @@ public:
 
 private:
     db::Connection& conn_;
-    bool open_ = true;
+    bool open_;
 };
 
 template <class F>

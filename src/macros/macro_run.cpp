@@ -164,6 +164,7 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     state.selected_codes = in.selected_codes;
     state.saved_presets = in.saved_presets;
     state.connection = &conn;
+    state.call_savepoints = in.call_savepoints;
 
     std::optional<rhai::Error> failure;
     {

@@ -25,6 +25,8 @@ struct MacroRunInputs {
     bool allow_browser_control = false;
     // Folder that `import` resolves module names in (`<data>/macros`); empty: imports find nothing.
     std::filesystem::path module_dir;
+    // Each writing call runs in a savepoint of its own; only benchmarks turn this off, to measure its cost.
+    bool call_savepoints = true;
     // Called with the text of every statement the run connection starts (for tests of the statement texts).
     std::function<void(std::string_view sql)> statement_trace;
 };

@@ -49,6 +49,7 @@ struct MacroRunState {
     std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements;
     // The last default log id's microseconds: two default ids of one run never share a number.
     int64_t last_default_log_micros = 0;
+    bool call_savepoints = true;
 
     // One line of output; after 2,000 lines one notice, then nothing.
     void push_output_line(std::string line);

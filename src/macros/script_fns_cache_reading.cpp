@@ -29,69 +29,80 @@ constexpr const char* kCacheSelect =
 
 std::string cache_select(std::string_view suffix) { return std::string(kCacheSelect) + std::string(suffix); }
 
-Value text_or_empty(const db::Statement& st, int col) {
-    auto text = caches::read_opt_text(st, col);
-    return Value::from_string(text ? std::move(*text) : std::string());
-}
-
 Value float_or(const db::Statement& st, int col, double fallback) {
     return Value::from_float(caches::read_opt_real(st, col).value_or(fallback));
 }
 
 // One row of the base query as the 44-key cache map; a column that does not read strictly fails the row.
+// The keys go in in their byte order, each at the end, and the map's data sizes are kept with it, so neither
+// building nor the size check after the call searches or walks the map.
 Value cache_row_to_map(const db::Statement& st) {
     using namespace caches;
     rhai::Map m;
-    auto put = [&m](const char* key, Value v) { m.emplace(key, std::move(v)); };
-    put("gc_code", Value::from_string(read_text_view(st, 0)));
-    put("name", Value::from_string(read_text_view(st, 1)));
-    put("cache_type", Value::from_string(read_text_view(st, 2)));
-    put("container", Value::from_string(read_text_view(st, 3)));
-    put("difficulty", float_or(st, 4, 0.0));
-    put("terrain", float_or(st, 5, 0.0));
-    put("favorite_points", Value::from_int(read_opt_integer(st, 6).value_or(0)));
+    size_t text_bytes = 0;
+    auto put = [&m](const char* key, Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
+    auto text = [&](std::string value) {
+        text_bytes += value.size();
+        return Value::from_string(std::move(value));
+    };
+    auto opt_text = [&](int col) { return text(read_opt_text(st, col).value_or(std::string())); };
+    auto flag = [&](int col) { return Value::from_bool(read_integer(st, col) != 0); };
     const double lat = read_real(st, 7), lon = read_real(st, 8);
+    const auto elevation = read_opt_real(st, 31);
+    const auto found_log_id = read_opt_integer(st, 35);
+    std::string note = read_opt_text(st, 41).value_or(std::string());
+    const bool has_note = !trim_white_space(note).empty();
+
+    put("archived", flag(17));
+    put("attribute_count", Value::from_int(read_integer(st, 30)));
+    put("available", flag(16));
+    put("cache_id", opt_text(34));
+    put("cache_type", text(std::string(read_text_view(st, 2))));
+    put("container", text(std::string(read_text_view(st, 3))));
+    put("country", opt_text(14));
+    put("difficulty", float_or(st, 4, 0.0));
+    put("elevation", elevation ? Value::from_float(*elevation) : Value());
+    put("encoded_hints", opt_text(22));
+    put("favorite_points", Value::from_int(read_opt_integer(st, 6).value_or(0)));
+    put("found", flag(18));
+    put("found_date", opt_text(19));
+    put("found_log_id", found_log_id ? Value::from_int(*found_log_id) : Value());
+    put("gc_code", text(std::string(read_text_view(st, 0))));
+    put("gpx_desc", opt_text(38));
+    put("has_corrected_coords", flag(9));
+    put("has_elevation", Value::from_bool(elevation.has_value()));
+    put("has_personal_note", Value::from_bool(has_note));
     put("lat", Value::from_float(lat));
+    put("log_count", Value::from_int(read_integer(st, 29)));
     put("lon", Value::from_float(lon));
-    put("has_corrected_coords", Value::from_bool(read_integer(st, 9) != 0));
+    put("long_description", opt_text(21));
+    put("long_description_html", flag(37));
+    put("name", text(std::string(read_text_view(st, 1))));
     put("orig_lat", float_or(st, 10, lat));
     put("orig_lon", float_or(st, 11, lon));
-    put("owner", text_or_empty(st, 12));
-    put("placed_date", text_or_empty(st, 13));
-    put("country", text_or_empty(st, 14));
-    put("state", text_or_empty(st, 15));
-    put("available", Value::from_bool(read_integer(st, 16) != 0));
-    put("archived", Value::from_bool(read_integer(st, 17) != 0));
-    put("found", Value::from_bool(read_integer(st, 18) != 0));
-    put("found_date", text_or_empty(st, 19));
-    put("short_description", text_or_empty(st, 20));
-    put("long_description", text_or_empty(st, 21));
-    put("encoded_hints", text_or_empty(st, 22));
-    put("url", text_or_empty(st, 23));
-    put("user_data_1", text_or_empty(st, 24));
-    put("user_data_2", text_or_empty(st, 25));
-    put("user_data_3", text_or_empty(st, 26));
-    put("user_data_4", text_or_empty(st, 27));
+    put("owner", opt_text(12));
+    put("owner_id", opt_text(33));
+    put("personal_note", text(std::move(note)));
+    put("placed_by", opt_text(32));
+    put("placed_date", opt_text(13));
+    put("short_description", opt_text(20));
+    put("short_description_html", flag(36));
+    put("state", opt_text(15));
+    put("sym", opt_text(39));
+    put("terrain", float_or(st, 5, 0.0));
+    put("url", opt_text(23));
+    put("user_data_1", opt_text(24));
+    put("user_data_2", opt_text(25));
+    put("user_data_3", opt_text(26));
+    put("user_data_4", opt_text(27));
+    put("user_flag", flag(40));
     put("waypoint_count", Value::from_int(read_integer(st, 28)));
-    put("log_count", Value::from_int(read_integer(st, 29)));
-    put("attribute_count", Value::from_int(read_integer(st, 30)));
-    const auto elevation = read_opt_real(st, 31);
-    put("has_elevation", Value::from_bool(elevation.has_value()));
-    put("elevation", elevation ? Value::from_float(*elevation) : Value());
-    put("placed_by", text_or_empty(st, 32));
-    put("owner_id", text_or_empty(st, 33));
-    put("cache_id", text_or_empty(st, 34));
-    const auto found_log_id = read_opt_integer(st, 35);
-    put("found_log_id", found_log_id ? Value::from_int(*found_log_id) : Value());
-    put("short_description_html", Value::from_bool(read_integer(st, 36) != 0));
-    put("long_description_html", Value::from_bool(read_integer(st, 37) != 0));
-    put("gpx_desc", text_or_empty(st, 38));
-    put("sym", text_or_empty(st, 39));
-    put("user_flag", Value::from_bool(read_integer(st, 40) != 0));
-    auto note = read_opt_text(st, 41).value_or(std::string());
-    put("has_personal_note", Value::from_bool(!trim_white_space(note).empty()));
-    put("personal_note", Value::from_string(std::move(note)));
-    return Value::from_map(std::move(m));
+    const size_t entries = m.size();
+    Value map = Value::from_map(std::move(m));
+    rhai::SizeCache* sizes = map.size_cache();
+    sizes->sizes = {0, entries, text_bytes};
+    sizes->valid = true;
+    return map;
 }
 
 // Every row of the base query with `suffix` that `keep` accepts, as maps in the statement's order. A row
@@ -101,9 +112,17 @@ Value cache_maps(MacroRunState& state, std::string_view suffix, Keep keep) {
     return db_step([&] {
         auto st = state.connection->prepare(cache_select(suffix));
         rhai::Array maps;
+        rhai::DataSizes sizes;
         while (st.step())
-            if (keep(st)) maps.push_back(cache_row_to_map(st));
-        return Value::from_array(std::move(maps));
+            if (keep(st)) {
+                maps.push_back(cache_row_to_map(st));
+                sizes += maps.back().size_cache()->sizes;
+            }
+        sizes.arrays += maps.size();
+        Value list = Value::from_array(std::move(maps));
+        list.size_cache()->sizes = sizes;
+        list.size_cache()->valid = true;
+        return list;
     });
 }
 
@@ -120,9 +139,9 @@ Value maps_for_codes(MacroRunState& state, const std::vector<std::string>& codes
     });
 }
 
-std::optional<Value> cache_by(MacroRunState& state, std::string_view suffix, std::string_view code) {
+std::optional<Value> cache_by(MacroRunState& state, const std::string& sql, std::string_view code) {
     return db_step([&]() -> std::optional<Value> {
-        CachedStatement st(state, cache_select(suffix));
+        CachedStatement st(state, sql);
         st->bind(1, code);
         if (!st->step()) return std::nullopt;
         return cache_row_to_map(*st);
@@ -130,14 +149,15 @@ std::optional<Value> cache_by(MacroRunState& state, std::string_view suffix, std
 }
 
 Value get_cache(MacroRunContext& run, rhai::NativeCall&, Args a) {
-    static constexpr const char* kExact = " WHERE c.gc_code = ?1 LIMIT 1";
+    static const std::string kExact = cache_select(" WHERE c.gc_code = ?1 LIMIT 1");
+    static const std::string kAnyCase = cache_select(" WHERE UPPER(c.gc_code) = UPPER(?1) LIMIT 1");
     const std::string_view code = trim_white_space(arg_text(a, 0));
     if (code.empty()) return Value();
     if (auto found = cache_by(run.state, kExact, code)) return *found;
     const std::string upper = caches::ascii_uppercase_copy(code);
     if (upper != code)
         if (auto found = cache_by(run.state, kExact, upper)) return *found;
-    return cache_by(run.state, " WHERE UPPER(c.gc_code) = UPPER(?1) LIMIT 1", code).value_or(Value());
+    return cache_by(run.state, kAnyCase, code).value_or(Value());
 }
 
 Value cache_count(MacroRunContext& run, rhai::NativeCall&, Args) {

@@ -264,6 +264,7 @@ struct FnDef {
     std::string this_type;              // typed method: "i64", "string", ... (empty: any receiver)
     std::vector<uint32_t> externals;    // closures: variables to capture when created
     std::vector<std::string> external_names;
+    std::vector<Position> external_positions;  // first use of each; unknown for module names
     Position pos;
     const CompiledScript* script = nullptr;  // the library this function belongs to
 };

@@ -69,7 +69,8 @@ Value Interpreter::call_native(const NativeOverload& fn, std::span<Value> args, 
 }
 
 Value Interpreter::call_script(const FnDef& def, std::span<Value> args, Value* this_ptr, Position pos,
-                               bool caller_scope, const std::vector<std::pair<uint32_t, Value>>* captured) {
+                               bool caller_scope, const std::vector<std::pair<uint32_t, Value>>* captured,
+                               bool this_const) {
     if (limits_.max_call_levels && call_depth_ >= limits_.max_call_levels)
         throw make_error(ErrorKind::StackOverflow, "Stack overflow", pos);
     tick(pos);
@@ -90,6 +91,7 @@ Value Interpreter::call_script(const FnDef& def, std::span<Value> args, Value* t
         scope_.push(def.params[i], a.is_shared() ? a.flatten() : std::move(a));
     }
     f.this_ptr = this_ptr;
+    f.this_const = this_const;
     f.lib = def.script;
     if (!script_modules_.empty()) {
         auto it = script_modules_.find(def.script);
@@ -306,7 +308,7 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
     if (const FnDef* d = known_none ? nullptr : find_method(frame_->lib, c.name, n, r)) {
         if (is_const) {
             Value copy = r;
-            return call_script(*d, rest, &copy, c.pos, false);
+            return call_script(*d, rest, &copy, c.pos, false, nullptr, /*this_const=*/true);
         }
         return call_script(*d, rest, recv, c.pos, false);
     }
@@ -373,9 +375,17 @@ Value Interpreter::eval_closure(ClosureExpr& e) {
     Value result = Value::from_object(Type::FnPtr, f);
     f->name = def.name;
     f->def = e.def;
-    for (uint32_t name : def.externals) {
+    for (size_t i = 0; i < def.externals.size(); ++i) {
+        const uint32_t name = def.externals[i];
         Entry* ent = find_entry(name, frame_->visible_base);
-        if (!ent) continue;
+        if (!ent) {
+            // A variable the closure names must exist when the closure is made: it is captured now.
+            const Position use = def.external_positions[i];
+            if (!use.known()) continue;
+            Error err(ErrorKind::VariableNotFound, "Variable not found: " + def.external_names[i], use);
+            err.detail = def.external_names[i];
+            throw err;
+        }
         if (!ent->value.is_shared()) {
             ent->value = Value::make_shared(std::move(ent->value));
             shared_cells_.push_back(ent->value);

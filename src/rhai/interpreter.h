@@ -36,6 +36,7 @@ struct Frame {
     size_t visible_base = 0;    // lowest entry a by-name search may see
     size_t global_end = 0;      // entries [0, global_end) are the script's global level (global::NAME)
     Value* this_ptr = nullptr;
+    bool this_const = false;    // `this` is a copy of a constant: assigning to it is an error
     const CompiledScript* lib = nullptr;
     bool dynamic = false;       // eval() added variables: slots are not trustworthy
     bool is_root = false;
@@ -69,6 +70,17 @@ public:
     std::optional<DataSizes> sizes_before_growth(const Value& target) const;
     void check_growth(Value& target, const std::optional<DataSizes>& before, const Value& added, bool added_is_items,
                       Position pos);
+    // An item of an array or a map entry replaced (or a map entry added) by assignment: with the container's
+    // sizes from before and the old item's, the check walks only the new item, so a loop of index
+    // assignments costs what its assignments cost.
+    struct ItemReplacement {
+        std::optional<DataSizes> container;
+        DataSizes old_item;
+        bool new_entry = false;  // a map key that was not there
+        bool usable = false;
+    };
+    ItemReplacement sizes_before_replacement(const Value& container, const Value* old_item) const;
+    void check_replacement(Value& container, const ItemReplacement& before, const Value& new_item, Position pos);
     // Refuses a string concatenation whose result would exceed the string limit before it is built.
     void check_concat(BinOp op, const Value& a, const Value& b, Position pos);
     // The value, after the size limits were checked on it.
@@ -125,7 +137,7 @@ private:
     Value eval_method(CallExpr& c, bool& cut);
     Value eval_special(CallExpr& c, Special sp);
     Value call_script(const FnDef& def, std::span<Value> args, Value* this_ptr, Position pos, bool caller_scope,
-                      const std::vector<std::pair<uint32_t, Value>>* captured = nullptr);
+                      const std::vector<std::pair<uint32_t, Value>>* captured = nullptr, bool this_const = false);
     Value call_native(const NativeOverload& fn, std::span<Value> args, Position pos, std::string_view name);
     Value call_function(std::string_view name, std::span<Value> args, Position pos, CallCache* cache,
                         const CompiledScript* lib);

@@ -153,13 +153,16 @@ Special special_of(std::string_view n) {
     return Special::None;
 }
 
-int32_t Parser::FnState::resolve(uint32_t name) {
+int32_t Parser::FnState::resolve(uint32_t name, Position use) {
     for (size_t i = vars.size(); i-- > 0;)
         if (vars[i] == name) return static_cast<int32_t>(i);
     if (is_closure) {
         bool known = false;
         for (uint32_t e : externals) known = known || e == name;
-        if (!known) externals.push_back(name);
+        if (!known) {
+            externals.push_back(name);
+            external_positions.push_back(use);
+        }
     }
     return -1;
 }
@@ -608,7 +611,7 @@ ExprPtr Parser::parse_postfix(ExprPtr e, int depth) {
 
 ExprPtr Parser::make_var(Position pos, const std::string& name) {
     uint32_t id = names_.intern(name);
-    int32_t slot = opt_.dynamic_scope ? -1 : fs_->resolve(id);
+    int32_t slot = opt_.dynamic_scope ? -1 : fs_->resolve(id, pos);
     return std::make_unique<VarExpr>(ExprKind::Var, pos, id, slot, name);
 }
 
@@ -649,6 +652,8 @@ ExprPtr Parser::parse_primary(int depth) {
             take();
             return std::make_unique<ConstExpr>(pos, Value());
         }
+        // Too deep a nesting is reported at the parenthesis that goes beyond the limit.
+        check_depth(depth + 2, pos);
         ExprPtr inner = parse_expr(depth + 2);
         if (!at(")")) fail("Expecting ')' for a matching ( in this expression", cur_.pos);
         take();
@@ -995,11 +1000,12 @@ ExprPtr Parser::parse_closure(int depth) {
     }
     --closure_nesting_;
     fs_ = saved;
-    for (uint32_t ext : st.externals) {
-        if (!opt_.dynamic_scope) fs_->resolve(ext);
-        else if (fs_->is_closure) fs_->resolve(ext);
+    for (size_t i = 0; i < st.externals.size(); ++i) {
+        const uint32_t ext = st.externals[i];
+        if (!opt_.dynamic_scope || fs_->is_closure) fs_->resolve(ext, st.external_positions[i]);
         def->externals.push_back(ext);
         def->external_names.push_back(names_.text(ext));
+        def->external_positions.push_back(st.external_positions[i]);
     }
     script_->anonymous.push_back(def);
     auto e = std::make_unique<ClosureExpr>(pos);

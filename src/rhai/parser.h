@@ -33,12 +33,13 @@ private:
         std::vector<uint32_t> vars;
         std::vector<bool> consts;
         std::vector<uint32_t> externals;
+        std::vector<Position> external_positions;  // where each external is first used (unknown: not a variable)
         int loop_depth = 0;
         int block_depth = 0;
         bool is_closure = false;
         bool is_global = false;
         uint32_t max_depth = 0;
-        int32_t resolve(uint32_t name);
+        int32_t resolve(uint32_t name, Position use = {});
     };
 
     // tokens

@@ -93,7 +93,27 @@ long open_params(const FnPtrObj& f) {
 
 long open_params(const Value& fn) { return fn.is_fnptr() ? open_params(pointer(fn)) : -1; }
 
-Value call_with_extra(NativeCall& c, const Value& fn, std::vector<Value> args, std::vector<Value> extra) {
+namespace {
+
+// An error of a callback comes out of the library function with its call line ("in call to function
+// 'filter'"), as script functions add theirs; the limits and a stop pass through as they are.
+template <class F>
+Value as_library_call(NativeCall& c, F&& f) {
+    try {
+        return f();
+    } catch (Error& e) {
+        if (e.is_system()) throw;
+        Error w(ErrorKind::InFunctionCall, e.text() + "\nin call to function '" + std::string(c.fn_name()) + "'", c.position());
+        w.function = std::string(c.fn_name());
+        if (e.kind == ErrorKind::Runtime || (e.kind == ErrorKind::InFunctionCall && e.detail == "thrown")) {
+            w.value = e.value;
+            w.detail = "thrown";
+        }
+        throw w;
+    }
+}
+
+Value call_with_extra_inner(NativeCall& c, const Value& fn, std::vector<Value> args, std::vector<Value> extra) {
     Value ptr = as_pointer(fn);
     const FnPtrObj& f = pointer(ptr);
     long open = open_params(f);
@@ -116,7 +136,7 @@ Value call_with_extra(NativeCall& c, const Value& fn, std::vector<Value> args, s
     return c.call_fn(ptr, std::move(args));
 }
 
-Value call_on_this(NativeCall& c, Value& target, const Value& fn, std::vector<Value> extra) {
+Value call_on_this_inner(NativeCall& c, Value& target, const Value& fn, std::vector<Value> extra) {
     Value ptr = as_pointer(fn);
     const FnPtrObj& f = pointer(ptr);
     long open = open_params(f);
@@ -131,6 +151,16 @@ Value call_on_this(NativeCall& c, Value& target, const Value& fn, std::vector<Va
         if (!is_own_not_found(e, f, {}) && e.detail != signature_text(f.name, native_args)) throw;
     }
     return c.call_fn_with_this(target, ptr, std::move(extra));
+}
+
+}  // namespace
+
+Value call_with_extra(NativeCall& c, const Value& fn, std::vector<Value> args, std::vector<Value> extra) {
+    return as_library_call(c, [&] { return call_with_extra_inner(c, fn, std::move(args), std::move(extra)); });
+}
+
+Value call_on_this(NativeCall& c, Value& target, const Value& fn, std::vector<Value> extra) {
+    return as_library_call(c, [&] { return call_on_this_inner(c, target, fn, std::move(extra)); });
 }
 
 void def_callback(Engine& e, const char* name, std::initializer_list<P> params, const NativeFn& fn, bool mutates) {

@@ -204,6 +204,71 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+bool is_ascii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+enum class InPlace { Found, Absent, AskLowered };
+
+// Whether the needle (ASCII, lower case) starts at `at`, ASCII letters of the
+// text compared without case.
+bool matches_at(std::string_view text, std::size_t at, std::string_view needle) {
+    for (std::size_t k = 0; k < needle.size(); ++k)
+        if (ascii_lower(text[at + k]) != needle[k]) return false;
+    return true;
+}
+
+// `needle` is ASCII without upper-case letters. The text is read once, eight
+// bytes at a time: a byte that may start the needle is checked in full, and
+// whether any byte is not ASCII is noted on the way (only then can one of the
+// two characters that lower to ASCII letters be there).
+InPlace find_ignoring_ascii_case(std::string_view text, std::string_view needle) {
+    if (needle.empty()) return InPlace::Found;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const char first = needle.front();
+    // For a letter, setting bit 0x20 folds exactly its upper-case form onto it.
+    const bool letter = first >= 'a' && first <= 'z';
+    const std::uint64_t fold = letter ? kOnes * 0x20 : 0;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(first);
+    const std::size_t starts = text.size() >= needle.size() ? text.size() - needle.size() + 1 : 0;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word & kHighs;
+        const std::uint64_t x = (word | fold) ^ pattern;
+        if (((x - kOnes) & ~x & kHighs) == 0) continue;  // no byte equals the first one
+        for (std::size_t j = i; j < i + 8 && j < starts; ++j)
+            if (matches_at(text, j, needle)) return InPlace::Found;
+    }
+    for (; i < text.size(); ++i) {
+        high |= static_cast<unsigned char>(text[i]) & 0x80u;
+        if (i < starts && matches_at(text, i, needle)) return InPlace::Found;
+    }
+    if (high && (text.find("\xE2\x84\xAA") != std::string_view::npos ||
+                 text.find("\xC4\xB0") != std::string_view::npos))
+        return InPlace::AskLowered;
+    return InPlace::Absent;
+}
+
+}  // namespace
+
+bool contains_lowered(std::string_view text, std::string_view needle, std::string& scratch) {
+    if (is_ascii(needle)) {
+        // ASCII lowers to ASCII in place, and no other character but the two
+        // noted lowers to ASCII: the text itself answers.
+        const InPlace found = find_ignoring_ascii_case(text, needle);
+        if (found != InPlace::AskLowered) return found == InPlace::Found;
+    }
+    lower_case_into(text, scratch);
+    return scratch.find(needle) != std::string::npos;
+}
+
 std::size_t scalar_count(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count) next_character(text, pos);

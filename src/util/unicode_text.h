@@ -27,6 +27,13 @@ void append_utf8(std::string& out, UChar32 code_point);
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
+// Whether `needle`, a text as lower_case_full gives it, occurs in
+// lower_case_full(text). `scratch` holds the lowered text when it has to be
+// made: an ASCII needle is sought in the text itself, ASCII letters compared
+// without case, unless the text holds one of the two characters whose lower
+// case is an ASCII letter (KELVIN SIGN, LATIN CAPITAL LETTER I WITH DOT ABOVE).
+bool contains_lowered(std::string_view text, std::string_view needle, std::string& scratch);
+
 // Number of Unicode scalar values of a UTF-8 text.
 std::size_t scalar_count(std::string_view text);
 

@@ -2,7 +2,7 @@
 // selection, both themes, and the speed figures of a large collection.
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, sleep } from "./page.mjs";
+import { createFromTopBar, ok, reload, sleep } from "./page.mjs";
 import { cacheData, writeLargeGpx } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
@@ -195,6 +195,42 @@ export const flows = {
       }
     }),
 
+  // SORVANE_IMPORT_GPX names the file for the documented figure (the 10,000-cache pocket query of
+  // `gpx_import_bench --generate 20 FILE`); without it a small generated file keeps the run short.
+  "speed of a GPX import through the page": () =>
+    withProgram(async (s) => {
+      await createFromTopBar(s, "Import");
+      let gpx = process.env.SORVANE_IMPORT_GPX;
+      if (!gpx) {
+        gpx = join(s.dataHome, "import.gpx");
+        writeLargeGpx(gpx, 2000);
+      }
+      await s.cmd("POST", "/timeouts", { script: 600000 });
+      s.setDialogAnswers([[gpx]]);
+      // From the menu press to the summary shown and the imported rows painted (the import answers
+      // after the description index is drained).
+      const ms = await s.run(
+        `const done = arguments[0];
+         const t0 = performance.now();
+         document.getElementById('import-menu-btn').click();
+         const open = () => {
+           const item = document.getElementById('import-menu-gpx');
+           if (!item) return requestAnimationFrame(open);
+           item.click();
+           const check = () => {
+             if (document.querySelector('[data-testid="import-summary"]') && document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0)
+               requestAnimationFrame(() => done(performance.now() - t0));
+             else requestAnimationFrame(check);
+           };
+           requestAnimationFrame(check);
+         };
+         requestAnimationFrame(open);`,
+      );
+      const count = (await ok(s, "get_db_status")).cacheCount;
+      assert.ok(count > 0);
+      console.log(`     figures ${JSON.stringify({ caches: count, menuToRowsPaintedMs: Math.round(ms) })}`);
+    }),
+
   "speed of a large collection": () =>
     withProgram(async (s) => {
       // 20,000 by default to keep the whole run short; SORVANE_TABLE_CACHES=100000 for the documented figures.
@@ -254,9 +290,12 @@ export const flows = {
       const difficultyMs = await sortBy("difficulty");
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
       const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
+      // The filter passes and the table's sorts of the search keystroke, the clearing and the Apply.
+      const measured = (name) => s.exec("return performance.getEntriesByName(arguments[0]).map((m) => Math.round(m.duration))", name);
+      const [filtersBefore, sortsBefore] = [(await measured("cache-filter")).length, (await measured("cache-table-sort")).length];
       const filters = await filterFigures(s);
-      // The table's sorts of the search keystroke, the clearing and the Apply.
-      const filterSortsMs = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
+      const filterPassesMs = (await measured("cache-filter")).slice(filtersBefore);
+      const filterSortsMs = (await measured("cache-table-sort")).slice(sortsBefore);
       const figures = {
         caches: made,
         lastThreeSortsOnlyMs: sorts,
@@ -271,6 +310,7 @@ export const flows = {
         sortByNameDescMs: sortAgainMs,
         sortByDifficultyMs: difficultyMs,
         filters,
+        filterPassesMs,
         filterSortsMs,
       };
       console.log(`     figures ${JSON.stringify(figures)}`);

@@ -82,6 +82,19 @@ async function openElevationDialog(s) {
 
 // ---- tour ------------------------------------------------------------------
 
+/** Serves a 1 x 1 transparent PNG for every map tile and records the paths asked for. */
+async function startMapTileServer() {
+  const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
+  const requests = [];
+  const server = createServer((req, res) => {
+    requests.push(req.url);
+    res.writeHead(200, { "content-type": "image/png" });
+    res.end(png);
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  return { origin: `http://127.0.0.1:${server.address().port}`, requests, close: () => new Promise((r) => server.close(r)) };
+}
+
 const gpxCacheCodes = (file) =>
   [...readFileSync(file, "utf8").matchAll(/<wpt\b[\s\S]*?<name>([^<]+)<\/name>[\s\S]*?<\/wpt>/g)].map((m) => m[1]).filter((n) => n.startsWith("GC"));
 
@@ -136,28 +149,36 @@ export const flows = {
     }
   },
 
-  "three checked caches into the tour, optimised and exported as GPX in tour order": () =>
-    withProgram(async (s) => {
-      await openPocketQuery(s);
-      const codes = await s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].slice(0, 3).map((r) => r.dataset.gcCode)`);
-      for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
-      await s.waitFor(`return document.querySelectorAll('${ROWS} .row-checkbox:checked').length === 3`);
-      await menuEntry(s, "tools", "Tour- & Routenplaner");
-      await s.find("[data-testid=tour-dialog]");
-      const shown = () => s.exec("return [...document.querySelectorAll('.tour-stop-row')].map((r) => r.dataset.code)");
-      assert.deepEqual([...(await shown())].sort(), [...codes].sort());
-      assert.ok(await clickButton(s, "[data-testid=tour-dialog] .tour-actions", "Route optimieren"));
-      await s.waitFor("return /Route (optimiert|ist bereits optimal)/.test(document.querySelector('.toast-text')?.textContent ?? '')");
-      const order = await shown();
-      await sleep(400);
-      await s.screenshot("/tmp/tools-tour.png");
+  "three checked caches into the tour, optimised and exported as GPX in tour order": async () => {
+    const mapTiles = await startMapTileServer();
+    try {
+      await withProgram(async (s) => {
+        await openPocketQuery(s);
+        const codes = await s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].slice(0, 3).map((r) => r.dataset.gcCode)`);
+        for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
+        await s.waitFor(`return document.querySelectorAll('${ROWS} .row-checkbox:checked').length === 3`);
+        await menuEntry(s, "tools", "Tour- & Routenplaner");
+        await s.find("[data-testid=tour-dialog]");
+        const shown = () => s.exec("return [...document.querySelectorAll('.tour-stop-row')].map((r) => r.dataset.code)");
+        assert.deepEqual([...(await shown())].sort(), [...codes].sort());
+        assert.ok(await clickButton(s, "[data-testid=tour-dialog] .tour-actions", "Route optimieren"));
+        await s.waitFor("return /Route (optimiert|ist bereits optimal)/.test(document.querySelector('.toast-text')?.textContent ?? '')");
+        const order = await shown();
+        await sleep(400);
+        await s.screenshot("/tmp/tools-tour.png");
 
-      const file = join(s.dataHome, "tour.gpx");
-      s.setDialogAnswers([file]);
-      assert.ok(await clickButton(s, "[data-testid=tour-dialog] .modal-footer", "GPX exportieren"));
-      await s.waitFor("return (document.querySelector('.toast-text')?.textContent ?? '').includes('3 Caches')", 30000);
-      assert.deepEqual(gpxCacheCodes(file), order);
-    }),
+        const file = join(s.dataHome, "tour.gpx");
+        s.setDialogAnswers([file]);
+        assert.ok(await clickButton(s, "[data-testid=tour-dialog] .modal-footer", "GPX exportieren"));
+        await s.waitFor("return (document.querySelector('.toast-text')?.textContent ?? '').includes('3 Caches')", 30000);
+        assert.deepEqual(gpxCacheCodes(file), order);
+        // The planner's own map takes its tiles from the shared OSM layer.
+        assert.ok(mapTiles.requests.some((p) => /^\/osm\/\d+\/\d+\/\d+\.png$/.test(p)), JSON.stringify(mapTiles.requests.slice(0, 3)));
+      }, { env: { SORVANE_TILE_SERVER: mapTiles.origin } });
+    } finally {
+      await mapTiles.close();
+    }
+  },
 
   "the calculator shows a UTM text four ways and saves a projection as a waypoint": () =>
     withProgram(async (s) => {

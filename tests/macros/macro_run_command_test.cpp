@@ -62,6 +62,20 @@ TEST_F(MacroRunCommandTest, AnswersTheResultWithItsKeysInOrder) {
     EXPECT_TRUE(r["errorLine"].is_null());
 }
 
+TEST_F(MacroRunCommandTest, AFilterRequestComesLastWithItsKeysInOrder) {
+    exec("INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC2', 'Zwei', 50, 8)");
+    Json r = run(R"(set_selection(["gc2"]); set_filter_codes([" gc1 ", "GC9"]); set_filter(#{name: "x"}); set_search("s");)");
+    ASSERT_EQ(r["success"], true) << r.dump();
+    std::string last;
+    for (const auto& [k, v] : r.items()) last = k;
+    EXPECT_EQ(last, "filterAction");
+    EXPECT_EQ(to_json_text(r["filterAction"]),
+              R"({"customFilter":{"nameQuery":"x"},"searchText":"s","clearFilter":false,"filterGcCodes":["GC1"],"selectionCodes":["GC2"]})");
+    // A failed run asks for nothing.
+    r = run(R"(set_search("s"); throw "weg";)");
+    EXPECT_FALSE(r.contains("filterAction"));
+}
+
 TEST_F(MacroRunCommandTest, OutcomesAndTheirErrorLogEntries) {
     struct Row {
         const char* code;
@@ -122,13 +136,38 @@ TEST_F(MacroRunCommandTest, OutputStopsAfterTwoThousandLinesWithANotice) {
 
 TEST_F(MacroRunCommandTest, ARunDoesNotLeaveTheCollectionLockedForTheProgram) {
     // The run's read snapshot is given up while it waits for a popup, so the program can write meanwhile.
-    auto pending = t.call_async("run_macro", args("let a = confirm(\"weiter?\"); print(a);"));
+    // The run reads, waits while the program edits the cache, then writes: the write sees the edit and succeeds.
+    auto pending = t.call_async("run_macro", args(R"(
+        print(get_cache("GC1").personal_note);
+        let a = confirm("weiter?");
+        print(get_cache("GC1").personal_note);
+        set_user_data("GC1", 1, "vom Makro");
+    )"));
     Json request = wait_for_request(1);
-    exec("UPDATE caches SET name = 'Geändert' WHERE gc_code = 'GC1'");
+    t.ok("set_cache_personal_note", {{"gcCode", "GC1"}, {"personalNote", "Geändert"}});
     t.ok("submit_macro_ui_response", {{"requestId", request["requestId"]}, {"response", {{"cancelled", false}, {"button", "ok"}}}});
     Json r = pending.get().value;
-    EXPECT_EQ(r["success"], true);
-    EXPECT_EQ(r["output"], Json::array({"true"}));
+    EXPECT_EQ(r["success"], true) << r.dump();
+    EXPECT_EQ(r["output"], Json::array({"", "Geändert"}));
+    EXPECT_EQ(r["changedGcCodes"], Json::array({"GC1"}));
+    auto lock = t.app().state().lock();
+    EXPECT_EQ(lock->connection->query_text("SELECT personal_note || '|' || user_data_1 FROM caches WHERE gc_code = 'GC1'"),
+              "Geändert|vom Makro");
+}
+
+TEST_F(MacroRunCommandTest, ACommitThatFailsRollsTheRunBack) {
+    // A deferred foreign key that the script breaks lets every statement pass and fails the COMMIT.
+    exec("CREATE TABLE guard (code TEXT REFERENCES caches(gc_code) DEFERRABLE INITIALLY DEFERRED)");
+    Json r = run(R"(sql_query("SELECT 1 AS a"); set_name("GC1", "Neu"); create_cache("GC2", "Zwei"); delete_cache("GC2");)");
+    ASSERT_EQ(r["success"], true) << r.dump();
+    exec("INSERT INTO guard VALUES ('GC1')");
+    r = run(R"(set_name("GC1", "Weg"); delete_cache("GC1");)");
+    EXPECT_EQ(r["success"], false);
+    EXPECT_EQ(r["error"], "Transaktion konnte nicht gespeichert werden: FOREIGN KEY constraint failed");
+    EXPECT_EQ(r["changedGcCodes"], Json::array());
+    EXPECT_EQ(r["deletedGcCodes"], Json::array());
+    auto lock = t.app().state().lock();
+    EXPECT_EQ(lock->connection->query_text("SELECT name FROM caches WHERE gc_code = 'GC1'"), "Neu");
 }
 
 TEST_F(MacroRunCommandTest, PopupRoundTrip) {

@@ -1,7 +1,8 @@
 import { useMemo, useRef, useState, type FormEvent } from "react";
-import { X } from "lucide-react";
+import { Pencil, Plus } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { errorText } from "../app/data/errorText";
+import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
 import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
 import { useEscapeKey } from "../app/keys/useEscapeKey";
 import type { ToastKind } from "../app/toast/useToast";
@@ -103,12 +104,9 @@ function CacheEditForm(p: CacheEditDialogProps & { createMode: boolean; initialT
   return (
     <ModalBackdrop id="edit-cache-backdrop" onPress={close}>
       <div className="modal-card edit-cache-modal" role="dialog" aria-modal="true" aria-labelledby="edit-cache-title" data-testid="cache-edit-dialog">
-        <div className="modal-header">
-          <h3 id="edit-cache-title">{cache ? t.editModalTitle(cache.gcCode) : t.createCacheModalTitle}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={close}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+        <ModalTitleBar titleId="edit-cache-title" icon={cache ? Pencil : Plus} closeLabel={t.close} onClose={close}>
+          {cache ? t.editModalTitle(cache.gcCode) : t.createCacheModalTitle}
+        </ModalTitleBar>
         <div className="edit-tabs edit-modal-tabs">
           {tabs.map(([id, label, badge]) => (
             <TabButton key={id} tab={id} active={tab === id} label={label} badge={badge} onPick={setTab} />

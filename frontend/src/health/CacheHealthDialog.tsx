@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import {
   Archive,
   Check,
@@ -148,11 +148,16 @@ export function CacheHealthDialog(props: CacheHealthDialogProps) {
   const [scope, setScope] = useState<"all" | "filtered">("all");
   const [expanded, setExpanded] = useState<Expanded>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    setScope(isFiltered ? "filtered" : "all");
-    setExpanded(null);
-  }, [open, isFiltered]);
+  // On each opening, and when the filter comes or goes while open: the scope follows, every card collapses.
+  // Set during rendering, so the first frame already shows the right scope.
+  const [seen, setSeen] = useState({ open: false, isFiltered: false });
+  if (seen.open !== open || seen.isFiltered !== isFiltered) {
+    setSeen({ open, isFiltered });
+    if (open) {
+      setScope(isFiltered ? "filtered" : "all");
+      setExpanded(null);
+    }
+  }
 
   useEscapeKey(open, onClose);
 

@@ -16,19 +16,33 @@ const MS_PER_DAY = 86_400_000;
 /** "YYYY-MM-DD…" or "DD.MM.YYYY…", year 2000-2100; 29 February counts in any year. */
 export function parseFindDate(text: string | null | undefined): FindDate | null {
   const t = (text ?? "").trim();
-  if (!t) return null;
-  let m = /^(\d{4})-(\d{2})-(\d{2})/.exec(t);
-  let year: string, month: string, day: string;
-  if (m) {
-    [, year, month, day] = m;
+  if (t.length < 10) return null;
+  // Read by character codes: this runs for every find, often twice.
+  const digits = (from: number, count: number) => {
+    let n = 0;
+    for (let i = from; i < from + count; i += 1) {
+      const c = t.charCodeAt(i) - 48;
+      if (c < 0 || c > 9) return -1;
+      n = n * 10 + c;
+    }
+    return n;
+  };
+  let y: number, mo: number, d: number, iso: string;
+  if (t[4] === "-" && t[7] === "-") {
+    y = digits(0, 4);
+    mo = digits(5, 2);
+    d = digits(8, 2);
+    iso = t.slice(0, 10);
+  } else if (t[2] === "." && t[5] === ".") {
+    d = digits(0, 2);
+    mo = digits(3, 2);
+    y = digits(6, 4);
+    iso = `${t.slice(6, 10)}-${t.slice(3, 5)}-${t.slice(0, 2)}`;
   } else {
-    m = /^(\d{2})\.(\d{2})\.(\d{4})/.exec(t);
-    if (!m) return null;
-    [, day, month, year] = m;
+    return null;
   }
-  const y = Number(year), mo = Number(month), d = Number(day);
   if (y < 2000 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > DAYS_PER_MONTH[mo - 1]) return null;
-  return { year: y, month: mo, day: d, iso: `${year}-${month}-${day}` };
+  return { year: y, month: mo, day: d, iso };
 }
 
 /**

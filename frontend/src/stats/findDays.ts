@@ -75,16 +75,22 @@ export function currentStreak(active: Set<number>, today: number): Period | null
 /** The N consecutive finds in the fewest days (the earliest run on a tie), and the last N. */
 export function findRuns(ordered: DatedFind[], n: number): { fastest: CountPeriod | null; last: CountPeriod | null } {
   if (ordered.length < n) return { fastest: null, last: null };
+  const span = (i: number) => Math.max(1, ordered[i + n - 1].day - ordered[i].day + 1);
   const run = (i: number): CountPeriod => {
     const first = ordered[i].day, last = ordered[i + n - 1].day;
-    return { count: n, days: Math.max(1, last - first + 1), startIso: dayNumberToIso(first), endIso: dayNumberToIso(last) };
+    return { count: n, days: span(i), startIso: dayNumberToIso(first), endIso: dayNumberToIso(last) };
   };
-  let fastest = run(0);
+  // Only the winning window is turned into dates.
+  let best = 0;
+  let bestDays = span(0);
   for (let i = 1; i + n <= ordered.length; i += 1) {
-    const r = run(i);
-    if (r.days < fastest.days) fastest = r;
+    const days = span(i);
+    if (days < bestDays) {
+      best = i;
+      bestDays = days;
+    }
   }
-  return { fastest, last: run(ordered.length - n) };
+  return { fastest: run(best), last: run(ordered.length - n) };
 }
 
 /**

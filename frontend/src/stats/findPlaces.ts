@@ -78,7 +78,8 @@ function mostNamesInDay(
   days: Array<[number, CacheRecord[]]>,
   keyOf: (c: CacheRecord) => { key: string; name: string } | null,
 ): NamesInDay | null {
-  let best: NamesInDay | null = null;
+  // The winning day is spelled out once at the end; ties on later days are frequent.
+  let best: { day: number; names: Map<string, string> } | null = null;
   for (const [day, caches] of days) {
     const names = new Map<string, string>();
     for (const c of caches) {
@@ -86,11 +87,9 @@ function mostNamesInDay(
       const k = keyOf(c);
       if (k && !names.has(k.key)) names.set(k.key, k.name);
     }
-    if (names.size > 0 && (!best || names.size >= best.count)) {
-      best = { count: names.size, iso: dayNumberToIso(day), names: [...names.values()].sort(compareText) };
-    }
+    if (names.size > 0 && (!best || names.size >= best.names.size)) best = { day, names };
   }
-  return best;
+  return best && { count: best.names.size, iso: dayNumberToIso(best.day), names: [...best.names.values()].sort(compareText) };
 }
 
 export function mostCountriesInDay(days: Array<[number, CacheRecord[]]>): NamesInDay | null {
@@ -110,7 +109,7 @@ export function mostStatesInDay(days: Array<[number, CacheRecord[]]>): NamesInDa
 
 /** The day whose finds, in the order they were logged, lie farthest apart along the way. */
 export function maxDistanceInDay(days: Array<[number, DatedFind[]]>): FindStatistics["maxDistanceInDay"] {
-  let best: FindStatistics["maxDistanceInDay"] = null;
+  let best: { km: number; cacheCount: number; day: number } | null = null;
   for (const [day, finds] of days) {
     const placed = finds
       .filter((f) => isPlacedFind(f.cache))
@@ -127,7 +126,7 @@ export function maxDistanceInDay(days: Array<[number, DatedFind[]]>): FindStatis
       const leg = haversineKm(placed[i - 1].cache.lat, placed[i - 1].cache.lon, placed[i].cache.lat, placed[i].cache.lon);
       if (Number.isFinite(leg)) km += leg;
     }
-    if (km > 0 && (!best || km >= best.km)) best = { km, cacheCount: placed.length, iso: dayNumberToIso(day) };
+    if (km > 0 && (!best || km >= best.km)) best = { km, cacheCount: placed.length, day };
   }
-  return best;
+  return best && { km: best.km, cacheCount: best.cacheCount, iso: dayNumberToIso(best.day) };
 }

@@ -32,14 +32,15 @@ export function topOwners(finds: CacheRecord[]): Pick<FindStatistics, "topOwners
 export function topAttributes(
   finds: CacheRecord[],
 ): Pick<FindStatistics, "topAttributes" | "cachesWithAttributesCount" | "distinctAttributeCount"> {
-  const counts = new Map<string, { attributeId: number; inc: boolean; count: number }>();
+  // Keyed by number: twice the id, plus one when included.
+  const counts = new Map<number, { attributeId: number; inc: boolean; count: number }>();
   let withAttributes = 0;
   for (const c of finds) {
     if (!c.attributes?.length) continue;
     withAttributes += 1;
-    const seen = new Set<string>();
+    const seen = new Set<number>();
     for (const a of c.attributes) {
-      const key = `${a.attributeId}:${a.inc}`;
+      const key = a.attributeId * 2 + (a.inc ? 1 : 0);
       if (seen.has(key)) continue;
       seen.add(key);
       const entry = counts.get(key) ?? { attributeId: a.attributeId, inc: a.inc, count: 0 };
@@ -54,6 +55,22 @@ export function topAttributes(
   return { topAttributes: list, cachesWithAttributesCount: withAttributes, distinctAttributeCount: counts.size };
 }
 
+/**
+ * The first n items in the order of `cmp`, as a stable sort would give them,
+ * without sorting the whole list.
+ */
+export function firstSorted<T>(items: readonly T[], n: number, cmp: (a: T, b: T) => number): T[] {
+  const top: T[] = [];
+  for (const item of items) {
+    if (top.length === n && cmp(item, top[n - 1]) >= 0) continue;
+    let at = top.length;
+    while (at > 0 && cmp(item, top[at - 1]) < 0) at -= 1;
+    top.splice(at, 0, item);
+    if (top.length > n) top.pop();
+  }
+  return top;
+}
+
 export function favoriteStats(finds: CacheRecord[]): FindStatistics["favoriteStats"] {
   const counted = finds.filter((c) => typeof c.favoritePoints === "number" && Number.isFinite(c.favoritePoints) && c.favoritePoints >= 0);
   if (!counted.length) return null;
@@ -61,15 +78,14 @@ export function favoriteStats(finds: CacheRecord[]): FindStatistics["favoriteSta
   const total = values.reduce((s, v) => s + v, 0);
   const mid = Math.floor(values.length / 2);
   const median = values.length % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-  const topCaches = counted
-    .filter((c) => (c.favoritePoints as number) > 0)
-    .sort(
-      (a, b) =>
-        (b.favoritePoints as number) - (a.favoritePoints as number) ||
-        compareDateText(a.foundDate, b.foundDate) ||
-        compareText(a.gcCode, b.gcCode),
-    )
-    .slice(0, 10);
+  const topCaches = firstSorted(
+    counted.filter((c) => (c.favoritePoints as number) > 0),
+    10,
+    (a, b) =>
+      (b.favoritePoints as number) - (a.favoritePoints as number) ||
+      compareDateText(a.foundDate, b.foundDate) ||
+      compareText(a.gcCode, b.gcCode),
+  );
   return {
     count: counted.length,
     withFavoritesCount: values.filter((v) => v > 0).length,
@@ -96,11 +112,10 @@ export function oldestCaches(finds: CacheRecord[]): Pick<FindStatistics, "oldest
       const found = parseFindDate(c.foundDate);
       const age = found ? dayNumber(found) - dayNumber(placed) : null;
       return { iso: placed.iso, cache: c, ageDaysAtFind: age !== null && age >= 0 ? age : null };
-    })
-    .sort((a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : compareText(a.cache.gcCode, b.cache.gcCode)));
+    });
   const ages = placed.map((e) => e.ageDaysAtFind).filter((a): a is number => a !== null);
   return {
-    oldestCaches: placed.slice(0, 10),
+    oldestCaches: firstSorted(placed, 10, (a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : compareText(a.cache.gcCode, b.cache.gcCode))),
     avgCacheAgeDaysAtFind: ages.length ? ages.reduce((s, a) => s + a, 0) / ages.length : null,
   };
 }

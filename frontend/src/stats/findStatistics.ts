@@ -233,17 +233,21 @@ export function computeFindStatistics(
       if (count > 0 && (!bestMonth || count > bestMonth.count)) bestMonth = { year: y.year, month: i + 1, count };
     });
   }
-  const weeks = new Map<string, NonNullable<FindStatistics["bestWeek"]>>();
+  // Weeks by the day number of their Monday; only the best one is spelled out.
+  const weekCounts = new Map<number, number>();
   for (const f of dated) {
-    const w = isoWeekOf(f.date.year, f.date.month, f.date.day);
-    const key = `${w.isoYear}-${w.isoWeek}`;
-    const entry = weeks.get(key) ?? { ...w, count: 0 };
-    entry.count += 1;
-    weeks.set(key, entry);
+    const monday = f.day - weekdayOfDayNumber(f.day);
+    weekCounts.set(monday, (weekCounts.get(monday) ?? 0) + 1);
+  }
+  let bestMonday: number | null = null;
+  for (const [monday, count] of weekCounts) {
+    const top = bestMonday === null ? 0 : weekCounts.get(bestMonday)!;
+    if (bestMonday === null || count > top || (count === top && monday < bestMonday)) bestMonday = monday;
   }
   let bestWeek: FindStatistics["bestWeek"] = null;
-  for (const w of weeks.values()) {
-    if (!bestWeek || w.count > bestWeek.count || (w.count === bestWeek.count && w.startIso < bestWeek.startIso)) bestWeek = w;
+  if (bestMonday !== null) {
+    const date = parseFindDate(dayNumberToIso(bestMonday))!;
+    bestWeek = { ...isoWeekOf(date.year, date.month, date.day), count: weekCounts.get(bestMonday)! };
   }
 
   let cumulative = 0;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { uiTexts } from "../i18n/uiTexts";
 import { tooltipPosition } from "./countryMapModel";
+import { firstSorted } from "./findRankings";
 import { attributeRows, columnHeight, compassWedgePath, coverageSub, findsTier, sectorShort, thousandsLabel } from "./statsFigures";
 
 const de = uiTexts.de;
@@ -71,5 +72,22 @@ describe("figures shared by the cards and the page", () => {
     [590, 400, { left: 390, top: 336 }],
   ])("keeps the map tooltip inside a 600 × 400 map at %i/%i", (x, y, pos) => {
     expect(tooltipPosition(x, y, 600, 400)).toEqual(pos);
+  });
+});
+
+describe("firstSorted", () => {
+  it.each([
+    [[5, 3, 9, 1, 3, 7], 3, [1, 3, 3]],
+    [[2, 1], 5, [1, 2]],
+    [[], 3, []],
+    [[4, 4, 4, 1], 2, [1, 4]],
+  ])("of %j keeps the first %i", (items, n, expected) => {
+    expect(firstSorted(items, n, (a, b) => a - b)).toEqual(expected);
+  });
+
+  it("keeps input order among equals, as a stable sort does", () => {
+    const items = [{ k: 1, id: "a" }, { k: 0, id: "b" }, { k: 1, id: "c" }, { k: 1, id: "d" }];
+    const byKey = (a: { k: number }, b: { k: number }) => a.k - b.k;
+    expect(firstSorted(items, 3, byKey).map((x) => x.id)).toEqual([...items].sort(byKey).slice(0, 3).map((x) => x.id));
   });
 });

@@ -128,13 +128,16 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
   const rows = useRef<HTMLDivElement>(null);
   const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    setName((n) => (n.trim() === "" ? (props.dbName ? `Tour ${props.dbName}` : "Geocaching Tour") : n));
-    if (!homeCoords) setFromHome(false);
-    // Only on opening: the name and the switch are the user's while the dialog is open.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [open]);
+  // Only on opening (set during rendering, so the first frame has them): the name and the switch are the
+  // user's while the dialog is open.
+  const [wasOpen, setWasOpen] = useState(false);
+  if (wasOpen !== open) {
+    setWasOpen(open);
+    if (open) {
+      if (name.trim() === "") setName(props.dbName ? `Tour ${props.dbName}` : "Geocaching Tour");
+      if (!homeCoords) setFromHome(false);
+    }
+  }
   useEffect(() => () => void (copiedTimer.current && clearTimeout(copiedTimer.current)), []);
   useEscapeKey(open, onClose);
 

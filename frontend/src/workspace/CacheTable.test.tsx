@@ -123,6 +123,19 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     expect(state(container).checked).toEqual([]);
   });
 
+  it("leaves the keys to an open modal dialog", async () => {
+    answer(null);
+    const { container } = render(<Harness />);
+    fireEvent.keyDown(window, { key: "a", ctrlKey: true });
+    const dialog = document.body.appendChild(Object.assign(document.createElement("div"), { role: "dialog" }));
+    dialog.setAttribute("aria-modal", "true");
+    for (const key of ["Escape", "Delete"]) fireEvent.keyDown(window, { key });
+    expect(state(container).checked).toHaveLength(200);
+    dialog.remove();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(state(container).checked).toEqual([]);
+  });
+
   it("keeps Ctrl+A and Escape for the table while a row's checkbox has the focus", async () => {
     answer(null);
     const { container } = render(<Harness />);

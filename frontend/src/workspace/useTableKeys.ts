@@ -16,13 +16,16 @@ export function isTextEntry(target: EventTarget | null): boolean {
   return target.tagName === "TEXTAREA" || target.isContentEditable === true;
 }
 
-/** Ctrl/Cmd+A, Delete and Escape on the whole window while the table is shown; typing in fields is left alone. */
+/** A modal dialog is up: its keys are its own (Escape closing a bulk dialog must not clear the checked caches it acts on). */
+const modalOpen = () => document.querySelector('[aria-modal="true"]') !== null;
+
+/** Ctrl/Cmd+A, Delete and Escape on the whole window while the table is shown; typing in fields and open dialogs are left alone. */
 export function useTableKeys(handlers: Handlers) {
   const latest = useRef(handlers);
   latest.current = handlers;
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (isTextEntry(e.target)) return;
+      if (isTextEntry(e.target) || modalOpen()) return;
       if ((e.ctrlKey || e.metaKey) && (e.key === "a" || e.key === "A")) {
         if (latest.current.onSelectAll()) e.preventDefault();
       } else if (e.key === "Delete") latest.current.onDelete();

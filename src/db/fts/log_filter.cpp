@@ -66,8 +66,8 @@ bool is_text_column(const db::Statement& s, int col) {
     return type != SQLITE_NULL && type != SQLITE_BLOB;
 }
 
-// One pass over every log; the texts are lower-cased only when a rule needs
-// them, and at most once per log.
+// One pass over every log; a rule's text is sought in the log's own text where
+// it can be, lowering the text only where that could find more.
 void scan_logs(db::Connection& conn, const std::vector<LogRule>& rules, CacheHits& hits) {
     bool any_type = false;
     for (const auto& rule : rules) any_type = any_type || rule.type.has_value();
@@ -75,7 +75,7 @@ void scan_logs(db::Connection& conn, const std::vector<LogRule>& rules, CacheHit
     std::string current_code;
     bool have_code = false;
     char* flags = nullptr;
-    std::string type, text, finder;
+    std::string type, scratch;
     scan_query(conn, "SELECT gc_code, log_type, finder, text FROM cache_logs", kLogScanTexts, [&](db::Statement& s) {
         if (!is_text_column(s, 0) || !is_text_column(s, 1) || !is_text_column(s, 2) || !is_text_column(s, 3)) return;
         const std::string_view code = s.get_text_view(0);
@@ -86,24 +86,12 @@ void scan_logs(db::Connection& conn, const std::vector<LogRule>& rules, CacheHit
         }
         if (!flags) return;
         if (any_type) lower_case_into(s.get_text_view(1), type);
-        bool text_lowered = false;
-        bool finder_lowered = false;
         for (std::size_t r = 0; r < rules.size(); ++r) {
             const LogRule& rule = rules[r];
             if (flags[r] || (rule.type && *rule.type != type)) continue;
-            if (rule.text.empty()) {
+            if (rule.text.empty() || contains_lowered(s.get_text_view(3), rule.text, scratch) ||
+                contains_lowered(s.get_text_view(2), rule.text, scratch))
                 flags[r] = 1;
-                continue;
-            }
-            if (!text_lowered) lower_case_into(s.get_text_view(3), text);
-            text_lowered = true;
-            if (text.find(rule.text) != std::string::npos) {
-                flags[r] = 1;
-                continue;
-            }
-            if (!finder_lowered) lower_case_into(s.get_text_view(2), finder);
-            finder_lowered = true;
-            if (finder.find(rule.text) != std::string::npos) flags[r] = 1;
         }
     });
 }

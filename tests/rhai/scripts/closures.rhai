@@ -89,11 +89,17 @@ c.call();
 c.call()
 // expect result: i64 3
 
-// case: only variables existing at creation are captured
+// case: a closure captures when it is made: a variable missing then fails there
 let f = || later;
 let later = 5;
 f.call()
-// expect error: Variable not found: later (line @-3, position 12)\nin closure call (line @-1, position 3)
+// expect error: Variable not found: later (line @-3, position 12)
+
+// case: a closure naming a variable of the calling scope inside a function fails when made
+fn make() { || outside }
+let outside = 1;
+make()
+// expect error: Variable not found: outside (line @-3, position 16)\nin call to function 'make' (line @-1, position 1)
 
 // case: a for loop variable is one variable
 let fs = [];

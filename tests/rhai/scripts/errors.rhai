@@ -101,6 +101,45 @@ let f = |x| x / 0;
 f.call(1)
 // expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 3)
 
+// case: an error inside a callback of a library function carries its call line
+fn three(x) { if x == 3 { throw "drei"; } true }
+let a = [1, 2, 3];
+a.filter(Fn("three"))
+// expect error: Runtime error: drei (line @-3, position 27)\nin call to function 'three' (line @-1, position 3)\nin call to function 'filter' (line @-1, position 3)
+
+// case: a closure's error in map carries the closure and the map line
+[1, 0].map(|x| 1 / x)
+// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)\nin call to function 'map' (line @-1, position 8)
+
+// case: a caught callback error is the thrown value
+let r = "";
+try { [1].reduce(|acc, x| { throw "weg" }, 0); } catch (e) { r = e; }
+r
+// expect result: string "weg"
+
+// case: a method that assigns this, called on a constant, cannot modify it
+fn bump() { this += 1; }
+const L = 5;
+L.bump();
+// expect error: Cannot modify constant  (line @-3, position 13)\nin call to function 'bump' (line @-1, position 3)
+
+// case: a method that assigns a property of this on a constant map fails; reading this works
+fn set_x() { this.x = 2; }
+fn twice() { this.x * 2 }
+const M = #{x: 1};
+let r = M.twice();
+let m = "";
+try { M.set_x(); } catch (e) { m = e.message; }
+[r, m]
+// expect result: array [2, "Cannot modify constant  (line @-7, position 14)\nin call to function 'set_x'"]
+
+// case: a method on a variable still changes it
+fn bump() { this += 1; }
+let v = 5;
+v.bump();
+v
+// expect result: i64 6
+
 // case: function not found lists the argument types
 nope(1, "a", 2.0, [], #{}, (), 'c', true)
 // expect error: Function not found: nope (i64, &str | ImmutableString | String, f64, array, map, (), char, bool) (line @-1, position 1)
@@ -156,7 +195,7 @@ n
 // case: the map caught for an index error carries index and length
 let a = [1, 2];
 try { a[5] } catch (e) { print(e); }
-// expect: #{"error": "ErrorArrayBounds", "index": 5, "length": 2, "line": 158, "message": "Array index 5 out of bounds: only 2 elements in array", "position": 9}
+// expect: #{"error": "ErrorArrayBounds", "index": 5, "length": 2, "line": @-1, "message": "Array index 5 out of bounds: only 2 elements in array", "position": 9}
 
 // case: an overflow in a compound assignment carries the operator's position
 let t = 9223372036854775807;

@@ -117,12 +117,13 @@ print(1.kind()); // expect: int
 "s".kind()
 // expect result: string "other"
 
-// case: methods on constants get a copy
+// case: methods on constants get a copy that they may read but not change
 fn bump() { this += 1; this }
+fn twice() { this * 2 }
 const C = 1;
-print(C.bump()); // expect: 2
-C
-// expect result: i64 1
+print(C.twice()); // expect: 2
+C.bump()
+// expect error: Cannot modify constant  (line @-5, position 13)\nin call to function 'bump' (line @-1, position 3)
 
 // case: calling in the caller's scope
 fn bump() { counter += 1; let local = 5; }

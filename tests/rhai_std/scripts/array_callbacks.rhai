@@ -30,15 +30,15 @@ a.map(add.curry(100))
 [1, 2, 3].filter(|x| 1)
 // expect result: array []
 
-// case: an error inside a callback propagates with the closure frame
+// case: an error inside a callback propagates with the closure frame and the library call's line
 [1, 2].map(|x| x / 0)
-// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)
+// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)\nin call to function 'map' (line @-1, position 8)
 
-// case: a callback with the wrong number of parameters is not found
+// case: a callback with the wrong number of parameters is not found, inside the library call
 try { [1].map(|a, b, c| a); } catch (e) {
-    print(e.error); // expect: ErrorFunctionNotFound
+    print(e.error); // expect: ErrorInFunctionCall
     print(e.message.starts_with("Function not found: anon$")); // expect: true
-    print(e.message.ends_with(" (i64)")); // expect: true
+    print(e.message.contains(" (i64) (line ") && e.message.ends_with("\nin call to function 'map'")); // expect: true
 }
 
 // case: reduce and reduce_rev, without an initial value the first accumulator is ()
@@ -104,7 +104,7 @@ a.zip(["a", "b", "c"], |x, y, i| `${x}${y}${i}`)
 
 // case: a missing function named by a string
 [1].filter("nope")
-// expect error: Function not found: nope (i64, i64) (line @-1, position 5)
+// expect error: Function not found: nope (i64, i64) (line @-1, position 5)\nin call to function 'filter' (line @-1, position 5)
 
 // case: for_each with named functions: a script method with the index, a library m function without
 fn bump(i) { this += i; }
@@ -121,4 +121,4 @@ fn inner() { print("ran"); nope(1); }
 fn calls() { inner(); }
 [1].for_each(Fn("calls"));
 // expect: ran
-// expect error: Function not found: nope (i64) (line @-4, position 28)\nin call to function 'inner' (line @-3, position 14)\nin call to function 'calls' (line @-2, position 5)
+// expect error: Function not found: nope (i64) (line @-4, position 28)\nin call to function 'inner' (line @-3, position 14)\nin call to function 'calls' (line @-2, position 5)\nin call to function 'for_each' (line @-2, position 5)

@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from "react";
-import { X } from "lucide-react";
+import { PenLine, X } from "lucide-react";
+import { ModalTitleBar } from "../../app/dialog/ModalTitleBar";
 import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
 import type { BulkUpdateCachesRequest } from "../../app/cacheActions/cacheActionTypes";
 import type { UiTextTable } from "../../i18n/uiTexts";
@@ -61,12 +62,9 @@ export function BulkEditDialog(p: BulkEditDialogProps) {
   return (
     <ModalBackdrop id="bulk-edit-backdrop" onPress={close}>
       <div className="modal-card bulk-edit-modal" role="dialog" aria-modal="true" aria-labelledby="bulk-edit-title" data-testid="bulk-edit-dialog">
-        <div className="modal-header">
-          <h3 id="bulk-edit-title">{t.bulkEditTitle}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={close}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+        <ModalTitleBar titleId="bulk-edit-title" icon={PenLine} closeLabel={t.close} onClose={close}>
+          {t.bulkEditTitle}
+        </ModalTitleBar>
         <div className="modal-body">
           <ScopeCards scope={scope} lists={lists} disabled={busy} lang={p.lang} t={t} onPick={setScope} />
           <div className="bulk-hint">{t.bulkEditFieldsHint}</div>

@@ -1,5 +1,6 @@
 import { useState } from "react";
-import { FolderOpen, X } from "lucide-react";
+import { ArrowRightLeft, FolderOpen } from "lucide-react";
+import { ModalTitleBar } from "../../app/dialog/ModalTitleBar";
 import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
 import type { TransferCachesRequest } from "../../app/cacheActions/cacheActionTypes";
 import type { DbStatus } from "../../app/data/dbStatus";
@@ -90,12 +91,9 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
   return (
     <ModalBackdrop id="transfer-caches-backdrop" onPress={close}>
       <div className="modal-card transfer-caches-modal" role="dialog" aria-modal="true" aria-labelledby="transfer-caches-title" data-testid="transfer-dialog">
-        <div className="modal-header">
-          <h3 id="transfer-caches-title">{t.transferModalTitle}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={close}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+        <ModalTitleBar titleId="transfer-caches-title" icon={ArrowRightLeft} closeLabel={t.close} onClose={close}>
+          {t.transferModalTitle}
+        </ModalTitleBar>
         <div className="modal-body transfer-caches-body">
           <div className="form-field">
             <span className="modal-label">{t.transferModeLabel}</span>

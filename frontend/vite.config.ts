@@ -33,6 +33,9 @@ export default defineConfig({
     setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
     restoreMocks: true,
+    // The limit only catches a hang: on a loaded machine a jsdom test that
+    // renders whole pages can take several seconds.
+    testTimeout: 20_000,
     // Dates, weekdays and number formats are checked against fixed values.
     env: { TZ: "UTC", LANG: "C.UTF-8" },
   },

@@ -11,6 +11,8 @@
 #include "db/fts/description_index.h"
 #include "db/schema.h"
 #include "macros/macro_run.h"
+#include "macros/script_functions.h"
+#include "rhai/rhai.h"
 
 #include <fmt/format.h>
 
@@ -59,6 +61,39 @@ double printed_seconds(const MacroRunResult& r) { return r.output.empty() ? -1 :
 
 constexpr const char* kCodes = R"(let codes = sql_query("SELECT gc_code FROM caches ORDER BY gc_code LIMIT 100000").map(|r| r.gc_code);)";
 
+// Seconds of one script on a bare engine, with the run's size caps or without any.
+double engine_seconds(const std::string& code, bool caps) {
+    rhai::Engine engine;
+    if (caps) {
+        engine.limits().max_string_size = kMacroMaxStringBytes;
+        engine.limits().max_array_size = kMacroMaxArrayItems;
+        engine.limits().max_map_size = kMacroMaxMapEntries;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto r = engine.eval(code);
+    if (!r.ok()) fmt::print("  script failed: {}\n", r.error().text());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Microseconds per engine set-up (standard packages) and per registration of the macro functions, apart.
+std::pair<double, double> engine_and_registry_micros(int rounds) {
+    using clock = std::chrono::steady_clock;
+    double engine_total = 0, registry_total = 0;
+    MacroRunState state;
+    RunCancel cancel;
+    MacroRunContext context{state, std::nullopt, false, false, {}, {}, false, cancel};
+    for (int i = 0; i < rounds; ++i) {
+        const auto a = clock::now();
+        rhai::Engine engine;
+        const auto b = clock::now();
+        register_macro_functions(engine, context);
+        const auto c = clock::now();
+        engine_total += std::chrono::duration<double, std::micro>(b - a).count();
+        registry_total += std::chrono::duration<double, std::micro>(c - b).count();
+    }
+    return {engine_total / rounds, registry_total / rounds};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +140,22 @@ int main(int argc, char** argv) {
         {"search, one long and one short term (inside the script)",
          R"(let t = timestamp(); let hits = search_description_all(["eiche", "im"]); print(hits.len()); print(t.elapsed);)", true, true, true},
     };
+    if (only.empty() || std::string("engine").find(only) != std::string::npos) {
+        const auto [engine_us, registry_us] = engine_and_registry_micros(200);
+        fmt::print("{:<66} engine {:7.0f} us  registry {:7.0f} us\n", "start-up parts (mean of 200)", engine_us, registry_us);
+    }
+
+    // The size caps: growing a value step by step costs what the steps cost, with the caps as without.
+    const std::pair<const char*, std::string> growth[] = {
+        {"100,000 pushes of a small map", "let a = []; for i in 0..100000 { a.push(#{n: i, t: \"x\"}); }"},
+        {"100,000 index assignments into a map", "let m = #{}; for i in 0..100000 { m[`k${i}`] = [i]; }"},
+        {"100,000 index assignments into an array", "let a = []; a.pad(100000, 0); for i in 0..100000 { a[i] = #{n: i}; }"},
+    };
+    for (const auto& [name, code] : growth) {
+        if (!only.empty() && std::string(name).find(only) == std::string::npos) continue;
+        fmt::print("{:<66} caps {:7.3f} s  no caps {:7.3f} s\n", name, engine_seconds(code, true), engine_seconds(code, false));
+    }
+
     for (const auto& c : cases) {
         if (!only.empty() && std::string(c.name).find(only) == std::string::npos) continue;
         std::vector<double> times, cpu;

@@ -213,8 +213,11 @@ void Interpreter::assign(Expr& target, Value v) {
         Value& b = *bp;
         if (b.is_unit() && ix.elvis) return;
         if (b.is_map()) {
-            b.map_mut()[ix.name] = std::move(v);
-            if (check_sizes_) check_size(b, target.pos);
+            auto old = b.as_map().find(ix.name);
+            const auto before = sizes_before_replacement(b, old == b.as_map().end() ? nullptr : &old->second);
+            Value& entry = b.map_mut()[ix.name];
+            entry = std::move(v);
+            check_replacement(b, before, entry, target.pos);
             return;
         }
         std::string setter = "set$" + ix.name;
@@ -253,13 +256,21 @@ void Interpreter::assign_index(IndexExpr& ix, Value v) {
         if (!idx.is_int()) throw mismatch_error(idx.type_name(), "i64", ipos);
         int64_t i = normalize_index(idx.as_int(), b.as_array().size());
         if (i < 0) array_bounds(idx.as_int(), b.as_array().size(), ipos);
-        b.array_mut()[static_cast<size_t>(i)] = std::move(v);
-        break;
+        const auto before = sizes_before_replacement(b, &b.as_array()[static_cast<size_t>(i)]);
+        Value& item = b.array_mut()[static_cast<size_t>(i)];
+        item = std::move(v);
+        check_replacement(b, before, item, ix.pos);
+        return;
     }
-    case Type::Map:
+    case Type::Map: {
         if (!idx.is_string()) throw mismatch_error(idx.type_name(), "string", ipos);
-        b.map_mut()[std::string(idx.as_string())] = std::move(v);
-        break;
+        auto old = b.as_map().find(idx.as_string());
+        const auto before = sizes_before_replacement(b, old == b.as_map().end() ? nullptr : &old->second);
+        Value& entry = b.map_mut()[std::string(idx.as_string())];
+        entry = std::move(v);
+        check_replacement(b, before, entry, ix.pos);
+        return;
+    }
     case Type::String: {
         std::string_view s = b.as_string();
         std::pair<size_t, size_t> span;

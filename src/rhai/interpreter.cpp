@@ -600,6 +600,39 @@ void Interpreter::check_growth(Value& target, const std::optional<DataSizes>& be
     check_limits(now, pos);
 }
 
+Interpreter::ItemReplacement Interpreter::sizes_before_replacement(const Value& container, const Value* old_item) const {
+    ItemReplacement r;
+    r.container = sizes_before_growth(container);
+    if (!r.container) return r;
+    bool cacheable = true;
+    if (old_item) r.old_item = data_sizes(*old_item, cacheable, 0);
+    r.new_entry = !old_item;
+    r.usable = cacheable;
+    return r;
+}
+
+void Interpreter::check_replacement(Value& container, const ItemReplacement& before, const Value& new_item,
+                                    Position pos) {
+    if (!check_sizes_) return;
+    Value& t = container.deref_mut();
+    bool cacheable = true;
+    const DataSizes added = data_sizes(new_item, cacheable, 0);
+    SizeCache* cache = t.size_cache();
+    if (!before.usable || !cacheable || !cache) {
+        check_size(t, pos);
+        return;
+    }
+    DataSizes now = *before.container;
+    now.arrays -= before.old_item.arrays;
+    now.maps -= before.old_item.maps;
+    now.strings -= before.old_item.strings;
+    now += added;
+    if (before.new_entry) now.maps += 1;
+    cache->sizes = now;
+    cache->valid = true;
+    check_limits(now, pos);
+}
+
 void Interpreter::check_concat(BinOp op, const Value& a, const Value& b, Position pos) {
     if (op != BinOp::Add || !limits_.max_string_size || !a.is_string() || !b.is_string()) return;
     if (a.as_string().size() + b.as_string().size() > limits_.max_string_size)

@@ -70,6 +70,17 @@ public:
     std::optional<DataSizes> sizes_before_growth(const Value& target) const;
     void check_growth(Value& target, const std::optional<DataSizes>& before, const Value& added, bool added_is_items,
                       Position pos);
+    // An item of an array or a map entry replaced (or a map entry added) by assignment: with the container's
+    // sizes from before and the old item's, the check walks only the new item, so a loop of index
+    // assignments costs what its assignments cost.
+    struct ItemReplacement {
+        std::optional<DataSizes> container;
+        DataSizes old_item;
+        bool new_entry = false;  // a map key that was not there
+        bool usable = false;
+    };
+    ItemReplacement sizes_before_replacement(const Value& container, const Value* old_item) const;
+    void check_replacement(Value& container, const ItemReplacement& before, const Value& new_item, Position pos);
     // Refuses a string concatenation whose result would exceed the string limit before it is built.
     void check_concat(BinOp op, const Value& a, const Value& b, Position pos);
     // The value, after the size limits were checked on it.

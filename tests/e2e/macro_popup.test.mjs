@@ -47,6 +47,40 @@ export const flows = {
     });
   },
 
+  "the form example marks the caches the form asks for and stores their user data": async () => {
+    await withProgram(async (s) => {
+      const created = await s.invoke("create_database", { name: "Makro" });
+      assert.equal(created.ok, true, created.error);
+      const setup = await s.invoke("run_macro", {
+        code: `create_cache("GC1", "Eins"); set_favorite_points("GC1", 30); create_cache("GC2", "Zwei"); set_favorite_points("GC2", 10);`,
+        dryRun: false, filteredGcCodes: [], selectedGcCodes: [],
+      });
+      assert.equal(setup.ok && setup.value.success, true, JSON.stringify(setup));
+      const example = await s.invoke("get_gui_example_macro_code", {});
+      assert.equal(example.ok, true, example.error);
+      await s.exec(`
+        window.__macroResult = undefined;
+        window.__SORVANE__.invoke("run_macro", { code: ${JSON.stringify(example.value)}, dryRun: false, filteredGcCodes: ["GC1", "GC2"], selectedGcCodes: [] })
+          .then((v) => { window.__macroResult = v; }, (e) => { window.__macroResult = { error: String(e) }; });
+        return true;`);
+      await s.find("#macro-ui-tag");
+      assert.equal(await s.text("#macro-ui-title"), "Caches interaktiv markieren");
+      await s.click(".macro-ui-footer .btn-primary");  // "Caches markieren" with the form's defaults
+      await s.waitFor(`return document.querySelector('#macro-ui-title')?.textContent === 'Ergebnis'`);
+      await s.click(".macro-ui-footer .btn-primary");  // the result's alert
+      await s.waitFor("return window.__macroResult !== undefined");
+      const result = await s.exec("return window.__macroResult");
+      assert.equal(result.success, true, JSON.stringify(result));
+      assert.equal(result.output.at(-1), "1 Caches in Benutzerdaten 1 markiert.");
+      assert.deepEqual(result.changedGcCodes, ["GC1"]);
+      const stored = await s.invoke("run_macro", {
+        code: `print(get_cache("GC1").user_data_1); print(get_cache("GC2").user_data_1);`,
+        dryRun: true, filteredGcCodes: [], selectedGcCodes: [],
+      });
+      assert.deepEqual(stored.value.output, ["Top-Cache", ""]);
+    });
+  },
+
   "reloading the page while a form is open ends the run": async () => {
     await withProgram(async (s) => {
       const created = await s.invoke("create_database", { name: "Makro" });

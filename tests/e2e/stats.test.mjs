@@ -44,12 +44,14 @@ export const flows = {
       writeFileSync(file, gpx());
       await ok(s, "create_database", { name: "Funde" });
       await ok(s, "import_gpx_files", { paths: [file] });
+      await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), homeLat: 50, homeLon: 8.4 } });
       await reload(s);
       await s.find(".toolbar-tools-btn");
       await s.click(".toolbar-tools-btn");
       await s.find("#toolbar-tools-dropdown");
       await s.exec(`[...document.querySelectorAll('#toolbar-tools-dropdown .dropdown-item')].find((b) => b.textContent.includes('Fundstatistiken')).click()`);
       await s.find("#stats-tab [data-testid=stats-kpis]");
+      await s.find("#stats-tab [data-testid=stats-distance]");
       const kpis = await s.text("#stats-tab [data-testid=stats-kpis]");
       assert.match(kpis, /FUNDE\s*3|Funde\s*3/i);
       assert.match(kpis, /01\.05\.2024 – 03\.05\.2024/);
@@ -60,6 +62,11 @@ export const flows = {
       await s.exec("document.querySelector('#stats-tab').scrollTop = 0");
       await sleep(300);
       await s.screenshot("/tmp/stats-tab.png");
+      for (const card of ["stats-country-map", "stats-years", "stats-jasmer", "stats-compass", "stats-owners"]) {
+        await s.exec(`document.querySelector('[data-testid=${card}]')?.scrollIntoView()`);
+        await sleep(200);
+        await s.screenshot(`/tmp/stats-${card}.png`);
+      }
 
       const target = join(s.dataHome, "seite");
       s.setDialogAnswers([target]);
@@ -77,6 +84,7 @@ export const flows = {
       assert.ok(!page.includes("<img"), "no element from the data");
       assert.ok(!/onerror=(?!alert\(1\)&gt;)/.test(page));
       assert.ok(page.includes('href="https://coord.info/GC1AAA"'));
-      assert.equal((page.match(/<svg/g) ?? []).length, 2, "both maps, no compass without home");
+      assert.equal((page.match(/<svg/g) ?? []).length, 3, "both maps and the compass rose");
+      assert.match(page, /Entfernungs-Statistik \(ab Home\)/);
     }),
 };

@@ -254,9 +254,12 @@ export const flows = {
       const difficultyMs = await sortBy("difficulty");
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
       const sorts = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
+      // The filter passes and the table's sorts of the search keystroke, the clearing and the Apply.
+      const measured = (name) => s.exec("return performance.getEntriesByName(arguments[0]).map((m) => Math.round(m.duration))", name);
+      const [filtersBefore, sortsBefore] = [(await measured("cache-filter")).length, (await measured("cache-table-sort")).length];
       const filters = await filterFigures(s);
-      // The table's sorts of the search keystroke, the clearing and the Apply.
-      const filterSortsMs = await s.exec("return performance.getEntriesByName('cache-table-sort').slice(-3).map((m) => Math.round(m.duration))");
+      const filterPassesMs = (await measured("cache-filter")).slice(filtersBefore);
+      const filterSortsMs = (await measured("cache-table-sort")).slice(sortsBefore);
       const figures = {
         caches: made,
         lastThreeSortsOnlyMs: sorts,
@@ -271,6 +274,7 @@ export const flows = {
         sortByNameDescMs: sortAgainMs,
         sortByDifficultyMs: difficultyMs,
         filters,
+        filterPassesMs,
         filterSortsMs,
       };
       console.log(`     figures ${JSON.stringify(figures)}`);

@@ -62,6 +62,20 @@ TEST_F(MacroRunCommandTest, AnswersTheResultWithItsKeysInOrder) {
     EXPECT_TRUE(r["errorLine"].is_null());
 }
 
+TEST_F(MacroRunCommandTest, AFilterRequestComesLastWithItsKeysInOrder) {
+    exec("INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC2', 'Zwei', 50, 8)");
+    Json r = run(R"(set_selection(["gc2"]); set_filter_codes([" gc1 ", "GC9"]); set_filter(#{name: "x"}); set_search("s");)");
+    ASSERT_EQ(r["success"], true) << r.dump();
+    std::string last;
+    for (const auto& [k, v] : r.items()) last = k;
+    EXPECT_EQ(last, "filterAction");
+    EXPECT_EQ(to_json_text(r["filterAction"]),
+              R"({"customFilter":{"nameQuery":"x"},"searchText":"s","clearFilter":false,"filterGcCodes":["GC1"],"selectionCodes":["GC2"]})");
+    // A failed run asks for nothing.
+    r = run(R"(set_search("s"); throw "weg";)");
+    EXPECT_FALSE(r.contains("filterAction"));
+}
+
 TEST_F(MacroRunCommandTest, OutcomesAndTheirErrorLogEntries) {
     struct Row {
         const char* code;

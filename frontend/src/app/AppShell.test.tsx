@@ -357,3 +357,58 @@ describe("update dialog at start", () => {
     expect(screen.queryByRole("status")?.textContent ?? "").not.toContain("Versionsprüfung");
   });
 });
+
+describe("the cache dialogs", () => {
+  const open = async (handlers: Record<string, (args?: Record<string, unknown>) => unknown>) => {
+    startBackend({ get_db_status: () => status("Harz", [entry("Harz"), entry("Urlaub")]), get_caches: () => [cache("GC1", { lat: 50, lon: 8 })], get_table_columns: () => null, ...handlers });
+    render(<AppShell />);
+    await waitFor(() => expect(document.querySelector('tr[data-gc-code="GC1"]')).not.toBeNull());
+  };
+
+  it("the toolbar's create button opens the editor in create mode; saving creates, reloads and selects the new cache", async () => {
+    const created: unknown[] = [];
+    await open({ create_cache: (a) => (created.push(a?.data), cache("GC77", { lat: 51, lon: 7 })) });
+    fireEvent.click(document.querySelector(".toolbar-create-btn")!);
+    expect(screen.getByText(de.createCacheModalTitle)).toBeTruthy();
+    for (const [id, value] of [["edit-code", "gc77"], ["edit-name", "Neu"], ["edit-lat", "51"], ["edit-lon", "7"]]) fireEvent.change(screen.getByTestId(id), { target: { value } });
+    await act(async () => {
+      fireEvent.click(screen.getByTestId("edit-save"));
+    });
+    await waitFor(() => expect(screen.queryByTestId("cache-edit-dialog")).toBeNull());
+    expect(created).toEqual([expect.objectContaining({ gcCode: "GC77", name: "Neu", lat: 51, lon: 7 })]);
+    expect(toastText()).toBe(de.toastCacheCreated("GC77"));
+  });
+
+  it("the detail panel's edit button opens no editor when the record cannot be loaded", async () => {
+    await open({
+      get_cache_detail: () => {
+        throw "Cache 'GC1' konnte nicht geladen werden: weg";
+      },
+      get_cache_attributes: () => [],
+      get_waypoints: () => [],
+      get_cache_logs: () => [],
+    });
+    fireEvent.click(document.querySelector('tr[data-gc-code="GC1"] td.col-name')!);
+    await act(async () => {
+      fireEvent.click(document.querySelector(".detail-footer .btn-primary")!);
+    });
+    expect(toastText()).toBe("Cache 'GC1' konnte nicht geladen werden: weg");
+    expect(screen.queryByTestId("cache-edit-dialog")).toBeNull();
+    expect(host.calls).not.toContain("update_cache");
+  });
+
+  it("a copy from the selection bar shows the progress overlay while the command runs", async () => {
+    const pending = deferred<unknown>();
+    await open({ transfer_caches_to_database: () => pending.promise });
+    fireEvent.click(document.querySelector('tr[data-gc-code="GC1"] td.col-check')!);
+    fireEvent.click(screen.getByRole("button", { name: de.selectionTransferBtn }));
+    expect(screen.getByTestId("scope-selected").getAttribute("aria-pressed")).toBe("true");
+    await act(async () => {
+      fireEvent.click(screen.getByTestId("transfer-submit"));
+    });
+    expect(screen.getByTestId("transfer-progress")).toBeTruthy();
+    await act(async () => pending.reject("Quelle und Ziel dürfen nicht dieselbe Datenbank sein."));
+    expect(screen.queryByTestId("transfer-progress")).toBeNull();
+    expect(screen.getByTestId("transfer-error").textContent).toBe("Quelle und Ziel dürfen nicht dieselbe Datenbank sein.");
+  });
+});

@@ -81,9 +81,10 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
     cancellingRef.current = false;
   }, [open, selectedCount]);
 
+  // Counted only while open: a closed dialog must not walk the list on every keystroke of the search.
   const scoped = useMemo(
-    () => cachesInScope(scope, allCaches, filteredCaches, selectedGcCodes),
-    [scope, allCaches, filteredCaches, selectedGcCodes],
+    () => (open ? cachesInScope(scope, allCaches, filteredCaches, selectedGcCodes) : []),
+    [open, scope, allCaches, filteredCaches, selectedGcCodes],
   );
   const counts = useMemo(() => scopeCounts(scoped, overwrite), [scoped, overwrite]);
   const neededKey = counts.neededTiles.join(",");

@@ -11,7 +11,7 @@ import { distanceCenter, isDistanceFilterActive } from "./compareFilters";
 import type { FilterState, HomePoint, NameFilterGroup, NameFilterRule, UserDataFilterRule } from "./filterState";
 import { parseMonthDay } from "./monthDay";
 import { effectiveNameRuleGroups, effectiveUserDataRules } from "./ruleGroups";
-import { searchHaystack } from "./searchText";
+import { searchTextsOf } from "./searchText";
 
 export function matchNameRule(lowerName: string, rule: NameFilterRule): boolean {
   const found = lowerName.includes(rule.term.trim().toLowerCase());
@@ -114,8 +114,9 @@ export function applyFilter(
   const { minDistanceKm: minKm, maxDistanceKm: maxKm } = f;
   const attributes = f.attributes;
   const area = f.mapArea;
+  const texts = query ? searchTextsOf(caches) : null;
 
-  return caches.filter((c) => {
+  return caches.filter((c, i) => {
     if (codes && !codes.has(c.gcCode.toUpperCase())) return false;
     if (types && !types.has(c.cacheType)) return false;
     if (containers && !containers.has(c.container)) return false;
@@ -164,7 +165,7 @@ export function applyFilter(
     if (f.onlyNoLogs && c.logCount > 0) return false;
     if (descriptionMatches && !descriptionMatches.has(c.gcCode)) return false;
     if (logMatches && !logMatches.has(c.gcCode)) return false;
-    if (query && !searchHaystack(c).includes(query)) return false;
+    if (texts && !texts[i].includes(query)) return false;
     return true;
   });
 }

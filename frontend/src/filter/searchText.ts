@@ -25,6 +25,19 @@ export function searchHaystack(c: CacheRecord): string {
   return text;
 }
 
+// The texts of a whole list in its order, so a keystroke reads them by index.
+const listTexts = new WeakMap<readonly CacheRecord[], string[]>();
+
+/** The search texts of a list, position by position (a list is never changed in place either). */
+export function searchTextsOf(caches: readonly CacheRecord[]): string[] {
+  let texts = listTexts.get(caches);
+  if (texts === undefined) {
+    texts = caches.map(searchHaystack);
+    listTexts.set(caches, texts);
+  }
+  return texts;
+}
+
 const SLICE_MS = 8;
 
 /**
@@ -34,15 +47,19 @@ const SLICE_MS = 8;
  */
 export function prewarmSearchText(caches: readonly CacheRecord[], schedule: (run: () => void) => void = (run) => setTimeout(run, 0)): () => void {
   let stopped = false;
+  if (listTexts.has(caches)) return () => {};
+  const texts = new Array<string>(caches.length);
   let next = 0;
   const slice = () => {
     if (stopped) return;
     const end = performance.now() + SLICE_MS;
     while (next < caches.length) {
-      searchHaystack(caches[next++]);
+      texts[next] = searchHaystack(caches[next]);
+      next++;
       if ((next & 255) === 0 && performance.now() >= end) break;
     }
     if (next < caches.length) schedule(slice);
+    else if (!listTexts.has(caches)) listTexts.set(caches, texts);
   };
   schedule(slice);
   return () => {

@@ -16,7 +16,7 @@ const noop = () => {};
 vi.setConfig({ testTimeout: 20000 });
 
 describe("the toolbar menus", () => {
-  const base = { totalCacheCount: 10, filteredCacheCount: 4, projectGcCacheCount: 3, checkedCount: 0, flaggedCount: 0, isFiltered: true, filterPending: false, t };
+  const base = { totalCacheCount: 10, filteredCacheCount: 4, countProjectGcCaches: () => 3, checkedCount: 0, flaggedCount: 0, isFiltered: true, filterPending: false, t };
   const entry = (label: string) => screen.getByRole("button", { name: new RegExp(label.replace(/[.()]/g, "\\$&")) }) as HTMLButtonElement;
 
   it.each([
@@ -27,7 +27,7 @@ describe("the toolbar menus", () => {
     ["clear flags with none flagged", { onClearAllUserFlags: noop }, t.actionsClearAllUserFlags, false],
     ["clear flags with flags", { flaggedCount: 2, onClearAllUserFlags: noop }, t.actionsClearAllUserFlags, true],
     ["bulk edit without its dialog", {}, t.toolsBulkEdit, false],
-    ["Project-GC without valid codes", { projectGcCacheCount: 0, onImportProjectGcList: noop }, t.toolsProjectGcImport, false],
+    ["Project-GC without valid codes", { countProjectGcCaches: () => 0, onImportProjectGcList: noop }, t.toolsProjectGcImport, false],
     ["Project-GC with codes", { onImportProjectGcList: noop }, t.toolsProjectGcImport, true],
   ])("actions: %s", (_label, patch, label, enabled) => {
     render(<ToolbarMenus {...base} {...patch} />);

@@ -698,3 +698,26 @@ a.append([[1, 2], [3]]);
 a += [1, 2, 3];
 for i in 0..600 { a += i; }
 // expect error: Size of array/BLOB too large (line @-1, position 21)
+
+// case: an item replaced by index counts what it holds, not what it held
+// options: --max-array-size 4
+let a = [0, 0];
+for i in 0..100 { a[0] = [1, 2]; }
+a[1] = [3];
+// expect error: Size of array/BLOB too large (line @-1, position 2)
+
+// case: map entries set by index or property count once each
+// options: --max-map-size 3
+let m = #{a: 1};
+for i in 0..50 { m.b = #{}; m["a"] = 2; }
+m.c = #{x: 1};
+// expect error: Size of object map too large (line @-1, position 3)
+
+// case: strings replaced inside a map keep the count right
+// options: --max-string-size 6
+let m = #{a: "xyz"};
+for i in 0..20 { m.a = "abcdef"; }
+m.b = "";
+m.a = "abc";
+m.b = "defg";
+// expect error: Length of string too large (line @-1, position 3)

@@ -31,10 +31,13 @@ export function useFilteredCaches({ caches, searchText, filter, homeCoords, acti
   const log = useMatchSetState("match_log_filter", keys.log, activePath, caches, onMatchFailure);
   const descriptionMatches = description.matches;
   const logMatches = log.matches;
-  const filteredCaches = useMemo(
-    () => applyFilter(caches, deferredSearch, filter, descriptionMatches, homeCoords, logMatches),
-    [caches, deferredSearch, filter, descriptionMatches, homeCoords, logMatches],
-  );
+  const filteredCaches = useMemo(() => {
+    // The measure lets the table's speed flow tell the filter pass from the rendering.
+    const started = performance.now();
+    const kept = applyFilter(caches, deferredSearch, filter, descriptionMatches, homeCoords, logMatches);
+    performance.measure?.("cache-filter", { start: started, end: performance.now() });
+    return kept;
+  }, [caches, deferredSearch, filter, descriptionMatches, homeCoords, logMatches]);
   const activeFilterCount = useMemo(() => countActiveFilters(filter), [filter]);
   const centre = useMemo(() => (isDistanceFilterActive(filter) ? distanceCenter(filter, homeCoords) : null), [filter, homeCoords]);
   const flaggedCount = useMemo(() => caches.reduce((n, c) => n + (c.userFlag ? 1 : 0), 0), [caches]);

@@ -82,7 +82,11 @@ export function CachesTab(props: CachesTabProps) {
   const allState = checkedSet.size === 0 ? "none" : selectAllState(visibleCodes, checkedSet);
   // The export scope: the checked caches of the whole list while any are checked, else the table's rows.
   const scope = useMemo(() => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches), [caches, checkedSet, filteredCaches]);
-  const projectGcCodes = useMemo(() => scope.filter(sendsToProjectGc).map((c) => c.gcCode), [scope]);
+  // Made only when the actions menu asks for them, once per scope.
+  const projectGcCodes = useMemo(() => {
+    let codes: string[] | null = null;
+    return () => (codes ??= scope.filter(sendsToProjectGc).map((c) => c.gcCode));
+  }, [scope]);
   const selectedCache = useMemo(() => caches.find((c) => c.gcCode === props.selectedCode) ?? null, [caches, props.selectedCode]);
 
   if (dbStatus.activePath === null) {
@@ -136,13 +140,13 @@ export function CachesTab(props: CachesTabProps) {
             {...a}
             totalCacheCount={caches.length}
             filteredCacheCount={filteredCaches.length}
-            projectGcCacheCount={projectGcCodes.length}
+            countProjectGcCaches={() => projectGcCodes().length}
             checkedCount={checkedSet.size}
             flaggedCount={props.flaggedCount}
             isFiltered={props.isFiltered}
             filterPending={props.filterPending}
             t={t}
-            onImportProjectGcList={() => a.onImportProjectGcList(projectGcCodes)}
+            onImportProjectGcList={() => a.onImportProjectGcList(projectGcCodes())}
             onOpenTransferCaches={a.onOpenTransferCaches}
             onOpenTourPlanner={a.onPlanTour && (() => a.onPlanTour?.(checkedSet.size > 0 ? [...checkedGcCodes] : []))}
           />

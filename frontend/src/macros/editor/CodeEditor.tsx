@@ -1,5 +1,6 @@
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, type KeyboardEvent, type RefObject } from "react";
-import { highlightSegments, lineCount, needsTrailingLine, renderLayer, type LayerSegment } from "./highlightRhai";
+import { highlightSegments, lineCount, type LayerSegment } from "./highlightRhai";
+import { splitIntoLines, updateLayer } from "./layerLines";
 import { markKeystroke, measureRepaint } from "./keystrokeTiming";
 import { lineNumberSegments } from "./lineNumbers";
 
@@ -18,17 +19,17 @@ interface Props {
 
 interface LayerProps {
   segments: readonly LayerSegment[];
-  trailingLine: boolean;
   tag?: string;
   className: string;
   layerRef: RefObject<HTMLPreElement | null>;
 }
 
-/** A layer filled with DOM nodes built from its runs (never from markup). */
-const Layer = memo(function Layer({ segments, trailingLine, tag, className, layerRef }: LayerProps) {
+/** A layer filled with DOM nodes built from its runs (never from markup), line by line. */
+const Layer = memo(function Layer({ segments, tag, className, layerRef }: LayerProps) {
+  const lines = useMemo(() => splitIntoLines(segments), [segments]);
   useLayoutEffect(() => {
-    if (layerRef.current) renderLayer(layerRef.current, segments, trailingLine, tag);
-  }, [segments, trailingLine, tag, layerRef]);
+    if (layerRef.current) updateLayer(layerRef.current, lines, tag);
+  }, [lines, tag, layerRef]);
   return <pre ref={layerRef} className={className} aria-hidden="true" />;
 });
 
@@ -44,7 +45,6 @@ export function CodeEditor(props: Props) {
 
   const highlighted = useMemo(() => highlightSegments(code), [code]);
   const lines = useMemo(() => lineCount(code), [code]);
-  const trailing = needsTrailingLine(code);
   const numbers = useMemo(() => lineNumberSegments(lines, errorLine), [lines, errorLine]);
 
   const syncScroll = useCallback(() => {
@@ -71,12 +71,12 @@ export function CodeEditor(props: Props) {
 
   return (
     <div className="macro-code-editor">
-      <Layer layerRef={numbersRef} className="macro-line-numbers" segments={numbers} trailingLine={false} />
+      <Layer layerRef={numbersRef} className="macro-line-numbers" segments={numbers} />
       <div className="macro-code-stage">
         {findSegments !== null && (
-          <Layer layerRef={findRef} className="macro-layer macro-find-layer" segments={findSegments} trailingLine={trailing} tag="mark" />
+          <Layer layerRef={findRef} className="macro-layer macro-find-layer" segments={findSegments} tag="mark" />
         )}
-        <Layer layerRef={highlightRef} className="macro-layer macro-highlight-layer" segments={highlighted} trailingLine={trailing} />
+        <Layer layerRef={highlightRef} className="macro-layer macro-highlight-layer" segments={highlighted} />
         <textarea
           ref={areaRef}
           id="macro-code-input"

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { Check, Plus, X } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { filterHelpSections } from "./helpSearch";
@@ -12,7 +12,7 @@ interface Props {
 }
 
 /** The macro API reference with its search; a snippet goes into the text as one change. */
-export function HelpPanel({ lang, t, onInsert, onClose }: Props) {
+export const HelpPanel = memo(function HelpPanel({ lang, t, onInsert, onClose }: Props) {
   const [search, setSearch] = useState("");
   const [inserted, setInserted] = useState<string | null>(null);
   const timer = useRef<number | undefined>(undefined);
@@ -80,4 +80,4 @@ export function HelpPanel({ lang, t, onInsert, onClose }: Props) {
       </div>
     </aside>
   );
-}
+});

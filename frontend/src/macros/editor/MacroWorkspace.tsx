@@ -42,6 +42,7 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
   const findInputRef = useRef<HTMLInputElement | null>(null);
   const replaceInputRef = useRef<HTMLInputElement | null>(null);
   const [helpOpen, setHelpOpen] = useState(true);
+  const closeHelp = useCallback(() => setHelpOpen(false), []);
   const latest = useRef(props);
   latest.current = props;
 
@@ -186,7 +187,7 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
         />
         <MacroConsole result={run.result} t={t} onClear={run.clearResult} />
       </div>
-      {helpOpen && <HelpPanel lang={lang} t={t} onInsert={text.insertText} onClose={() => setHelpOpen(false)} />}
+      {helpOpen && <HelpPanel lang={lang} t={t} onInsert={text.insertText} onClose={closeHelp} />}
       <BrowserConsentDialog request={run.consent} active={isActive} t={t} onConfirm={run.confirmConsent} onCancel={run.cancelConsent} />
     </div>
   );

@@ -74,27 +74,6 @@ export function highlightRhai(text: string): string {
   return segmentsToMarkup(highlightSegments(text), text);
 }
 
-/**
- * Fills a layer with the runs as DOM nodes: text stays text, so nothing in a
- * macro can ever become markup. The last empty line keeps its height.
- */
-export function renderLayer(layer: HTMLElement, segments: readonly LayerSegment[], trailingLine: boolean, tag = "span"): void {
-  const doc = layer.ownerDocument;
-  const frag = doc.createDocumentFragment();
-  for (const s of segments) {
-    if (s.cls) {
-      const el = doc.createElement(tag);
-      el.className = s.cls;
-      el.textContent = s.text;
-      frag.appendChild(el);
-    } else {
-      frag.appendChild(doc.createTextNode(s.text));
-    }
-  }
-  if (trailingLine) frag.appendChild(doc.createTextNode("\n"));
-  layer.replaceChildren(frag);
-}
-
 /** Lines are counted by line feeds; an empty text still has one. */
 export function lineCount(text: string): number {
   let lines = 1;

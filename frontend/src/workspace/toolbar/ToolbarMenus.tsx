@@ -39,7 +39,8 @@ export interface ToolbarMenuActions {
 interface Props extends ToolbarMenuActions {
   totalCacheCount: number;
   filteredCacheCount: number;
-  projectGcCacheCount: number;
+  /** Counted only while the actions menu is open: a large list is not walked on every keystroke. */
+  countProjectGcCaches: () => number;
   checkedCount: number;
   flaggedCount: number;
   isFiltered: boolean;
@@ -110,6 +111,7 @@ export function ToolbarMenus(p: Props) {
   const any = p.totalCacheCount > 0;
   const toggle = (which: Exclude<Open, null>) => setOpen((o) => (o === which ? null : which));
   const common = { close };
+  const projectGcCount = open === "actions" ? p.countProjectGcCaches() : 0;
 
   return (
     <>
@@ -130,9 +132,9 @@ export function ToolbarMenus(p: Props) {
             <Entry
               icon={ListPlus}
               label={t.toolsProjectGcImport}
-              count={p.projectGcCacheCount}
-              title={p.checkedCount > 0 ? t.toolsProjectGcSelectionTitle(p.projectGcCacheCount) : undefined}
-              enabled={p.projectGcCacheCount > 0}
+              count={projectGcCount}
+              title={p.checkedCount > 0 ? t.toolsProjectGcSelectionTitle(projectGcCount) : undefined}
+              enabled={projectGcCount > 0}
               onSelect={p.onImportProjectGcList}
               {...common}
             />

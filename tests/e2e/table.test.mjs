@@ -2,7 +2,7 @@
 // selection, both themes, and the speed figures of a large collection.
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, sleep } from "./page.mjs";
+import { createFromTopBar, ok, reload, sleep } from "./page.mjs";
 import { cacheData, writeLargeGpx } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
@@ -193,6 +193,42 @@ export const flows = {
         );
         assert.match(String(hit), /^GC/, `after a jump to ${part} of the list the frame showed ${hit}`);
       }
+    }),
+
+  // SORVANE_IMPORT_GPX names the file for the documented figure (the 10,000-cache pocket query of
+  // `gpx_import_bench --generate 20 FILE`); without it a small generated file keeps the run short.
+  "speed of a GPX import through the page": () =>
+    withProgram(async (s) => {
+      await createFromTopBar(s, "Import");
+      let gpx = process.env.SORVANE_IMPORT_GPX;
+      if (!gpx) {
+        gpx = join(s.dataHome, "import.gpx");
+        writeLargeGpx(gpx, 2000);
+      }
+      await s.cmd("POST", "/timeouts", { script: 600000 });
+      s.setDialogAnswers([[gpx]]);
+      // From the menu press to the summary shown and the imported rows painted (the import answers
+      // after the description index is drained).
+      const ms = await s.run(
+        `const done = arguments[0];
+         const t0 = performance.now();
+         document.getElementById('import-menu-btn').click();
+         const open = () => {
+           const item = document.getElementById('import-menu-gpx');
+           if (!item) return requestAnimationFrame(open);
+           item.click();
+           const check = () => {
+             if (document.querySelector('[data-testid="import-summary"]') && document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0)
+               requestAnimationFrame(() => done(performance.now() - t0));
+             else requestAnimationFrame(check);
+           };
+           requestAnimationFrame(check);
+         };
+         requestAnimationFrame(open);`,
+      );
+      const count = (await ok(s, "get_db_status")).cacheCount;
+      assert.ok(count > 0);
+      console.log(`     figures ${JSON.stringify({ caches: count, menuToRowsPaintedMs: Math.round(ms) })}`);
     }),
 
   "speed of a large collection": () =>

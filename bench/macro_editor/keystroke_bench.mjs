@@ -21,17 +21,22 @@ async function measure(s, lineCount) {
   await s.waitFor(`return document.getElementById("macro-code-input")?.value.length === ${code.length}`);
   const id = await s.find("#macro-code-input");
   const times = [];
+  const renders = [];
   for (let i = 0; i < KEYSTROKES; i++) {
     await s.exec(`const a = document.getElementById("macro-code-input"); a.focus();
       const mid = Math.floor(a.value.length / 2); a.setSelectionRange(mid, mid);
-      performance.clearMeasures("macro-keystroke"); return true;`);
+      performance.clearMeasures("macro-keystroke"); performance.clearMeasures("macro-keystroke-render"); return true;`);
     await s.cmd("POST", `/element/${id}/value`, { text: "x" });
     await s.waitFor(`return performance.getEntriesByName("macro-keystroke").length > 0`, 5000);
     times.push(await s.exec(`return performance.getEntriesByName("macro-keystroke")[0].duration`));
+    renders.push(await s.exec(`return performance.getEntriesByName("macro-keystroke-render")[0]?.duration ?? NaN`));
   }
-  times.sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  console.log(`${lineCount} lines (${Math.round(code.length / 1024)} KB): median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms over ${KEYSTROKES} keystrokes`);
+  const line = (label, list) => {
+    list.sort((a, b) => a - b);
+    const at = (q) => list[Math.min(list.length - 1, Math.floor(q * list.length))];
+    return `${label} median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, max ${list[list.length - 1].toFixed(1)} ms`;
+  };
+  console.log(`${lineCount} lines (${Math.round(code.length / 1024)} KB), ${KEYSTROKES} keystrokes: ${line("to the repainted layers", times)}; ${line("of which rendering", renders)}`);
 }
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);

@@ -219,6 +219,10 @@ export const flows = {
         await s.exec(`const b = document.querySelectorAll('.attr-picker .attr-icon-btn')[arguments[0]]; b.click();`, tile);
         await s.find(".attr-picker .attr-icon-no .attr-icon-slash, .attr-picker .attr-icon-no");
         await shot(s, `${SHOTS}/editors-edit-attributes-${theme}.png`);
+        await s.click(byTest("edit-tab-btn-waypoints"));
+        await s.click(byTest("wp-add"));
+        await s.click(byTest("wp-project-toggle"));
+        await shot(s, `${SHOTS}/editors-waypoints-${theme}.png`);
         await s.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))`);
         await waitClosed(s, DIALOG);
       };

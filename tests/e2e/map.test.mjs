@@ -363,19 +363,19 @@ export const flows = {
       await s.click("#tab-map");
       await s.find("[data-testid=map-view]");
 
-      // The first draw after the big list arrives.
-      await s.exec(`const b = window.__SORVANE__; const inner = b.invoke.bind(b);
-        b.invoke = (cmd, args) => { const p = inner(cmd, args); if (cmd === 'get_caches') p.then(() => { window.__listAt = performance.now(); }); return p; };`);
+      // The first draw after the big list arrives: the markers' build and the canvas redraw after it.
       await s.click("#db-switcher-btn");
+      const clickedAt = await s.exec("performance.clearMeasures(); return performance.now();");
       await s.click('button[data-db-name="Big"]');
       await s.waitFor(`return (document.querySelector('.map-count-label') || {}).textContent === '${wanted} Caches auf der Karte'`, 600000);
       await sleep(1500);
-      const firstDraw = await s.exec(`const at = window.__listAt ?? null; if (at === null) return null;
-        const after = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= at);
-        const redraw = after.find((m) => m.name === 'map-canvas-redraw');
-        return { toFirstRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - at) : null,
-                 markersMs: Math.round(after.filter((m) => m.name === 'map-markers').reduce((n, m) => n + m.duration, 0)),
-                 firstRedrawMs: redraw ? Math.round(redraw.duration) : null };`);
+      const firstDraw = await s.exec(`const [from] = arguments;
+        const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= from);
+        const markers = all.filter((m) => m.name === 'map-markers').sort((a, b) => b.duration - a.duration)[0];
+        if (!markers) return null;
+        const redraw = all.find((m) => m.name === 'map-canvas-redraw' && m.startTime >= markers.startTime + markers.duration);
+        return { markersMs: Math.round(markers.duration), redrawMs: redraw ? Math.round(redraw.duration) : null,
+                 clickToRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - from) : null };`, clickedAt);
 
       const figures = { caches: wanted, firstDraw, clustersOff: {}, clustersOn: {} };
       for (const zoom of [6, 10, 15]) {

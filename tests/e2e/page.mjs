@@ -18,8 +18,8 @@ export async function reload(s) {
 
 export const waitText = (s, id, expected) =>
   s.waitFor(`return (document.getElementById(${JSON.stringify(id)}) || {}).textContent === ${JSON.stringify(expected)}`);
-export const waitToast = (s, part) =>
-  s.waitFor(`const t = document.querySelector('.toast'); return !!t && t.textContent.includes(${JSON.stringify(part)})`);
+export const waitToast = (s, part, timeoutMs) =>
+  s.waitFor(`const t = document.querySelector('.toast'); return !!t && t.textContent.includes(${JSON.stringify(part)})`, timeoutMs);
 
 /** A new collection made through the top bar's database menu; it becomes the open one. */
 export async function createFromTopBar(s, name) {

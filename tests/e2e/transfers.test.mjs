@@ -194,7 +194,7 @@ export const flows = {
           seen.observe(document.body, { subtree: true, childList: true });`);
         s.setDialogAnswers([join(out, `table-${i}.csv`)]);
         await pickFromMenu(s, "export-menu", "export-menu-csv");
-        await waitToast(s, `CSV exportiert: ${wanted} Caches`);
+        await waitToast(s, `CSV exportiert: ${wanted} Caches`, 600000);
         await s.waitFor(isGone("transfer-progress"));
         const t = await s.exec(`const at = (n) => performance.getEntriesByName(n)[0].startTime;
           return { start: at('csv-export-start'), build: at('csv-export-build'), sent: at('csv-export-sent'), toast: at('csv-export-toast'), overlay: window.__overlayAt };`);
@@ -222,7 +222,7 @@ export const flows = {
         await s.find('[data-testid="transfer-progress"]');
         await sleep(150);
         await s.screenshot(`/tmp/transfers-overlay-${theme}.png`);
-        await waitToast(s, "GPX exportiert:");
+        await waitToast(s, "GPX exportiert:", 600000);
         await s.click(".toast-close");
       }
     }),

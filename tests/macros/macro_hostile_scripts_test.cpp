@@ -73,7 +73,9 @@ TEST_F(MacroHostileScriptsTest, EveryScriptIsRefusedAndTheCollectionStaysAsItWas
          "SQL-Fehler: Die Abfrage liefert mehr als 100000 Zeilen."},
         {"sql_query(\"SELECT randomblob(1000000000) AS b\")", "SQL-Fehler: string or blob too big"},
         {"sql_query(\"SELECT * FROM caches WHERE gc_code = ?1\")", "Wrong number of parameters passed to query. Got 0, needed 1"},
-        {"loop { sql_query(\"SELECT 1 AS a\"); }", "Too many operations"},
+        // The inner count spends operations between queries, so the limit comes after some
+        // ten thousand queries, not millions (slow under the sanitizers).
+        {"loop { for i in 0..200 { } sql_query(\"SELECT 1 AS a\"); }", "Too many operations"},
         {"let s = \"x\"; loop { s += s; }", "Length of string too large"},
         {"set_name(\"GC100\", \"vorher\"); try { create_cache(#{gc_code: \"GCH\", bogus: 1}); } catch (e) { } "
          "set_name(\"GC100\", \"Erster\");",

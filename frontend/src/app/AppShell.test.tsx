@@ -221,6 +221,18 @@ describe("the GPX import from the import menu", () => {
   });
 });
 
+describe("the empty collection's GSAK button", () => {
+  it("asks for a GSAK database and imports it", async () => {
+    startBackend({ get_db_status: () => status("Harz", [], { cacheCount: 0 }), get_caches: () => [], import_gsak_database: () => ({ imported: 0 }) });
+    render(<AppShell />);
+    const button = await screen.findByRole("button", { name: de.btnImportGsak });
+    expect((button as HTMLButtonElement).disabled).toBe(false);
+    host.dialogAnswers = ["/p/sqlite.db3"];
+    fireEvent.click(button);
+    await waitFor(() => expect(fakeAdapter.invoke).toHaveBeenCalledWith("import_gsak_database", { path: "/p/sqlite.db3" }));
+  });
+});
+
 describe("the GC-code import from the import menu", () => {
   it("reads the clipboard, sends only the new codes and shows the first one in the table", async () => {
     Object.defineProperty(navigator, "clipboard", { value: { readText: () => Promise.resolve("gc1, GC2 https://coord.info/GC9") }, configurable: true });

@@ -410,6 +410,7 @@ export function AppShell() {
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
               onImportGpx: transfers.handleImportGpx,
+              onImportGsak: transfers.handleImportGsak,
               onEditCache: (cache, tab) => void dialogs.openEditor(cache.gcCode, tab),
               onCreateCache: dialogs.openCreate,
               onOpenBulkEdit: dialogs.openBulkEdit,
@@ -452,6 +453,7 @@ export function AppShell() {
             onDeleteDb={db.deleteDatabase}
             onRemoveRecent={db.removeRecentDatabase}
             onImportGpx={transfers.handleImportGpx}
+            onImportGsak={transfers.handleImportGsak}
           />
         }
       />

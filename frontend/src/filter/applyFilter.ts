@@ -11,7 +11,7 @@ import { distanceCenter, isDistanceFilterActive } from "./compareFilters";
 import type { FilterState, HomePoint, NameFilterGroup, NameFilterRule, UserDataFilterRule } from "./filterState";
 import { parseMonthDay } from "./monthDay";
 import { effectiveNameRuleGroups, effectiveUserDataRules } from "./ruleGroups";
-import { searchTextsOf } from "./searchText";
+import { lowerNamesOf, searchTextsOf } from "./searchText";
 
 export function matchNameRule(lowerName: string, rule: NameFilterRule): boolean {
   const found = lowerName.includes(rule.term.trim().toLowerCase());
@@ -115,6 +115,7 @@ export function applyFilter(
   const attributes = f.attributes;
   const area = f.mapArea;
   const texts = query ? searchTextsOf(caches) : null;
+  const names = nameGroups.length > 0 ? lowerNamesOf(caches) : null;
 
   return caches.filter((c, i) => {
     if (codes && !codes.has(c.gcCode.toUpperCase())) return false;
@@ -141,7 +142,7 @@ export function applyFilter(
       if ((minKm !== null && km < minKm) || (maxKm !== null && km > maxKm)) return false;
     }
     if (area && !(hasUsableCoords(c) && isInMapArea(c.lat, c.lon, area))) return false;
-    if (nameGroups.length > 0 && !matchNameRuleGroups(c.name.toLowerCase(), nameGroups)) return false;
+    if (names && !matchNameRuleGroups(names[i], nameGroups)) return false;
     if (owner && !joined(c.owner, c.placedBy).toLowerCase().includes(owner)) return false;
     if (region && !joined(c.country, c.state).toLowerCase().includes(region)) return false;
     if (userRules.length > 0 && !userRules.every((r) => matchUserDataRule(c, r))) return false;

@@ -38,6 +38,18 @@ export function searchTextsOf(caches: readonly CacheRecord[]): string[] {
   return texts;
 }
 
+const listNames = new WeakMap<readonly CacheRecord[], string[]>();
+
+/** The lower-cased names of a list, position by position, for the name rules of repeated passes. */
+export function lowerNamesOf(caches: readonly CacheRecord[]): string[] {
+  let names = listNames.get(caches);
+  if (names === undefined) {
+    names = caches.map((c) => c.name.toLowerCase());
+    listNames.set(caches, names);
+  }
+  return names;
+}
+
 const SLICE_MS = 8;
 
 /**

@@ -93,6 +93,24 @@ describe("MapView on a real Leaflet map", () => {
     expect([...document.querySelectorAll(".gc-stack-badge")].map((b) => b.textContent)).toContain("2");
   });
 
+  it("keeps only the circles on the canvas and swaps them after a move", async () => {
+    const caches = [testCache({ gcCode: "GC1", lat: 50, lon: 8 }), testCache({ gcCode: "GC2", lat: 50, lon: 9 })];
+    render(<MapView {...props(caches, { persistedStateRef: held({ center: [50, 8], zoom: 15 }) })} />);
+    await settle();
+    const drawnLons = () => cacheBodies(lastMap()).map((c) => c.getLatLng().lng);
+    expect(drawnLons()).toEqual([8]);
+    await act(async () => void lastMap().panTo([50, 9], { animate: false }));
+    await settle();
+    expect(drawnLons()).toEqual([9]);
+    // Out to a view holding both, then in again next to the first.
+    await act(async () => void lastMap().setView([50, 8.5], 8, { animate: false }));
+    await settle();
+    expect(drawnLons().sort()).toEqual([8, 9]);
+    await act(async () => void lastMap().setView([50, 8], 15, { animate: false }));
+    await settle();
+    expect(drawnLons()).toEqual([8]);
+  });
+
   it("gives 161-m circles to physical caches and stages only", async () => {
     host.handlers.get_waypoints = () => [
       { code: "PK1", name: "Parken", prefix: "PK", waypointType: "Parking Area", lat: 50.001, lon: 8.001 },

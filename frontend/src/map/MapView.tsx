@@ -96,6 +96,8 @@ interface Groups {
 
 const GROUP_ORDER: Array<keyof Groups> = ["proximity", "area", "radius", "circles", "clusters", "selected", "spider", "waypoints", "preview", "measure"];
 const FIT_PADDING = L.point(36, 36);
+// The canvas reaches this share of the view beyond each edge.
+const CANVAS_PADDING = 0.5;
 const CLUSTER_FIT_PADDING = L.point(48, 48);
 
 // A redraw that Leaflet scheduled just before the map was taken down would
@@ -178,7 +180,7 @@ export function MapView(props: MapViewProps) {
     const container = containerRef.current;
     if (!container || activePath === null) return;
     const held = heldState(latest.current.persistedStateRef, activePath);
-    const renderer = new SafeCanvas({ padding: 0.5 });
+    const renderer = new SafeCanvas({ padding: CANVAS_PADDING });
     const map = L.map(container, { preferCanvas: true, renderer, zoomControl: true });
     // The speed flows step the map without animation through its container.
     Object.defineProperty(container, "leafletMap", { value: map, configurable: true });
@@ -266,19 +268,39 @@ export function MapView(props: MapViewProps) {
     if (!stack.caches.some((c) => c.gcCode === current)) onSelectCode(stack.caches[0].gcCode);
   }, []);
 
-  // Cache circles, or clusters with their one-member cells as circles.
-  const clusterRevision = showClusters ? viewRevision : 0;
+  // Cache circles, or clusters with their one-member cells as circles. Only
+  // the circles on the canvas (the view padded as the renderer pads it) are
+  // put on the map, so a pan or zoom handles the caches near the view, not all
+  // of them. They stay while the view keeps its zoom inside the area they were
+  // drawn for, and while every cache is drawn and the view does not zoom in.
+  const drawnCircles = useRef<{ inputs: unknown[]; zoom: number; area: L.LatLngBounds | null } | null>(null);
   useEffect(() => {
     const map = mapRef.current;
     const groups = groupsRef.current;
     const renderer = rendererRef.current;
     if (!map || !groups || !renderer) return;
+    const inputs = [located, stacks, pick, mapVersion];
+    const zoom = map.getZoom();
+    const area = map.getBounds().pad(CANVAS_PADDING);
+    const onCanvas = (c: CacheRecord) => area.contains([c.lat, c.lon]);
+    let near: CacheRecord[] | null = null;
+    const drawn = drawnCircles.current;
+    if (!showClusters && drawn && drawn.inputs.every((v, i) => v === inputs[i])) {
+      if (drawn.area === null) {
+        if (zoom <= drawn.zoom) return;
+        near = located.filter(onCanvas);
+        if (near.length === located.length) return;
+      } else if (drawn.zoom === zoom && drawn.area.contains(map.getBounds())) return;
+    }
     const started = performance.now();
     groups.circles.clearLayers();
     groups.clusters.clearLayers();
+    drawnCircles.current = null;
     if (!showClusters) {
-      drawAllCircles(groups.circles, located, renderer, pick);
-      drawStackBadges(groups.clusters, stacks, latest.current.t, pick);
+      near ??= located.filter(onCanvas);
+      drawAllCircles(groups.circles, near, renderer, pick);
+      drawStackBadges(groups.clusters, stacks, latest.current.t, pick, onCanvas);
+      drawnCircles.current = { inputs, zoom, area: near.length === located.length ? null : area };
       performance.measure?.("map-markers", { start: started, end: performance.now() });
       return;
     }
@@ -302,7 +324,7 @@ export function MapView(props: MapViewProps) {
       marker.addTo(groups.clusters);
     }
     performance.measure?.("map-markers", { start: started, end: performance.now() });
-  }, [located, stacks, showClusters, clusterRevision, mapVersion, pick]);
+  }, [located, stacks, showClusters, viewRevision, mapVersion, pick]);
 
   const spiderCodes = useMemo(() => new Set(spider?.caches.map((c) => c.gcCode) ?? []), [spider]);
   useEffect(() => {

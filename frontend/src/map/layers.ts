@@ -45,10 +45,18 @@ export function drawAllCircles(group: L.LayerGroup, caches: CacheRecord[], rende
   for (const c of caches) if (!inactive(c)) drawCacheCircle(group, c, renderer, onPick);
 }
 
-export function drawStackBadges(group: L.LayerGroup, stacks: Map<string, CacheRecord[]>, t: UiTextTable, onPick: (c: CacheRecord) => void) {
+/** A badge on every stack of two or more caches (those whose first cache `shown` accepts). */
+export function drawStackBadges(
+  group: L.LayerGroup,
+  stacks: Map<string, CacheRecord[]>,
+  t: UiTextTable,
+  onPick: (c: CacheRecord) => void,
+  shown: (c: CacheRecord) => boolean = () => true,
+) {
   for (const members of stacks.values()) {
     if (members.length < 2) continue;
     const first = members[0];
+    if (!shown(first)) continue;
     const badge = L.marker([first.lat, first.lon], { icon: stackBadgeIcon(members.length), zIndexOffset: 650 });
     badge.bindTooltip(stackTooltipHtml(members, t), { direction: "top", offset: [8, -14] });
     badge.on("click", (e) => {

@@ -225,5 +225,27 @@ describe("StatisticsTab", () => {
       expect(toasts).toEqual(["HTML-Statistik konnte nicht gespeichert werden: No such file or directory"]);
       expect(screen.getByRole("dialog")).toBeTruthy();
     });
+
+    it("copies the profile HTML, says so, and the copied label falls back after 2 s", async () => {
+      const texts: string[] = [];
+      const toasts: string[] = [];
+      Object.defineProperty(navigator, "clipboard", { value: { writeText: async (text: string) => void texts.push(text) }, configurable: true });
+      vi.useFakeTimers({ shouldAdvanceTime: true });
+      try {
+        render(<StatisticsTab {...props({ caches: found(), cacherName: "<b>", onToast: (_k, text) => toasts.push(text) })} />);
+        fireEvent.click(screen.getByText("HTML exportieren"));
+        await act(async () => fireEvent.click(screen.getByRole("dialog").querySelector("#stats-copy-profile")!));
+        expect(texts).toHaveLength(1);
+        expect(texts[0]).toContain("Fundstatistiken – &lt;b&gt;");
+        expect(texts[0]).not.toContain("<svg");
+        expect(toasts).toEqual(["Profil-HTML in die Zwischenablage kopiert."]);
+        expect(screen.getByRole("dialog").querySelector("#stats-copy-profile")!.textContent).toBe("Kopiert!");
+        await act(async () => vi.advanceTimersByTime(2000));
+        expect(screen.getByRole("dialog").querySelector("#stats-copy-profile")!.textContent).toBe("Profil-HTML");
+      } finally {
+        vi.useRealTimers();
+        Reflect.deleteProperty(navigator, "clipboard");
+      }
+    });
   });
 });

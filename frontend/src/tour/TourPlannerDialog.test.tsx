@@ -86,6 +86,25 @@ describe("TourPlannerDialog", () => {
     expect(() => map.getCenter()).toThrow();
   });
 
+  it("a click on a stop marker selects its row and scrolls it into view", () => {
+    const scrolled: string[] = [];
+    // jsdom has no scrollIntoView; the dialog calls it when it exists.
+    Object.defineProperty(HTMLElement.prototype, "scrollIntoView", {
+      configurable: true,
+      value(this: HTMLElement) {
+        scrolled.push(this.dataset.code ?? "");
+      },
+    });
+    render(<Harness initial={["GCA", "GCB", "GCC"]} />);
+    const markers = layersOf(lastMap(), (l): l is L.Marker => l instanceof L.Marker);
+    expect(markers).toHaveLength(3);
+    act(() => void markers[2].fire("click"));
+    expect(document.querySelector(".tour-stop-row.is-selected")!.getAttribute("data-code")).toBe("GCC");
+    expect(scrolled).toEqual(["GCC"]);
+    expect(markers[2].getTooltip()!.getContent()).toBe("#3 GCC – Gamma · +1,1 km");
+    delete (HTMLElement.prototype as { scrollIntoView?: unknown }).scrollIntoView;
+  });
+
   it("adds a cache from the search, selects it, and says when nothing matches", () => {
     render(<Harness initial={["GCA"]} />);
     fireEvent.change(screen.getByTestId("tour-add-input"), { target: { value: "zzz" } });

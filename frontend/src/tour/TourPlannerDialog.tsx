@@ -164,7 +164,10 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
     setSelected(code);
     const c = byCode.get(code);
     if (pan && c) setPanTo({ lat: c.lat, lon: c.lon });
-    if (!pan) rows.current?.querySelector(`[data-code="${code}"]`)?.scrollIntoView?.({ block: "nearest" });
+    if (!pan) {
+      const row = [...(rows.current?.querySelectorAll<HTMLElement>(".tour-stop-row") ?? [])].find((r) => r.dataset.code === code);
+      row?.scrollIntoView?.({ block: "nearest" });
+    }
   };
   const optimize = () => {
     const r = optimizeTour(stops, { startPoint: start, roundTrip, keepFirstFixed: keepFirst });

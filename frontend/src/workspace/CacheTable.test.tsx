@@ -5,6 +5,7 @@ import { uiTexts } from "../i18n/uiTexts";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { testCache } from "../domain/testCache";
 import { CacheTable } from "./CacheTable";
+import { CLICK_GUARD_MS } from "./useHeaderDrag";
 import { allColumnIds } from "./columns";
 
 const { invoke } = vi.hoisted(() => ({ invoke: vi.fn() }));
@@ -247,9 +248,21 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     expect(document.body.classList.contains("col-dragging")).toBe(true);
     expect(header("status").className).toContain("drop-before");
     fireEvent.mouseUp(window, { clientX: 30 });
+    // A busy machine may take long to render the dropped column: the click
+    // that ends the drag is still not a sort.
+    const now = Date.now();
+    const clock = vi.spyOn(Date, "now").mockReturnValue(now + 1000);
     fireEvent.click(header("name"));
+    clock.mockRestore();
     expect(order().slice(0, 2)).toEqual(["name", "status"]);
     expect(header("name").querySelector(".sort-icon.active .lucide-arrow-up, .sort-icon.active")?.getAttribute("class")).toContain("arrow-up");
     expect(document.body.classList.contains("col-dragging")).toBe(false);
+    // A drag released outside its header has no click: the next click sorts.
+    fireEvent.mouseDown(header("name"), { button: 0, clientX: 50 });
+    fireEvent.mouseMove(window, { clientX: 400 });
+    fireEvent.mouseUp(window, { clientX: 400 });
+    await new Promise((resolve) => setTimeout(resolve, CLICK_GUARD_MS + 50));
+    fireEvent.click(header("name"));
+    expect(header("name").querySelector(".sort-icon.active")?.getAttribute("class")).toContain("arrow-down");
   });
 });

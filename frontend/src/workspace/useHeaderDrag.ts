@@ -14,7 +14,10 @@ export interface DragState {
 }
 
 const DRAG_THRESHOLD = 6;
-/** A click this soon after a resize or drag ended is not a sort. */
+/**
+ * The click that ends a resize or drag is not a sort. The mark waits for that
+ * click this long at most: a gesture released outside its header has none.
+ */
 export const CLICK_GUARD_MS = 250;
 
 /** The drop target for pointer x over header cells in display order (left edge, right edge, middle). */
@@ -47,12 +50,27 @@ export function useHeaderDrag(
   const [resizingId, setResizingId] = useState<string | null>(null);
   const [dragging, setDragging] = useState<DragState | null>(null);
   const [dropTarget, setDropTarget] = useState<DropTarget | null>(null);
-  const lastEnd = useRef(0);
+  // Set when a gesture ends, taken by the click that follows. A mark rather
+  // than a time window: on a busy machine rendering the dropped column can
+  // take longer than any window between the release and its click.
+  const clickEndsGesture = useRef(false);
+  const guardTimer = useRef<number | undefined>(undefined);
   const prefsRef = useRef(prefs);
   prefsRef.current = prefs;
   const cleanup = useRef<(() => void) | null>(null);
 
-  useEffect(() => () => cleanup.current?.(), []);
+  useEffect(() => () => {
+    cleanup.current?.();
+    window.clearTimeout(guardTimer.current);
+  }, []);
+
+  const markGestureEnd = () => {
+    clickEndsGesture.current = true;
+    window.clearTimeout(guardTimer.current);
+    guardTimer.current = window.setTimeout(() => {
+      clickEndsGesture.current = false;
+    }, CLICK_GUARD_MS);
+  };
 
   const listen = (move: (e: MouseEvent) => void, up: (e: MouseEvent) => void) => {
     const end = (e: MouseEvent) => {
@@ -80,7 +98,7 @@ export function useHeaderDrag(
     listen(
       (m) => preview(withColumnWidth(prefsRef.current, id, startWidth + (m.clientX - startX))),
       () => {
-        lastEnd.current = Date.now();
+        markGestureEnd();
         setResizingId(null);
         setBodyClass("col-resizing", false);
         commit(prefsRef.current, before);
@@ -108,7 +126,7 @@ export function useHeaderDrag(
       },
       () => {
         if (!active) return; // no drag: the click that follows sorts
-        lastEnd.current = Date.now();
+        markGestureEnd();
         setBodyClass("col-dragging", false);
         setDragging(null);
         setDropTarget(null);
@@ -117,7 +135,11 @@ export function useHeaderDrag(
     );
   }, [resizingId, headerCells, commit]);
 
-  const clickAllowed = useCallback(() => Date.now() - lastEnd.current >= CLICK_GUARD_MS, []);
+  const clickAllowed = useCallback(() => {
+    if (!clickEndsGesture.current) return true;
+    clickEndsGesture.current = false;
+    return false;
+  }, []);
 
   return { resizingId, dragging, dropTarget, startResize, resetWidth, startWatch, clickAllowed };
 }

@@ -58,6 +58,13 @@ export function CodeEditor(props: Props) {
     if (numbersRef.current) numbersRef.current.scrollTop = area.scrollTop;
   }, [areaRef]);
 
+  // The text area is left uncontrolled: React would rewrite its whole default text on
+  // every keystroke. A text from elsewhere (opening, undo, replace) is put in here.
+  useLayoutEffect(() => {
+    const area = areaRef.current;
+    if (area && area.value !== code) area.value = code;
+  }, [code, areaRef]);
+
   // The repainted layers follow the text area's scroll, also after the text changed its height.
   useLayoutEffect(() => {
     syncScroll();
@@ -82,7 +89,7 @@ export function CodeEditor(props: Props) {
           id="macro-code-input"
           className="macro-layer macro-text-input"
           aria-label={props.label}
-          value={code}
+          defaultValue=""
           spellCheck={false}
           autoCapitalize="off"
           autoComplete="off"

@@ -2,6 +2,8 @@
 // read by the end-to-end benchmark. Missing timing support costs nothing.
 
 export const KEYSTROKE_MEASURE = "macro-keystroke";
+/** Up to the rendered layers, before the frame: the share of the interface's own work. */
+export const KEYSTROKE_RENDER_MEASURE = "macro-keystroke-render";
 const INPUT_MARK = "macro-input";
 
 export function markKeystroke(): void {
@@ -16,6 +18,7 @@ export function markKeystroke(): void {
 export function measureRepaint(): void {
   try {
     if (performance.getEntriesByName(INPUT_MARK, "mark").length === 0) return;
+    performance.measure(KEYSTROKE_RENDER_MEASURE, INPUT_MARK);
     requestAnimationFrame(() => {
       try {
         performance.measure(KEYSTROKE_MEASURE, INPUT_MARK);

@@ -85,6 +85,7 @@ TEST_F(OwnLogStatsTest, SelectionOfTheOwnLogs) {
          {"GC7", "Alice", "ja", " found IT "},
          {"GC8", "Alice", "ja", "Attended"},
          {"GC9", "Alice", "ja", "Webcam Photo Taken"},
+         {"GCC", "Alice", "nein", "\tFound it"},  // only blanks are trimmed from the type
          {"GCB", "Bob", "noch einer"}});
     add({{"GCA", "Alice", "nicht gefunden"}}, false);
     struct Case {

@@ -43,13 +43,34 @@ const std::unordered_set<std::string_view>& stop_words() {
     return words;
 }
 
-// Ordered by the log's row id, so that ties are the same on every run.
-constexpr const char* kOwnLogQuery =
-    "SELECT l.gc_code, c.name, l.log_date, l.finder, l.text FROM cache_logs l INNER JOIN caches c "
-    "ON c.gc_code = l.gc_code WHERE c.found = 1 AND LOWER(TRIM(l.log_type)) IN ('found it', 'attended', "
-    "'webcam photo taken') ORDER BY l.id";
+// The found-type logs are read in two steps, so that the large tables are
+// scanned in file order instead of looked up row by row: the codes of the found
+// caches, then code and finder of every found-type log (the log index holds
+// both, so the scan reads no log text). Name, date and text are read afterwards
+// by row id, only for the logs the selection keeps.
+constexpr const char* kFoundCodesQuery = "SELECT gc_code FROM caches WHERE found = 1";
+constexpr const char* kFoundLogsQuery =
+    "SELECT l.id, l.gc_code, l.finder, l.log_type FROM cache_logs l INDEXED BY idx_cache_logs_gc_date";
+constexpr const char* kLogDetailQuery =
+    "SELECT c.name, l.log_date, l.text FROM cache_logs l INNER JOIN caches c ON c.gc_code = l.gc_code "
+    "WHERE l.id = ?1";
+
+// The found types, compared like SQL's LOWER(TRIM(log_type)): spaces trimmed at
+// both ends, ASCII letters lower-cased. Checked here rather than in the query,
+// where the two functions cost more than the whole index scan.
+bool is_found_type(std::string_view type) {
+    while (!type.empty() && type.front() == ' ') type.remove_prefix(1);
+    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    static constexpr std::array<std::string_view, 3> kTypes{"found it", "attended", "webcam photo taken"};
+    return std::any_of(kTypes.begin(), kTypes.end(), [&](std::string_view wanted) {
+        return wanted.size() == type.size() && std::equal(wanted.begin(), wanted.end(), type.begin(), [](char w, char c) {
+                   return w == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+               });
+    });
+}
 
 struct LogRow {
+    int64_t id = 0;
     std::string gc_code, cache_name, log_date, finder, text;
     std::string key;  // gc_code trimmed, ASCII upper case
 };
@@ -95,65 +116,112 @@ Json empty_result(const std::optional<std::string>& name) {
     return j;
 }
 
-std::vector<LogRow> read_found_logs(db::Connection& conn) {
-    std::optional<db::Statement> st;
+db::Statement prepare_query(db::Connection& conn, const char* sql) {
     try {
-        st.emplace(conn.prepare(kOwnLogQuery));
+        return conn.prepare(sql);
     } catch (const db::SqliteError& e) {
         throw UserError(fmt::format("Log-Statistik konnte nicht abgefragt werden: {}", e.what()));
     }
-    std::vector<LogRow> rows;
+}
+
+// Steps through a statement, handing each row to `read`; a failure before the
+// first row means the query could not run at all.
+template <typename Read>
+void for_each_row(db::Statement& st, Read&& read) {
     bool first = true;
     while (true) {
         bool has_row = false;
         try {
-            has_row = st->step();
+            has_row = st.step();
         } catch (const db::SqliteError& e) {
-            // A failure before the first row means the query could not run at all.
             throw UserError(fmt::format(fmt::runtime(first ? "Log-Statistik konnte nicht gelesen werden: {}" : "Zeilenfehler: {}"),
                                         e.what()));
         }
         first = false;
         if (!has_row) break;
         try {
-            LogRow r;
-            r.gc_code = caches::read_text(*st, 0);
-            r.cache_name = caches::read_text(*st, 1);
-            r.log_date = caches::read_text(*st, 2);
-            r.finder = caches::read_text(*st, 3);
-            r.text = caches::read_text(*st, 4);
-            r.key = ascii_upper(trim_white_space(r.gc_code));
-            rows.push_back(std::move(r));
+            read(st);
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Zeilenfehler: {}", e.what()));
         }
     }
+}
+
+// Code and finder of every found-type log of a found cache, in index order.
+std::vector<LogRow> read_found_logs(db::Connection& conn) {
+    std::vector<std::string> found_codes;  // sorted, searched by halving
+    db::Statement codes = prepare_query(conn, kFoundCodesQuery);
+    db::Statement logs = prepare_query(conn, kFoundLogsQuery);
+    for_each_row(codes, [&](db::Statement& st) {
+        // Compared byte for byte like the join on the code column.
+        if (st.column_type(0) == SQLITE_TEXT) found_codes.emplace_back(st.get_text_view(0));
+    });
+    std::sort(found_codes.begin(), found_codes.end());
+    std::vector<LogRow> rows;
+    // The index is ordered by code, so the logs of one cache come together.
+    std::string last_code;
+    bool have_last = false, last_found = false;
+    for_each_row(logs, [&](db::Statement& st) {
+        if (st.column_type(1) != SQLITE_TEXT || !is_found_type(st.get_text_view(3))) return;
+        const std::string_view code = st.get_text_view(1);
+        if (!have_last || code != last_code) {
+            have_last = true;
+            last_code.assign(code);
+            last_found = std::binary_search(found_codes.begin(), found_codes.end(), last_code);
+        }
+        if (!last_found) return;
+        LogRow r;
+        r.id = st.get_int(0);
+        r.gc_code = caches::read_text(st, 1);
+        r.finder = caches::read_text(st, 2);
+        r.key = ascii_upper(trim_white_space(r.gc_code));
+        rows.push_back(std::move(r));
+    });
     return rows;
 }
 
-// The rows of the user: by name, or the single found log of each cache.
-std::vector<const LogRow*> select_own(const std::vector<LogRow>& rows, const std::optional<std::string>& name,
-                                      const std::optional<std::unordered_set<std::string>>& codes) {
-    std::vector<const LogRow*> in_scope;
-    std::unordered_map<std::string_view, int> per_cache;
-    for (const auto& r : rows) {
-        if (codes && !codes->count(r.key)) continue;
-        ++per_cache[r.key];
-        in_scope.push_back(&r);
+// Cache name, date and text of the kept logs.
+void read_log_details(db::Connection& conn, const std::vector<LogRow*>& kept) {
+    db::Statement st = prepare_query(conn, kLogDetailQuery);
+    for (LogRow* r : kept) {
+        st.reset();
+        st.bind(1, r->id);
+        for_each_row(st, [&](db::Statement& row) {
+            r->cache_name = caches::read_text(row, 0);
+            r->log_date = caches::read_text(row, 1);
+            r->text = caches::read_text(row, 2);
+        });
     }
-    std::vector<const LogRow*> kept;
+}
+
+// The rows of the user: by name, or the single found log of each cache.
+std::vector<LogRow*> select_own(std::vector<LogRow>& rows, const std::optional<std::string>& name,
+                                const std::optional<std::unordered_set<std::string>>& codes) {
+    std::vector<LogRow*> in_scope;
+    for (auto& r : rows)
+        if (!codes || codes->count(r.key)) in_scope.push_back(&r);
+    std::vector<LogRow*> kept;
     if (name) {
         const std::string wanted = lower_case_full(*name);
-        for (const LogRow* r : in_scope)
-            if (lower_case_full(trim_white_space(r->finder)) == wanted) kept.push_back(r);
+        // A collection has few distinct finders: each is lower-cased once.
+        std::unordered_map<std::string_view, bool> matches;
+        for (LogRow* r : in_scope) {
+            auto [it, fresh] = matches.try_emplace(r->finder, false);
+            if (fresh) it->second = lower_case_full(trim_white_space(r->finder)) == wanted;
+            if (it->second) kept.push_back(r);
+        }
     } else {
-        for (const LogRow* r : in_scope)
+        std::unordered_map<std::string_view, int> per_cache;
+        for (const LogRow* r : in_scope) ++per_cache[r->key];
+        for (LogRow* r : in_scope)
             if (per_cache[r->key] == 1) kept.push_back(r);
     }
+    // Ordered by the log's row id, so that ties are the same on every run.
+    std::sort(kept.begin(), kept.end(), [](const LogRow* a, const LogRow* b) { return a->id < b->id; });
     return kept;
 }
 
-Json most_frequent_finder(const std::vector<const LogRow*>& rows) {
+Json most_frequent_finder(const std::vector<LogRow*>& rows) {
     std::unordered_map<std::string, int> counts;
     for (const LogRow* r : rows) {
         std::string finder(trim_white_space(r->finder));
@@ -196,9 +264,10 @@ Json own_log_stats(AppStateInner& state, const std::optional<std::string>& cache
     }
     if (!state.connection) return empty_result(name);
 
-    const std::vector<LogRow> rows = read_found_logs(*state.connection);
-    const std::vector<const LogRow*> own = select_own(rows, name, codes);
+    std::vector<LogRow> rows = read_found_logs(*state.connection);
+    const std::vector<LogRow*> own = select_own(rows, name, codes);
     if (own.empty()) return empty_result(name);
+    read_log_details(*state.connection, own);
 
     uint64_t total_words = 0, total_chars = 0, thanks = 0;
     std::vector<uint64_t> word_counts;

@@ -39,15 +39,17 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fi
 bool is_valid_utf8(std::string_view s) {
     size_t i = 0;
     const size_t n = s.size();
-    // ASCII runs eight bytes at a time.
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    while (i + 8 <= n) {
-        uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        if (word & kHighBits) break;
-        i += 8;
-    }
     while (i < n) {
+        // ASCII runs eight bytes at a time, also after each multi-byte
+        // character: listings are mostly ASCII with an umlaut here and there.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & kHighBits) break;
+            i += 8;
+        }
+        if (i >= n) break;
         auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;

@@ -8,4 +8,11 @@ describe("sortByText", () => {
     expect(sortByText([...items], (x) => x.k).map((x) => x.i)).toEqual(expected);
     expect(expected.slice(0, 2)).toEqual([1, 8]);
   });
+
+  it("keeps equal texts in their order in a long list with few distinct texts", () => {
+    const items = Array.from({ length: 5000 }, (_, i) => ({ k: `2024-0${1 + ((i * 7) % 9)}-01`, i }));
+    const expected = [...items].sort((x, y) => compareText(x.k, y.k)).map((x) => x.i);
+    expect(sortByText([...items], (x) => x.k).map((x) => x.i)).toEqual(expected);
+    expect(sortByText([], (x: { k: string }) => x.k)).toEqual([]);
+  });
 });

@@ -11,14 +11,25 @@ export function compareText(a: string | null | undefined, b: string | null | und
 /**
  * Sorts `items` in place, stably, by a text of each in the user's collation.
  * The distinct texts are ranked once, so a long list with few distinct texts
- * (dates, import times) costs few collator calls.
+ * (dates, import times) costs few collator calls; the items are then placed
+ * by a counting sort over the ranks, linear and stable, with no object per item.
  */
 export function sortByText<T>(items: T[], text: (item: T) => string | null | undefined): T[] {
+  const texts = items.map((item) => text(item) ?? "");
   const ranks = new Map<string, number>();
-  for (const item of items) ranks.set(text(item) ?? "", 0);
-  [...ranks.keys()].sort(compareText).forEach((key, rank) => ranks.set(key, rank));
-  const keyed = items.map((item, index) => ({ item, index, rank: ranks.get(text(item) ?? "")! }));
-  keyed.sort((a, b) => a.rank - b.rank || a.index - b.index);
-  keyed.forEach((k, i) => (items[i] = k.item));
+  for (const t of texts) ranks.set(t, 0);
+  const keys = [...ranks.keys()].sort(compareText);
+  keys.forEach((key, rank) => ranks.set(key, rank));
+  const next = new Int32Array(keys.length + 1);
+  const rankOf = new Int32Array(items.length);
+  texts.forEach((t, i) => {
+    const rank = ranks.get(t)!;
+    rankOf[i] = rank;
+    next[rank + 1]++;
+  });
+  for (let r = 1; r <= keys.length; r++) next[r] += next[r - 1];
+  const sorted = new Array<T>(items.length);
+  for (let i = 0; i < items.length; i++) sorted[next[rankOf[i]]++] = items[i];
+  for (let i = 0; i < items.length; i++) items[i] = sorted[i];
   return items;
 }

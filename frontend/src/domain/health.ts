@@ -85,7 +85,8 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
   };
   const issueCodes = new Set<string>();
   // Keyed by both five-decimal codes: |latitude code| <= 9e6 and |longitude code| < 5e7, so the sum is unique and exact.
-  const positions = new Map<number, CacheRecord[]>();
+  // A position seen once holds its cache; only a second one makes a group.
+  const positions = new Map<number, CacheRecord | CacheRecord[]>();
   // Import times and find dates repeat across many caches: each text is read once.
   const dayCounts = new Map<string, number | null>();
   const days = (text: string | null | undefined) => {
@@ -110,9 +111,10 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
     if (hasMissingCoords(c)) file("missingCoords", c);
     else {
       const key = fiveDecimalCode(c.lat) * 1e8 + fiveDecimalCode(c.lon);
-      const group = positions.get(key);
-      if (group) group.push(c);
-      else positions.set(key, [c]);
+      const seen = positions.get(key);
+      if (seen === undefined) positions.set(key, c);
+      else if (Array.isArray(seen)) seen.push(c);
+      else positions.set(key, [seen, c]);
     }
     if (c.logCount === 0) lists.noLogs.push(c);
   }
@@ -123,7 +125,7 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
 
   const duplicateCoords: DuplicateCoordGroup[] = [];
   for (const members of positions.values()) {
-    if (members.length >= 2) duplicateCoords.push({ key: positionKey(members[0]), lat: members[0].lat, lon: members[0].lon, caches: members });
+    if (Array.isArray(members)) duplicateCoords.push({ key: positionKey(members[0]), lat: members[0].lat, lon: members[0].lon, caches: members });
   }
   duplicateCoords.sort((a, b) => b.caches.length - a.caches.length);
 

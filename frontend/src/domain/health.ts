@@ -95,20 +95,19 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
     if (d === undefined) dayCounts.set(text, (d = daysSince(text, now)));
     return d;
   };
-  const file = (list: IssueList, cache: CacheRecord) => {
-    lists[list].push(cache);
-    issueCodes.add(cache.gcCode);
-  };
+  const { dnfWarning, needsMaintenance, longUnfound, staleData, archivedUnfound, disabledUnfound, missingCoords, noLogs } = lists;
 
   for (const c of caches) {
-    if (c.consecutiveDnfCount >= thresholds.dnfMinCount) file("dnfWarning", c);
-    if (c.hasNeedsMaintenance) file("needsMaintenance", c);
-    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now, days)) file("longUnfound", c);
+    // Each cache is counted once, however many lists it is filed into.
+    let filed = false;
+    if (c.consecutiveDnfCount >= thresholds.dnfMinCount) { dnfWarning.push(c); filed = true; }
+    if (c.hasNeedsMaintenance) { needsMaintenance.push(c); filed = true; }
+    if (c.available && !c.archived && isLongUnfound(c, thresholds.unfoundDays, now, days)) { longUnfound.push(c); filed = true; }
     const stale = days(c.importedAt);
-    if (stale !== null && stale >= thresholds.staleDays) file("staleData", c);
-    if (c.archived && !c.found) file("archivedUnfound", c);
-    if (!c.available && !c.archived && !c.found) file("disabledUnfound", c);
-    if (hasMissingCoords(c)) file("missingCoords", c);
+    if (stale !== null && stale >= thresholds.staleDays) { staleData.push(c); filed = true; }
+    if (c.archived && !c.found) { archivedUnfound.push(c); filed = true; }
+    if (!c.available && !c.archived && !c.found) { disabledUnfound.push(c); filed = true; }
+    if (hasMissingCoords(c)) { missingCoords.push(c); filed = true; }
     else {
       const key = fiveDecimalCode(c.lat) * 1e8 + fiveDecimalCode(c.lon);
       const seen = positions.get(key);
@@ -116,7 +115,8 @@ export function analyzeCacheHealth(caches: CacheRecord[], thresholds: HealthThre
       else if (Array.isArray(seen)) seen.push(c);
       else positions.set(key, [seen, c]);
     }
-    if (c.logCount === 0) lists.noLogs.push(c);
+    if (c.logCount === 0) noLogs.push(c);
+    if (filed) issueCodes.add(c.gcCode);
   }
 
   lists.dnfWarning.sort((a, b) => b.consecutiveDnfCount - a.consecutiveDnfCount || compareText(a.gcCode, b.gcCode));

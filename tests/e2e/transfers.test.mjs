@@ -1,7 +1,7 @@
 // Imports and exports as a user starts them: the menus, the native dialogs
 // (answered from the dialog queue), the progress overlay, the import summary,
 // the GPX options and the GC-code list read from the clipboard.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
@@ -56,6 +56,20 @@ function offerClipboard(text) {
   const xclip = spawn("xclip", ["-quiet", "-selection", "clipboard", "-t", "text/plain"], { stdio: ["pipe", "ignore", "ignore"] });
   xclip.stdin.end(text);
   return xclip;
+}
+
+// xclip takes the selection some time after it starts; the page must not read
+// the clipboard before then (a fixed pause was not always long enough).
+async function clipboardHolds(text) {
+  for (let i = 0; i < 50; i++) {
+    try {
+      if (execFileSync("xclip", ["-o", "-selection", "clipboard"], { timeout: 2000 }).toString() === text) return;
+    } catch {
+      // no owner yet
+    }
+    await sleep(100);
+  }
+  throw new Error(`the clipboard never held ${JSON.stringify(text)}`);
 }
 
 export const flows = {
@@ -133,7 +147,7 @@ export const flows = {
       // GC codes copied from elsewhere: the dialog reads them from the clipboard by itself.
       const xclip = offerClipboard("Neu: gc1zzzz, GC10AC4 https://coord.info/GC2YYYY");
       try {
-        await sleep(300);
+        await clipboardHolds("Neu: gc1zzzz, GC10AC4 https://coord.info/GC2YYYY");
         await pickFromMenu(s, "import-menu", "import-menu-gc-codes");
         await s.find('[data-testid="import-gc-codes"]');
         await s.waitFor("return document.getElementById('import-gc-codes-text').value.includes('GC2YYYY')", 10000);
@@ -165,7 +179,7 @@ export const flows = {
       await s.click('[data-testid="gpx-export-dialog"] .modal-footer .btn-secondary');
       const again = offerClipboard("GC10AC4 GC3XXXX");
       try {
-        await sleep(300);
+        await clipboardHolds("GC10AC4 GC3XXXX");
         await pickFromMenu(s, "import-menu", "import-menu-gc-codes");
         await s.waitFor("return (document.getElementById('import-gc-codes-text') || {}).value === 'GC10AC4 GC3XXXX'", 10000);
       } finally {

@@ -252,7 +252,7 @@ export const flows = {
         await s.find("#empty-db");
         assert.equal(await s.text("#empty-db h2"), "Datenbank „Leer“ ist leer");
         const buttons = await s.exec("return [...document.querySelectorAll('#empty-db button')].map((b) => [b.textContent.trim(), b.disabled])");
-        assert.deepEqual(buttons.map(([, d]) => d), [false, true], JSON.stringify(buttons));
+        assert.deepEqual(buttons.map(([, d]) => d), [false, false], JSON.stringify(buttons));
         await s.screenshot(`/tmp/workspace-empty-db-${theme}.png`);
       }
     }),

@@ -13,14 +13,14 @@ std::optional<std::string> opt_text(const Json& j, const char* key) {
 }  // namespace
 
 std::shared_ptr<const RecordSpec> transfer_request_spec() {
-    static const auto spec = std::make_shared<const RecordSpec>(RecordSpec{
+    static const auto fields = std::make_shared<const RecordSpec>(RecordSpec{
         "TransferCachesRequest",
         {FieldSpec{"gcCodes", FieldType::ListString, false, std::nullopt, nullptr},
          FieldSpec{"targetDbPath", FieldType::String, true, std::nullopt, nullptr},
          FieldSpec{"newTargetDbName", FieldType::String, true, std::nullopt, nullptr},
          FieldSpec{"mode", FieldType::String, false, std::nullopt, nullptr},
          FieldSpec{"conflictPolicy", FieldType::String, false, std::nullopt, nullptr}}});
-    return spec;
+    return fields;
 }
 
 TransferCachesRequest transfer_request_from_json(const Json& record) {

@@ -19,7 +19,8 @@ struct TransferCachesRequest {
     std::string conflict_policy;  // "skip", "newer" or "overwrite", checked by the transfer
 };
 
-// The record reader's spec (repeated keys and wrong types fail with its text).
+// The fields the record reader checks the request against (repeated keys and
+// wrong types fail with its text).
 std::shared_ptr<const RecordSpec> transfer_request_spec();
 
 // From the normal form the reader answers.

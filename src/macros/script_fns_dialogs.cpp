@@ -1,5 +1,5 @@
 // Script functions that ask the user through a popup: show_form, alert, confirm, prompt.
-#include "macros/form_spec.h"
+#include "macros/form_map.h"
 #include "macros/script_functions.h"
 #include "macros/script_values.h"
 #include "util/unicode_text.h"
@@ -39,7 +39,7 @@ MacroUiRequest small_dialog(MacroRunContext& run, std::string title, std::option
 }
 
 Value show_form(MacroRunContext& run, rhai::NativeCall& call, std::span<Value> a) {
-    MacroUiRequest request = parse_form_spec(a[0].deref().as_map(), run.dry_run);
+    MacroUiRequest request = parse_form_map(a[0].deref().as_map(), run.dry_run);
     request.request_id = next_macro_ui_request_id();
     MacroUiResponse response = ask(run, call, std::move(request));
     rhai::Map values;

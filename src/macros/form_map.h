@@ -10,12 +10,12 @@ namespace sorvane {
 
 // The request without its id (drawn by the caller once the whole map was read), or throws
 // rhai::ScriptError with the German text of the first problem.
-MacroUiRequest parse_form_spec(const rhai::Map& spec, bool dry_run);
+MacroUiRequest parse_form_map(const rhai::Map& form, bool dry_run);
 
 // The readers of single values of a form map.
-std::optional<std::string> form_spec_text(const rhai::Value& v);
-std::optional<double> form_spec_number(const rhai::Value& v);
-bool form_spec_flag(const rhai::Value& v);
+std::optional<std::string> form_map_text(const rhai::Value& v);
+std::optional<double> form_map_number(const rhai::Value& v);
+bool form_map_flag(const rhai::Value& v);
 
 // The ready-made buttons of the small dialogs.
 MacroUiButton cancel_button(std::string label = "Abbrechen");

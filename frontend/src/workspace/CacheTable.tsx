@@ -12,7 +12,7 @@ import { columnMenuLabel, findColumn, type ColumnDef } from "./columns";
 import { columnWidth, resetColumnPrefs, visibleColumnIds, withColumnStep, withColumnToggled, withSort, type ColumnPrefs } from "./columnPrefs";
 import { DetailHost } from "./DetailHost";
 import { rangeCheck, rowIndex, selectAllState, toggleAllRows, toggleChecked } from "./selection";
-import { sortCaches } from "./sortCaches";
+import { sortedRowsOf } from "./sortedRows";
 import { prewarmTextRanks } from "./textRanks";
 import { TableHeader } from "./TableHeader";
 import { useColumnPrefs } from "./useColumnPrefs";
@@ -127,7 +127,7 @@ export function CacheTable(props: CacheTableProps) {
   const rows = useMemo(() => {
     // The measure lets the speed flow tell the sort from the rendering.
     const started = performance.now();
-    const sorted = sortCaches(filteredCaches, prefs.sortField, prefs.sortDir, refPoint);
+    const sorted = sortedRowsOf(filteredCaches, prefs.sortField, prefs.sortDir, refPoint);
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
   }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);

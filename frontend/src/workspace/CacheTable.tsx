@@ -292,13 +292,17 @@ export function CacheTable(props: CacheTableProps) {
     return () => writeViewState();
   }, []);
 
-  // A list that shrank below the offset pulls the offset back.
+  // A list that shrank below the offset pulls the offset back. The offset last
+  // seen (every scroll and every offset set here keep it) answers first: asking
+  // the element would lay out the changed page at once, before its frame.
   useEffect(() => {
     const el = scrollRef.current;
     if (!el || rows.length === 0) return;
+    if (clampedOffset(lastScroll.current.top, viewportHeight, rows.length) === null) return;
     const clamped = clampedOffset(el.scrollTop, viewportHeight, rows.length);
     if (clamped === null) return;
     el.scrollTop = clamped;
+    lastScroll.current.top = clamped;
     setScrollRow(Math.floor(clamped / ROW_HEIGHT));
     writeViewState({ scrollTop: clamped });
   }, [rows.length, viewportHeight, writeViewState]);

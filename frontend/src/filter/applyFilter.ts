@@ -11,7 +11,7 @@ import { distanceCenter, isDistanceFilterActive } from "./compareFilters";
 import type { FilterState, HomePoint, NameFilterGroup, NameFilterRule, UserDataFilterRule } from "./filterState";
 import { parseMonthDay } from "./monthDay";
 import { effectiveNameRuleGroups, effectiveUserDataRules } from "./ruleGroups";
-import { lowerNamesOf, searchTextsOf } from "./searchText";
+import { lowerNamesOf, searchHits } from "./searchText";
 
 /** One rule as a test of a lower-cased name; the term is trimmed and lower-cased once. */
 function nameRuleTest(rule: NameFilterRule): (lowerName: string) => boolean {
@@ -202,8 +202,8 @@ function cacheTests(
   if (logMatches) tests.push((c) => logMatches.has(c.gcCode));
   const query = search.trim().toLowerCase();
   if (query) {
-    const texts = searchTextsOf(caches);
-    tests.push((_, i) => texts[i].includes(query));
+    const hits = searchHits(caches, query);
+    tests.push((_, i) => hits[i] === 1);
   }
   return tests;
 }

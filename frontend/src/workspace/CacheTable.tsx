@@ -127,10 +127,10 @@ export function CacheTable(props: CacheTableProps) {
   const rows = useMemo(() => {
     // The measure lets the speed flow tell the sort from the rendering.
     const started = performance.now();
-    const sorted = sortedRowsOf(filteredCaches, prefs.sortField, prefs.sortDir, refPoint);
+    const sorted = sortedRowsOf(filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches);
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
-  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
+  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches]);
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
   useIdleWarmUp(filteredCaches, rankNames);
 

@@ -32,4 +32,33 @@ describe("sortedRowsOf", () => {
     expect(codes(sortedRowsOf(part, "difficulty", "desc", null))).toEqual(["GC3", "GC1"]);
     expect(sortedRowsOf(list, "difficulty", "desc", null)).toBe(whole);
   });
+
+  // Many ties, so the tie-break by input position decides much of each order.
+  const whole = Array.from({ length: 60 }, (_, i) =>
+    testCache({ gcCode: `GC${(i * 37) % 60}`, name: ["b", "A", "a", "ä"][i % 4], difficulty: (i % 3) + 1, owner: i % 5 === 0 ? null : `O${i % 4}`, lat: 50 + (i % 7) / 10, lon: 8 }),
+  );
+  const everyThird = whole.filter((_, i) => i % 3 !== 1);
+  const fields: Array<[string, "asc" | "desc", { lat: number; lon: number } | null]> = [
+    ["gcCode", "asc", null],
+    ["name", "desc", null],
+    ["difficulty", "asc", null],
+    ["owner", "desc", null],
+    ["distance", "asc", { lat: 50, lon: 8 }],
+  ];
+
+  it.each(fields)("sorts a list taken from the whole one like sortCaches, by %s %s", (field, dir, ref) => {
+    sortedRowsOf(whole, field, dir, ref);
+    for (const part of [everyThird, whole.slice(10, 20), [whole[59]], []]) {
+      expect(codes(sortedRowsOf(part, field, dir, ref, whole))).toEqual(codes(sortCaches(part, field, dir, ref)));
+    }
+  });
+
+  it("sorts by itself a list that is not the whole one's rows in their order", () => {
+    sortedRowsOf(whole, "difficulty", "asc", null);
+    const reversed = [...everyThird].reverse();
+    const stranger = [...everyThird.slice(0, 5), testCache({ gcCode: "GC999", difficulty: 1 })];
+    for (const part of [reversed, stranger]) {
+      expect(codes(sortedRowsOf(part, "difficulty", "asc", null, whole))).toEqual(codes(sortCaches(part, "difficulty", "asc", null)));
+    }
+  });
 });

@@ -235,42 +235,52 @@ std::vector<const ScannedLog*> select_candidates(const FoundTypeLogs& scanned, c
         }
         return candidates;
     }
+    // The logs of each key; keys are looked up once per code, not per log.
     struct Group {
         const ScannedLog* first = nullptr;
         size_t count = 0;
         bool several_codes = false;
+        const ScannedLog* first_found = nullptr;  // of a key with several codes
+        size_t found_count = 0;
     };
-    std::unordered_map<std::string_view, Group> groups;
+    std::vector<Group> groups;
+    std::vector<uint32_t> group_of(scanned.codes.size());
+    {
+        std::unordered_map<std::string_view, uint32_t> index;
+        for (size_t i = 0; i < scanned.codes.size(); ++i) {
+            if (!code_in_scope[i]) continue;
+            const auto [it, fresh] = index.try_emplace(scanned.codes[i].key, static_cast<uint32_t>(groups.size()));
+            if (fresh) groups.emplace_back();
+            group_of[i] = it->second;
+        }
+    }
     for (const ScannedLog& log : scanned.logs) {
         if (!code_in_scope[log.code]) continue;
-        Group& g = groups[scanned.codes[log.code].key];
+        Group& g = groups[group_of[log.code]];
         if (!g.first) g.first = &log;
         else if (g.first->code != log.code) g.several_codes = true;
         ++g.count;
     }
     std::vector<signed char> code_found(scanned.codes.size(), -1);
-    std::unordered_map<std::string_view, const ScannedLog*> single_found;  // of keys with several codes
-    std::unordered_map<std::string_view, size_t> found_count;
     for (const ScannedLog& log : scanned.logs) {
         if (!code_in_scope[log.code]) continue;
-        const std::string_view key = scanned.codes[log.code].key;
-        const Group& g = groups[key];
+        Group& g = groups[group_of[log.code]];
         if (g.count == 1) {
             candidates.push_back(&log);
         } else if (g.several_codes) {
             signed char& f = code_found[log.code];
             if (f < 0) f = lookups.cache_found(scanned.codes[log.code].code);
-            if (f && ++found_count[key] == 1) single_found[key] = &log;
+            if (f && ++g.found_count == 1) g.first_found = &log;
         }
     }
-    for (const auto& [key, log] : single_found)
-        if (found_count[key] == 1) candidates.push_back(log);
+    for (const Group& g : groups)
+        if (g.several_codes && g.found_count == 1) candidates.push_back(g.first_found);
     return candidates;
 }
 
 // The kept logs, ordered by the log's row id so that ties are the same on
 // every run: the candidates of found caches, with cache name, date and text.
-std::vector<LogRow> read_own_logs(const FoundTypeLogs& scanned, std::vector<const ScannedLog*> candidates,
+std::vector<LogRow> read_kept_logs(const FoundTypeLogs& scanned, std::vector<const ScannedLog*> candidates,
                                   Lookups& lookups) {
     std::sort(candidates.begin(), candidates.end(), [](const ScannedLog* a, const ScannedLog* b) { return a->id < b->id; });
     std::vector<LogRow> kept;
@@ -292,6 +302,34 @@ std::vector<LogRow> read_own_logs(const FoundTypeLogs& scanned, std::vector<cons
         });
     }
     return kept;
+}
+
+// The user's logs in one read transaction: the scan and the lookups see one
+// state of the file, which is locked once instead of once per lookup.
+std::vector<LogRow> read_own_logs(db::Connection& conn, const std::optional<std::string>& name,
+                                  const std::optional<std::unordered_set<std::string>>& codes) {
+    Lookups lookups{prepare_query(conn, kLogDetailQuery), prepare_query(conn, kCacheFoundQuery)};
+    std::optional<db::Transaction> snapshot;
+    const auto unreadable = [](const db::SqliteError& e) {
+        return UserError(fmt::format("Log-Statistik konnte nicht gelesen werden: {}", e.what()));
+    };
+    if (!conn.in_transaction()) {
+        try {
+            snapshot.emplace(conn);
+        } catch (const db::SqliteError& e) {
+            throw unreadable(e);
+        }
+    }
+    const FoundTypeLogs scanned = read_found_type_logs(conn, lookups);
+    std::vector<LogRow> own = read_kept_logs(scanned, select_candidates(scanned, name, codes, lookups), lookups);
+    if (snapshot) {
+        try {
+            snapshot->commit();
+        } catch (const db::SqliteError& e) {
+            throw unreadable(e);
+        }
+    }
+    return own;
 }
 
 Json most_frequent_finder(const std::vector<LogRow>& rows) {
@@ -337,10 +375,7 @@ Json own_log_stats(AppStateInner& state, const std::optional<std::string>& cache
     }
     if (!state.connection) return empty_result(name);
 
-    db::Connection& conn = *state.connection;
-    Lookups lookups{prepare_query(conn, kLogDetailQuery), prepare_query(conn, kCacheFoundQuery)};
-    const FoundTypeLogs scanned = read_found_type_logs(conn, lookups);
-    const std::vector<LogRow> own = read_own_logs(scanned, select_candidates(scanned, name, codes, lookups), lookups);
+    const std::vector<LogRow> own = read_own_logs(*state.connection, name, codes);
     if (own.empty()) return empty_result(name);
 
     uint64_t total_words = 0, total_chars = 0, thanks = 0;

@@ -77,32 +77,71 @@ export function geoExtremes(placed: CacheRecord[]): FindStatistics["geoExtremes"
   return ext;
 }
 
-/** Per day the distinct names that `keyOf` gives its finds; the most, the later day on a tie. */
+/**
+ * Per day the distinct names that `keyOf` gives its finds; the most, the later
+ * day on a tie. `keyOf` answers a number per distinct key (0, 1, 2, … as keys
+ * are met) or -1 for none, so that a day's keys are counted by the day each was
+ * last seen on, without a set per day; only the winning day is spelled out.
+ */
 function mostNamesInDay(
   days: Array<[number, DatedFind[]]>,
-  keyOf: (f: DatedFind) => string | null,
+  keyOf: (f: DatedFind) => number,
   nameOf: (f: DatedFind) => string,
 ): NamesInDay | null {
-  // The winning day is spelled out once at the end; ties on later days are frequent.
-  let best: { day: number; names: Map<string, DatedFind> } | null = null;
-  for (const [day, finds] of days) {
-    const names = new Map<string, DatedFind>();
-    for (const f of finds) {
+  const lastSeen: number[] = [];
+  let best = -1, bestCount = 0;
+  for (let i = 0; i < days.length; i += 1) {
+    let count = 0;
+    for (const f of days[i][1]) {
       if (!f.places) continue;
       const key = keyOf(f);
-      if (key !== null && !names.has(key)) names.set(key, f);
+      if (key < 0) continue;
+      while (lastSeen.length <= key) lastSeen.push(-1);
+      if (lastSeen[key] !== i) {
+        lastSeen[key] = i;
+        count += 1;
+      }
     }
-    if (names.size > 0 && (!best || names.size >= best.names.size)) best = { day, names };
+    if (count > 0 && count >= bestCount) (best = i), (bestCount = count);
   }
-  return best && { count: best.names.size, iso: dayNumberToIso(best.day), names: [...best.names.values()].map(nameOf).sort(compareText) };
+  if (best < 0) return null;
+  // The first find of each key names it.
+  const named = new Set<number>();
+  const names: string[] = [];
+  for (const f of days[best][1]) {
+    if (!f.places) continue;
+    const key = keyOf(f);
+    if (key >= 0 && !named.has(key)) named.add(key), names.push(nameOf(f));
+  }
+  return { count: bestCount, iso: dayNumberToIso(days[best][0]), names: names.sort(compareText) };
+}
+
+/** Numbers for texts: 0, 1, 2, … in the order the texts are first met. */
+function textNumbers(): (text: string) => number {
+  const numbers = new Map<string, number>();
+  return (text) => {
+    let n = numbers.get(text);
+    if (n === undefined) numbers.set(text, (n = numbers.size));
+    return n;
+  };
 }
 
 const trimmedCountry = (f: DatedFind) => f.country.trim();
 const trimmedState = (f: DatedFind) => f.state.trim();
 
-/** The finds of each day in the caches' order. */
+/** The finds of each day in the caches' order. A country is told apart by its name as written, trimmed. */
 export function mostCountriesInDay(days: Array<[number, DatedFind[]]>): NamesInDay | null {
-  return mostNamesInDay(days, (c) => trimmedCountry(c) || null, trimmedCountry);
+  const numberOf = textNumbers();
+  const keys = new Map<string, number>();
+  const keyOf = ({ country }: DatedFind) => {
+    let key = keys.get(country);
+    if (key === undefined) {
+      const name = country.trim();
+      keys.set(country, (key = name ? numberOf(name) : -1));
+    }
+    return key;
+  };
+  return mostNamesInDay(days, keyOf, trimmedCountry);
 }
 
 /**
@@ -111,14 +150,15 @@ export function mostCountriesInDay(days: Array<[number, DatedFind[]]>): NamesInD
  * made once per call.
  */
 export function mostStatesInDay(days: Array<[number, DatedFind[]]>): NamesInDay | null {
-  const keys = new Map<string, Map<string, string | null>>();
+  const numberOf = textNumbers();
+  const keys = new Map<string, Map<string, number>>();
   const keyOf = ({ country, state }: DatedFind) => {
     let ofCountry = keys.get(country);
     if (!ofCountry) keys.set(country, (ofCountry = new Map()));
     let key = ofCountry.get(state);
     if (key === undefined) {
       const name = state.trim();
-      key = name ? `${country.trim().toLowerCase()}\u0000${name.toLowerCase()}` : null;
+      key = name ? numberOf(`${country.trim().toLowerCase()}\u0000${name.toLowerCase()}`) : -1;
       ofCountry.set(state, key);
     }
     return key;

@@ -107,14 +107,22 @@ export class TopList<T> {
 }
 
 export function favoriteStats(finds: CacheRecord[]): FindStatistics["favoriteStats"] {
-  const counted = finds.filter((c) => typeof c.favoritePoints === "number" && Number.isFinite(c.favoritePoints) && c.favoritePoints >= 0);
+  const counted: CacheRecord[] = [];
+  const withFavorites: CacheRecord[] = [];
+  for (const c of finds) {
+    const points = c.favoritePoints;
+    if (typeof points !== "number" || !Number.isFinite(points) || points < 0) continue;
+    counted.push(c);
+    if (points > 0) withFavorites.push(c);
+  }
   if (!counted.length) return null;
-  const values = counted.map((c) => c.favoritePoints as number).sort((a, b) => a - b);
-  const total = values.reduce((s, v) => s + v, 0);
+  const values = ascendingPoints(counted);
+  let total = 0;
+  for (const v of values) total += v;
   const mid = Math.floor(values.length / 2);
   const median = values.length % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
   const topCaches = firstSorted(
-    counted.filter((c) => (c.favoritePoints as number) > 0),
+    withFavorites,
     10,
     (a, b) =>
       (b.favoritePoints as number) - (a.favoritePoints as number) ||
@@ -123,12 +131,30 @@ export function favoriteStats(finds: CacheRecord[]): FindStatistics["favoriteSta
   );
   return {
     count: counted.length,
-    withFavoritesCount: values.filter((v) => v > 0).length,
+    withFavoritesCount: withFavorites.length,
     total,
     avg: total / counted.length,
     median,
     topCaches,
   };
+}
+
+/**
+ * The favourite points in ascending order, as a stable sort by difference
+ * gives them. A typed array sorts numbers without calling a comparison, but
+ * puts -0 before 0 where that sort keeps their order: a list with -0 takes
+ * the slow way.
+ */
+function ascendingPoints(counted: CacheRecord[]): ArrayLike<number> & Iterable<number> {
+  const values = new Float64Array(counted.length);
+  let negativeZero = false;
+  for (let i = 0; i < counted.length; i += 1) {
+    const v = counted[i].favoritePoints as number;
+    values[i] = v;
+    if (v === 0 && 1 / v < 0) negativeZero = true;
+  }
+  if (negativeZero) return Array.from(values).sort((a, b) => a - b);
+  return values.sort();
 }
 
 /** A missing date first, then the texts in byte order. */

@@ -255,6 +255,13 @@ describe("computeFindStatistics", () => {
     expect(s.distinctAttributeCount).toBe(3);
   });
 
+  it("favourite points: count, total, median; a -0 keeps its place among the zeros", () => {
+    const s = stats([find({ favoritePoints: 3 }), find({ favoritePoints: 0 }), find({ favoritePoints: null }), find({ favoritePoints: 1 })]);
+    expect(s.favoriteStats).toMatchObject({ count: 3, withFavoritesCount: 2, total: 4, median: 1 });
+    const zeros = stats([find({ favoritePoints: 0 }), find({ favoritePoints: -0 }), find({ favoritePoints: 5 })]);
+    expect(Object.is(zeros.favoriteStats?.median, -0)).toBe(true);
+  });
+
   it("oldest caches: by placing date, then code; Labs left out; ages from the found day", () => {
     const b = find({ gcCode: "GC2B", placedDate: "2001-01-01", foundDate: "2001-01-11" });
     const a = find({ gcCode: "GC2A", placedDate: "2001-01-01", foundDate: "2001-01-31" });

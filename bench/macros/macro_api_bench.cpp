@@ -100,10 +100,12 @@ int main(int argc, char** argv) {
     int rounds = 3;
     bool regenerate = false;
     std::string only;
+    std::string script;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!std::strcmp(argv[i], "--regenerate")) regenerate = true;
+        else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script = argv[++i];
     }
     const fs::path dir(MACRO_BENCH_DATA_DIR);
     fs::create_directories(dir);
@@ -121,6 +123,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!script.empty()) {
+        Timed t = run(db, script);
+        for (const auto& line : t.result.output) fmt::print("{}\n", line);
+        fmt::print("whole run {:.3f} s\n", t.seconds);
+        return 0;
+    }
     struct Case {
         const char* name;
         std::string code;

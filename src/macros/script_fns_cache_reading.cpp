@@ -6,6 +6,7 @@
 #include "macros/script_functions.h"
 #include "util/unicode_text.h"
 
+#include <cassert>
 #include <unordered_set>
 
 namespace sorvane {
@@ -29,6 +30,8 @@ constexpr const char* kCacheSelect =
 
 std::string cache_select(std::string_view suffix) { return std::string(kCacheSelect) + std::string(suffix); }
 
+constexpr size_t kCacheMapKeys = 44;
+
 Value float_or(const db::Statement& st, int col, double fallback) {
     return Value::from_float(caches::read_opt_real(st, col).value_or(fallback));
 }
@@ -38,7 +41,7 @@ Value float_or(const db::Statement& st, int col, double fallback) {
 // building nor the size check after the call searches or walks the map.
 Value cache_row_to_map(const db::Statement& st) {
     using namespace caches;
-    rhai::Map m;
+    rhai::Map m = rhai::map_with_room(kCacheMapKeys);
     size_t text_bytes = 0;
     auto put = [&m](const char* key, Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
     auto text = [&](std::string value) {
@@ -98,6 +101,7 @@ Value cache_row_to_map(const db::Statement& st) {
     put("user_flag", flag(40));
     put("waypoint_count", Value::from_int(read_integer(st, 28)));
     const size_t entries = m.size();
+    assert(entries == kCacheMapKeys);
     Value map = Value::from_map(std::move(m));
     rhai::SizeCache* sizes = map.size_cache();
     sizes->sizes = {0, entries, text_bytes};

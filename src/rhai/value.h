@@ -6,6 +6,8 @@
 // Containers have value semantics through copy-on-write: copying a Value only bumps a counter, and the
 // *_mut() accessors clone the object first when it is not uniquely held. Reference counts are not atomic:
 // an engine and the values it produces belong to one thread at a time.
+#include "rhai/map_storage.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,7 +40,8 @@ enum class Type : uint8_t {
 class Value;
 struct SizeCache;
 using Array = std::vector<Value>;
-using Map = std::map<std::string, Value, std::less<>>;  // byte order of the UTF-8 keys
+// Byte order of the UTF-8 keys; the nodes of a map built at its full size share one block (map_storage.h).
+using Map = std::map<std::string, Value, std::less<>, MapAllocator<std::pair<const std::string, Value>>>;
 using Blob = std::vector<uint8_t>;
 
 struct Object {
@@ -207,10 +210,16 @@ struct ArrayObj : Object {
     mutable SizeCache size_cache;
     explicit ArrayObj(Array a) : items(std::move(a)) {}
 };
+// An empty map with room set aside for the nodes of `entries` entries, for a map whose size is known before it
+// is filled; and a copy of `m` built the same way.
+Map map_with_room(size_t entries);
+Map copy_map(const Map& m);
+
 struct MapObj : Object {
     Map entries;
     mutable SizeCache size_cache;
     explicit MapObj(Map m) : entries(std::move(m)) {}
+    MapObj(const MapObj& o) : Object(o), entries(copy_map(o.entries)), size_cache(o.size_cache) {}
 };
 struct BlobObj : Object {
     Blob bytes;

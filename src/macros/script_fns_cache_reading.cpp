@@ -6,6 +6,7 @@
 #include "macros/script_functions.h"
 #include "util/unicode_text.h"
 
+#include <array>
 #include <cassert>
 #include <unordered_set>
 
@@ -36,19 +37,50 @@ Value float_or(const db::Statement& st, int col, double fallback) {
     return Value::from_float(caches::read_opt_real(st, col).value_or(fallback));
 }
 
+// Texts that many rows of one list share: a column with few distinct values (type, container, country,
+// state, symbol) and every empty text. Each distinct text becomes one string value for the whole list and
+// each map holds a copy of it; strings are copy-on-write, so a script that changes one changes only its own.
+class SharedTexts {
+public:
+    Value empty() const { return empty_; }
+    // The shared value of `text` in column pool `pool`, made on first sight while the pool has room.
+    Value get(size_t pool, std::string_view text) {
+        if (text.empty()) return empty_;
+        auto& seen = pools_[pool];
+        for (const Value& v : seen)
+            if (v.as_string() == text) return v;
+        Value v = Value::from_string(text);
+        if (seen.size() < kPoolSize) seen.push_back(v);
+        return v;
+    }
+    enum Pool : size_t { CacheType, Container, Country, State, Sym, Pools };
+
+private:
+    static constexpr size_t kPoolSize = 32;
+    Value empty_ = Value::from_string(std::string());
+    std::array<std::vector<Value>, Pools> pools_;
+};
+
 // One row of the base query as the 44-key cache map; a column that does not read strictly fails the row.
-// The keys go in in their byte order, each at the end, and the map's data sizes are kept with it, so neither
-// building nor the size check after the call searches or walks the map.
-Value cache_row_to_map(const db::Statement& st) {
+// The keys go in in their byte order, each at the end, into a map with room for all of them; the map's data
+// sizes are kept with it, so neither building nor the size check after the call searches or walks the map.
+Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     using namespace caches;
     rhai::Map m = rhai::map_with_room(kCacheMapKeys);
     size_t text_bytes = 0;
     auto put = [&m](const char* key, Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
     auto text = [&](std::string value) {
         text_bytes += value.size();
-        return Value::from_string(std::move(value));
+        return value.empty() ? shared.empty() : Value::from_string(std::move(value));
     };
     auto opt_text = [&](int col) { return text(read_opt_text(st, col).value_or(std::string())); };
+    auto pooled = [&](SharedTexts::Pool pool, std::string_view value) {
+        text_bytes += value.size();
+        return shared.get(pool, value);
+    };
+    auto opt_pooled = [&](SharedTexts::Pool pool, int col) {
+        return st.is_null(col) ? pooled(pool, {}) : pooled(pool, read_text_view(st, col));
+    };
     auto flag = [&](int col) { return Value::from_bool(read_integer(st, col) != 0); };
     const double lat = read_real(st, 7), lon = read_real(st, 8);
     const auto elevation = read_opt_real(st, 31);
@@ -60,9 +92,9 @@ Value cache_row_to_map(const db::Statement& st) {
     put("attribute_count", Value::from_int(read_integer(st, 30)));
     put("available", flag(16));
     put("cache_id", opt_text(34));
-    put("cache_type", text(std::string(read_text_view(st, 2))));
-    put("container", text(std::string(read_text_view(st, 3))));
-    put("country", opt_text(14));
+    put("cache_type", pooled(SharedTexts::CacheType, read_text_view(st, 2)));
+    put("container", pooled(SharedTexts::Container, read_text_view(st, 3)));
+    put("country", opt_pooled(SharedTexts::Country, 14));
     put("difficulty", float_or(st, 4, 0.0));
     put("elevation", elevation ? Value::from_float(*elevation) : Value());
     put("encoded_hints", opt_text(22));
@@ -90,8 +122,8 @@ Value cache_row_to_map(const db::Statement& st) {
     put("placed_date", opt_text(13));
     put("short_description", opt_text(20));
     put("short_description_html", flag(36));
-    put("state", opt_text(15));
-    put("sym", opt_text(39));
+    put("state", opt_pooled(SharedTexts::State, 15));
+    put("sym", opt_pooled(SharedTexts::Sym, 39));
     put("terrain", float_or(st, 5, 0.0));
     put("url", opt_text(23));
     put("user_data_1", opt_text(24));
@@ -117,9 +149,10 @@ Value cache_maps(MacroRunState& state, std::string_view suffix, Keep keep) {
         auto st = state.connection->prepare(cache_select(suffix));
         rhai::Array maps;
         rhai::DataSizes sizes;
+        SharedTexts shared;
         while (st.step())
             if (keep(st)) {
-                maps.push_back(cache_row_to_map(st));
+                maps.push_back(cache_row_to_map(st, shared));
                 sizes += maps.back().size_cache()->sizes;
             }
         sizes.arrays += maps.size();
@@ -148,7 +181,8 @@ std::optional<Value> cache_by(MacroRunState& state, const std::string& sql, std:
         CachedStatement st(state, sql);
         st->bind(1, code);
         if (!st->step()) return std::nullopt;
-        return cache_row_to_map(*st);
+        SharedTexts shared;
+        return cache_row_to_map(*st, shared);
     });
 }
 

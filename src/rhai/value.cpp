@@ -53,6 +53,8 @@ MapAllocator<Map::value_type> room_for(size_t entries) {
 Map map_with_room(size_t entries) { return Map(room_for(entries)); }
 Map copy_map(const Map& m) { return Map(m, room_for(m.size())); }
 
+void destroy_leaf(Object* o) noexcept { delete o; }
+
 Value Value::from_string(std::string s) { return from_object(Type::String, new StringObj(std::move(s))); }
 Value Value::from_array(Array a) { return from_object(Type::Array, new ArrayObj(std::move(a))); }
 Value Value::from_map(Map m) { return from_object(Type::Map, new MapObj(std::move(m))); }

@@ -57,6 +57,8 @@ struct FnDef;  // a script function of a compiled script (defined by the evaluat
 // Frees an object whose last reference went away. Objects freed while another one is being freed are
 // queued rather than freed recursively, so deeply nested containers cannot exhaust the stack.
 void destroy_object(Object* o) noexcept;
+// Frees an object that holds no values (a string, blob or range) at once: nothing can nest below it.
+void destroy_leaf(Object* o) noexcept;
 
 // Walks over nested values (text forms, comparisons, size checks) stop at this depth with an error.
 inline constexpr int kMaxNesting = 2000;
@@ -169,7 +171,10 @@ public:
 private:
     static bool is_object_type(Type t) { return t >= Type::String; }
     void release() noexcept {
-        if (is_object_type(type_) && --u_.o->refs == 0) destroy_object(u_.o);
+        if (is_object_type(type_) && --u_.o->refs == 0) {
+            if (type_ == Type::String || type_ == Type::Blob || is_range()) destroy_leaf(u_.o);
+            else destroy_object(u_.o);
+        }
     }
     template <class Obj>
     Obj& unique_object();

@@ -40,24 +40,36 @@ Value float_or(const db::Statement& st, int col, double fallback) {
 // Texts that many rows of one list share: a column with few distinct values (type, container, country,
 // state, symbol) and every empty text. Each distinct text becomes one string value for the whole list and
 // each map holds a copy of it; strings are copy-on-write, so a script that changes one changes only its own.
+// A single map (get_cache) shares nothing: there is nothing to share with.
 class SharedTexts {
 public:
-    Value empty() const { return empty_; }
-    // The shared value of `text` in column pool `pool`, made on first sight while the pool has room.
-    Value get(size_t pool, std::string_view text) {
-        if (text.empty()) return empty_;
+    enum Pool : size_t { CacheType, Container, Country, State, Sym, Pools };
+    explicit SharedTexts(bool share) : share_(share) {}
+
+    Value text(std::string value) {
+        if (share_ && value.empty()) return empty();
+        return Value::from_string(std::move(value));
+    }
+    // The value of a text of a few-valued column, made on first sight while the column's pool has room.
+    Value pooled(Pool pool, std::string_view value) {
+        if (!share_) return Value::from_string(value);
+        if (value.empty()) return empty();
         auto& seen = pools_[pool];
         for (const Value& v : seen)
-            if (v.as_string() == text) return v;
-        Value v = Value::from_string(text);
+            if (v.as_string() == value) return v;
+        Value v = Value::from_string(value);
         if (seen.size() < kPoolSize) seen.push_back(v);
         return v;
     }
-    enum Pool : size_t { CacheType, Container, Country, State, Sym, Pools };
 
 private:
     static constexpr size_t kPoolSize = 32;
-    Value empty_ = Value::from_string(std::string());
+    Value empty() {
+        if (empty_.is_unit()) empty_ = Value::from_string(std::string());
+        return empty_;
+    }
+    bool share_;
+    Value empty_;
     std::array<std::vector<Value>, Pools> pools_;
 };
 
@@ -71,12 +83,12 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     auto put = [&m](const char* key, Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
     auto text = [&](std::string value) {
         text_bytes += value.size();
-        return value.empty() ? shared.empty() : Value::from_string(std::move(value));
+        return shared.text(std::move(value));
     };
     auto opt_text = [&](int col) { return text(read_opt_text(st, col).value_or(std::string())); };
     auto pooled = [&](SharedTexts::Pool pool, std::string_view value) {
         text_bytes += value.size();
-        return shared.get(pool, value);
+        return shared.pooled(pool, value);
     };
     auto opt_pooled = [&](SharedTexts::Pool pool, int col) {
         return st.is_null(col) ? pooled(pool, {}) : pooled(pool, read_text_view(st, col));
@@ -149,7 +161,7 @@ Value cache_maps(MacroRunState& state, std::string_view suffix, Keep keep) {
         auto st = state.connection->prepare(cache_select(suffix));
         rhai::Array maps;
         rhai::DataSizes sizes;
-        SharedTexts shared;
+        SharedTexts shared(/*share=*/true);
         while (st.step())
             if (keep(st)) {
                 maps.push_back(cache_row_to_map(st, shared));
@@ -181,8 +193,8 @@ std::optional<Value> cache_by(MacroRunState& state, const std::string& sql, std:
         CachedStatement st(state, sql);
         st->bind(1, code);
         if (!st->step()) return std::nullopt;
-        SharedTexts shared;
-        return cache_row_to_map(*st, shared);
+        SharedTexts single(/*share=*/false);
+        return cache_row_to_map(*st, single);
     });
 }
 

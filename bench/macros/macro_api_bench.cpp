@@ -3,11 +3,15 @@
 // savepoints, commit included), a description search with one long and one short term, and the start of an
 // empty run.
 //
-//   macro_api_bench [--rounds N] [--regenerate]
+//   macro_api_bench [--rounds N] [--only NAME-PART] [--regenerate] [--glibc-defaults] [--script CODE]
+//
+// --glibc-defaults runs without the program's allocator set-up (core/process_allocator.h), for comparison;
+// --script runs CODE once as a macro and prints its output (for profiling one step).
 //
 // The figures inside a script are taken with the script's own timestamp(); whole runs with the wall clock.
 #include "../caches/generated_collection.h"
 
+#include "core/process_allocator.h"
 #include "db/fts/description_index.h"
 #include "db/schema.h"
 #include "macros/macro_run.h"
@@ -97,6 +101,10 @@ std::pair<double, double> engine_and_registry_micros(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own allocator set-up (its main does the same); --glibc-defaults leaves it out.
+    bool glibc_defaults = false;
+    for (int i = 1; i < argc; ++i) glibc_defaults |= !std::strcmp(argv[i], "--glibc-defaults");
+    if (!glibc_defaults) configure_process_allocator();
     int rounds = 3;
     bool regenerate = false;
     std::string only;

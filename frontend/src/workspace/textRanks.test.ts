@@ -28,3 +28,17 @@ describe("prewarmTextRanks", () => {
 
   });
 });
+
+describe("textRanks", () => {
+  it.each([
+    ["already in order", ["GC10", "GC1A", "GC2", "GCZ"]],
+    ["one pair out of order at the end", ["GC10", "GC1A", "GCZ", "GC2"]],
+    ["equal under the collation, in input order", ["Muhle", "muhle", "Mühle", "Zeche"]],
+    ["out of order at the start", ["Zeche", "Apfel", "Mühle"]],
+  ])("ranks texts %s as a sort does", (_, texts) => {
+    const rows = texts.map((name, i) => testCache({ gcCode: `GC${i}`, name }));
+    const sorted = [...texts].sort(compareText);
+    const expected = texts.map((t) => sorted.findIndex((u) => compareText(u, t) === 0));
+    expect(Array.from(textRanks(rows, "name"))).toEqual(expected);
+  });
+});

@@ -63,7 +63,17 @@ function storeRanks(rows: readonly CacheRecord[], field: TextField, sorted: read
 }
 
 export function textRanks(rows: readonly CacheRecord[], field: TextField): Float64Array {
-  return cachedRanks(rows, field) ?? storeRanks(rows, field, distinctTexts(rows, field).sort(compareText));
+  return cachedRanks(rows, field) ?? storeRanks(rows, field, inCollationOrder(distinctTexts(rows, field)));
+}
+
+/**
+ * The texts sorted stably in the collation. Texts already in that order (the
+ * codes of a list as the back end sends it) cost one comparison each instead
+ * of a whole sort.
+ */
+function inCollationOrder(texts: string[]): string[] {
+  for (let i = 1; i < texts.length; i++) if (compareText(texts[i - 1], texts[i]) > 0) return texts.sort(compareText);
+  return texts;
 }
 
 const RUN = 512;

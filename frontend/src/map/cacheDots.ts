@@ -30,9 +30,15 @@ export class CacheDots<T extends DotCache> extends L.Path {
   private projected: ProjectedCaches<T> | null = null;
   /** Indexes into `projected.items` in drawing order (later ones on top). */
   private order: Int32Array = NO_ORDER;
-  private stampOf: Array<Stamp | null> = [];
+  /** Per drawing position: its look's place in `lookStamps` (-1 without a stamp) and its hit radius. */
+  private lookOf = new Int32Array(0);
   private hitRadius = new Float64Array(0);
-  private readonly looks = new Map<string, { stamp: Stamp | null; hitRadius: number }>();
+  private readonly looks = new Map<string, { id: number; hitRadius: number }>();
+  private readonly lookStamps: Stamp[] = [];
+  // The stamps of the last laying: look, left and top in device pixels.
+  private laidLook = new Int32Array(0);
+  private laidX = new Int32Array(0);
+  private laidY = new Int32Array(0);
   /** The laid circles of the whole canvas, and what they were laid for. */
   private picture: { canvas: HTMLCanvasElement; pixels: ImageData | null; key: string; dirty: [number, number, number, number] | null } | null = null;
   private version = 0;
@@ -62,18 +68,24 @@ export class CacheDots<T extends DotCache> extends L.Path {
     this.projected = projected;
     this.order = order;
     const ratio = L.Browser.retina ? 2 : 1;
-    this.stampOf = new Array<Stamp | null>(order.length);
+    this.lookOf = new Int32Array(order.length);
     this.hitRadius = new Float64Array(order.length);
     for (let k = 0; k < order.length; k++) {
       const cache = projected.items[order[k]];
       const key = circleLooksKey(cache);
       let look = this.looks.get(key);
       if (!look) {
-        look = { stamp: stampOf(makeStamp(cache, ratio)), hitRadius: bodyHitRadius(cache) };
+        const stamp = stampOf(makeStamp(cache, ratio));
+        look = { id: stamp ? this.lookStamps.push(stamp) - 1 : -1, hitRadius: bodyHitRadius(cache) };
         this.looks.set(key, look);
       }
-      this.stampOf[k] = look.stamp;
+      this.lookOf[k] = look.id;
       this.hitRadius[k] = look.hitRadius;
+    }
+    if (this.laidLook.length < order.length) {
+      this.laidLook = new Int32Array(order.length);
+      this.laidX = new Int32Array(order.length);
+      this.laidY = new Int32Array(order.length);
     }
     this.hitGrid = null;
     this.version += 1;
@@ -169,22 +181,30 @@ export class CacheDots<T extends DotCache> extends L.Path {
     const pixels = picture.pixels;
     const px = this.projected!.pixelsAt(this._map.getZoom());
     const origin = this._map.getPixelOrigin();
-    const shown: number[] = [];
-    this.eachOnCanvas(b, STAMP_HALF, (k) => {
-      if (this.stampOf[k]) shown.push(k);
-    });
-    if (!pixels || shown.length === 0) return picture;
-    const left = (k: number) => (px[2 * this.order[shown[k]]] - origin.x - STAMP_HALF - b.min!.x) * ratio;
-    const top = (k: number) => (px[2 * this.order[shown[k]] + 1] - origin.y - STAMP_HALF - b.min!.y) * ratio;
-    layStamps(pixels.data, width, height, shown.length, (k) => this.stampOf[shown[k]]!, left, top);
-    let x0 = width, y0 = height, x1 = -1, y1 = -1;
+    const ox = origin.x + STAMP_HALF + b.min!.x;
+    const oy = origin.y + STAMP_HALF + b.min!.y;
     const size = 2 * STAMP_HALF * ratio;
-    for (let k = 0; k < shown.length; k++) {
-      x0 = Math.min(x0, left(k));
-      y0 = Math.min(y0, top(k));
-      x1 = Math.max(x1, left(k) + size - 1);
-      y1 = Math.max(y1, top(k) + size - 1);
-    }
+    let n = 0;
+    let x0 = width, y0 = height, x1 = -1, y1 = -1;
+    this.eachOnCanvas(b, STAMP_HALF, (k) => {
+      const look = this.lookOf[k];
+      if (look < 0) return;
+      const i = this.order[k];
+      const x = (px[2 * i] - ox) * ratio;
+      const y = (px[2 * i + 1] - oy) * ratio;
+      this.laidLook[n] = look;
+      this.laidX[n] = x;
+      this.laidY[n] = y;
+      n += 1;
+      if (x < x0) x0 = x;
+      if (y < y0) y0 = y;
+      if (x > x1) x1 = x;
+      if (y > y1) y1 = y;
+    });
+    if (!pixels || n === 0) return picture;
+    layStamps(pixels.data, width, height, n, this.lookStamps, this.laidLook, this.laidX, this.laidY);
+    x1 += size - 1;
+    y1 += size - 1;
     const dirty: [number, number, number, number] = [Math.max(0, x0), Math.max(0, y0), Math.min(width - 1, x1), Math.min(height - 1, y1)];
     unpremultiply(pixels.data, width, ...dirty);
     picture.canvas.getContext("2d")?.putImageData(pixels, 0, 0, dirty[0], dirty[1], dirty[2] - dirty[0] + 1, dirty[3] - dirty[1] + 1);

@@ -41,7 +41,7 @@ function reference(width: number, height: number, stamps: Stamp[], xs: number[],
 
 function laid(width: number, height: number, stamps: Stamp[], xs: number[], ys: number[]): Uint8ClampedArray {
   const out = new Uint8ClampedArray(width * height * 4);
-  layStamps(out, width, height, stamps.length, (k) => stamps[k], (k) => xs[k], (k) => ys[k]);
+  layStamps(out, width, height, stamps.length, stamps, stamps.map((_, k) => k), xs, ys);
   unpremultiply(out, width, 0, 0, width - 1, height - 1);
   return out;
 }

@@ -4,7 +4,9 @@
 // the circles are laid into a buffer that the canvas then takes in one call.
 // The stamps are laid front to back ("under" each other): a pixel already
 // opaque takes nothing more, and a stamp whose every painted pixel lies on
-// opaque ones is skipped whole, which at low zoom is most of them. The result
+// opaque ones is skipped whole, which at low zoom is most of them. To see that
+// quickly, blocks of 8 × 8 pixels count their opaque pixels: a stamp whose box
+// lies on full blocks only is hidden; otherwise its rows are checked bit by bit. The result
 // is source-over of the stamps in drawing order, to 8-bit rounding.
 
 export interface Stamp {
@@ -14,6 +16,8 @@ export interface Stamp {
   rgba: Uint8ClampedArray;
   /** For each row the first and last column with any paint, or -1, -1. */
   spans: Int16Array;
+  /** The painted part's box: first and last column, first and last row (all -1 when blank). */
+  box: [number, number, number, number];
 }
 
 /** A stamp from a canvas's straight-alpha pixels (as `getImageData` gives them). */
@@ -33,7 +37,10 @@ export function stampFromPixels(size: number, straight: Uint8ClampedArray): Stam
       spans[2 * y + 1] = x;
     }
   }
-  return { size, rgba, spans };
+  const rows = [...Array(size).keys()].filter((y) => spans[2 * y] >= 0);
+  const cols = rows.flatMap((y) => [spans[2 * y], spans[2 * y + 1]]);
+  const box: Stamp["box"] = rows.length === 0 ? [-1, -1, -1, -1] : [Math.min(...cols), Math.max(...cols), rows[0], rows[rows.length - 1]];
+  return { size, rgba, spans, box };
 }
 
 /** x / 255 rounded, exact for 0 ≤ x ≤ 65025. */
@@ -42,30 +49,42 @@ function div255(x: number): number {
   return (t + (t >> 8)) >> 8;
 }
 
+// Where a pixel's alpha byte sits in a 32-bit word of RGBA bytes. The blend
+// below treats the four bytes alike (alpha blends like the colours), so the
+// byte order matters only for reading the alpha.
+const ALPHA_SHIFT = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1 ? 24 : 0;
+
 /**
  * Lays `count` stamps into the premultiplied buffer `out` (width × height,
- * cleared by the caller): stamp `stampOf(k)` with its top left corner at
- * (`xOf(k)`, `yOf(k)`), k = 0 at the bottom. Parts outside the buffer are cut off.
+ * cleared by the caller): `stamps[look[k]]` with its top left corner at
+ * (`xs[k]`, `ys[k]`), k = 0 at the bottom. Parts outside the buffer are cut off.
  */
 export function layStamps(
   out: Uint8ClampedArray,
   width: number,
   height: number,
   count: number,
-  stampOf: (k: number) => Stamp,
-  xOf: (k: number) => number,
-  yOf: (k: number) => number,
+  stamps: readonly Stamp[],
+  look: ArrayLike<number>,
+  xs: ArrayLike<number>,
+  ys: ArrayLike<number>,
 ) {
   const words = (width + 31) >>> 5;
   const opaque = new Uint32Array(words * height);
+  const blocksWide = (width + 7) >>> 3;
+  const blocks = new Blocks(width, height);
+  const out32 = new Uint32Array(out.buffer, out.byteOffset, width * height);
+  const words32 = stamps.map((st) => new Uint32Array(st.rgba.buffer, st.rgba.byteOffset, st.size * st.size));
   for (let k = count - 1; k >= 0; k--) {
-    const stamp = stampOf(k);
-    const sx = xOf(k);
-    const sy = yOf(k);
-    const { size, rgba, spans } = stamp;
+    const stamp = stamps[look[k]];
+    const src = words32[look[k]];
+    const sx = xs[k];
+    const sy = ys[k];
+    const { size, spans } = stamp;
     if (sx >= width || sy >= height || sx + size <= 0 || sy + size <= 0) continue;
     const r0 = Math.max(0, -sy);
     const r1 = Math.min(size, height - sy);
+    if (blocks.allFull(sx + stamp.box[0], sx + stamp.box[1], sy + stamp.box[2], sy + stamp.box[3])) continue;
     if (coveredAlready(opaque, words, width, spans, sx, sy, r0, r1)) continue;
     for (let r = r0; r < r1; r++) {
       const first = spans[2 * r];
@@ -73,23 +92,71 @@ export function layStamps(
       const y = sy + r;
       const c0 = Math.max(first, -sx);
       const c1 = Math.min(spans[2 * r + 1], width - 1 - sx);
+      const rowOut = y * width + sx;
+      const rowSrc = r * size;
       for (let c = c0; c <= c1; c++) {
-        const x = sx + c;
-        const o = (y * width + x) * 4;
-        const da = out[o + 3];
+        const d = out32[rowOut + c];
+        const da = (d >>> ALPHA_SHIFT) & 255;
         if (da === 255) continue;
-        const p = (r * size + c) * 4;
-        const sa = rgba[p + 3];
-        if (sa === 0) continue;
-        const f = 255 - da;
-        out[o] += div255(rgba[p] * f);
-        out[o + 1] += div255(rgba[p + 1] * f);
-        out[o + 2] += div255(rgba[p + 2] * f);
-        const a = da + div255(sa * f);
-        out[o + 3] = a;
-        if (a >= 255) opaque[y * words + (x >>> 5)] |= 1 << (x & 31);
+        const v = src[rowSrc + c];
+        if (v === 0) continue;
+        let mixed = v;
+        if (d !== 0) {
+          const f = 255 - da;
+          mixed =
+            ((d & 255) + div255((v & 255) * f)) |
+            ((((d >>> 8) & 255) + div255(((v >>> 8) & 255) * f)) << 8) |
+            ((((d >>> 16) & 255) + div255(((v >>> 16) & 255) * f)) << 16) |
+            ((((d >>> 24) & 255) + div255((v >>> 24) * f)) << 24);
+        }
+        out32[rowOut + c] = mixed;
+        if (((mixed >>> ALPHA_SHIFT) & 255) === 255) {
+          const x = sx + c;
+          opaque[y * words + (x >>> 5)] |= 1 << (x & 31);
+          blocks.count((y >>> 3) * blocksWide + (x >>> 3));
+        }
       }
     }
+  }
+}
+
+/** Opaque pixels counted per block of 8 × 8 (fewer at the right and bottom edge). */
+class Blocks {
+  private readonly wide: number;
+  private readonly high: number;
+  private readonly opaque: Uint8Array;
+  private readonly full: Uint8Array;
+  private readonly width: number;
+  private readonly height: number;
+
+  constructor(width: number, height: number) {
+    this.width = width;
+    this.height = height;
+    this.wide = (width + 7) >>> 3;
+    this.high = (height + 7) >>> 3;
+    this.opaque = new Uint8Array(this.wide * this.high);
+    this.full = new Uint8Array(this.wide * this.high);
+  }
+
+  /** One more pixel of block `b` turned opaque. */
+  count(b: number) {
+    const n = ++this.opaque[b];
+    const bx = b % this.wide;
+    const by = (b - bx) / this.wide;
+    if (n === Math.min(8, this.width - 8 * bx) * Math.min(8, this.height - 8 * by)) this.full[b] = 1;
+  }
+
+  /** Whether every block touching the pixel box x0..x1 × y0..y1 (clipped to the buffer) is full. */
+  allFull(x0: number, x1: number, y0: number, y1: number): boolean {
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 >= this.width) x1 = this.width - 1;
+    if (y1 >= this.height) y1 = this.height - 1;
+    if (x0 > x1 || y0 > y1) return false;
+    for (let by = y0 >>> 3; by <= y1 >>> 3; by++) {
+      for (let bx = x0 >>> 3; bx <= x1 >>> 3; bx++) if (this.full[by * this.wide + bx] === 0) return false;
+    }
+    return true;
   }
 }
 

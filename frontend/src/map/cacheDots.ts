@@ -12,7 +12,8 @@ import type { CacheRecord } from "../app/data/cacheRecord";
 import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";
-import { layStamps, stampFromPixels, unpremultiply, type Stamp } from "./stampRaster";
+import { CirclePicture, type PictureView, type PixelBox, type StampRun } from "./circlePicture";
+import { stampFromPixels, type Stamp } from "./stampRaster";
 
 export type DotCache = CircleLooks & Pick<CacheRecord, "gcCode" | "name" | "difficulty" | "terrain" | "lat" | "lon">;
 
@@ -39,8 +40,8 @@ export class CacheDots<T extends DotCache> extends L.Path {
   private laidLook = new Int32Array(0);
   private laidX = new Int32Array(0);
   private laidY = new Int32Array(0);
-  /** The laid circles of the whole canvas, and what they were laid for. */
-  private picture: { canvas: HTMLCanvasElement; pixels: ImageData | null; key: string; dirty: [number, number, number, number] | null } | null = null;
+  /** The laid circles of the whole canvas, kept between redraws. */
+  private readonly picture = new CirclePicture(this.lookStamps, (ratio) => 2 * STAMP_HALF * ratio, (view, box) => this.gather(view, box));
   private version = 0;
   private hitGrid: Map<number, number[]> | null = null;
   private hitZoom = Number.NaN;
@@ -152,65 +153,41 @@ export class CacheDots<T extends DotCache> extends L.Path {
     const width = Math.round((b.max!.x - b.min!.x) * ratio);
     const height = Math.round((b.max!.y - b.min!.y) * ratio);
     const origin = map.getPixelOrigin();
-    const key = `${map.getZoom()}|${origin.x},${origin.y}|${b.min!.x},${b.min!.y}|${width}x${height}|${this.version}`;
-    const picture = this.picture?.key === key ? this.picture : this.layCircles(key, b, width, height, ratio);
-    if (!picture.dirty) return;
-    const [x0, y0, x1, y1] = picture.dirty;
+    const started = performance.now();
+    const view = { zoom: map.getZoom(), originX: origin.x, originY: origin.y, left: b.min!.x, top: b.min!.y, width, height, ratio, version: this.version };
+    const picture = this.picture.update(view);
+    performance.measure?.("circles-laid", { start: started, end: performance.now() });
+    if (!picture?.painted) return;
+    const [x0, y0, x1, y1] = picture.painted;
     // The paths drawn before leave their opacity on the context.
     ctx.globalAlpha = 1;
     ctx.drawImage(picture.canvas, x0, y0, x1 - x0 + 1, y1 - y0 + 1, b.min!.x + x0 / ratio, b.min!.y + y0 / ratio, (x1 - x0 + 1) / ratio, (y1 - y0 + 1) / ratio);
   }
 
-  /** Lays the circles on the canvas into the picture, kept until the canvas or the caches change. */
-  private layCircles(key: string, b: L.Bounds, width: number, height: number, ratio: number) {
-    const started = performance.now();
-    let picture = this.picture;
-    if (!picture || picture.canvas.width !== width || picture.canvas.height !== height) {
-      const canvas = picture?.canvas ?? document.createElement("canvas");
-      canvas.width = width;
-      canvas.height = height;
-      picture = { canvas, pixels: canvas.getContext("2d")?.createImageData(width, height) ?? null, key, dirty: null };
-    } else if (picture.pixels && picture.dirty) {
-      // Only the part painted last time holds anything.
-      const [x0, y0, x1, y1] = picture.dirty;
-      for (let y = y0; y <= y1; y++) picture.pixels.data.fill(0, (y * width + x0) * 4, (y * width + x1 + 1) * 4);
-    }
-    picture.key = key;
-    picture.dirty = null;
-    this.picture = picture;
-    const pixels = picture.pixels;
-    const px = this.projected!.pixelsAt(this._map.getZoom());
-    const origin = this._map.getPixelOrigin();
-    const ox = origin.x + STAMP_HALF + b.min!.x;
-    const oy = origin.y + STAMP_HALF + b.min!.y;
-    const size = 2 * STAMP_HALF * ratio;
+  /** The stamps, in drawing order, whose square meets `box` (device pixels of the picture for `view`). */
+  private gather(view: PictureView, box: PixelBox): StampRun {
+    const px = this.projected!.pixelsAt(view.zoom);
+    const r = view.ratio;
+    const size = 2 * STAMP_HALF * r;
+    // Layer pixels → device pixels of the picture, for a stamp's top left corner.
+    const ox = view.originX + STAMP_HALF + view.left;
+    const oy = view.originY + STAMP_HALF + view.top;
     let n = 0;
-    let x0 = width, y0 = height, x1 = -1, y1 = -1;
-    this.eachOnCanvas(b, STAMP_HALF, (k) => {
+    const order = this.order;
+    for (let k = 0; k < order.length; k++) {
       const look = this.lookOf[k];
-      if (look < 0) return;
-      const i = this.order[k];
-      const x = (px[2 * i] - ox) * ratio;
-      const y = (px[2 * i + 1] - oy) * ratio;
+      if (look < 0) continue;
+      const i = order[k];
+      const x = (px[2 * i] - ox) * r;
+      if (x + size <= box[0] || x > box[2]) continue;
+      const y = (px[2 * i + 1] - oy) * r;
+      if (y + size <= box[1] || y > box[3]) continue;
       this.laidLook[n] = look;
       this.laidX[n] = x;
       this.laidY[n] = y;
       n += 1;
-      if (x < x0) x0 = x;
-      if (y < y0) y0 = y;
-      if (x > x1) x1 = x;
-      if (y > y1) y1 = y;
-    });
-    if (!pixels || n === 0) return picture;
-    layStamps(pixels.data, width, height, n, this.lookStamps, this.laidLook, this.laidX, this.laidY);
-    x1 += size - 1;
-    y1 += size - 1;
-    const dirty: [number, number, number, number] = [Math.max(0, x0), Math.max(0, y0), Math.min(width - 1, x1), Math.min(height - 1, y1)];
-    unpremultiply(pixels.data, width, ...dirty);
-    picture.canvas.getContext("2d")?.putImageData(pixels, 0, 0, dirty[0], dirty[1], dirty[2] - dirty[0] + 1, dirty[3] - dirty[1] + 1);
-    picture.dirty = dirty;
-    performance.measure?.("circles-laid", { start: started, end: performance.now() });
-    return picture;
+    }
+    return { count: n, look: this.laidLook, xs: this.laidX, ys: this.laidY };
   }
 
   _containsPoint(p: L.Point): boolean {

@@ -90,34 +90,60 @@ export function layStamps(
       const first = spans[2 * r];
       if (first < 0) continue;
       const y = sy + r;
-      const c0 = Math.max(first, -sx);
-      const c1 = Math.min(spans[2 * r + 1], width - 1 - sx);
-      const rowOut = y * width + sx;
-      const rowSrc = r * size;
-      for (let c = c0; c <= c1; c++) {
-        const d = out32[rowOut + c];
-        const da = (d >>> ALPHA_SHIFT) & 255;
-        if (da === 255) continue;
-        const v = src[rowSrc + c];
-        if (v === 0) continue;
-        let mixed = v;
-        if (d !== 0) {
-          const f = 255 - da;
-          mixed =
-            ((d & 255) + div255((v & 255) * f)) |
-            ((((d >>> 8) & 255) + div255(((v >>> 8) & 255) * f)) << 8) |
-            ((((d >>> 16) & 255) + div255(((v >>> 16) & 255) * f)) << 16) |
-            ((((d >>> 24) & 255) + div255((v >>> 24) * f)) << 24);
+      const xa = sx + Math.max(first, -sx);
+      const xb = sx + Math.min(spans[2 * r + 1], width - 1 - sx);
+      const rowBits = y * words;
+      const rowOut = y * width;
+      const rowSrc = r * size - sx;
+      // Thirty-two pixels at a time: where some are opaque already, only the others are visited.
+      for (let x = xa; x <= xb; ) {
+        const bit = x & 31;
+        const n = Math.min(32 - bit, xb - x + 1);
+        const word = x >>> 5;
+        const taken = opaque[rowBits + word];
+        if (taken === 0) {
+          for (let px = x; px < x + n; px++) {
+            const v = src[rowSrc + px];
+            if (v === 0) continue;
+            const mixed = under(out32[rowOut + px], v);
+            out32[rowOut + px] = mixed;
+            if (((mixed >>> ALPHA_SHIFT) & 255) === 255) {
+              opaque[rowBits + word] |= 1 << (px & 31);
+              blocks.count((y >>> 3) * blocksWide + (px >>> 3));
+            }
+          }
+        } else {
+          let free = ~taken & ((n === 32 ? -1 : (1 << n) - 1) << bit);
+          while (free !== 0) {
+            const low = free & -free;
+            free ^= low;
+            const px = (word << 5) + 31 - Math.clz32(low);
+            const v = src[rowSrc + px];
+            if (v === 0) continue;
+            const mixed = under(out32[rowOut + px], v);
+            out32[rowOut + px] = mixed;
+            if (((mixed >>> ALPHA_SHIFT) & 255) === 255) {
+              opaque[rowBits + word] |= low;
+              blocks.count((y >>> 3) * blocksWide + (px >>> 3));
+            }
+          }
         }
-        out32[rowOut + c] = mixed;
-        if (((mixed >>> ALPHA_SHIFT) & 255) === 255) {
-          const x = sx + c;
-          opaque[y * words + (x >>> 5)] |= 1 << (x & 31);
-          blocks.count((y >>> 3) * blocksWide + (x >>> 3));
-        }
+        x += n;
       }
     }
   }
+}
+
+/** Premultiplied pixel `v` laid under pixel `d` (d over v). */
+function under(d: number, v: number): number {
+  if (d === 0) return v;
+  const f = 255 - ((d >>> ALPHA_SHIFT) & 255);
+  return (
+    ((d & 255) + div255((v & 255) * f)) |
+    ((((d >>> 8) & 255) + div255(((v >>> 8) & 255) * f)) << 8) |
+    ((((d >>> 16) & 255) + div255(((v >>> 16) & 255) * f)) << 16) |
+    ((((d >>> 24) & 255) + div255((v >>> 24) * f)) << 24)
+  );
 }
 
 /** Opaque pixels counted per block of 8 × 8 (fewer at the right and bottom edge). */

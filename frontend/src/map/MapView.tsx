@@ -344,17 +344,19 @@ export function MapView(props: MapViewProps) {
       CLUSTER_CELL_PX,
     );
     const singles: number[] = [];
+    const items = held.projected.items;
     for (const cluster of clusters) {
-      if (cluster.caches.length === 1) {
+      const count = cluster.indexes.length;
+      if (count === 1) {
         singles.push(cluster.indexes[0]);
         continue;
       }
-      const members = cluster.caches;
-      const marker = L.marker([cluster.lat, cluster.lon], { icon: clusterIcon(members.length), zIndexOffset: 500 });
-      marker.bindTooltip(latest.current.t.mapClusterTooltip(members.length), { direction: "top", offset: [0, -16] });
+      const marker = L.marker([cluster.lat, cluster.lon], { icon: clusterIcon(count), zIndexOffset: 500 });
+      marker.bindTooltip(latest.current.t.mapClusterTooltip(count), { direction: "top", offset: [0, -16] });
       marker.on("click", (e) => {
         L.DomEvent.stopPropagation(e);
         if (busyRef.current) return;
+        const members = cluster.indexes.map((i) => items[i]);
         const first = members[0];
         if (members.every((m) => m.lat === first.lat && m.lon === first.lon)) map.flyTo([first.lat, first.lon], clusterFlyZoom(map.getZoom()));
         else map.fitBounds(L.latLngBounds(members.map((m) => [m.lat, m.lon] as [number, number])), { padding: CLUSTER_FIT_PADDING, maxZoom: 16 });

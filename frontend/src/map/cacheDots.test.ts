@@ -105,8 +105,8 @@ describe("the cache layer on a map", () => {
         56,
       );
       const got = clusterOnScreen(projected, map.getZoom(), bounds, map.getPixelOrigin(), map.layerPointToContainerPoint(L.point(0, 0)), 56);
-      expect(got.map(({ lat, lon, caches: members }) => ({ lat, lon, caches: members }))).toEqual(want);
-      expect(got.some((c) => c.caches.length > 1)).toBe(true);
+      expect(got.map(({ lat, lon, indexes }) => ({ lat, lon, caches: indexes.map((i) => caches[i]) }))).toEqual(want);
+      expect(got.some((c) => c.indexes.length > 1)).toBe(true);
     }
   });
 

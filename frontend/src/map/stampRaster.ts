@@ -73,6 +73,7 @@ export function layStamps(
   const opaque = new Uint32Array(words * height);
   const blocksWide = (width + 7) >>> 3;
   const blocks = new Blocks(width, height);
+  const full = blocks.full;
   const out32 = new Uint32Array(out.buffer, out.byteOffset, width * height);
   const words32 = stamps.map((st) => new Uint32Array(st.rgba.buffer, st.rgba.byteOffset, st.size * st.size));
   for (let k = count - 1; k >= 0; k--) {
@@ -84,7 +85,7 @@ export function layStamps(
     if (sx >= width || sy >= height || sx + size <= 0 || sy + size <= 0) continue;
     const r0 = Math.max(0, -sy);
     const r1 = Math.min(size, height - sy);
-    if (blocks.allFull(sx + stamp.box[0], sx + stamp.box[1], sy + stamp.box[2], sy + stamp.box[3])) continue;
+    if (blocks.allFull(sx + stamp.box[0], sx + stamp.box[1], sy + stamp.box[2], sy + stamp.box[3], full)) continue;
     if (coveredAlready(opaque, words, width, spans, sx, sy, r0, r1)) continue;
     for (let r = r0; r < r1; r++) {
       const first = spans[2 * r];
@@ -151,7 +152,7 @@ class Blocks {
   private readonly wide: number;
   private readonly high: number;
   private readonly opaque: Uint8Array;
-  private readonly full: Uint8Array;
+  readonly full: Uint8Array;
   private readonly width: number;
   private readonly height: number;
 
@@ -172,15 +173,19 @@ class Blocks {
     if (n === Math.min(8, this.width - 8 * bx) * Math.min(8, this.height - 8 * by)) this.full[b] = 1;
   }
 
-  /** Whether every block touching the pixel box x0..x1 × y0..y1 (clipped to the buffer) is full. */
-  allFull(x0: number, x1: number, y0: number, y1: number): boolean {
+  /** Whether every block touching the pixel box x0..x1 × y0..y1 (clipped to the buffer) is full (`full` is `this.full`). */
+  allFull(x0: number, x1: number, y0: number, y1: number, full: Uint8Array): boolean {
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 >= this.width) x1 = this.width - 1;
     if (y1 >= this.height) y1 = this.height - 1;
     if (x0 > x1 || y0 > y1) return false;
-    for (let by = y0 >>> 3; by <= y1 >>> 3; by++) {
-      for (let bx = x0 >>> 3; bx <= x1 >>> 3; bx++) if (this.full[by * this.wide + bx] === 0) return false;
+    const wide = this.wide;
+    const bx0 = x0 >>> 3;
+    const bx1 = x1 >>> 3;
+    for (let by = y0 >>> 3, by1 = y1 >>> 3; by <= by1; by++) {
+      const row = by * wide;
+      for (let bx = bx0; bx <= bx1; bx++) if (full[row + bx] === 0) return false;
     }
     return true;
   }

@@ -1,7 +1,7 @@
 #include "gpx/gpx_import.h"
 
 #include "db/db_status.h"
-#include "db/deferred_checkpoint.h"
+#include "db/bulk_write_settings.h"
 #include "gpx/import_index_drain.h"
 #include "gpx/gpx_parser.h"
 #include "gpx/streamed_write.h"
@@ -82,7 +82,7 @@ public:
         : app_(app), request_(request), progress_(app, TransferKind::Import) {}
 
     ImportSummary run() {
-        const db::DeferredCheckpoint deferred(app_);
+        const db::BulkWriteSettings bulk(app_);
         build_items();
         const bool single_listing = request_.from_browser && !zip_given_ && items_.size() == 1;
         const ImportSettings settings = read_settings(app_);

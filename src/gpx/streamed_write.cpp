@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace sorvane::gpx {
@@ -35,6 +36,13 @@ public:
 
     std::optional<CacheBatch> next() { return queue_.pop(); }
 
+    // A batch the writer is done with: the reading thread frees its records,
+    // which it allocated, instead of the writer between two writes.
+    void give_back(CacheBatch&& batch) {
+        std::lock_guard lock(spent_mutex_);
+        spent_.push_back(std::move(batch.caches));
+    }
+
     // After next() answered nothing: how the reading ended (rethrows its failure).
     GpxStreamEnd finish() {
         thread_.join();
@@ -46,6 +54,7 @@ private:
     void read(const std::filesystem::path& path, const std::optional<std::string>& cacher_name) {
         try {
             end_ = stream_gpx_file(path, cacher_name, [this](std::vector<GpxCache>&& caches, std::size_t estimate) {
+                free_spent();
                 return queue_.push({std::move(caches), estimate});
             });
         } catch (...) {
@@ -54,7 +63,17 @@ private:
         queue_.close();
     }
 
+    void free_spent() {
+        std::vector<std::vector<GpxCache>> spent;
+        {
+            std::lock_guard lock(spent_mutex_);
+            spent.swap(spent_);
+        }
+    }
+
     HandoffQueue<CacheBatch> queue_;
+    std::mutex spent_mutex_;
+    std::vector<std::vector<GpxCache>> spent_;
     GpxStreamEnd end_;
     std::exception_ptr failure_;
     std::thread thread_;  // last: starts once the members it uses exist
@@ -83,6 +102,7 @@ std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const
             total = std::max(written, batch->estimate);
             on_saving(written, total);
         }
+        reader.give_back(std::move(*batch));
     }
     GpxStreamEnd end = reader.finish();
     if (!end.complete) return std::nullopt;

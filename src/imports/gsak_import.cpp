@@ -3,7 +3,7 @@
 #include "core/app.h"
 #include "core/transfer_progress.h"
 #include "db/db_status.h"
-#include "db/deferred_checkpoint.h"
+#include "db/bulk_write_settings.h"
 #include "gpx/upsert/cache_upsert.h"
 #include "imports/gsak_reader.h"
 #include "gpx/import_index_drain.h"
@@ -29,7 +29,7 @@ gpx::ImportSummary import_gsak(App& app, const std::filesystem::path& path) {
     progress.step("reading", 0, 0, label);
     GsakReadResult read = read_gsak_database(path);
 
-    const db::DeferredCheckpoint deferred(app);
+    const db::BulkWriteSettings bulk(app);
     gpx::ImportSummary summary;
     summary.files_processed = 1;
     summary.skipped = read.skipped;

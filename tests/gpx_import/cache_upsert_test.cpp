@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <optional>
 
 namespace sorvane::gpx::test {
 namespace {
@@ -137,6 +138,41 @@ TEST_F(CacheUpsertTest, ANewCacheTakesTheInsertValues) {
     EXPECT_EQ(cache_column("GC1", "elevation"), "NULL");
     EXPECT_EQ(cache_column("GC1", "personal_note"), "'note'");
     EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 1);
+}
+
+// A new cache is written by its own insert, a stored one by the upsert: both
+// store the note and the import time alike.
+TEST_F(CacheUpsertTest, NewAndStoredCachesStoreNoteAndImportTimeAlike) {
+    const struct {
+        const char* what;
+        std::optional<std::string> note;
+        const char* expected;  // quote() of personal_note
+    } cases[] = {
+        {"no note", std::nullopt, "NULL"},
+        {"an empty note", "", "NULL"},
+        {"only blanks", " \t\n ", "NULL"},
+        {"only other white space", "\u00A0\u2003\u3000", "NULL"},
+        {"blanks around", "  word  ", "'word'"},
+        {"other white space around", "\u2003 two words\u00A0", "'two words'"},
+        {"blanks inside stay", "a  b", "'a  b'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool stored : {false, true}) {
+            exec("DELETE FROM caches");
+            if (stored) write({listing()});
+            const std::string before = quoted("(SELECT datetime('now') AS t)", "t");
+            GpxCache record = listing();
+            record.personal_note = c.note;
+            const CacheWriteResult result = write({record});
+            EXPECT_EQ(result.counts.imported, stored ? 0u : 1u);
+            EXPECT_EQ(cache_column("GC1", "personal_note"), c.expected);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM caches WHERE imported_at GLOB "
+                            "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' AND imported_at >= " +
+                            before + " AND imported_at <= datetime('now')"),
+                      1);
+        }
+    }
 }
 
 TEST_F(CacheUpsertTest, CodesAreStoredInUpperCaseAndMergeWhateverTheirCase) {

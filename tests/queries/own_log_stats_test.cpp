@@ -114,6 +114,54 @@ TEST_F(OwnLogStatsTest, SelectionOfTheOwnLogs) {
     }
 }
 
+// Codes that differ only in letter case are one cache for the selection, but
+// only the logs of found caches count.
+TEST_F(OwnLogStatsTest, CodesDifferingInCaseCountOnlyTheirFoundCaches) {
+    struct Case {
+        std::string name;
+        bool upper_found, lower_found;
+        int lower_logs;
+        Json matched;
+        int logs;
+    };
+    const std::vector<Case> cases{
+        {"found and not found", true, false, 1, "Ann", 1},
+        {"not found has two logs", true, false, 2, "Ann", 1},
+        {"both found", true, true, 1, nullptr, 0},
+        {"neither found", false, false, 1, nullptr, 0},
+        {"only the other found", false, true, 1, "Bob", 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.ok("create_database", {{"name", "faelle" + std::to_string(++n)}});
+        add({{"GC1", "Ann", "eins"}}, c.upper_found);
+        std::vector<Log> lower;
+        for (int i = 0; i < c.lower_logs; ++i) lower.push_back({"gc1", "Bob", "zwei"});
+        add(lower, c.lower_found);
+        const Json r = stats(nullptr, nullptr);
+        EXPECT_EQ(r["matchedFinder"], c.matched);
+        EXPECT_EQ(r["totalLogs"], c.logs);
+        EXPECT_EQ(stats("Bob", nullptr)["totalLogs"], c.lower_found ? c.lower_logs : 0);
+    }
+}
+
+// A log that is not counted is not read: an unreadable finder, name or text of
+// a cache that is not found, or of a log of someone else, fails nothing.
+TEST_F(OwnLogStatsTest, UnreadableTextsFailOnlyWhereTheyAreCounted) {
+    add({{"GC1", "Ann", "eins"}, {"GC2", "Bob", "zwei"}});
+    add({{"GC3", "Ann", "drei"}}, false);
+    conn().exec("UPDATE cache_logs SET finder = CAST('Ann' AS BLOB) WHERE gc_code = 'GC3'");
+    conn().exec("UPDATE caches SET name = CAST('x' AS BLOB) WHERE gc_code = 'GC3'");
+    conn().exec("UPDATE cache_logs SET text = CAST('x' AS BLOB) WHERE gc_code = 'GC2'");
+    EXPECT_EQ(stats("Ann", nullptr)["totalLogs"], 1);
+    EXPECT_THAT(t.err("get_own_log_stats", {{"cacherName", "Bob"}}), ::testing::StartsWith("Zeilenfehler: "));
+    // An unreadable finder of a found cache fails, whoever is asked for and whatever the code set.
+    conn().exec("UPDATE caches SET found = 1, name = 'Drei' WHERE gc_code = 'GC3'");
+    EXPECT_EQ(t.err("get_own_log_stats", {{"cacherName", "Ann"}, {"gcCodes", Json::array({"GC1"})}}),
+              "Zeilenfehler: Invalid column type Blob at index: 2, name: finder");
+}
+
 TEST_F(OwnLogStatsTest, MostFrequentFinderWinsThenTheSmallestName) {
     add({{"GC1", "Bob", "a"}, {"GC2", "Bob", "b"}, {"GC3", "Alice", "c"}, {"GC4", " ", "d"}});
     EXPECT_EQ(stats(nullptr, nullptr)["matchedFinder"], "Bob");

@@ -13,30 +13,31 @@ export const DAYS_PER_MONTH = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
 
 const MS_PER_DAY = 86_400_000;
 
+/** The number `count` decimal digits at `from` spell, or -1. Read by character codes: dates are read for every find, twice. */
+function digitsAt(t: string, from: number, count: number): number {
+  let n = 0;
+  for (let i = from; i < from + count; i += 1) {
+    const c = t.charCodeAt(i) - 48;
+    if (c < 0 || c > 9) return -1;
+    n = n * 10 + c;
+  }
+  return n;
+}
+
 /** "YYYY-MM-DD…" or "DD.MM.YYYY…", year 2000-2100; 29 February counts in any year. */
 export function parseFindDate(text: string | null | undefined): FindDate | null {
   const t = (text ?? "").trim();
   if (t.length < 10) return null;
-  // Read by character codes: this runs for every find, often twice.
-  const digits = (from: number, count: number) => {
-    let n = 0;
-    for (let i = from; i < from + count; i += 1) {
-      const c = t.charCodeAt(i) - 48;
-      if (c < 0 || c > 9) return -1;
-      n = n * 10 + c;
-    }
-    return n;
-  };
   let y: number, mo: number, d: number, iso: string;
   if (t[4] === "-" && t[7] === "-") {
-    y = digits(0, 4);
-    mo = digits(5, 2);
-    d = digits(8, 2);
+    y = digitsAt(t, 0, 4);
+    mo = digitsAt(t, 5, 2);
+    d = digitsAt(t, 8, 2);
     iso = t.slice(0, 10);
   } else if (t[2] === "." && t[5] === ".") {
-    d = digits(0, 2);
-    mo = digits(3, 2);
-    y = digits(6, 4);
+    d = digitsAt(t, 0, 2);
+    mo = digitsAt(t, 3, 2);
+    y = digitsAt(t, 6, 4);
     iso = `${t.slice(6, 10)}-${t.slice(3, 5)}-${t.slice(0, 2)}`;
   } else {
     return null;
@@ -50,7 +51,14 @@ export function parseFindDate(text: string | null | undefined): FindDate | null 
  * common year is the day after 28 February, so it shares 1 March's number.
  */
 export function dayNumber(date: { year: number; month: number; day: number }): number {
-  return Math.round(Date.UTC(date.year, date.month - 1, date.day) / MS_PER_DAY);
+  // Counted in years that start on 1 March, so that a leap day ends its year;
+  // the same number Date.UTC gives, without a Date per find.
+  const year = date.month <= 2 ? date.year - 1 : date.year;
+  const era = Math.floor(year / 400);
+  const yearOfEra = year - era * 400;
+  const dayOfYear = Math.floor((153 * ((date.month + 9) % 12) + 2) / 5) + date.day - 1;
+  const dayOfEra = yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear;
+  return era * 146_097 + dayOfEra - 719_468;
 }
 
 export function dayNumberToIso(n: number): string {
@@ -94,8 +102,8 @@ export function isoWeekOf(year: number, month: number, day: number): IsoWeek {
   };
 }
 
-/** The moment of a find: its time of day when the text has one, else midnight UTC of its date. */
-export function findTimestampMs(foundDate: string | null | undefined, date: FindDate): number {
+/** The moment of a find: its time of day when the text has one, else midnight UTC of its date (`iso`, as read). */
+export function findTimestampMs(foundDate: string | null | undefined, iso: string): number {
   const t = (foundDate ?? "").trim();
   if (t.length > 10 && /[T ]\d{2}:\d{2}/.test(t)) {
     let text = t.includes("T") ? t : t.replace(" ", "T");
@@ -103,7 +111,7 @@ export function findTimestampMs(foundDate: string | null | undefined, date: Find
     const ms = Date.parse(text);
     if (Number.isFinite(ms)) return ms;
   }
-  const ms = Date.parse(`${date.iso}T00:00:00Z`);
+  const ms = Date.parse(`${iso}T00:00:00Z`);
   return Number.isFinite(ms) ? ms : 0;
 }
 

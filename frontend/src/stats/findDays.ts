@@ -4,26 +4,61 @@
 // year joins 1 March.
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { compareText } from "../domain/collation";
-import { dayNumberToIso, milestoneNumbers, type FindDate } from "./findDates";
+import { dayNumberToIso, findTimestampMs, milestoneNumbers, type FindDate } from "./findDates";
 import type { CountPeriod, Milestone, Period } from "./findStatisticsTypes";
 
-/** One dated find. */
+/**
+ * One dated find, with the fields of its cache that the figures of each day
+ * read: they are copied while the caches are walked in their order, so that
+ * walking the finds day by day does not reach into every cache record again.
+ */
 export interface DatedFind {
-  date: FindDate;
+  /** The found date, YYYY-MM-DD. */
+  iso: string;
   day: number;
   lab: boolean;
-  ms: number;
+  /** Has a position of its own (not locationless, not unlocated). */
+  placed: boolean;
+  /** Counts for countries and regions (neither locationless nor Lab). */
+  places: boolean;
+  /** The found log's id; a find without one comes last. */
+  logId: number;
+  lat: number;
+  lon: number;
+  country: string;
+  state: string;
   cache: CacheRecord;
+  /** The moment of the find, read on first use (only ties of log ids need it). */
+  ms?: number;
 }
 
-const logIdOrLast = (c: CacheRecord) => c.foundLogId ?? Number.POSITIVE_INFINITY;
+/** The dated find of a cache; `date` is its found date read, `day` the day number of it. */
+export function datedFind(cache: CacheRecord, date: FindDate, day: number, lab: boolean, placed: boolean, places: boolean): DatedFind {
+  return {
+    iso: date.iso,
+    day,
+    lab,
+    placed,
+    places,
+    logId: cache.foundLogId ?? Number.POSITIVE_INFINITY,
+    lat: cache.lat,
+    lon: cache.lon,
+    country: cache.country ?? "",
+    state: cache.state ?? "",
+    cache,
+  };
+}
 
-function compareFindOrder(a: DatedFind, b: DatedFind): number {
+function momentOf(f: DatedFind): number {
+  if (f.ms === undefined) f.ms = findTimestampMs(f.cache.foundDate, f.iso);
+  return f.ms;
+}
+
+/** The order in which the finds of one day were logged: log id, time, row id, code. */
+export function compareLogOrder(a: DatedFind, b: DatedFind): number {
   return (
-    a.day - b.day ||
-    Number(a.lab) - Number(b.lab) ||
-    compareNumbers(logIdOrLast(a.cache), logIdOrLast(b.cache)) ||
-    a.ms - b.ms ||
+    compareNumbers(a.logId, b.logId) ||
+    momentOf(a) - momentOf(b) ||
     a.cache.id - b.cache.id ||
     compareText(a.cache.gcCode, b.cache.gcCode)
   );
@@ -33,9 +68,32 @@ export function compareNumbers(a: number, b: number): number {
   return a === b ? 0 : a < b ? -1 : 1;
 }
 
-/** Dated finds by date, non-Lab first, then log id, time, row id and code. */
-export function orderFinds(finds: DatedFind[]): DatedFind[] {
-  return [...finds].sort(compareFindOrder);
+/**
+ * The finds of each day (ascending day numbers, each list in the caches'
+ * order) in the order they were logged, and all dated finds by date, non-Lab
+ * before Lab, then in that logged order. Sorting each day on its own is
+ * cheaper than sorting every find by date first, and stable sorts give the
+ * same order.
+ */
+export function orderFinds(dayLists: Array<[number, DatedFind[]]>): {
+  logged: Array<[number, DatedFind[]]>;
+  ordered: DatedFind[];
+} {
+  const logged: Array<[number, DatedFind[]]> = [];
+  const ordered: DatedFind[] = [];
+  for (const [day, list] of dayLists) {
+    const inLogOrder = list.length > 1 ? [...list].sort(compareLogOrder) : list;
+    logged.push([day, inLogOrder]);
+    let labs = 0;
+    for (const f of inLogOrder) {
+      if (f.lab) labs += 1;
+      else ordered.push(f);
+    }
+    if (labs) {
+      for (const f of inLogOrder) if (f.lab) ordered.push(f);
+    }
+  }
+  return { logged, ordered };
 }
 
 function period(startDay: number, endDay: number): Period {
@@ -122,6 +180,6 @@ export function milestones(ordered: DatedFind[]): Milestone[] {
   }
   return numbers.map((n) => {
     const f = chosen.get(n)!;
-    return { number: n, iso: f.date.iso, cache: f.cache };
+    return { number: n, iso: f.iso, cache: f.cache };
   });
 }

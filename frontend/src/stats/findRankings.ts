@@ -1,22 +1,26 @@
 // Rankings of the find statistics: owners, attributes, favourite points and
 // the oldest caches found.
 import type { CacheRecord } from "../app/data/cacheRecord";
-import { isLabType } from "../domain/cacheTypes";
 import { compareText } from "../domain/collation";
-import { dayNumber, parseFindDate } from "./findDates";
 import type { FindStatistics } from "./findStatisticsTypes";
 
 export function topOwners(finds: CacheRecord[]): Pick<FindStatistics, "topOwners" | "distinctOwnerCount"> {
-  const groups = new Map<string, { count: number; spellings: Map<string, number> }>();
+  // Counted by the text as written first (few distinct texts), then grouped
+  // without case in the order the texts first appear.
+  const bySpelling = new Map<string, number>();
   let withOwner = 0;
   for (const c of finds) {
     const owner = (c.owner?.trim() || c.placedBy?.trim() || "").trim();
     if (!owner) continue;
     withOwner += 1;
+    bySpelling.set(owner, (bySpelling.get(owner) ?? 0) + 1);
+  }
+  const groups = new Map<string, { count: number; spellings: Map<string, number> }>();
+  for (const [owner, n] of bySpelling) {
     const key = owner.toLowerCase();
     const g = groups.get(key) ?? { count: 0, spellings: new Map<string, number>() };
-    g.count += 1;
-    g.spellings.set(owner, (g.spellings.get(owner) ?? 0) + 1);
+    g.count += n;
+    g.spellings.set(owner, n);
     groups.set(key, g);
   }
   const base = withOwner || finds.length;
@@ -38,14 +42,21 @@ export function topAttributes(
   for (const c of finds) {
     if (!c.attributes?.length) continue;
     withAttributes += 1;
-    const seen = new Set<number>();
-    for (const a of c.attributes) {
+    const list = c.attributes;
+    // A cache holds a handful of attributes: an earlier equal one is looked for directly.
+    const seen = list.length > 16 ? new Set<number>() : null;
+    for (let i = 0; i < list.length; i += 1) {
+      const a = list[i];
       const key = a.attributeId * 2 + (a.inc ? 1 : 0);
-      if (seen.has(key)) continue;
-      seen.add(key);
-      const entry = counts.get(key) ?? { attributeId: a.attributeId, inc: a.inc, count: 0 };
+      if (seen) {
+        if (seen.has(key)) continue;
+        seen.add(key);
+      } else if (repeatsEarlier(list, i, key)) {
+        continue;
+      }
+      let entry = counts.get(key);
+      if (!entry) counts.set(key, (entry = { attributeId: a.attributeId, inc: a.inc, count: 0 }));
       entry.count += 1;
-      counts.set(key, entry);
     }
   }
   const list = [...counts.values()]
@@ -55,31 +66,63 @@ export function topAttributes(
   return { topAttributes: list, cachesWithAttributesCount: withAttributes, distinctAttributeCount: counts.size };
 }
 
+/** Whether one of the first `end` attributes has `key`, equal as a Set sees it (NaN equals NaN). */
+function repeatsEarlier(list: ReadonlyArray<{ attributeId: number; inc: boolean }>, end: number, key: number): boolean {
+  for (let j = 0; j < end; j += 1) {
+    const k = list[j].attributeId * 2 + (list[j].inc ? 1 : 0);
+    if (k === key || (k !== k && key !== key)) return true;
+  }
+  return false;
+}
+
 /**
  * The first n items in the order of `cmp`, as a stable sort would give them,
  * without sorting the whole list.
  */
 export function firstSorted<T>(items: readonly T[], n: number, cmp: (a: T, b: T) => number): T[] {
-  const top: T[] = [];
-  for (const item of items) {
-    if (top.length === n && cmp(item, top[n - 1]) >= 0) continue;
+  const top = new TopList(n, cmp);
+  for (const item of items) top.offer(item);
+  return top.items;
+}
+
+/** The first n of the items offered so far, in the order of `cmp`, as a stable sort would give them. */
+export class TopList<T> {
+  readonly items: T[] = [];
+  private readonly n: number;
+  private readonly cmp: (a: T, b: T) => number;
+
+  constructor(n: number, cmp: (a: T, b: T) => number) {
+    this.n = n;
+    this.cmp = cmp;
+  }
+
+  offer(item: T): void {
+    const { items: top, n, cmp } = this;
+    if (top.length === n && cmp(item, top[n - 1]) >= 0) return;
     let at = top.length;
     while (at > 0 && cmp(item, top[at - 1]) < 0) at -= 1;
     top.splice(at, 0, item);
     if (top.length > n) top.pop();
   }
-  return top;
 }
 
 export function favoriteStats(finds: CacheRecord[]): FindStatistics["favoriteStats"] {
-  const counted = finds.filter((c) => typeof c.favoritePoints === "number" && Number.isFinite(c.favoritePoints) && c.favoritePoints >= 0);
+  const counted: CacheRecord[] = [];
+  const withFavorites: CacheRecord[] = [];
+  for (const c of finds) {
+    const points = c.favoritePoints;
+    if (typeof points !== "number" || !Number.isFinite(points) || points < 0) continue;
+    counted.push(c);
+    if (points > 0) withFavorites.push(c);
+  }
   if (!counted.length) return null;
-  const values = counted.map((c) => c.favoritePoints as number).sort((a, b) => a - b);
-  const total = values.reduce((s, v) => s + v, 0);
+  const values = ascendingPoints(counted);
+  let total = 0;
+  for (const v of values) total += v;
   const mid = Math.floor(values.length / 2);
   const median = values.length % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
   const topCaches = firstSorted(
-    counted.filter((c) => (c.favoritePoints as number) > 0),
+    withFavorites,
     10,
     (a, b) =>
       (b.favoritePoints as number) - (a.favoritePoints as number) ||
@@ -88,12 +131,30 @@ export function favoriteStats(finds: CacheRecord[]): FindStatistics["favoriteSta
   );
   return {
     count: counted.length,
-    withFavoritesCount: values.filter((v) => v > 0).length,
+    withFavoritesCount: withFavorites.length,
     total,
     avg: total / counted.length,
     median,
     topCaches,
   };
+}
+
+/**
+ * The favourite points in ascending order, as a stable sort by difference
+ * gives them. A typed array sorts numbers without calling a comparison, but
+ * puts -0 before 0 where that sort keeps their order: a list with -0 takes
+ * the slow way.
+ */
+function ascendingPoints(counted: CacheRecord[]): ArrayLike<number> & Iterable<number> {
+  const values = new Float64Array(counted.length);
+  let negativeZero = false;
+  for (let i = 0; i < counted.length; i += 1) {
+    const v = counted[i].favoritePoints as number;
+    values[i] = v;
+    if (v === 0 && 1 / v < 0) negativeZero = true;
+  }
+  if (negativeZero) return Array.from(values).sort((a, b) => a - b);
+  return values.sort();
 }
 
 /** A missing date first, then the texts in byte order. */
@@ -103,19 +164,35 @@ function compareDateText(a: string | null, b: string | null): number {
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
-export function oldestCaches(finds: CacheRecord[]): Pick<FindStatistics, "oldestCaches" | "avgCacheAgeDaysAtFind"> {
-  const placed = finds
-    .filter((c) => !isLabType(c.cacheType ?? ""))
-    .map((c) => ({ c, placed: parseFindDate(c.placedDate) }))
-    .filter((e): e is { c: CacheRecord; placed: NonNullable<ReturnType<typeof parseFindDate>> } => e.placed !== null)
-    .map(({ c, placed }) => {
-      const found = parseFindDate(c.foundDate);
-      const age = found ? dayNumber(found) - dayNumber(placed) : null;
-      return { iso: placed.iso, cache: c, ageDaysAtFind: age !== null && age >= 0 ? age : null };
-    });
-  const ages = placed.map((e) => e.ageDaysAtFind).filter((a): a is number => a !== null);
-  return {
-    oldestCaches: firstSorted(placed, 10, (a, b) => (a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : compareText(a.cache.gcCode, b.cache.gcCode))),
-    avgCacheAgeDaysAtFind: ages.length ? ages.reduce((s, a) => s + a, 0) / ages.length : null,
-  };
+/** A found cache with its placing date and its age in days when it was found (null when unknown or negative). */
+export interface PlacedFind {
+  iso: string;
+  cache: CacheRecord;
+  ageDaysAtFind: number | null;
+}
+
+const compareOldest = (a: PlacedFind, b: PlacedFind) =>
+  a.iso < b.iso ? -1 : a.iso > b.iso ? 1 : compareText(a.cache.gcCode, b.cache.gcCode);
+
+/**
+ * The ten oldest of the placed finds that are not Lab caches, offered in the
+ * caches' order, and their average age when found. Kept while the finds are
+ * walked, so that only the ten are held.
+ */
+export class OldestFinds {
+  private readonly top = new TopList<PlacedFind>(10, compareOldest);
+  private ageSum = 0;
+  private ageCount = 0;
+
+  add(entry: PlacedFind): void {
+    if (entry.ageDaysAtFind !== null) {
+      this.ageSum += entry.ageDaysAtFind;
+      this.ageCount += 1;
+    }
+    this.top.offer(entry);
+  }
+
+  figures(): Pick<FindStatistics, "oldestCaches" | "avgCacheAgeDaysAtFind"> {
+    return { oldestCaches: this.top.items, avgCacheAgeDaysAtFind: this.ageCount ? this.ageSum / this.ageCount : null };
+  }
 }

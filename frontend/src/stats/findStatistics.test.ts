@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { testCache } from "../domain/testCache";
-import { isoWeekOf, milestoneNumbers, parseFindDate, ratingIndex } from "./findDates";
+import { haversineKm } from "../domain/geo";
+import { dayNumber, isoWeekOf, milestoneNumbers, parseFindDate, ratingIndex } from "./findDates";
 import { computeFindStatistics } from "./findStatistics";
 
 const TODAY = new Date("2024-06-15T12:00:00Z");
@@ -214,5 +215,77 @@ describe("computeFindStatistics", () => {
     expect(s.distinctCountryCount).toBe(1);
     expect(s.distinctStateCount).toBe(2);
     expect(s.byContainer.map((c) => c.container)).toEqual(["Small", "Unbekannt"]);
+  });
+
+  it("the finds of a day are taken in the order they were logged: log id, then time, then row", () => {
+    const day = "2024-01-10";
+    const a = find({ foundDate: day, lat: 50, foundLogId: 3 });
+    const b = find({ foundDate: day, lat: 51, foundLogId: 1 });
+    const lab = find({ foundDate: day, lat: 50, foundLogId: 2, cacheType: "Lab Cache" });
+    const late = find({ foundDate: `${day}T09:00:00Z`, lat: 51 });
+    const early = find({ foundDate: `${day}T08:00:00Z`, lat: 50 });
+    const s = stats([a, b, lab, late, early]);
+    // b, lab, a, early, late: two one-degree legs (the caches' order would give four).
+    expect(s.maxDistanceInDay?.cacheCount).toBe(5);
+    expect(s.maxDistanceInDay?.km).toBeCloseTo(2 * haversineKm(50, 8, 51, 8), 6);
+    expect(s.milestones[0].cache).toBe(b);
+    // A Lab cache comes after the day's other finds in the numbering.
+    const onlyLabFirst = stats([find({ foundDate: day, foundLogId: 1, cacheType: "Lab Cache" }), find({ foundDate: day, foundLogId: 2, name: "zweite" })]);
+    expect(onlyLabFirst.milestones[0].cache.name).toBe("zweite");
+  });
+
+  it("regions of a day are told apart without case, named by the day's first spelling", () => {
+    const s = stats([
+      find({ foundDate: "2024-01-10", country: "Deutschland", state: "bayern" }),
+      find({ foundDate: "2024-01-10", country: " deutschland", state: "Bayern " }),
+      find({ foundDate: "2024-01-10", country: "Deutschland", state: "Hessen" }),
+      find({ foundDate: "2024-01-10", country: "Österreich", state: "Tirol", cacheType: "Lab Cache" }),
+      find({ foundDate: "2024-01-05", country: "Österreich", state: "Tirol" }),
+    ]);
+    expect(s.mostStatesInDay).toEqual({ count: 2, iso: "2024-01-10", names: ["bayern", "Hessen"] });
+    expect(s.mostCountriesInDay).toEqual({ count: 2, iso: "2024-01-10", names: ["deutschland", "Deutschland"] });
+  });
+
+  it("an attribute named twice by one cache counts once", () => {
+    const s = stats([
+      find({ attributes: [{ attributeId: 1, inc: true }, { attributeId: 1, inc: true }, { attributeId: 2, inc: false }] }),
+      find({ attributes: [{ attributeId: 1, inc: true }, { attributeId: 1, inc: false }] }),
+    ]);
+    expect(s.topAttributes.map((e) => [e.attributeId, e.inc, e.count])).toEqual([[1, true, 2], [1, false, 1], [2, false, 1]]);
+    expect(s.distinctAttributeCount).toBe(3);
+  });
+
+  it("favourite points: count, total, median; a -0 keeps its place among the zeros", () => {
+    const s = stats([find({ favoritePoints: 3 }), find({ favoritePoints: 0 }), find({ favoritePoints: null }), find({ favoritePoints: 1 })]);
+    expect(s.favoriteStats).toMatchObject({ count: 3, withFavoritesCount: 2, total: 4, median: 1 });
+    const zeros = stats([find({ favoritePoints: 0 }), find({ favoritePoints: -0 }), find({ favoritePoints: 5 })]);
+    expect(Object.is(zeros.favoriteStats?.median, -0)).toBe(true);
+  });
+
+  it("oldest caches: by placing date, then code; Labs left out; ages from the found day", () => {
+    const b = find({ gcCode: "GC2B", placedDate: "2001-01-01", foundDate: "2001-01-11" });
+    const a = find({ gcCode: "GC2A", placedDate: "2001-01-01", foundDate: "2001-01-31" });
+    const lab = find({ placedDate: "2000-06-01", cacheType: "Lab Cache" });
+    const before = find({ placedDate: "2024-02-01", foundDate: "2024-01-10" });
+    const undated = find({ placedDate: "2003-03-03", foundDate: null });
+    const s = stats([b, lab, a, before, undated]);
+    expect(s.oldestCaches.map((e) => [e.cache, e.ageDaysAtFind])).toEqual([[a, 30], [b, 10], [undated, null], [before, null]]);
+    expect(s.avgCacheAgeDaysAtFind).toBe(20);
+    expect(s.oldestPlacedCache?.cache).toBe(lab);
+  });
+});
+
+describe("day numbers", () => {
+  it("match the calendar's UTC days for every date the collections hold", () => {
+    const mismatches: string[] = [];
+    for (let year = 2000; year <= 2100; year += 1) {
+      for (let month = 1; month <= 12; month += 1) {
+        for (let day = 1; day <= 31; day += 1) {
+          const expected = Math.round(Date.UTC(year, month - 1, day) / 86_400_000);
+          if (dayNumber({ year, month, day }) !== expected) mismatches.push(`${year}-${month}-${day}`);
+        }
+      }
+    }
+    expect(mismatches).toEqual([]);
   });
 });

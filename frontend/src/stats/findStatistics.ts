@@ -4,27 +4,20 @@
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { cacheTypeBadge, isLabType, isLocationlessType } from "../domain/cacheTypes";
 import { compareText } from "../domain/collation";
+import { hasMapCoords } from "../domain/location";
 import {
   DAYS_PER_MONTH,
   dayNumber,
   dayNumberToIso,
-  findTimestampMs,
   isoWeekOf,
   parseFindDate,
   ratingIndex,
   todayDayNumber,
   weekdayOfDayNumber,
 } from "./findDates";
-import { currentStreak, findRuns, longestGap, longestStreak, milestones, orderFinds, type DatedFind } from "./findDays";
-import {
-  compassStats,
-  distanceStats,
-  geoExtremes,
-  maxDistanceInDay,
-  mostCountriesInDay,
-  mostStatesInDay,
-} from "./findPlaces";
-import { favoriteStats, oldestCaches, topAttributes, topOwners } from "./findRankings";
+import { currentStreak, datedFind, findRuns, longestGap, longestStreak, milestones, orderFinds, type DatedFind } from "./findDays";
+import { geoExtremes, homeFigures, maxDistanceInDay, mostCountriesInDay, mostStatesInDay } from "./findPlaces";
+import { OldestFinds, favoriteStats, topAttributes, topOwners } from "./findRankings";
 import { ELEVATION_BANDS, containerColor, countBands } from "./findTables";
 import type { CountryCount, FindStatistics, HomePoint } from "./findStatisticsTypes";
 
@@ -50,6 +43,22 @@ function yearRange<T>(counts: Map<number, T>, empty: () => T): Array<[number, T]
   return out;
 }
 
+const LAB = 1, LOCATIONLESS = 2;
+
+/** The Lab and locationless flags of a type text, worked out once per distinct text of a call. */
+function typeFlagReader(): (type: string) => number {
+  const memo = new Map<string, number>();
+  return (type) => {
+    let flags = memo.get(type);
+    if (flags === undefined) {
+      flags = (isLabType(type) ? LAB : 0) | (isLocationlessType(type) ? LOCATIONLESS : 0);
+      memo.set(type, flags);
+    }
+    return flags;
+  };
+}
+
+/** `finds`: the finds that count for countries and regions (neither locationless nor Lab). */
 function countries(finds: CacheRecord[], unknown: string): Pick<
   FindStatistics,
   "byCountry" | "maxCountryCount" | "distinctCountryCount" | "distinctStateCount"
@@ -57,7 +66,6 @@ function countries(finds: CacheRecord[], unknown: string): Pick<
   const byCountry = new Map<string, number>();
   const states = new Map<string, Map<string, number>>();
   for (const c of finds) {
-    if (isLocationlessType(c.cacheType ?? "") || isLabType(c.cacheType ?? "")) continue;
     const country = text(c.country) || unknown;
     increment(byCountry, country);
     const state = text(c.state);
@@ -82,7 +90,10 @@ function countries(finds: CacheRecord[], unknown: string): Pick<
   };
 }
 
-function jasmer(placedMonths: Map<string, number>, latestPlaced: { year: number; month: number } | null, now: Date) {
+/** Key of a month in the count of placing months. */
+const monthKey = (year: number, month: number) => year * 12 + month - 1;
+
+function jasmer(placedMonths: Map<number, number>, latestPlaced: { year: number; month: number } | null, now: Date) {
   let end = { year: now.getFullYear(), month: now.getMonth() + 1 };
   if (latestPlaced && (latestPlaced.year > end.year || (latestPlaced.year === end.year && latestPlaced.month > end.month))) {
     end = latestPlaced;
@@ -96,7 +107,7 @@ function jasmer(placedMonths: Map<string, number>, latestPlaced: { year: number;
         months.push(null);
         continue;
       }
-      const n = placedMonths.get(`${year}-${month}`) ?? 0;
+      const n = placedMonths.get(monthKey(year, month)) ?? 0;
       months.push(n);
       total += 1;
       if (n > 0) filled += 1;
@@ -138,16 +149,26 @@ export function computeFindStatistics(
   const dated: DatedFind[] = [];
   let withoutDate = 0;
   const placedYears = new Map<number, number>();
-  const placedMonths = new Map<string, number>();
+  const placedMonths = new Map<number, number>();
   let latestPlaced: { year: number; month: number } | null = null;
   let oldestPlaced: FindStatistics["oldestPlacedCache"] = null;
   const elevations: number[] = [];
   let highest: CacheRecord | null = null, lowest: CacheRecord | null = null;
+  // The finds with a position of their own and those that count for countries.
+  const placedFinds: CacheRecord[] = [];
+  const placeFinds: CacheRecord[] = [];
+  const oldest = new OldestFinds();
+  const flagsOf = typeFlagReader();
 
   for (const c of finds) {
     const type = text(c.cacheType);
     increment(types, type || unknownLabel);
-    const lab = isLabType(type);
+    const flags = flagsOf(c.cacheType ?? "");
+    const lab = (flags & LAB) !== 0, locationless = (flags & LOCATIONLESS) !== 0;
+    const placed = !locationless && hasMapCoords(c);
+    const places = !locationless && !lab;
+    if (placed) placedFinds.push(c);
+    if (places) placeFinds.push(c);
     if (!lab) increment(containers, text(c.container) || unknownLabel);
     const d = ratingIndex(c.difficulty), t = ratingIndex(c.terrain);
     if (d !== null) (dCounts[d] += 1), (dSum += d / 2 + 1), (dN += 1);
@@ -155,27 +176,32 @@ export function computeFindStatistics(
     if (d !== null && t !== null) matrix[d][t].push(c);
 
     const date = parseFindDate(c.foundDate);
+    let foundDay: number | null = null;
     if (date) {
       const y = yearCounts.get(date.year) ?? { count: 0, months: Array(12).fill(0) as number[] };
       y.count += 1;
       y.months[date.month - 1] += 1;
       yearCounts.set(date.year, y);
       calendar[date.month - 1][date.day - 1]!.push(c);
-      const day = dayNumber(date);
+      const day = (foundDay = dayNumber(date));
       weekdays[weekdayOfDayNumber(day)] += 1;
-      dated.push({ date, day, lab, ms: findTimestampMs(c.foundDate, date), cache: c });
+      dated.push(datedFind(c, date, day, lab, placed, places));
     } else {
       withoutDate += 1;
     }
 
-    const placed = parseFindDate(c.placedDate);
-    if (placed) {
-      increment(placedYears, placed.year);
-      increment(placedMonths, `${placed.year}-${placed.month}`);
-      if (!latestPlaced || placed.year > latestPlaced.year || (placed.year === latestPlaced.year && placed.month > latestPlaced.month)) {
-        latestPlaced = { year: placed.year, month: placed.month };
+    const placedOn = parseFindDate(c.placedDate);
+    if (placedOn) {
+      increment(placedYears, placedOn.year);
+      increment(placedMonths, monthKey(placedOn.year, placedOn.month));
+      if (!latestPlaced || placedOn.year > latestPlaced.year || (placedOn.year === latestPlaced.year && placedOn.month > latestPlaced.month)) {
+        latestPlaced = { year: placedOn.year, month: placedOn.month };
       }
-      if (!oldestPlaced || placed.iso < oldestPlaced.iso) oldestPlaced = { iso: placed.iso, cache: c };
+      if (!oldestPlaced || placedOn.iso < oldestPlaced.iso) oldestPlaced = { iso: placedOn.iso, cache: c };
+      if (!lab) {
+        const age = foundDay !== null ? foundDay - dayNumber(placedOn) : null;
+        oldest.add({ iso: placedOn.iso, cache: c, ageDaysAtFind: age !== null && age >= 0 ? age : null });
+      }
     }
 
     if (typeof c.elevation === "number" && Number.isFinite(c.elevation)) {
@@ -201,11 +227,14 @@ export function computeFindStatistics(
   }
   const days = [...byDay.keys()].sort((a, b) => a - b);
   const dayLists = days.map((day) => [day, byDay.get(day)!] as [number, DatedFind[]]);
-  const dayCaches = dayLists.map(([day, list]) => [day, list.map((f) => f.cache)] as [number, CacheRecord[]]);
-  let recordDay: FindStatistics["recordDay"] = null;
-  for (const [day, list] of dayCaches) {
-    if (!recordDay || list.length >= recordDay.count) recordDay = { iso: dayNumberToIso(day), count: list.length, caches: list };
-  }
+  // The last of the days with the most finds.
+  let record: [number, DatedFind[]] | null = null;
+  for (const entry of dayLists) if (!record || entry[1].length >= record[1].length) record = entry;
+  const recordDay: FindStatistics["recordDay"] = record && {
+    iso: dayNumberToIso(record[0]),
+    count: record[1].length,
+    caches: record[1].map((f) => f.cache),
+  };
   const withDate = finds.length - withoutDate;
   const recent = dayLists.filter(([day]) => day >= today - 364 && day <= today);
   const recentFinds = recent.reduce((s, [, list]) => s + list.length, 0);
@@ -218,7 +247,7 @@ export function computeFindStatistics(
         })()
       : null;
 
-  const ordered = orderFinds(dated);
+  const { logged, ordered } = orderFinds(dayLists);
   const run100 = findRuns(ordered, 100);
   const run1000 = findRuns(ordered, 1000);
 
@@ -255,6 +284,7 @@ export function computeFindStatistics(
   const containerSum = byContainer.reduce((s, [, n]) => s + n, 0);
   const placedYearList = yearRange(placedYears, () => 0).map(([year, count]) => ({ year, count }));
   const { bands: elevationBands, max: maxElevationBandCount } = countBands(ELEVATION_BANDS, elevations);
+  const fromHome = homeFigures(placedFinds, home);
 
   return {
     dbFoundCount: finds.length,
@@ -293,7 +323,7 @@ export function computeFindStatistics(
     longestGap: longestGap(days),
     recordDay,
     milestones: milestones(ordered),
-    ...countries(finds, unknownLabel),
+    ...countries(placeFinds, unknownLabel),
     byContainer: byContainer.map(([container, count]) => ({
       container,
       count,
@@ -314,10 +344,10 @@ export function computeFindStatistics(
     maxWeekdayCount: maxOf(weekdays),
     cumulativeByYear: years.map((y) => ({ year: y.year, count: y.count, cumulative: (cumulative += y.count) })),
     jasmer: jasmer(placedMonths, latestPlaced, now),
-    distanceStats: distanceStats(finds, home),
-    mostCountriesInDay: mostCountriesInDay(dayCaches),
-    mostStatesInDay: mostStatesInDay(dayCaches),
-    maxDistanceInDay: maxDistanceInDay(dayLists),
+    distanceStats: fromHome.distanceStats,
+    mostCountriesInDay: mostCountriesInDay(dayLists),
+    mostStatesInDay: mostStatesInDay(dayLists),
+    maxDistanceInDay: maxDistanceInDay(logged),
     last365Days: { finds: recentFinds, activeDays: recent.length, activePct: (recent.length / 365) * 100 },
     overallAverages,
     fastest100: run100.fastest,
@@ -326,11 +356,11 @@ export function computeFindStatistics(
     last1000: run1000.last,
     bestMonth,
     bestWeek,
-    compassStats: compassStats(finds, home),
-    geoExtremes: geoExtremes(finds),
+    compassStats: fromHome.compassStats,
+    geoExtremes: geoExtremes(placedFinds),
     ...topOwners(finds),
     ...topAttributes(finds),
     favoriteStats: favoriteStats(finds),
-    ...oldestCaches(finds),
+    ...oldest.figures(),
   };
 }

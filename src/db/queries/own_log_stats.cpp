@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,21 +44,18 @@ const std::unordered_set<std::string_view>& stop_words() {
     return words;
 }
 
-// The found-type logs are read in two steps, so that the large tables are
-// scanned in file order instead of looked up row by row: the codes of the found
-// caches, then code and finder of every found-type log (the log index holds
-// both, so the scan reads no log text). Name, date and text are read afterwards
-// by row id, only for the logs the selection keeps.
-constexpr const char* kFoundCodesQuery = "SELECT gc_code FROM caches WHERE found = 1";
+// The found-type logs are read in two steps. First code and finder of every
+// found-type log from the log index, which holds both, so the scan reads
+// neither log texts nor the (large) cache rows. Then, only for the logs the
+// selection keeps, whether their cache is found and its name, the date and the
+// text, by row id. A cache row is read only for a log that may be kept.
 constexpr const char* kFoundLogsQuery =
     "SELECT l.id, l.gc_code, l.finder, l.log_type FROM cache_logs l INDEXED BY idx_cache_logs_gc_date";
 constexpr const char* kLogDetailQuery =
-    "SELECT c.name, l.log_date, l.text FROM cache_logs l INNER JOIN caches c ON c.gc_code = l.gc_code "
+    "SELECT c.found = 1, c.name, l.log_date, l.text FROM cache_logs l INNER JOIN caches c ON c.gc_code = l.gc_code "
     "WHERE l.id = ?1";
+constexpr const char* kCacheFoundQuery = "SELECT found = 1 FROM caches WHERE gc_code = ?1";
 
-// The found types, compared like SQL's LOWER(TRIM(log_type)): spaces trimmed at
-// both ends, ASCII letters lower-cased. Checked here rather than in the query,
-// where the two functions cost more than the whole index scan.
 bool is_found_type(std::string_view type) {
     while (!type.empty() && type.front() == ' ') type.remove_prefix(1);
     while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
@@ -72,7 +70,6 @@ bool is_found_type(std::string_view type) {
 struct LogRow {
     int64_t id = 0;
     std::string gc_code, cache_name, log_date, finder, text;
-    std::string key;  // gc_code trimmed, ASCII upper case
 };
 
 std::string ascii_upper(std::string_view text) {
@@ -147,84 +144,198 @@ void for_each_row(db::Statement& st, Read&& read) {
     }
 }
 
-// Code and finder of every found-type log of a found cache, in index order.
-std::vector<LogRow> read_found_logs(db::Connection& conn) {
-    std::vector<std::string> found_codes;  // sorted, searched by halving
-    db::Statement codes = prepare_query(conn, kFoundCodesQuery);
+// One found-type log of the index scan; its code and finder are held once each.
+struct ScannedLog {
+    int64_t id = 0;
+    uint32_t code = 0;    // into FoundTypeLogs::codes
+    uint32_t finder = 0;  // into FoundTypeLogs::finders
+};
+
+struct CodeRun {
+    std::string code;  // as stored, compared byte for byte like the join on the code column
+    std::string key;   // trimmed, ASCII upper case
+};
+
+struct FoundTypeLogs {
+    std::vector<ScannedLog> logs;  // index order
+    std::vector<CodeRun> codes;
+    std::deque<std::string> finders;  // distinct texts
+};
+
+// The statements that ask about single caches and logs.
+struct Lookups {
+    db::Statement detail;
+    db::Statement found;
+
+    bool cache_found(std::string_view code) {
+        found.reset();
+        found.bind(1, code);
+        bool is_found = false;
+        for_each_row(found, [&](db::Statement& st) { is_found = st.get_int(0) == 1; });
+        return is_found;
+    }
+};
+
+// Code and finder of every found-type log, in index order (so the logs of one
+// code come together). A log whose code or finder cannot be read fails the
+// command only when its cache is found, as a log that is not counted is not read.
+FoundTypeLogs read_found_type_logs(db::Connection& conn, Lookups& lookups) {
+    FoundTypeLogs out;
+    std::unordered_map<std::string_view, uint32_t> finder_index;
+    struct Unreadable {
+        std::string code;
+        std::string error;
+    };
+    std::vector<Unreadable> unreadable;
     db::Statement logs = prepare_query(conn, kFoundLogsQuery);
-    for_each_row(codes, [&](db::Statement& st) {
-        // Compared byte for byte like the join on the code column.
-        if (st.column_type(0) == SQLITE_TEXT) found_codes.emplace_back(st.get_text_view(0));
-    });
-    std::sort(found_codes.begin(), found_codes.end());
-    std::vector<LogRow> rows;
-    // The index is ordered by code, so the logs of one cache come together.
-    std::string last_code;
-    bool have_last = false, last_found = false;
     for_each_row(logs, [&](db::Statement& st) {
         if (st.column_type(1) != SQLITE_TEXT || !is_found_type(st.get_text_view(3))) return;
         const std::string_view code = st.get_text_view(1);
-        if (!have_last || code != last_code) {
-            have_last = true;
-            last_code.assign(code);
-            last_found = std::binary_search(found_codes.begin(), found_codes.end(), last_code);
+        std::string_view finder;
+        try {
+            caches::read_text_view(st, 1);
+            finder = caches::read_text_view(st, 2);
+        } catch (const db::SqliteError& e) {
+            unreadable.push_back({std::string(code), e.what()});
+            return;
         }
-        if (!last_found) return;
-        LogRow r;
-        r.id = st.get_int(0);
-        r.gc_code = caches::read_text(st, 1);
-        r.finder = caches::read_text(st, 2);
-        r.key = ascii_upper(trim_white_space(r.gc_code));
-        rows.push_back(std::move(r));
+        if (out.codes.empty() || out.codes.back().code != code) {
+            out.codes.push_back({std::string(code), ascii_upper(trim_white_space(code))});
+        }
+        auto it = finder_index.find(finder);
+        if (it == finder_index.end()) {
+            out.finders.emplace_back(finder);
+            it = finder_index.emplace(out.finders.back(), static_cast<uint32_t>(out.finders.size() - 1)).first;
+        }
+        out.logs.push_back({st.get_int(0), static_cast<uint32_t>(out.codes.size() - 1), it->second});
     });
-    return rows;
+    for (const auto& u : unreadable)
+        if (lookups.cache_found(u.code)) throw UserError(fmt::format("Zeilenfehler: {}", u.error));
+    return out;
 }
 
-// Cache name, date and text of the kept logs.
-void read_log_details(db::Connection& conn, const std::vector<LogRow*>& kept) {
-    db::Statement st = prepare_query(conn, kLogDetailQuery);
-    for (LogRow* r : kept) {
-        st.reset();
-        st.bind(1, r->id);
-        for_each_row(st, [&](db::Statement& row) {
-            r->cache_name = caches::read_text(row, 0);
-            r->log_date = caches::read_text(row, 1);
-            r->text = caches::read_text(row, 2);
-        });
-    }
-}
-
-// The rows of the user: by name, or the single found log of each cache.
-std::vector<LogRow*> select_own(std::vector<LogRow>& rows, const std::optional<std::string>& name,
-                                const std::optional<std::unordered_set<std::string>>& codes) {
-    std::vector<LogRow*> in_scope;
-    for (auto& r : rows)
-        if (!codes || codes->count(r.key)) in_scope.push_back(&r);
-    std::vector<LogRow*> kept;
+// The logs that may be the user's, before it is known whether their cache is
+// found: by name, or the single found-type log of each code (key); a key whose
+// logs have several codes as stored counts only the logs of found caches.
+std::vector<const ScannedLog*> select_candidates(const FoundTypeLogs& scanned, const std::optional<std::string>& name,
+                                                 const std::optional<std::unordered_set<std::string>>& codes,
+                                                 Lookups& lookups) {
+    std::vector<char> code_in_scope(scanned.codes.size());
+    for (size_t i = 0; i < scanned.codes.size(); ++i) code_in_scope[i] = !codes || codes->count(scanned.codes[i].key);
+    std::vector<const ScannedLog*> candidates;
     if (name) {
         const std::string wanted = lower_case_full(*name);
         // A collection has few distinct finders: each is lower-cased once.
-        std::unordered_map<std::string_view, bool> matches;
-        for (LogRow* r : in_scope) {
-            auto [it, fresh] = matches.try_emplace(r->finder, false);
-            if (fresh) it->second = lower_case_full(trim_white_space(r->finder)) == wanted;
-            if (it->second) kept.push_back(r);
+        std::vector<signed char> matches(scanned.finders.size(), -1);
+        for (const ScannedLog& log : scanned.logs) {
+            if (!code_in_scope[log.code]) continue;
+            signed char& m = matches[log.finder];
+            if (m < 0) m = lower_case_full(trim_white_space(scanned.finders[log.finder])) == wanted;
+            if (m) candidates.push_back(&log);
         }
-    } else {
-        std::unordered_map<std::string_view, int> per_cache;
-        for (const LogRow* r : in_scope) ++per_cache[r->key];
-        for (LogRow* r : in_scope)
-            if (per_cache[r->key] == 1) kept.push_back(r);
+        return candidates;
     }
-    // Ordered by the log's row id, so that ties are the same on every run.
-    std::sort(kept.begin(), kept.end(), [](const LogRow* a, const LogRow* b) { return a->id < b->id; });
+    // The logs of each key; keys are looked up once per code, not per log.
+    struct Group {
+        const ScannedLog* first = nullptr;
+        size_t count = 0;
+        bool several_codes = false;
+        const ScannedLog* first_found = nullptr;  // of a key with several codes
+        size_t found_count = 0;
+    };
+    std::vector<Group> groups;
+    std::vector<uint32_t> group_of(scanned.codes.size());
+    {
+        std::unordered_map<std::string_view, uint32_t> index;
+        for (size_t i = 0; i < scanned.codes.size(); ++i) {
+            if (!code_in_scope[i]) continue;
+            const auto [it, fresh] = index.try_emplace(scanned.codes[i].key, static_cast<uint32_t>(groups.size()));
+            if (fresh) groups.emplace_back();
+            group_of[i] = it->second;
+        }
+    }
+    for (const ScannedLog& log : scanned.logs) {
+        if (!code_in_scope[log.code]) continue;
+        Group& g = groups[group_of[log.code]];
+        if (!g.first) g.first = &log;
+        else if (g.first->code != log.code) g.several_codes = true;
+        ++g.count;
+    }
+    std::vector<signed char> code_found(scanned.codes.size(), -1);
+    for (const ScannedLog& log : scanned.logs) {
+        if (!code_in_scope[log.code]) continue;
+        Group& g = groups[group_of[log.code]];
+        if (g.count == 1) {
+            candidates.push_back(&log);
+        } else if (g.several_codes) {
+            signed char& f = code_found[log.code];
+            if (f < 0) f = lookups.cache_found(scanned.codes[log.code].code);
+            if (f && ++g.found_count == 1) g.first_found = &log;
+        }
+    }
+    for (const Group& g : groups)
+        if (g.several_codes && g.found_count == 1) candidates.push_back(g.first_found);
+    return candidates;
+}
+
+// The kept logs, ordered by the log's row id so that ties are the same on
+// every run: the candidates of found caches, with cache name, date and text.
+std::vector<LogRow> read_kept_logs(const FoundTypeLogs& scanned, std::vector<const ScannedLog*> candidates,
+                                  Lookups& lookups) {
+    std::sort(candidates.begin(), candidates.end(), [](const ScannedLog* a, const ScannedLog* b) { return a->id < b->id; });
+    std::vector<LogRow> kept;
+    kept.reserve(candidates.size());
+    db::Statement& st = lookups.detail;
+    for (const ScannedLog* log : candidates) {
+        st.reset();
+        st.bind(1, log->id);
+        for_each_row(st, [&](db::Statement& row) {
+            if (row.get_int(0) != 1) return;
+            LogRow r;
+            r.id = log->id;
+            r.gc_code = scanned.codes[log->code].code;
+            r.finder = scanned.finders[log->finder];
+            r.cache_name = caches::read_text(row, 1);
+            r.log_date = caches::read_text(row, 2);
+            r.text = caches::read_text(row, 3);
+            kept.push_back(std::move(r));
+        });
+    }
     return kept;
 }
 
-Json most_frequent_finder(const std::vector<LogRow*>& rows) {
+// The user's logs in one read transaction: the scan and the lookups see one
+// state of the file, which is locked once instead of once per lookup.
+std::vector<LogRow> read_own_logs(db::Connection& conn, const std::optional<std::string>& name,
+                                  const std::optional<std::unordered_set<std::string>>& codes) {
+    Lookups lookups{prepare_query(conn, kLogDetailQuery), prepare_query(conn, kCacheFoundQuery)};
+    std::optional<db::Transaction> snapshot;
+    const auto unreadable = [](const db::SqliteError& e) {
+        return UserError(fmt::format("Log-Statistik konnte nicht gelesen werden: {}", e.what()));
+    };
+    if (!conn.in_transaction()) {
+        try {
+            snapshot.emplace(conn);
+        } catch (const db::SqliteError& e) {
+            throw unreadable(e);
+        }
+    }
+    const FoundTypeLogs scanned = read_found_type_logs(conn, lookups);
+    std::vector<LogRow> own = read_kept_logs(scanned, select_candidates(scanned, name, codes, lookups), lookups);
+    if (snapshot) {
+        try {
+            snapshot->commit();
+        } catch (const db::SqliteError& e) {
+            throw unreadable(e);
+        }
+    }
+    return own;
+}
+
+Json most_frequent_finder(const std::vector<LogRow>& rows) {
     std::unordered_map<std::string, int> counts;
-    for (const LogRow* r : rows) {
-        std::string finder(trim_white_space(r->finder));
+    for (const LogRow& r : rows) {
+        std::string finder(trim_white_space(r.finder));
         if (!finder.empty()) ++counts[std::move(finder)];
     }
     const std::string* best = nullptr;
@@ -264,10 +375,8 @@ Json own_log_stats(AppStateInner& state, const std::optional<std::string>& cache
     }
     if (!state.connection) return empty_result(name);
 
-    std::vector<LogRow> rows = read_found_logs(*state.connection);
-    const std::vector<LogRow*> own = select_own(rows, name, codes);
+    const std::vector<LogRow> own = read_own_logs(*state.connection, name, codes);
     if (own.empty()) return empty_result(name);
-    read_log_details(*state.connection, own);
 
     uint64_t total_words = 0, total_chars = 0, thanks = 0;
     std::vector<uint64_t> word_counts;
@@ -275,10 +384,10 @@ Json own_log_stats(AppStateInner& state, const std::optional<std::string>& cache
     std::unordered_map<std::string, uint64_t> words;
     std::optional<Entry> longest, shortest;
     std::string lower;
-    for (const LogRow* r : own) {
+    for (const LogRow& r : own) {
         Entry e;
-        e.row = r;
-        const std::string cleaned = clean_log_text(r->text);
+        e.row = &r;
+        const std::string cleaned = clean_log_text(r.text);
         const auto pieces = text_pieces(cleaned);
         e.chars = scalar_count(cleaned);
         e.words = pieces.size();

@@ -18,6 +18,12 @@ UChar32 next_char(std::string_view text, size_t& at) {
     return c < 0 ? 0xFFFD : c;
 }
 
+// ICU's White_Space and Alphabetic properties; ASCII, most of a log, is
+// answered without asking ICU.
+bool is_white_space(UChar32 c) { return c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : u_isUWhiteSpace(c); }
+
+bool is_alphabetic(UChar32 c) { return c < 0x80 ? (c | 0x20) >= 'a' && (c | 0x20) <= 'z' : u_isUAlphabetic(c); }
+
 }  // namespace
 
 std::string clean_log_text(std::string_view text) {
@@ -35,7 +41,7 @@ std::string clean_log_text(std::string_view text) {
             if (!blank) out += ' ', blank = true;
         } else if (in_tag) {
             continue;
-        } else if (u_isUWhiteSpace(c)) {
+        } else if (is_white_space(c)) {
             if (!blank) out += ' ', blank = true;
         } else {
             out.append(text.substr(start, at - start));
@@ -51,7 +57,7 @@ std::vector<std::string_view> text_pieces(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
         const size_t start = at;
         const UChar32 c = next_char(text, at);
-        if (u_isUWhiteSpace(c)) {
+        if (is_white_space(c)) {
             if (piece_start != std::string_view::npos) pieces.push_back(text.substr(piece_start, start - piece_start));
             piece_start = std::string_view::npos;
         } else if (piece_start == std::string_view::npos) {
@@ -67,7 +73,7 @@ std::string word_of_piece(std::string_view piece) {
     for (size_t at = 0; at < piece.size();) {
         const size_t start = at;
         const UChar32 c = next_char(piece, at);
-        if (u_isUAlphabetic(c)) {
+        if (is_alphabetic(c)) {
             if (begin == piece.size()) begin = start;
             end = at;
         }

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <ctime>
+#include <utility>
 #include <string_view>
 
 namespace sorvane::gpx::upsert {
@@ -21,7 +23,6 @@ enum class Merge {
     Found,        // never back from found to not found
     CorrectedFlag,
     UserFlag,
-    PersonalNote,
 };
 
 struct Column {
@@ -31,7 +32,9 @@ struct Column {
     std::string_view source = {};  // Original: the position column it is refreshed from
 };
 
-// In the order of the record's fields (?1 … ?39).
+// In the order of the record's fields (?1 … ?39). The insert's values call no
+// SQL function (see build_insert_sql): the personal note comes trimmed, and
+// NULL for an empty one, from bind_cache.
 constexpr Column kColumns[] = {
     {"gc_code", Merge::Key},
     {"cache_id", Merge::Fact},
@@ -71,10 +74,11 @@ constexpr Column kColumns[] = {
     {"elevation", Merge::FillIn},
     {"found_log_id", Merge::FillIn},
     {"user_flag", Merge::UserFlag, "COALESCE(?38, 0)"},
-    {"personal_note", Merge::PersonalNote, "NULLIF(TRIM(?39), '')"},
+    {"personal_note", Merge::FillIn},
 };
 
-constexpr std::string_view kHasCacheData = "?40";
+constexpr std::string_view kImportTime = "?40";
+constexpr std::string_view kHasCacheData = "?41";
 constexpr std::string_view kOnlyStoredCorrected =
     "caches.has_corrected_coords <> 0 AND excluded.has_corrected_coords = 0";
 
@@ -96,24 +100,45 @@ std::string update_expression(const Column& c) {
         case Merge::CorrectedFlag:
             return "CASE WHEN excluded.has_corrected_coords <> 0 THEN 1 ELSE caches.has_corrected_coords END";
         case Merge::UserFlag: return "CASE WHEN ?38 IS NULL THEN caches.user_flag ELSE excluded.user_flag END";
-        case Merge::PersonalNote: return "COALESCE(NULLIF(TRIM(excluded.personal_note), ''), caches.personal_note)";
     }
     return {};
 }
 
-std::string build_sql() {
-    std::string names, values, updates;
+// The column list and the values of the record's row, each followed by ", ".
+std::pair<std::string, std::string> insert_lists() {
+    std::string names, values;
     int parameter = 0;
     for (const Column& c : kColumns) {
         ++parameter;
         names += fmt::format("{}, ", c.name);
         values += c.value.empty() ? fmt::format("?{}, ", parameter) : fmt::format("{}, ", c.value);
-        if (c.merge != Merge::Key) updates += fmt::format("    {} = {},\n", c.name, update_expression(c));
     }
+    return {names, values};
+}
+
+std::string build_upsert_sql() {
+    const auto [names, values] = insert_lists();
+    std::string updates;
+    for (const Column& c : kColumns)
+        if (c.merge != Merge::Key) updates += fmt::format("    {} = {},\n", c.name, update_expression(c));
     return fmt::format(
-        "INSERT INTO caches ({}imported_at)\nVALUES ({}datetime('now'))\n"
-        "ON CONFLICT(gc_code) DO UPDATE SET\n{}    imported_at = datetime('now')",
-        names, values, updates);
+        "INSERT INTO caches ({}imported_at)\nVALUES ({}{})\n"
+        "ON CONFLICT(gc_code) DO UPDATE SET\n{}    imported_at = excluded.imported_at",
+        names, values, kImportTime, updates);
+}
+
+// A statement that writes two tables (the trigger queues the new row for the
+// description index) and may stop with an error halfway needs a statement
+// journal, into which SQLite copies every page before the statement first
+// changes it. This insert needs none: it calls no SQL function (any call may
+// fail), and OR FAIL instead of the default ABORT stops it at a NOT NULL
+// check, which comes before its first write, so that nothing differs.
+std::string build_insert_sql() {
+    const auto [names, values] = insert_lists();
+    return fmt::format(
+        "INSERT OR FAIL INTO caches ({}imported_at)\nVALUES ({}{})\n"
+        "ON CONFLICT(gc_code) DO NOTHING",
+        names, values, kImportTime);
 }
 
 // The elevation as stored: finite and within -500 … 9000 m, whoever built the record.
@@ -127,20 +152,41 @@ std::optional<std::int64_t> flag_value(const std::optional<bool>& flag) {
     return *flag ? 1 : 0;
 }
 
-// A view into the record: the statement borrows its texts.
+// A view into the record (the statement borrows its texts); none when empty
+// once trimmed. The trimmed text neither starts nor ends with a space.
 std::optional<std::string_view> note_value(const std::optional<std::string>& note) {
     if (!note) return std::nullopt;
-    return trim_unicode(*note);
+    const std::string_view trimmed = trim_unicode(*note);
+    if (trimmed.empty()) return std::nullopt;
+    return trimmed;
 }
 
 }  // namespace
 
 const std::string& cache_upsert_sql() {
-    static const std::string sql = build_sql();
+    static const std::string sql = build_upsert_sql();
     return sql;
 }
 
-void bind_cache(db::Statement& s, const GpxCache& c, const std::string& gc_code) {
+const std::string& new_cache_insert_sql() {
+    static const std::string sql = build_insert_sql();
+    return sql;
+}
+
+ImportTime::ImportTime() { text_[0] = '\0'; }
+
+std::string_view ImportTime::now() {
+    const std::time_t second = std::time(nullptr);
+    if (second != second_ || text_[0] == '\0') {
+        std::tm utc{};
+        gmtime_r(&second, &utc);
+        length_ = std::strftime(text_, sizeof text_, "%Y-%m-%d %H:%M:%S", &utc);
+        second_ = second;
+    }
+    return {text_, length_};
+}
+
+void bind_cache(db::Statement& s, const GpxCache& c, const std::string& gc_code, std::string_view import_time) {
     s.bind(1, gc_code).bind(2, c.cache_id).bind(3, c.name).bind(4, c.cache_type).bind(5, c.container);
     s.bind(6, c.difficulty).bind(7, c.terrain).bind(8, c.favorite_points).bind(9, c.lat).bind(10, c.lon);
     s.bind(11, c.placed_by).bind(12, c.owner).bind(13, c.owner_id).bind(14, c.placed_date);
@@ -157,7 +203,7 @@ void bind_cache(db::Statement& s, const GpxCache& c, const std::string& gc_code)
     } else {
         s.bind_null(39);
     }
-    s.bind(40, c.has_cache_data);
+    s.bind(40, import_time);
 }
 
 }  // namespace sorvane::gpx::upsert

@@ -56,6 +56,7 @@ class CacheUpsert::Statements {
 public:
     explicit Statements(db::Connection& conn)
         : conn_(conn),
+          insert_new_(upsert::prepare(conn, upsert::new_cache_insert_sql())),
           cache_(upsert::prepare(conn, upsert::cache_upsert_sql())),
           drop_attributes_(upsert::prepare(conn, "DELETE FROM cache_attributes WHERE gc_code = ?1")),
           store_attribute_(upsert::prepare(
@@ -64,7 +65,7 @@ public:
           log_(upsert::prepare(conn, kLogUpsert)) {
         // Every parameter is bound again for each row, from the record or the
         // code that outlive the statement's run.
-        for (db::Statement* s : {&cache_, &drop_attributes_, &store_attribute_, &log_}) s->borrow_bound_texts();
+        for (db::Statement* s : {&insert_new_, &cache_, &drop_attributes_, &store_attribute_, &log_}) s->borrow_bound_texts();
         read_case_variants();
         run_or_fail([&] {
             orphan_attributes_possible_ = conn.query_int("SELECT EXISTS (SELECT 1 FROM cache_attributes)").value_or(1) != 0;
@@ -113,14 +114,20 @@ private:
         return true;
     }
 
-    // Whether the row was inserted (a new cache) rather than updated.
+    // Whether the row was inserted (a new cache) rather than updated. A new
+    // code takes the plain insert, which writes exactly what the upsert's
+    // insert would; a stored one is merged by the upsert.
     bool write_cache_row(const GpxCache& cache, const std::string& code) {
         try {
+            const std::string_view now = import_time_.now();
+            insert_new_.rewind();
+            upsert::bind_cache(insert_new_, cache, code, now);
+            if (insert_new_.run() != 0) return true;
             cache_.rewind();
-            upsert::bind_cache(cache_, cache, code);
-            conn_.set_last_insert_rowid(0);
+            upsert::bind_cache(cache_, cache, code, now);
+            cache_.bind(41, cache.has_cache_data);
             cache_.run();
-            return conn_.last_insert_rowid() != 0;
+            return false;
         } catch (const db::SqliteError& e) {
             throw UserError(fts::item_save_error(code, e));
         }
@@ -163,6 +170,8 @@ private:
     }
 
     db::Connection& conn_;
+    upsert::ImportTime import_time_;
+    db::Statement insert_new_;
     db::Statement cache_;
     db::Statement drop_attributes_;
     db::Statement store_attribute_;

@@ -1,0 +1,72 @@
+#include "db/bulk_write_settings.h"
+
+#include "core/app.h"
+#include "db/sqlite.h"
+
+#include <fmt/format.h>
+
+namespace sorvane::db {
+namespace {
+
+constexpr long long kBulkCacheKiB = 64 * 1024;
+
+// The settings are a speed matter only: a connection that refuses them still
+// writes correctly, so failures are ignored here.
+void exec_quietly(Connection& conn, const std::string& sql) {
+    try {
+        conn.exec(sql.c_str());
+    } catch (const SqliteError&) {
+    }
+}
+
+long long query_quietly(Connection& conn, const char* sql) {
+    try {
+        return conn.query_int(sql).value_or(0);
+    } catch (const SqliteError&) {
+        return 0;
+    }
+}
+
+// PRAGMA cache_size counts pages when positive, KiB when negative.
+long long cache_kib(Connection& conn, long long setting) {
+    if (setting < 0) return -setting;
+    return setting * query_quietly(conn, "PRAGMA page_size") / 1024;
+}
+
+}  // namespace
+
+BulkWriteSettings::BulkWriteSettings(App& app) : app_(app) {
+    auto state = app_.state().lock();
+    if (!state->connection) return;
+    Connection& conn = *state->connection;
+    connection_ = &conn;
+    checkpoint_pages_ = static_cast<int>(query_quietly(conn, "PRAGMA wal_autocheckpoint"));
+    if (checkpoint_pages_ > 0) exec_quietly(conn, "PRAGMA wal_autocheckpoint = 0");
+    const long long cache = query_quietly(conn, "PRAGMA cache_size");
+    if (cache != 0 && cache_kib(conn, cache) < kBulkCacheKiB) {
+        cache_size_ = cache;
+        exec_quietly(conn, fmt::format("PRAGMA cache_size = {}", -kBulkCacheKiB));
+    }
+}
+
+BulkWriteSettings::~BulkWriteSettings() {
+    if (!connection_) return;
+    try {
+        {
+            auto state = app_.state().lock();
+            if (state->connection.get() != connection_) return;
+            if (cache_size_ != 0) exec_quietly(*state->connection, fmt::format("PRAGMA cache_size = {}", cache_size_));
+            if (checkpoint_pages_ <= 0) return;
+            exec_quietly(*state->connection, fmt::format("PRAGMA wal_autocheckpoint = {}", checkpoint_pages_));
+        }
+        App& app = app_;
+        app.executor().spawn_blocking([&app] {
+            auto state = app.state().lock();
+            if (state->connection) exec_quietly(*state->connection, "PRAGMA wal_checkpoint(PASSIVE)");
+        });
+    } catch (...) {
+        // Without the scheduled checkpoint the next commit takes it.
+    }
+}
+
+}  // namespace sorvane::db

@@ -113,6 +113,11 @@ const SafeCanvas = L.Canvas.extend({
   },
 }) as unknown as new (options?: L.RendererOptions) => L.Canvas;
 
+function showDots(groups: Groups, dots: CacheDots<CacheRecord>, projected: ProjectedCaches<CacheRecord>, order: Int32Array) {
+  dots.setCaches(projected, order);
+  if (order.length > 0 && !groups.circles.hasLayer(dots)) dots.addTo(groups.circles);
+}
+
 /** Positions into `located` in drawing order: inactive caches first, so that active ones lie on top. */
 function drawingOrder(located: readonly CacheRecord[]): Int32Array {
   const inactive = (c: CacheRecord) => c.archived || !c.available;
@@ -200,9 +205,8 @@ export function MapView(props: MapViewProps) {
     map.setView(held ? held.center : DEFAULT_CENTER, held ? held.zoom : DEFAULT_ZOOM, { animate: false });
     fittedRef.current = held !== null;
     const groups = Object.fromEntries(GROUP_ORDER.map((k) => [k, L.layerGroup().addTo(map)])) as unknown as Groups;
-    const dots = new CacheDots<CacheRecord>(renderer, (cache) => pickRef.current(cache));
-    dots.addTo(groups.circles);
-    dotsRef.current = dots;
+    // Put on the map with the first circles, so that a map without any needs no canvas.
+    dotsRef.current = new CacheDots<CacheRecord>(renderer, (cache) => pickRef.current(cache));
     dotsHold.current = null;
     mapRef.current = map;
     mapPathRef.current = activePath;
@@ -313,7 +317,7 @@ export function MapView(props: MapViewProps) {
     if (!showClusters) {
       let changed = false;
       if (dotsHold.current !== held.order) {
-        dots.setCaches(held.projected, held.order);
+        showDots(groups, dots, held.projected, held.order);
         dotsHold.current = held.order;
         changed = true;
       }
@@ -364,7 +368,7 @@ export function MapView(props: MapViewProps) {
       marker.addTo(groups.clusters);
     }
     const order = Int32Array.from(singles);
-    dots.setCaches(held.projected, order);
+    showDots(groups, dots, held.projected, order);
     dotsHold.current = order;
     performance.measure?.("map-markers", { start: started, end: performance.now() });
   }, [located, stacks, stackList, showClusters, viewRevision, mapVersion, pick]);

@@ -2,7 +2,7 @@
 // `get_caches` end to end through the dispatch, its parts (queries and maps,
 // JSON text), and beside it the bare SQL scans it rests on.
 //
-//   cache_list_bench [--rounds N] [--regenerate] [--covering-index] [--mmap MB] [--with-dom] [--only-load]
+//   cache_list_bench [--rounds N] [--regenerate] [--covering-index] [--mmap MB] [--with-dom] [--only-load] [--only-command]
 //
 // Build it in a Release folder; the collection is generated once into the
 // build folder and reused by later runs.
@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     bool covering_index = false;
     bool with_dom = false;
     bool only_load = false;  // for a profiler: the two list loaders alone
+    bool only_command = false;  // for a profiler: get_caches alone
     int mmap_mb = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--covering-index")) covering_index = true;
         else if (!std::strcmp(argv[i], "--with-dom")) with_dom = true;
         else if (!std::strcmp(argv[i], "--only-load")) only_load = true;
+        else if (!std::strcmp(argv[i], "--only-command")) only_command = true;
         else if (!std::strcmp(argv[i], "--mmap") && i + 1 < argc) mmap_mb = std::max(0, std::atoi(argv[++i]));
     }
     const fs::path data_dir = fs::path(CACHE_BENCH_DATA_DIR);
@@ -174,6 +176,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    auto run_command = [&] {
+        auto responder = std::make_shared<TextResponder>();
+        auto future = responder->future();
+        dispatcher.dispatch(Invoke{"get_caches", Json::object(), "main", responder});
+        return future.get();
+    };
+    if (only_command) {
+        fmt::print("get_caches end to end          {}\n", ms(median_timing(rounds, [&] { run_command(); })));
+        return 0;
+    }
+
     // Bare scans on the collection's own connection, as the list reads it.
     Timing bare_total;
     {
@@ -204,12 +217,25 @@ int main(int argc, char** argv) {
     }
 
     std::string answer;
-    Timing end_to_end = median_timing(rounds, [&] {
-        auto responder = std::make_shared<TextResponder>();
-        auto future = responder->future();
-        dispatcher.dispatch(Invoke{"get_caches", Json::object(), "main", responder});
-        answer = future.get();
-    });
+    Timing end_to_end = median_timing(rounds, [&] { answer = run_command(); });
+
+    // Paired rounds: the five bare scans and the command one after the other,
+    // the ratio taken per round, so that a machine shared with other work
+    // moves both sides of each ratio alike.
+    std::vector<double> ratios;
+    for (int i = 0; i < rounds; ++i) {
+        double bare_cpu = 0;
+        {
+            auto g = app->state().lock();
+            for (int k = 0; k < kScanCount; ++k) {
+                const char* sql = k == 0 ? caches::kCacheListQuery : kScans[k];
+                bare_cpu += median_timing(1, [&] { bare_scan(*g->connection, sql); }).cpu;
+            }
+        }
+        Timing command = median_timing(1, [&] { run_command(); });
+        ratios.push_back(command.cpu / bare_cpu);
+    }
+    std::sort(ratios.begin(), ratios.end());
 
     const double mb = static_cast<double>(text.size()) / 1e6;
     fmt::print("read_cache_list (queries+maps) {}  ({} records)\n", ms(load), list.row_at.size());
@@ -217,6 +243,8 @@ int main(int argc, char** argv) {
     if (with_dom) fmt::print("JSON via Json value + dump     {}  (for comparison)\n", ms(dom));
     fmt::print("get_caches end to end          {}  ({:.2f}x the bare scans, cpu)\n", ms(end_to_end),
                end_to_end.cpu / bare_total.cpu);
+    fmt::print("get_caches / bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, cpu)\n",
+               ratios[ratios.size() / 2], ratios.front(), ratios.back());
     if (answer != text) {
         fmt::print("ERROR: the command's answer differs from the streamed text ({} vs {} bytes)\n", answer.size(),
                    text.size());

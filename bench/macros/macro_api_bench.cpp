@@ -3,11 +3,15 @@
 // savepoints, commit included), a description search with one long and one short term, and the start of an
 // empty run.
 //
-//   macro_api_bench [--rounds N] [--regenerate]
+//   macro_api_bench [--rounds N] [--only NAME-PART] [--regenerate] [--glibc-defaults] [--script CODE]
+//
+// --glibc-defaults runs without the program's allocator set-up (core/process_allocator.h), for comparison;
+// --script runs CODE once as a macro and prints its output (for profiling one step).
 //
 // The figures inside a script are taken with the script's own timestamp(); whole runs with the wall clock.
 #include "../caches/generated_collection.h"
 
+#include "core/process_allocator.h"
 #include "db/fts/description_index.h"
 #include "db/schema.h"
 #include "macros/macro_run.h"
@@ -97,13 +101,19 @@ std::pair<double, double> engine_and_registry_micros(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own allocator set-up (its main does the same); --glibc-defaults leaves it out.
+    bool glibc_defaults = false;
+    for (int i = 1; i < argc; ++i) glibc_defaults |= !std::strcmp(argv[i], "--glibc-defaults");
+    if (!glibc_defaults) configure_process_allocator();
     int rounds = 3;
     bool regenerate = false;
     std::string only;
+    std::string script;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
         else if (!std::strcmp(argv[i], "--regenerate")) regenerate = true;
+        else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) script = argv[++i];
     }
     const fs::path dir(MACRO_BENCH_DATA_DIR);
     fs::create_directories(dir);
@@ -121,6 +131,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!script.empty()) {
+        Timed t = run(db, script);
+        for (const auto& line : t.result.output) fmt::print("{}\n", line);
+        fmt::print("whole run {:.3f} s\n", t.seconds);
+        return 0;
+    }
     struct Case {
         const char* name;
         std::string code;

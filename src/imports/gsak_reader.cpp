@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <exception>
+#include <future>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -27,11 +29,17 @@ using gpx::trim_unicode;
 
 // The reading kinds: a value of another storage class (or text that is not
 // UTF-8) takes the kind's default.
-std::optional<std::string> opt_text(const db::Statement& s, int col) {
+// The view lives until the statement steps on.
+std::optional<std::string_view> opt_text_view(const db::Statement& s, int col) {
     if (s.column_type(col) != SQLITE_TEXT) return std::nullopt;
     const std::string_view text = s.get_text_view(col);
     if (!is_valid_utf8(text)) return std::nullopt;
-    return std::string(text);
+    return text;
+}
+std::optional<std::string> opt_text(const db::Statement& s, int col) {
+    const std::optional<std::string_view> text = opt_text_view(s, col);
+    if (!text) return std::nullopt;
+    return std::string(*text);
 }
 std::string text(const db::Statement& s, int col) { return opt_text(s, col).value_or(""); }
 std::optional<std::int64_t> opt_integer(const db::Statement& s, int col) {
@@ -45,11 +53,14 @@ double real(const db::Statement& s, int col) {
 }
 
 // The non-empty trimmed value, or absent.
-std::optional<std::string> non_empty_trimmed(const std::optional<std::string>& value) {
+std::optional<std::string> non_empty_trimmed(const std::optional<std::string_view>& value) {
     if (!value) return std::nullopt;
     const std::string_view trimmed = trim_unicode(*value);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
+}
+std::optional<std::string> non_empty_trimmed_at(const db::Statement& s, int col) {
+    return non_empty_trimmed(opt_text_view(s, col));
 }
 std::string trimmed_or(const std::string& value, std::string_view fallback) {
     const std::string_view trimmed = trim_unicode(value);
@@ -133,7 +144,7 @@ std::optional<std::string> finder_id(const db::Statement& s, int col) {
             const std::int64_t id = s.get_int(col);
             return id > 0 ? std::optional<std::string>(std::to_string(id)) : std::nullopt;
         }
-        case SQLITE_TEXT: return non_empty_trimmed(opt_text(s, col));
+        case SQLITE_TEXT: return non_empty_trimmed_at(s, col);
         default: return std::nullopt;
     }
 }
@@ -152,7 +163,10 @@ void read_logs(db::Connection& conn, Lookups& lookups) {
         if (log.gc_code.empty() || log.log_id == "0") return;
         const std::string date = text(s, 4), time = text(s, 5);
         log.log_date = std::string(trim_unicode(date));
-        if (!date.empty() && !time.empty()) log.log_date += "T" + std::string(trim_unicode(time));
+        if (!date.empty() && !time.empty()) {
+            log.log_date += 'T';
+            log.log_date += trim_unicode(time);
+        }
         log.log_type = trimmed_or(text(s, 2), "Write note");
         log.finder = trimmed_or(text(s, 3), "Unknown");
         log.finder_id = finder_id(s, 9);
@@ -180,8 +194,8 @@ void read_waypoints(db::Connection& conn, std::vector<GpxWaypoint>& waypoints) {
         waypoint.prefix = std::string(trim_unicode(text(s, 2)));
         waypoint.name = trimmed_or(text(s, 3), waypoint.code);
         waypoint.waypoint_type = trimmed_or(text(s, 4), "Waypoint");
-        waypoint.comment = non_empty_trimmed(opt_text(s, 7));
-        waypoint.url = non_empty_trimmed(opt_text(s, 8));
+        waypoint.comment = non_empty_trimmed_at(s, 7);
+        waypoint.url = non_empty_trimmed_at(s, 8);
         waypoint.lat = *lat;
         waypoint.lon = *lon;
         waypoints.push_back(std::move(waypoint));
@@ -281,56 +295,74 @@ std::optional<double> elevation(const std::optional<std::string>& stored, const 
     return value;
 }
 
+// A row of the caches statement before the lookups are attached: what the
+// row itself says about corrected coordinates.
+struct CacheRow {
+    GpxCache cache;
+    bool corrected = false;  // HasCorrected
+    std::optional<double> orig_lat, orig_lon;  // LatOriginal, LonOriginal
+};
+
 // One row of the caches statement, or absent when it gives no cache.
-std::optional<GpxCache> read_cache(const db::Statement& s, Lookups& lookups, bool has_user_flag) {
-    GpxCache c;
+std::optional<CacheRow> read_cache_row(const db::Statement& s, bool has_user_flag) {
+    CacheRow row;
+    GpxCache& c = row.cache;
     c.gc_code = normalized_gc_code(text(s, 0));
     if (c.gc_code.empty()) return std::nullopt;
     const auto lat = gpx::parse_real(text(s, 8)), lon = gpx::parse_real(text(s, 9));
     if (!lat || !lon) return std::nullopt;
     c.lat = *lat;
     c.lon = *lon;
-    c.attributes = Lookups::take(lookups.attributes, c.gc_code).value_or(std::vector<GpxAttribute>{});
-    c.logs = Lookups::take(lookups.logs, c.gc_code).value_or(std::vector<GpxLog>{});
-    const std::optional<Correction> correction = Lookups::take(lookups.corrections, c.gc_code);
 
-    c.cache_id = non_empty_trimmed(opt_text(s, 1));
+    c.cache_id = non_empty_trimmed_at(s, 1);
     c.name = trimmed_or(text(s, 2), c.gc_code);
     c.cache_type = cache_type(text(s, 3));
     c.container = trimmed_or(text(s, 4), "Not chosen");
     if (const double d = real(s, 5); d > 0) c.difficulty = d;
     if (const double t = real(s, 6); t > 0) c.terrain = t;
     if (const auto fav = opt_integer(s, 7); fav && *fav >= 0) c.favorite_points = fav;
-    c.placed_by = non_empty_trimmed(opt_text(s, 10));
-    c.owner = non_empty_trimmed(opt_text(s, 11));
+    c.placed_by = non_empty_trimmed_at(s, 10);
+    c.owner = non_empty_trimmed_at(s, 11);
     if (!c.owner) c.owner = c.placed_by;
-    c.owner_id = non_empty_trimmed(opt_text(s, 12));
-    if (const auto placed = non_empty_trimmed(opt_text(s, 13))) c.placed_date = std::string(gpx::first_characters(*placed, 10));
-    c.country = non_empty_trimmed(opt_text(s, 14));
-    c.state = non_empty_trimmed(opt_text(s, 15));
+    c.owner_id = non_empty_trimmed_at(s, 12);
+    if (const auto placed = non_empty_trimmed_at(s, 13)) c.placed_date = std::string(gpx::first_characters(*placed, 10));
+    c.country = non_empty_trimmed_at(s, 14);
+    c.state = non_empty_trimmed_at(s, 15);
     apply_status(c, integer(s, 16), integer(s, 17), text(s, 18));
     c.found = integer(s, 19) != 0;
     c.short_description_html = integer(s, 20) != 0;
     c.long_description_html = integer(s, 21) != 0;
-    c.sym = non_empty_trimmed(opt_text(s, 22));
-    c.user_data_1 = non_empty_trimmed(opt_text(s, 23));
-    c.user_data_2 = non_empty_trimmed(opt_text(s, 24));
-    c.user_data_3 = non_empty_trimmed(opt_text(s, 25));
-    c.user_data_4 = non_empty_trimmed(opt_text(s, 26));
-    c.short_description = non_empty_trimmed(opt_text(s, 27));
-    c.long_description = non_empty_trimmed(opt_text(s, 28));
-    c.encoded_hints = non_empty_trimmed(opt_text(s, 29));
-    c.url = non_empty_trimmed(opt_text(s, 30));
-    c.has_corrected_coords = correction.has_value() || integer(s, 31) != 0;
-    if (c.has_corrected_coords) {
-        c.orig_lat = correction && correction->lat ? correction->lat : parsed(opt_text(s, 32));
-        c.orig_lon = correction && correction->lon ? correction->lon : parsed(opt_text(s, 33));
-    }
+    c.sym = non_empty_trimmed_at(s, 22);
+    c.user_data_1 = non_empty_trimmed_at(s, 23);
+    c.user_data_2 = non_empty_trimmed_at(s, 24);
+    c.user_data_3 = non_empty_trimmed_at(s, 25);
+    c.user_data_4 = non_empty_trimmed_at(s, 26);
+    c.short_description = non_empty_trimmed_at(s, 27);
+    c.long_description = non_empty_trimmed_at(s, 28);
+    c.encoded_hints = non_empty_trimmed_at(s, 29);
+    c.url = non_empty_trimmed_at(s, 30);
+    row.corrected = integer(s, 31) != 0;
+    row.orig_lat = parsed(opt_text(s, 32));
+    row.orig_lon = parsed(opt_text(s, 33));
     c.found_date = found_date(opt_text(s, 34));
     c.elevation = elevation(opt_text(s, 35), opt_text(s, 36));
     // Without the column the file says nothing about the flag: the stored one stays.
     if (has_user_flag) c.user_flag = integer(s, 37) != 0;
-    c.personal_note = non_empty_trimmed(opt_text(s, 38));
+    c.personal_note = non_empty_trimmed_at(s, 38);
+    return row;
+}
+
+// The row's cache with the entries of its code that no row before took.
+GpxCache with_lookups(CacheRow&& row, Lookups& lookups) {
+    GpxCache c = std::move(row.cache);
+    c.attributes = Lookups::take(lookups.attributes, c.gc_code).value_or(std::vector<GpxAttribute>{});
+    c.logs = Lookups::take(lookups.logs, c.gc_code).value_or(std::vector<GpxLog>{});
+    const std::optional<Correction> correction = Lookups::take(lookups.corrections, c.gc_code);
+    c.has_corrected_coords = correction.has_value() || row.corrected;
+    if (c.has_corrected_coords) {
+        c.orig_lat = correction && correction->lat ? correction->lat : row.orig_lat;
+        c.orig_lon = correction && correction->lon ? correction->lon : row.orig_lon;
+    }
     return c;
 }
 
@@ -364,38 +396,68 @@ GsakReadResult read_gsak_database(const std::filesystem::path& path) {
     }
     if (!has_caches) throw UserError("Die ausgewählte Datei ist keine gültige GSAK-Datenbank (Tabelle 'Caches' fehlt).");
 
+    // The tables are read at once, each group on a connection and thread of
+    // its own (they are independent until the rows take their entries); the
+    // caches' rows are read here meanwhile and take their entries afterwards,
+    // in row order, as if everything had been read one table after the other.
     GsakReadResult result;
     Lookups lookups;
-    if (table_exists(conn, "Attributes")) read_attributes(conn, lookups);
-    if (table_exists(conn, "Logs")) read_logs(conn, lookups);
-    if (table_exists(conn, "Waypoints")) read_waypoints(conn, result.waypoints);
-    if (table_exists(conn, "Corrected")) read_corrections(conn, lookups);
-
-    const CachesStatement statement = caches_statement(conn);
-    std::optional<db::Statement> caches;
-    try {
-        caches.emplace(conn.prepare(statement.sql));
-    } catch (const db::SqliteError& e) {
-        throw UserError(fmt::format("Fehler beim Lesen der GSAK-Tabelle 'Caches': {}", e.what()));
-    }
-    bool first = true;
-    for (;;) {
-        bool row = false;
+    auto attributes_and_corrections = std::async(std::launch::async, [&path, &lookups] {
+        db::Connection own = open_gsak_file(path);
+        if (table_exists(own, "Attributes")) read_attributes(own, lookups);
+        if (table_exists(own, "Corrected")) read_corrections(own, lookups);
+    });
+    auto logs_and_waypoints = std::async(std::launch::async, [&path, &lookups, &result] {
+        db::Connection own = open_gsak_file(path);
+        if (table_exists(own, "Logs")) read_logs(own, lookups);
+        if (table_exists(own, "Waypoints")) read_waypoints(own, result.waypoints);
+    });
+    std::vector<CacheRow> rows;
+    const auto read_rows = [&] {
+        const CachesStatement statement = caches_statement(conn);
+        std::optional<db::Statement> caches;
         try {
-            row = caches->step();
+            caches.emplace(conn.prepare(statement.sql));
         } catch (const db::SqliteError& e) {
-            if (first) throw UserError(fmt::format("Fehler beim Auslesen der GSAK-Caches: {}", e.what()));
-            ++result.skipped;  // a row that cannot be fetched ends the reading
-            break;
+            throw UserError(fmt::format("Fehler beim Lesen der GSAK-Tabelle 'Caches': {}", e.what()));
         }
-        first = false;
-        if (!row) break;
-        if (auto cache = read_cache(*caches, lookups, statement.has_user_flag)) {
-            result.caches.push_back(std::move(*cache));
-        } else {
-            ++result.skipped;
+        bool first = true;
+        for (;;) {
+            bool row = false;
+            try {
+                row = caches->step();
+            } catch (const db::SqliteError& e) {
+                if (first) throw UserError(fmt::format("Fehler beim Auslesen der GSAK-Caches: {}", e.what()));
+                ++result.skipped;  // a row that cannot be fetched ends the reading
+                break;
+            }
+            first = false;
+            if (!row) break;
+            if (auto cache = read_cache_row(*caches, statement.has_user_flag)) {
+                rows.push_back(std::move(*cache));
+            } else {
+                ++result.skipped;
+            }
+        }
+    };
+    std::exception_ptr failure;
+    try {
+        read_rows();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Both are waited for whatever happened here; the lookups' own failures
+    // (opening the file again) come after one of the caches statement.
+    for (auto* lookup : {&attributes_and_corrections, &logs_and_waypoints}) {
+        try {
+            lookup->get();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
         }
     }
+    if (failure) std::rethrow_exception(failure);
+    result.caches.reserve(rows.size());
+    for (CacheRow& row : rows) result.caches.push_back(with_lookups(std::move(row), lookups));
     return result;
 }
 

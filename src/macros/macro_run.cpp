@@ -143,8 +143,10 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     exec_sql(conn, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
     // A run often reads the whole collection (caches(), get_cache per code, searches): map the file for
     // reading instead of copying every page through read(). SQLite maps read-only and still writes through
-    // the WAL; the setting lives only as long as this run's connection. (A larger page cache was slower.)
-    exec_sql(conn, "PRAGMA mmap_size = 1073741824;");
+    // the WAL; the setting lives only as long as this run's connection. The size is SQLite's own ceiling
+    // (2 GiB less 64 KiB), so that the description index, which lies behind the caches in a large file, is
+    // mapped too. (A larger page cache was slower.)
+    exec_sql(conn, "PRAGMA mmap_size = 2147418112;");
     if (in.statement_trace) {
         sqlite3_trace_v2(
             conn.handle(), SQLITE_TRACE_STMT,

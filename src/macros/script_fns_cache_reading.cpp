@@ -6,6 +6,8 @@
 #include "macros/script_functions.h"
 #include "util/unicode_text.h"
 
+#include <array>
+#include <cassert>
 #include <unordered_set>
 
 namespace sorvane {
@@ -29,23 +31,68 @@ constexpr const char* kCacheSelect =
 
 std::string cache_select(std::string_view suffix) { return std::string(kCacheSelect) + std::string(suffix); }
 
+constexpr size_t kCacheMapKeys = 44;
+
 Value float_or(const db::Statement& st, int col, double fallback) {
     return Value::from_float(caches::read_opt_real(st, col).value_or(fallback));
 }
 
+// Texts that many rows of one list share: a column with few distinct values (type, container, country,
+// state, symbol) and every empty text. Each distinct text becomes one string value for the whole list and
+// each map holds a copy of it; strings are copy-on-write, so a script that changes one changes only its own.
+// A single map (get_cache) shares nothing: there is nothing to share with.
+class SharedTexts {
+public:
+    enum Pool : size_t { CacheType, Container, Country, State, Sym, Pools };
+    explicit SharedTexts(bool share) : share_(share) {}
+
+    Value text(std::string value) {
+        if (share_ && value.empty()) return empty();
+        return Value::from_string(std::move(value));
+    }
+    // The value of a text of a few-valued column, made on first sight while the column's pool has room.
+    Value pooled(Pool pool, std::string_view value) {
+        if (!share_) return Value::from_string(value);
+        if (value.empty()) return empty();
+        auto& seen = pools_[pool];
+        for (const Value& v : seen)
+            if (v.as_string() == value) return v;
+        Value v = Value::from_string(value);
+        if (seen.size() < kPoolSize) seen.push_back(v);
+        return v;
+    }
+
+private:
+    static constexpr size_t kPoolSize = 32;
+    Value empty() {
+        if (empty_.is_unit()) empty_ = Value::from_string(std::string());
+        return empty_;
+    }
+    bool share_;
+    Value empty_;
+    std::array<std::vector<Value>, Pools> pools_;
+};
+
 // One row of the base query as the 44-key cache map; a column that does not read strictly fails the row.
-// The keys go in in their byte order, each at the end, and the map's data sizes are kept with it, so neither
-// building nor the size check after the call searches or walks the map.
-Value cache_row_to_map(const db::Statement& st) {
+// The keys go in in their byte order, each at the end, into a map with room for all of them; the map's data
+// sizes are kept with it, so neither building nor the size check after the call searches or walks the map.
+Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     using namespace caches;
-    rhai::Map m;
+    rhai::Map m = rhai::map_with_room(kCacheMapKeys);
     size_t text_bytes = 0;
     auto put = [&m](const char* key, Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
     auto text = [&](std::string value) {
         text_bytes += value.size();
-        return Value::from_string(std::move(value));
+        return shared.text(std::move(value));
     };
     auto opt_text = [&](int col) { return text(read_opt_text(st, col).value_or(std::string())); };
+    auto pooled = [&](SharedTexts::Pool pool, std::string_view value) {
+        text_bytes += value.size();
+        return shared.pooled(pool, value);
+    };
+    auto opt_pooled = [&](SharedTexts::Pool pool, int col) {
+        return st.is_null(col) ? pooled(pool, {}) : pooled(pool, read_text_view(st, col));
+    };
     auto flag = [&](int col) { return Value::from_bool(read_integer(st, col) != 0); };
     const double lat = read_real(st, 7), lon = read_real(st, 8);
     const auto elevation = read_opt_real(st, 31);
@@ -57,9 +104,9 @@ Value cache_row_to_map(const db::Statement& st) {
     put("attribute_count", Value::from_int(read_integer(st, 30)));
     put("available", flag(16));
     put("cache_id", opt_text(34));
-    put("cache_type", text(std::string(read_text_view(st, 2))));
-    put("container", text(std::string(read_text_view(st, 3))));
-    put("country", opt_text(14));
+    put("cache_type", pooled(SharedTexts::CacheType, read_text_view(st, 2)));
+    put("container", pooled(SharedTexts::Container, read_text_view(st, 3)));
+    put("country", opt_pooled(SharedTexts::Country, 14));
     put("difficulty", float_or(st, 4, 0.0));
     put("elevation", elevation ? Value::from_float(*elevation) : Value());
     put("encoded_hints", opt_text(22));
@@ -87,8 +134,8 @@ Value cache_row_to_map(const db::Statement& st) {
     put("placed_date", opt_text(13));
     put("short_description", opt_text(20));
     put("short_description_html", flag(36));
-    put("state", opt_text(15));
-    put("sym", opt_text(39));
+    put("state", opt_pooled(SharedTexts::State, 15));
+    put("sym", opt_pooled(SharedTexts::Sym, 39));
     put("terrain", float_or(st, 5, 0.0));
     put("url", opt_text(23));
     put("user_data_1", opt_text(24));
@@ -98,6 +145,7 @@ Value cache_row_to_map(const db::Statement& st) {
     put("user_flag", flag(40));
     put("waypoint_count", Value::from_int(read_integer(st, 28)));
     const size_t entries = m.size();
+    assert(entries == kCacheMapKeys);
     Value map = Value::from_map(std::move(m));
     rhai::SizeCache* sizes = map.size_cache();
     sizes->sizes = {0, entries, text_bytes};
@@ -113,9 +161,10 @@ Value cache_maps(MacroRunState& state, std::string_view suffix, Keep keep) {
         auto st = state.connection->prepare(cache_select(suffix));
         rhai::Array maps;
         rhai::DataSizes sizes;
+        SharedTexts shared(/*share=*/true);
         while (st.step())
             if (keep(st)) {
-                maps.push_back(cache_row_to_map(st));
+                maps.push_back(cache_row_to_map(st, shared));
                 sizes += maps.back().size_cache()->sizes;
             }
         sizes.arrays += maps.size();
@@ -144,7 +193,8 @@ std::optional<Value> cache_by(MacroRunState& state, const std::string& sql, std:
         CachedStatement st(state, sql);
         st->bind(1, code);
         if (!st->step()) return std::nullopt;
-        return cache_row_to_map(*st);
+        SharedTexts single(/*share=*/false);
+        return cache_row_to_map(*st, single);
     });
 }
 

@@ -523,7 +523,7 @@ Value Interpreter::eval_array(ArrayExpr& e) {
 
 Value Interpreter::eval_map(MapExpr& e) {
     tick(e.pos);
-    Map m;
+    Map m = map_with_room(e.items.size());
     for (auto& [k, item] : e.items) m.emplace(k, eval(*item));
     return sized(Value::from_map(std::move(m)), e.pos);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace rhai {
 
@@ -27,6 +28,32 @@ void destroy_object(Object* o) noexcept {
     }
     g_pending_frees = nullptr;
 }
+
+MapNodeArena* MapNodeArena::create(size_t nodes, size_t entry_bytes) {
+    const size_t slot = slot_bytes(entry_bytes);
+    void* block = ::operator new(header_bytes() + slot * nodes);
+    return new (block) MapNodeArena(nodes, slot);
+}
+
+void MapNodeArena::destroy() noexcept {
+    this->~MapNodeArena();
+    ::operator delete(static_cast<void*>(this));
+}
+
+namespace {
+// Below this many entries one block for all nodes saves nothing over a block per node.
+constexpr size_t kArenaMinEntries = 2;
+
+MapAllocator<Map::value_type> room_for(size_t entries) {
+    if (entries < kArenaMinEntries) return {};
+    return MapAllocator<Map::value_type>(MapNodeArena::create(entries, sizeof(Map::value_type)));
+}
+}  // namespace
+
+Map map_with_room(size_t entries) { return Map(room_for(entries)); }
+Map copy_map(const Map& m) { return Map(m, room_for(m.size())); }
+
+void destroy_leaf(Object* o) noexcept { delete o; }
 
 Value Value::from_string(std::string s) { return from_object(Type::String, new StringObj(std::move(s))); }
 Value Value::from_array(Array a) { return from_object(Type::Array, new ArrayObj(std::move(a))); }

@@ -6,6 +6,8 @@
 // Containers have value semantics through copy-on-write: copying a Value only bumps a counter, and the
 // *_mut() accessors clone the object first when it is not uniquely held. Reference counts are not atomic:
 // an engine and the values it produces belong to one thread at a time.
+#include "rhai/map_storage.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,7 +40,8 @@ enum class Type : uint8_t {
 class Value;
 struct SizeCache;
 using Array = std::vector<Value>;
-using Map = std::map<std::string, Value, std::less<>>;  // byte order of the UTF-8 keys
+// Byte order of the UTF-8 keys; the nodes of a map built at its full size share one block (map_storage.h).
+using Map = std::map<std::string, Value, std::less<>, MapAllocator<std::pair<const std::string, Value>>>;
 using Blob = std::vector<uint8_t>;
 
 struct Object {
@@ -54,6 +57,8 @@ struct FnDef;  // a script function of a compiled script (defined by the evaluat
 // Frees an object whose last reference went away. Objects freed while another one is being freed are
 // queued rather than freed recursively, so deeply nested containers cannot exhaust the stack.
 void destroy_object(Object* o) noexcept;
+// Frees an object that holds no values (a string, blob or range) at once: nothing can nest below it.
+void destroy_leaf(Object* o) noexcept;
 
 // Walks over nested values (text forms, comparisons, size checks) stop at this depth with an error.
 inline constexpr int kMaxNesting = 2000;
@@ -166,7 +171,10 @@ public:
 private:
     static bool is_object_type(Type t) { return t >= Type::String; }
     void release() noexcept {
-        if (is_object_type(type_) && --u_.o->refs == 0) destroy_object(u_.o);
+        if (is_object_type(type_) && --u_.o->refs == 0) {
+            if (type_ == Type::String || type_ == Type::Blob || is_range()) destroy_leaf(u_.o);
+            else destroy_object(u_.o);
+        }
     }
     template <class Obj>
     Obj& unique_object();
@@ -207,10 +215,16 @@ struct ArrayObj : Object {
     mutable SizeCache size_cache;
     explicit ArrayObj(Array a) : items(std::move(a)) {}
 };
+// An empty map with room set aside for the nodes of `entries` entries, for a map whose size is known before it
+// is filled; and a copy of `m` built the same way.
+Map map_with_room(size_t entries);
+Map copy_map(const Map& m);
+
 struct MapObj : Object {
     Map entries;
     mutable SizeCache size_cache;
     explicit MapObj(Map m) : entries(std::move(m)) {}
+    MapObj(const MapObj& o) : Object(o), entries(copy_map(o.entries)), size_cache(o.size_cache) {}
 };
 struct BlobObj : Object {
     Blob bytes;

@@ -5,6 +5,7 @@
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/file_drop.h"
+#include "util/json_ascii.h"
 
 #include <fmt/format.h>
 
@@ -61,12 +62,19 @@ public:
             });
         }
     }
-    void resolve(const Json& value) override { resolve_json_text(value.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+    void resolve(const Json& value) override { resolve_json_text(value.dump(-1, ' ', true, Json::error_handler_t::replace)); }
     void resolve_json_text(std::string text) override {
         // Sent as one string and parsed by the page: a large answer (the cache list)
-        // crosses to the web process far faster as text than as an object graph.
-        settle([text = std::move(text)](WebKitScriptMessageReply* reply, JSCContext* context) {
-            JSCValue* v = jsc_value_new_string(context, text.c_str());
+        // crosses to the web process far faster as text than as an object graph,
+        // and as ASCII text (made here, off the main thread) it stays one byte per
+        // character on its way. The string's bytes are handed to WebKit without a copy.
+        using Text = std::shared_ptr<const std::string>;
+        auto ascii = std::make_shared<const std::string>(json_text_as_ascii(std::move(text)));
+        settle([ascii](WebKitScriptMessageReply* reply, JSCContext* context) {
+            GBytes* bytes = g_bytes_new_with_free_func(ascii->data(), ascii->size(),
+                                                       [](gpointer p) { delete static_cast<Text*>(p); }, new Text(ascii));
+            JSCValue* v = jsc_value_new_string_from_bytes(context, bytes);
+            g_bytes_unref(bytes);
             webkit_script_message_reply_return_value(reply, v);
             g_object_unref(v);
         });

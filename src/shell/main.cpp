@@ -1,3 +1,7 @@
+#include "core/process_allocator.h"
 #include "shell/run.h"
 
-int main(int argc, char** argv) { return sorvane::shell::run(argc, argv); }
+int main(int argc, char** argv) {
+    sorvane::configure_process_allocator();
+    return sorvane::shell::run(argc, argv);
+}

@@ -144,11 +144,15 @@ TEST_F(CacheListTest, UnreadableRowsFailTheListInsteadOfMiscounting) {
 }
 
 TEST_F(CacheListTest, AnswerTextEqualsTheRecordsOfTheListWrittenOneByOne) {
-    // Stored out of code order, with rows of every kind, some of codes without a cache.
+    // The answer is written as the rows are read, each row into the record of
+    // the row before: stored out of code order, with rows of every kind, some of
+    // codes without a cache, and after a cache with every field and summary set
+    // caches without them.
+    add_golden_cache();
     for (const char* code : {"GC9", "GC10", "GCA", "GC1", "gc1"}) add_cache(code, std::string("Cache ") + code);
-    add_log("GC1", "L1", "2024-01-01", "Found it");
-    add_log("GCA", "L2", "2024-01-02", "DNF");
-    add_log("GC404", "L3", "2024-01-03", "Found it");
+    add_log("GC1", "L11", "2024-01-01", "Found it");
+    add_log("GCA", "L12", "2024-01-02", "DNF");
+    add_log("GC404", "L13", "2024-01-03", "Found it");
     add_attribute("GC9", 42, true, "Needs maintenance");
     add_attribute("GC404", 1, true, "Dogs");
     add_waypoint("WP9", "GC9");
@@ -159,7 +163,11 @@ TEST_F(CacheListTest, AnswerTextEqualsTheRecordsOfTheListWrittenOneByOne) {
         records_text = cache_list_json_text(load_all_caches(*g));
     }
     EXPECT_EQ(to_json_text(list()), records_text);
-    EXPECT_EQ(list().size(), 5u);
+    EXPECT_EQ(list().size(), 6u);
+    EXPECT_EQ(only("GC9")["cacheId"], nullptr);
+    EXPECT_EQ(only("GC9")["lastLogDate"], nullptr);
+    EXPECT_EQ(only("GC10")["hasNeedsMaintenance"], false);
+    EXPECT_EQ(only("GC10")["attributes"], Json::array());
 }
 
 TEST_F(CacheListTest, CountsAndSummariesAreAttachedPerCache) {

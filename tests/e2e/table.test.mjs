@@ -51,11 +51,17 @@ async function timeInPage(s, action, predicate) {
  * Script time of one change: from the event until the predicate holds,
  * checked between tasks (not frames), so it counts the handler and the
  * deferred render that filters, sorts and renders, without the frame waits;
- * `painted` is the time until the frame after that.
+ * a style, layout and paint the browser runs before the next check fall in it
+ * too. `committed` ends in the microtask after the task that put the result
+ * into the page (a MutationObserver), so it holds only the script work;
+ * `painted` is the time until the second frame after the result.
  */
 async function scriptTimeInPage(s, action, predicate) {
   return s.run(
     `const done = arguments[0];
+     let committed = null;
+     const observer = new MutationObserver(() => { if (committed === null && (${predicate})) committed = performance.now() - t0; });
+     observer.observe(document.body, { subtree: true, childList: true, characterData: true });
      const t0 = performance.now();
      (${action})();
      const sync = performance.now() - t0;
@@ -63,7 +69,8 @@ async function scriptTimeInPage(s, action, predicate) {
      ch.port1.onmessage = () => {
        if (!(${predicate})) { ch.port2.postMessage(0); return; }
        const script = performance.now() - t0;
-       requestAnimationFrame(() => requestAnimationFrame(() => done({ script: Math.round(script), sync: Math.round(sync), painted: Math.round(performance.now() - t0) })));
+       observer.disconnect();
+       requestAnimationFrame(() => requestAnimationFrame(() => done({ script: Math.round(script), committed: committed === null ? null : Math.round(committed), sync: Math.round(sync), painted: Math.round(performance.now() - t0) })));
      };
      ch.port2.postMessage(0);`,
   );

@@ -170,6 +170,43 @@ TEST_F(GsakReaderTest, LookupsFindTheirCacheWhateverCaseAndBlanks) {
     EXPECT_EQ(read.waypoints[0].waypoint_type, "Waypoint");
 }
 
+// The tables are read at once on connections of their own; each cache still
+// takes the entries of its code, and a correction falls back on the row's own
+// original coordinates only where it has none.
+TEST_F(GsakReaderTest, ManyCachesTakeTheirOwnEntriesInRowOrder) {
+    GsakFile file(path);
+    constexpr int kCaches = 300;
+    for (int i = 0; i < kCaches; ++i) {
+        const std::string code = "'GC" + std::to_string(i) + "'";
+        file.cache({{"Code", code}, {"HasCorrected", i % 2 ? "1" : "0"}, {"LatOriginal", "'49.5'"},
+                    {"LonOriginal", "'7.5'"}});
+        for (int a = 0; a < i % 4; ++a)
+            file.insert("Attributes", {{"aCode", code}, {"aId", std::to_string(a + 1)}, {"aInc", "1"}});
+        file.insert("Logs", {{"lParent", code}, {"lLogId", std::to_string(1000 + i)}});
+        if (i % 3 == 0) file.insert("Corrected", {{"kCode", code}, {"kBeforeLat", "'50.5'"}, {"kBeforeLon", "NULL"}});
+    }
+    const GsakReadResult read = read_gsak_database(path);
+    ASSERT_EQ(read.caches.size(), static_cast<std::size_t>(kCaches));
+    for (int i = 0; i < kCaches; ++i) {
+        SCOPED_TRACE(i);
+        const GpxCache& c = read.caches[static_cast<std::size_t>(i)];
+        EXPECT_EQ(c.gc_code, "GC" + std::to_string(i));
+        EXPECT_EQ(c.attributes.size(), static_cast<std::size_t>(i % 4));
+        ASSERT_EQ(c.logs.size(), 1u);
+        EXPECT_EQ(c.logs[0].log_id, std::to_string(1000 + i));
+        const bool corrected_row = i % 3 == 0;
+        EXPECT_EQ(c.has_corrected_coords, corrected_row || i % 2 == 1);
+        if (corrected_row) {
+            EXPECT_EQ(c.orig_lat, 50.5);
+            EXPECT_EQ(c.orig_lon, 7.5);
+        } else if (i % 2 == 1) {
+            EXPECT_EQ(c.orig_lat, 49.5);
+        } else {
+            EXPECT_FALSE(c.orig_lat);
+        }
+    }
+}
+
 TEST_F(GsakReaderTest, ACodeTwiceFindsTheLookupsOnlyOnce) {
     GsakFile file(path);
     file.cache({{"Code", "'GC1'"}, {"Name", "'Erster'"}});

@@ -91,6 +91,51 @@ TEST(ValueForms, ContainersAreSharedUntilChanged) {
     EXPECT_EQ(u.tag(), 7);
 }
 
+// A map built with room for its nodes behaves as any other through growth past the room, erasing, copying,
+// moving, swapping and assignment; a copy never shares the original's block.
+TEST(ValueForms, MapsBuiltWithRoomBehaveAsPlainMaps) {
+    auto keys = [](const rhai::Map& m) {
+        std::string out;
+        for (const auto& [k, v] : m) out += k + "=" + std::to_string(v.as_int()) + ";";
+        return out;
+    };
+    rhai::Map m = rhai::map_with_room(3);
+    ASSERT_NE(m.get_allocator().arena(), nullptr);
+    for (const char* k : {"c", "a", "b", "e", "d"}) m.emplace(k, Value::from_int(k[0]));  // two past the room
+    EXPECT_EQ(keys(m), "a=97;b=98;c=99;d=100;e=101;");
+    m.erase("a");
+    m.erase("e");
+    m.emplace("f", Value::from_int(1));
+    EXPECT_EQ(keys(m), "b=98;c=99;d=100;f=1;");
+
+    rhai::Map copy = m;
+    EXPECT_EQ(copy.get_allocator().arena(), nullptr);
+    rhai::Map roomy_copy = rhai::copy_map(m);
+    EXPECT_NE(roomy_copy.get_allocator().arena(), nullptr);
+    EXPECT_NE(roomy_copy.get_allocator().arena(), m.get_allocator().arena());
+    m["b"] = Value::from_int(2);
+    EXPECT_EQ(keys(copy), "b=98;c=99;d=100;f=1;");
+    EXPECT_EQ(keys(roomy_copy), keys(copy));
+
+    rhai::Map plain;
+    plain.emplace("z", Value::from_int(26));
+    std::swap(plain, roomy_copy);
+    EXPECT_EQ(keys(plain), "b=98;c=99;d=100;f=1;");
+    EXPECT_EQ(keys(roomy_copy), "z=26;");
+    roomy_copy = plain;  // the target keeps its own storage
+    plain.clear();
+    EXPECT_EQ(keys(roomy_copy), "b=98;c=99;d=100;f=1;");
+
+    Value shared = Value::from_map(std::move(m));
+    Value other = shared;
+    other.map_mut().erase("c");  // copy on write through a copy made with room
+    EXPECT_EQ(keys(shared.as_map()), "b=2;c=99;d=100;f=1;");
+    EXPECT_EQ(keys(other.as_map()), "b=2;d=100;f=1;");
+    shared = Value();  // the original's block goes; the copy keeps working
+    other.map_mut().emplace("g", Value::from_int(7));
+    EXPECT_EQ(keys(other.as_map()), "b=2;d=100;f=1;g=7;");
+}
+
 TEST(ValueForms, EqualityAcrossTypes) {
     using rhai::Cmp;
     EXPECT_EQ(rhai::values_equal(Value::from_int(1), Value::from_float(1.0)), Cmp::True);

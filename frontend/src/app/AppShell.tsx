@@ -49,6 +49,7 @@ import { TourPlannerDialog } from "../tour/TourPlannerDialog";
 import { openingTourCodes } from "../tour/tourMath";
 import { sortCaches } from "../workspace/sortCaches";
 import type { CacheRecord } from "./data/cacheRecord";
+import { gcCodesOf } from "./data/gcCodes";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 import type { FilterState } from "../filter/filterState";
@@ -164,7 +165,12 @@ export function AppShell() {
     onCloseMenus: closeMenus,
     showToast,
   });
-  const exportWaypointCount = useMemo(() => exportCaches.reduce((n, c) => n + c.waypointCount, 0), [exportCaches]);
+  // Counted only while the export dialog shows it, not on every change of the list.
+  const { gpxExportModalOpen } = transfers;
+  const exportWaypointCount = useMemo(
+    () => (gpxExportModalOpen ? exportCaches.reduce((n, c) => n + c.waypointCount, 0) : 0),
+    [gpxExportModalOpen, exportCaches],
+  );
   const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
   const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
   const openGcCodesDialog = useCallback(() => {
@@ -235,8 +241,8 @@ export function AppShell() {
     },
     [transferModalActiveRef, setOverlayProgress],
   );
-  const allGcCodes = useMemo(() => caches.map((c) => c.gcCode), [caches]);
-  const filteredGcCodes = useMemo(() => filteredCaches.map((c) => c.gcCode), [filteredCaches]);
+  const allGcCodes = useMemo(() => gcCodesOf(caches), [caches]);
+  const filteredGcCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);
   const cacheActions = useCacheActions({
     t,
     activePath: dbStatus.activePath,

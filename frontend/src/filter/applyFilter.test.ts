@@ -116,6 +116,21 @@ describe("applyFilter", () => {
     expect(kept[0]).toBe(reversed[0]);
   });
 
+  // Views keep work per list (codes, sorted rows); an inactive filter must hand them the list they already know.
+  it.each<[string, object, string]>([
+    ["the default filter", {}, ""],
+    ["a blank search", {}, "  "],
+    ["blank name rules and an unlisted availability", { nameRuleGroups: [group("and", rule(" "))], availability: "sometimes" }, ""],
+  ])("tests nothing and answers the list itself for %s", (_label, stored, search) => {
+    expect(applyFilter(caches, search, normalizeFilter(stored), null, HOME, null, NOW)).toBe(caches);
+  });
+
+  it("answers a new list when a condition is in force, even if every cache passes", () => {
+    const kept = applyFilter(caches, "", normalizeFilter({ availability: "activeOrDisabled" }), null, HOME, null, NOW);
+    expect(kept).not.toBe(caches);
+    expect(applyFilter(kept, "", normalizeFilter({ availability: "activeOrDisabled" }), null, HOME, null, NOW)).toEqual(kept);
+  });
+
   it("without groups every name passes", () => {
     expect(matchNameRuleGroups("x", [])).toBe(true);
   });

@@ -226,6 +226,28 @@ describe("CacheTable", { timeout: 20_000 }, () => {
     await act(async () => {});
   });
 
+  it("pulls the offset back when the list shrinks below it, and leaves an offset the shorter list still holds", async () => {
+    answer(null);
+    const { container, rerender } = render(<Harness />);
+    await waitFor(() => expect(invoke).toHaveBeenCalledWith("get_table_columns"));
+    const scroller = container.querySelector<HTMLElement>(".table-scroll")!;
+    act(() => {
+      scroller.scrollTop = 20 * 33;
+      scroller.dispatchEvent(new Event("scroll"));
+    });
+    rerender(<Harness filtered={caches.slice(0, 150)} />);
+    expect(scroller.scrollTop).toBe(20 * 33);
+    expect(shown(container)).toContain("GC020");
+    act(() => {
+      scroller.scrollTop = 180 * 33;
+      scroller.dispatchEvent(new Event("scroll"));
+    });
+    // jsdom has no layout: the view is the 600 px default
+    rerender(<Harness filtered={caches.slice(0, 30)} />);
+    expect(scroller.scrollTop).toBe(30 * 33 - 600);
+    expect(shown(container)).toContain("GC029");
+  });
+
   it("sorts after a header press moved 5 px and moves the column after 6 px without sorting", async () => {
     answer(null);
     const { container } = render(<Harness />);

@@ -12,7 +12,7 @@ import { columnMenuLabel, findColumn, type ColumnDef } from "./columns";
 import { columnWidth, resetColumnPrefs, visibleColumnIds, withColumnStep, withColumnToggled, withSort, type ColumnPrefs } from "./columnPrefs";
 import { DetailHost } from "./DetailHost";
 import { rangeCheck, rowIndex, selectAllState, toggleAllRows, toggleChecked } from "./selection";
-import { sortCaches } from "./sortCaches";
+import { sortedRowsOf } from "./sortedRows";
 import { prewarmTextRanks } from "./textRanks";
 import { TableHeader } from "./TableHeader";
 import { useColumnPrefs } from "./useColumnPrefs";
@@ -127,10 +127,10 @@ export function CacheTable(props: CacheTableProps) {
   const rows = useMemo(() => {
     // The measure lets the speed flow tell the sort from the rendering.
     const started = performance.now();
-    const sorted = sortCaches(filteredCaches, prefs.sortField, prefs.sortDir, refPoint);
+    const sorted = sortedRowsOf(filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches);
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
-  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint]);
+  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches]);
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
   useIdleWarmUp(filteredCaches, rankNames);
 
@@ -292,13 +292,17 @@ export function CacheTable(props: CacheTableProps) {
     return () => writeViewState();
   }, []);
 
-  // A list that shrank below the offset pulls the offset back.
+  // A list that shrank below the offset pulls the offset back. The offset last
+  // seen (every scroll and every offset set here keep it) answers first: asking
+  // the element would lay out the changed page at once, before its frame.
   useEffect(() => {
     const el = scrollRef.current;
     if (!el || rows.length === 0) return;
+    if (clampedOffset(lastScroll.current.top, viewportHeight, rows.length) === null) return;
     const clamped = clampedOffset(el.scrollTop, viewportHeight, rows.length);
     if (clamped === null) return;
     el.scrollTop = clamped;
+    lastScroll.current.top = clamped;
     setScrollRow(Math.floor(clamped / ROW_HEIGHT));
     writeViewState({ scrollTop: clamped });
   }, [rows.length, viewportHeight, writeViewState]);

@@ -49,10 +49,9 @@ function primaryKeys(rows: readonly CacheRecord[], field: string, ref: LatLon | 
   }
 }
 
-function sortByComparison(caches: readonly CacheRecord[], p: Float64Array, s: Float64Array | null, desc: boolean): CacheRecord[] {
+function orderByComparison(n: number, p: Float64Array, s: Float64Array | null, desc: boolean): Uint32Array {
   const sign = desc ? -1 : 1;
-  const order = Array.from(caches.keys()).sort((a, b) => sign * (p[a] - p[b] || (s ? s[a] - s[b] : 0)) || a - b);
-  return order.map((i) => caches[i]);
+  return Uint32Array.from(Array.from({ length: n }, (_, i) => i).sort((a, b) => sign * (p[a] - p[b] || (s ? s[a] - s[b] : 0)) || a - b));
 }
 
 /** Ranks by value of keys that are all whole or half numbers in a small range (ratings, counts, flags); else null. */
@@ -85,20 +84,21 @@ function denseRanks(keys: Float64Array): { ranks: Float64Array; size: number } {
 }
 
 /**
- * A new list sorted stably by the field; the comparison and its tie-breaks
- * turn with the direction, fully equal rows keep their input order. Each row
- * gets one composite number (primary rank, secondary rank, input position),
- * so the sort itself is a plain numeric sort of a typed array.
+ * The positions of the list's rows in the order of a stable sort by the
+ * field; the comparison and its tie-breaks turn with the direction, fully
+ * equal rows keep their input order. Each row gets one composite number
+ * (primary rank, secondary rank, input position), so the sort itself is a
+ * plain numeric sort of a typed array.
  */
-export function sortCaches(caches: readonly CacheRecord[], sortField: string, sortDir: SortDir, refPoint: LatLon | null): CacheRecord[] {
+export function sortOrder(caches: readonly CacheRecord[], sortField: string, sortDir: SortDir, refPoint: LatLon | null): Uint32Array {
   const n = caches.length;
-  if (n < 2) return [...caches];
+  if (n < 2) return Uint32Array.from({ length: n }, (_, i) => i);
   const { keys, byCode } = primaryKeys(caches, sortField, refPoint);
   const second = byCode ? textRanks(caches, "gcCode") : sortField === "recentLogs" ? textRanks(caches, "lastLogDate") : null;
   const p = denseRanks(keys);
   const s = second ? denseRanks(second) : { ranks: null, size: 1 };
   const desc = sortDir === "desc";
-  if (p.size * s.size * n > Number.MAX_SAFE_INTEGER) return sortByComparison(caches, p.ranks, s.ranks, desc);
+  if (p.size * s.size * n > Number.MAX_SAFE_INTEGER) return orderByComparison(n, p.ranks, s.ranks, desc);
   const composite = new Float64Array(n);
   for (let i = 0; i < n; i++) {
     const pr = desc ? p.size - 1 - p.ranks[i] : p.ranks[i];
@@ -106,7 +106,18 @@ export function sortCaches(caches: readonly CacheRecord[], sortField: string, so
     composite[i] = (pr * s.size + sr) * n + i;
   }
   composite.sort();
-  const out = new Array<CacheRecord>(n);
-  for (let i = 0; i < n; i++) out[i] = caches[composite[i] % n];
+  const order = new Uint32Array(n);
+  for (let i = 0; i < n; i++) order[i] = composite[i] % n;
+  return order;
+}
+
+/** A new list of the rows in the order of `sortOrder`. */
+export function sortCaches(caches: readonly CacheRecord[], sortField: string, sortDir: SortDir, refPoint: LatLon | null): CacheRecord[] {
+  return rowsInOrder(caches, sortOrder(caches, sortField, sortDir, refPoint));
+}
+
+export function rowsInOrder(caches: readonly CacheRecord[], order: Uint32Array): CacheRecord[] {
+  const out = new Array<CacheRecord>(order.length);
+  for (let i = 0; i < order.length; i++) out[i] = caches[order[i]];
   return out;
 }

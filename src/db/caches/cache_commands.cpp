@@ -23,21 +23,12 @@ namespace {
 
 using namespace caches;
 
-// Answered as JSON text written by the streaming writer (the list is far too
-// large for a Json value), after the lock is released; the records stay in
-// stored order and are written in list order.
+// Answered as JSON text written by the streaming writer as the rows are read
+// (the list is far too large for a Json value, and no records are kept).
 Json get_caches(CommandCall& c) {
     try {
-        CacheList list;
-        {
-            auto g = c.app.state().lock();
-            list = read_cache_list(g->connection.get());
-        }
-        c.answer_json_text = cache_list_json_text(list.rows, list.row_at);
-        // Freeing 100,000 records takes a good part of a second: done on the
-        // pool, so the answer does not wait for it.
-        auto done = std::make_shared<CacheList>(std::move(list));
-        c.app.executor().spawn_blocking([done = std::move(done)]() mutable { done.reset(); });
+        auto g = c.app.state().lock();
+        c.answer_json_text = read_cache_list_json_text(g->connection.get());
     } catch (const UserError&) {
         throw;
     } catch (const std::exception& e) {

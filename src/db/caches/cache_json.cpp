@@ -5,14 +5,6 @@
 
 namespace sorvane::caches {
 
-namespace {
-
-// A list record without descriptions writes about this many bytes; reserving
-// ahead keeps the text from being copied while it grows.
-constexpr size_t kTypicalRecordBytes = 1800;
-
-}  // namespace
-
 Json cache_record_to_json(const CacheRecord& record) {
     JsonDomWriter w;
     serialize_cache_detail(w, record);

@@ -12,6 +12,10 @@
 
 namespace sorvane::caches {
 
+// A list record without descriptions writes about this many bytes; reserving
+// ahead keeps a list's text from being copied while it grows.
+inline constexpr size_t kTypicalRecordBytes = 1800;
+
 template <class Writer>
 void attribute_refs_to_json(Writer& w, const std::vector<AttributeRef>& attributes) {
     w.begin_array();

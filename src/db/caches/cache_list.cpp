@@ -1,12 +1,16 @@
 #include "db/caches/cache_list.h"
 
+#include "db/caches/cache_json.h"
 #include "db/caches/cache_rows.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/log_summary.h"
+#include "db/caches/json_text_writer.h"
 #include "db/caches/row_scan.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,27 +49,41 @@ ListOrder read_list_order(db::Connection& conn) {
     return order;
 }
 
-// The position of a code in the list. The ordered scans meet the codes in list
-// order and the rows of one cache come one after another, so the last
-// position and the next one are tried before a binary search.
+// The position of a code in the list. The rows of one cache come one after
+// another, and the ordered scans meet the codes in list order, so the last
+// position and the next one are tried first; otherwise (the attributes come in
+// stored order) a hash table answers with one or two probes where a binary
+// search would touch some seventeen codes scattered over memory.
 class PositionByCode {
 public:
-    explicit PositionByCode(const std::vector<std::string>& codes) : codes_(codes) {}
+    explicit PositionByCode(const std::vector<std::string>& codes) : codes_(codes) {
+        size_t size = 16;
+        while (size < 2 * codes.size()) size *= 2;
+        mask_ = size - 1;
+        slots_.assign(size, kEmpty);
+        for (size_t i = 0; i < codes.size(); ++i) {
+            size_t slot = std::hash<std::string_view>{}(codes[i]) & mask_;
+            while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
+            slots_[slot] = static_cast<uint32_t>(i);
+        }
+    }
 
     size_t find(std::string_view code) {
         const size_t n = codes_.size();
         if (last_ < n && codes_[last_] == code) return last_;
         if (last_ + 1 < n && codes_[last_ + 1] == code) return ++last_;
-        auto from = codes_.begin();
-        if (last_ < n && codes_[last_] < code) from += static_cast<std::ptrdiff_t>(last_);
-        auto it = std::lower_bound(from, codes_.end(), code);
-        if (it == codes_.end() || *it != code) return kNoPosition;
-        last_ = static_cast<size_t>(it - codes_.begin());
-        return last_;
+        for (size_t slot = std::hash<std::string_view>{}(code) & mask_; slots_[slot] != kEmpty;
+             slot = (slot + 1) & mask_) {
+            if (codes_[slots_[slot]] == code) return last_ = slots_[slot];
+        }
+        return kNoPosition;
     }
 
 private:
+    static constexpr uint32_t kEmpty = static_cast<uint32_t>(-1);
     const std::vector<std::string>& codes_;
+    std::vector<uint32_t> slots_;
+    size_t mask_ = 0;
     size_t last_ = kNoPosition;
 };
 
@@ -147,19 +165,21 @@ void collect_attributes(db::Connection& conn, ExtrasByPosition& extras) {
               });
 }
 
+// Sets every field that the row does not give, so that a record read before
+// carries nothing over.
 void attach_extras(CacheRecord& record, CacheExtras&& extras) {
     record.waypoint_count = extras.waypoint_count;
     record.attributes = std::move(extras.attributes);
     record.attribute_count = record.attributes.size();
-    if (extras.summary) attach_log_summary(record, std::move(*extras.summary));
-    else apply_needs_maintenance_attribute(record);
+    attach_log_summary(record, extras.summary ? std::move(*extras.summary) : LogSummary{});
 }
 
 // Hands every cache row, completed with its extras, to the sink: first
 // sink.start(count), then sink.put(position, record) per row, positions
-// counting in list order. The list query is begun first, so its failures come
-// before those of the other scans, and all of them read the same state of the
-// file.
+// counting in list order; the sink may take the record's contents, the next
+// row is read into the same record. The list query is begun first, so its
+// failures come before those of the other scans, and all of them read the same
+// state of the file.
 template <class Sink>
 void scan_cache_list(db::Connection& conn, Sink& sink) {
     auto list = prepare_or_fail(conn, kCacheListQuery, "Fehler beim Laden der Caches: {}");
@@ -176,13 +196,14 @@ void scan_cache_list(db::Connection& conn, Sink& sink) {
     collect_attributes(conn, extras);
     PositionById by_id(order.positions_by_id);
     sink.start(order.codes.size());
+    CacheRecord record;
     try {
         while (has_row) {
-            auto record = read_cache_row(list);
+            read_cache_row_into(list, record);
             size_t at = by_id.find(record.id);
             if (at != kNoPosition) {
                 attach_extras(record, std::move(extras.extras[at]));
-                sink.put(at, std::move(record));
+                sink.put(at, record);
             }
             has_row = list.step();
         }
@@ -200,9 +221,47 @@ struct RecordSink {
         list.rows.reserve(count);
         list.row_at.assign(count, kNoRow);
     }
-    void put(size_t at, CacheRecord&& r) {
+    void put(size_t at, CacheRecord& r) {
         list.row_at[at] = static_cast<uint32_t>(list.rows.size());
         list.rows.push_back(std::move(r));
+    }
+};
+
+constexpr size_t kNoText = static_cast<size_t>(-1);
+
+// Each record's JSON text written as its row is read, in stored order, with
+// where each list position's text lies; joined in list order at the end.
+struct TextSink {
+    JsonTextWriter texts;
+    std::vector<std::pair<size_t, size_t>> text_at;  // begin and end in `texts`, by list position
+
+    void start(size_t count) {
+        texts.reserve(count * kTypicalRecordBytes);
+        text_at.assign(count, {kNoText, kNoText});
+    }
+    void put(size_t at, const CacheRecord& r) {
+        const size_t begin = texts.size();
+        serialize_cache_detail(texts, r);
+        texts.start_next_value();
+        text_at[at] = {begin, texts.size()};
+    }
+    // The JSON array of the records in list order; a position without a row is left out.
+    std::string joined() const {
+        const std::string_view all = texts.text();
+        std::string out(2 + all.size() + text_at.size(), '\0');
+        char* o = out.data();
+        *o++ = '[';
+        bool first = true;
+        for (const auto& [begin, end] : text_at) {
+            if (begin == kNoText) continue;
+            if (!first) *o++ = ',';
+            first = false;
+            std::memcpy(o, all.data() + begin, end - begin);
+            o += end - begin;
+        }
+        *o++ = ']';
+        out.resize(static_cast<size_t>(o - out.data()));
+        return out;
     }
 };
 
@@ -214,6 +273,13 @@ CacheList read_cache_list(db::Connection* conn) {
     scan_cache_list(*conn, sink);
     std::erase(sink.list.row_at, kNoRow);
     return std::move(sink.list);
+}
+
+std::string read_cache_list_json_text(db::Connection* conn) {
+    if (!conn) return "[]";
+    TextSink sink;
+    scan_cache_list(*conn, sink);
+    return sink.joined();
 }
 
 std::vector<CacheRecord> load_all_caches(AppStateInner& state) { return load_all_caches(state.connection.get()); }

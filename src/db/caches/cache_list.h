@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sorvane::caches {
@@ -20,6 +21,12 @@ struct CacheList {
 // The caller holds the AppState lock. Empty without an open collection.
 // Throws UserError with the list's German texts.
 CacheList read_cache_list(db::Connection* conn);
+
+// The answer of the list command: the JSON array of the caches in list order,
+// each record's text written as its row is read (the same text as
+// cache_list_json_text of the records). "[]" without an open collection. The
+// caller holds the AppState lock. Throws UserError with the list's German texts.
+std::string read_cache_list_json_text(db::Connection* conn);
 
 // Every cache by GC code (byte order), without descriptions; an empty list
 // without an open collection. The caller holds the AppState lock. Throws

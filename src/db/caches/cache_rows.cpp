@@ -32,52 +32,56 @@ const char* const kCacheListQuery =
     "c.found_date, c.elevation, c.found_log_id, c.user_flag, c.personal_note "
     "FROM caches c";
 
-CacheRecord read_cache_row(const db::Statement& st) {
-    CacheRecord r;
+void read_cache_row_into(const db::Statement& st, CacheRecord& r) {
     r.id = read_integer(st, 0);
-    r.gc_code = read_text(st, 1);
-    r.cache_id = read_opt_text(st, 2);
-    r.name = read_text(st, 3);
-    r.cache_type = read_text(st, 4);
-    r.container = read_text(st, 5);
+    r.gc_code = read_text_view(st, 1);
+    read_opt_text_into(st, 2, r.cache_id);
+    r.name = read_text_view(st, 3);
+    r.cache_type = read_text_view(st, 4);
+    r.container = read_text_view(st, 5);
     r.difficulty = read_opt_real(st, 6);
     r.terrain = read_opt_real(st, 7);
     r.favorite_points = read_opt_integer(st, 8);
     r.lat = read_real(st, 9);
     r.lon = read_real(st, 10);
-    r.placed_by = read_opt_text(st, 11);
-    r.owner = read_opt_text(st, 12);
-    r.owner_id = read_opt_text(st, 13);
-    r.placed_date = read_opt_text(st, 14);
-    r.country = read_opt_text(st, 15);
-    r.state = read_opt_text(st, 16);
+    read_opt_text_into(st, 11, r.placed_by);
+    read_opt_text_into(st, 12, r.owner);
+    read_opt_text_into(st, 13, r.owner_id);
+    read_opt_text_into(st, 14, r.placed_date);
+    read_opt_text_into(st, 15, r.country);
+    read_opt_text_into(st, 16, r.state);
     r.available = read_flag(st, 17);
     r.archived = read_flag(st, 18);
     r.found = read_flag(st, 19);
-    r.short_description = read_opt_text(st, 20);
+    read_opt_text_into(st, 20, r.short_description);
     r.short_description_html = read_flag(st, 21);
-    r.long_description = read_opt_text(st, 22);
+    read_opt_text_into(st, 22, r.long_description);
     r.long_description_html = read_flag(st, 23);
-    r.encoded_hints = read_opt_text(st, 24);
-    r.url = read_opt_text(st, 25);
-    r.gpx_desc = read_opt_text(st, 26);
-    r.sym = read_opt_text(st, 27);
-    r.imported_at = read_text(st, 28);
+    read_opt_text_into(st, 24, r.encoded_hints);
+    read_opt_text_into(st, 25, r.url);
+    read_opt_text_into(st, 26, r.gpx_desc);
+    read_opt_text_into(st, 27, r.sym);
+    r.imported_at = read_text_view(st, 28);
     r.waypoint_count = read_count(st, 29);
     r.log_count = read_count(st, 30);
     r.attribute_count = read_count(st, 31);
-    r.user_data_1 = read_opt_text(st, 32);
-    r.user_data_2 = read_opt_text(st, 33);
-    r.user_data_3 = read_opt_text(st, 34);
-    r.user_data_4 = read_opt_text(st, 35);
+    read_opt_text_into(st, 32, r.user_data_1);
+    read_opt_text_into(st, 33, r.user_data_2);
+    read_opt_text_into(st, 34, r.user_data_3);
+    read_opt_text_into(st, 35, r.user_data_4);
     r.has_corrected_coords = read_flag(st, 36);
     r.orig_lat = read_opt_real(st, 37);
     r.orig_lon = read_opt_real(st, 38);
-    r.found_date = read_opt_text(st, 39);
+    read_opt_text_into(st, 39, r.found_date);
     r.elevation = read_opt_real(st, 40);
     r.found_log_id = read_opt_integer(st, 41);
     r.user_flag = read_flag(st, 42);
-    r.personal_note = read_opt_text(st, 43);
+    read_opt_text_into(st, 43, r.personal_note);
+}
+
+CacheRecord read_cache_row(const db::Statement& st) {
+    CacheRecord r;
+    read_cache_row_into(st, r);
     return r;
 }
 

@@ -16,6 +16,10 @@ extern const char* const kCacheListQuery;
 // One row by position; throws SqliteError (ColumnError) for the first column
 // that the reading rules refuse. Lists and the log summary stay empty.
 CacheRecord read_cache_row(const db::Statement& st);
+// The same into a record used before: every field read from the row is set,
+// reusing the capacity of its texts; the lists and the log summary keep what
+// they held.
+void read_cache_row_into(const db::Statement& st, CacheRecord& r);
 
 // The row of exactly this code (case-sensitive) with its waypoint, log and
 // attribute counts; throws NoRowsError when there is none.

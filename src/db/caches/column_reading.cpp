@@ -62,4 +62,14 @@ std::optional<std::string> read_opt_text(const db::Statement& st, int col) {
     return read_text(st, col);
 }
 
+void read_opt_text_into(const db::Statement& st, int col, std::optional<std::string>& out) {
+    if (st.is_null(col)) {
+        out.reset();
+        return;
+    }
+    auto text = read_text_view(st, col);
+    if (out) out->assign(text);
+    else out.emplace(text);
+}
+
 }  // namespace sorvane::caches

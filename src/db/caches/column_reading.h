@@ -32,5 +32,7 @@ inline std::string read_text(const db::Statement& st, int col) { return std::str
 std::optional<int64_t> read_opt_integer(const db::Statement& st, int col);
 std::optional<double> read_opt_real(const db::Statement& st, int col);
 std::optional<std::string> read_opt_text(const db::Statement& st, int col);
+// As read_opt_text, into a value that keeps the capacity of its text.
+void read_opt_text_into(const db::Statement& st, int col, std::optional<std::string>& out);
 
 }  // namespace sorvane::caches

@@ -49,6 +49,12 @@ public:
     // The text written so far; the writer is empty afterwards.
     std::string take();
     size_t size() const { return pos_ ? static_cast<size_t>(pos_ - buffer_.data()) : 0; }
+    std::string_view text() const { return {buffer_.data(), size()}; }
+    void reserve(size_t bytes) {
+        if (static_cast<size_t>(end_ - pos_) < bytes) grow(bytes);
+    }
+    // The next value starts a text of its own: no comma before it.
+    void start_next_value() { need_comma_ = false; }
 
 private:
     void ensure(size_t n) {

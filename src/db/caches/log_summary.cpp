@@ -46,6 +46,7 @@ void tally_log(LogSummary& s, std::string_view log_date, std::string_view log_ty
     s.log_count += 1;
     auto d = normalized_log_date(log_date);
     if (!d.empty() && !s.last_log_date) s.last_log_date = std::string(d);
+    if (s.recent_logs.empty()) s.recent_logs.reserve(kRecentLogLimit);
     if (s.recent_logs.size() < kRecentLogLimit)
         s.recent_logs.push_back(RecentLog{std::string(log_type), std::string(d), std::string(finder)});
     switch (classify_log_type(log_type)) {

@@ -72,3 +72,15 @@ print(get_cache("GC100").name); // expect: Erster
 set_name("GC100", "Neu");
 print(get_cache("GC100").name); // expect: Neu
 print(c.name); // expect: Anders
+
+// case: the maps of a list hold equal texts once, yet changing one map's text changes only that map
+// setup: DELETE FROM caches WHERE gc_code = 'GCBAD'
+let all = caches();
+all[0].cache_type += "!";
+all[0].owner += "x";
+let t = all[2].cache_type;
+t += "?";
+all[3].owner = all[3].owner + "y";
+print(all.map(|c| `${c.gc_code}:${c.cache_type}:${c.owner}:${c.country}`)); // expect: ["GC1:Unknown!:x:", "GC100:Traditional Cache:Anna:Deutschland", "GC200:Unknown::", "GC300:Unknown:y:", "GCNULL:Unknown::", "Gc5:Unknown::", "gc1:Unknown::"]
+print(t); // expect: Unknown?
+print(caches()[0].cache_type); // expect: Unknown

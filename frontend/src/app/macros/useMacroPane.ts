@@ -4,6 +4,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import type { FilterState } from "../../filter/filterState";
 import type { MacroFilterAction } from "../../macros/editor/macroTypes";
 import type { CacheRecord } from "../data/cacheRecord";
+import { gcCodesOf } from "../data/gcCodes";
 import type { SavedFilter } from "../data/useSavedFilters";
 import { applyMacroFilterAction, type MacroFilterTarget } from "../filter/applyMacroFilterAction";
 
@@ -26,7 +27,7 @@ export function useMacroPane({ filteredCaches, workspace, savedFilters, showMacr
   latest.current = { workspace, savedFilters };
 
   // In the order of the loaded list, not of the table's sort.
-  const filteredGcCodes = useMemo(() => filteredCaches.map((c) => c.gcCode), [filteredCaches]);
+  const filteredGcCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);
 
   const onMacroImported = useCallback(
     (name: string) => {

@@ -3,6 +3,7 @@
 import { useCallback, useMemo } from "react";
 import type { CacheRecord } from "../data/cacheRecord";
 import type { DbStatus } from "../data/dbStatus";
+import { gcCodesOf } from "../data/gcCodes";
 import type { MapFocus } from "../data/useWorkspaceState";
 import type { MapArea } from "../../domain/areas";
 import { invoke, openUrl } from "../../host/adapter";
@@ -95,7 +96,7 @@ export function useMapHost(o: Options) {
     },
   };
 
-  const filteredCodes = useMemo(() => (o.isFiltered ? o.filteredCaches.map((c) => c.gcCode) : null), [o.isFiltered, o.filteredCaches]);
+  const filteredCodes = useMemo(() => (o.isFiltered ? gcCodesOf(o.filteredCaches) : null), [o.isFiltered, o.filteredCaches]);
   const listIdentity = useMemo(() => ({}), [o.caches, o.dbStatus.activePath]); // a new identity per list or path change
   const activeTabIsMap = o.activeTab === "map";
   const link = useDetachedMapLink({

@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../data/cacheRecord";
+import { gcCodesOf } from "../data/gcCodes";
 import type { DbStatus } from "../data/dbStatus";
 import type { LatLon } from "../../domain/coordinates";
 import { isLabType } from "../../domain/cacheTypes";
@@ -78,7 +79,7 @@ const sendsToProjectGc = (c: CacheRecord) => !isLabType(c.cacheType) && PROJECT_
 export function CachesTab(props: CachesTabProps) {
   const { dbStatus, caches, filteredCaches, checkedGcCodes, t, actions: a } = props;
   const checkedSet = useMemo(() => new Set(checkedGcCodes), [checkedGcCodes]);
-  const visibleCodes = useMemo(() => filteredCaches.map((c) => c.gcCode), [filteredCaches]);
+  const visibleCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);
   const allState = checkedSet.size === 0 ? "none" : selectAllState(visibleCodes, checkedSet);
   // The export scope: the checked caches of the whole list while any are checked, else the table's rows.
   const scope = useMemo(() => (checkedSet.size > 0 ? caches.filter((c) => checkedSet.has(c.gcCode)) : filteredCaches), [caches, checkedSet, filteredCaches]);

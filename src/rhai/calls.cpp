@@ -44,6 +44,7 @@ void Interpreter::not_found(std::string_view name, std::span<const Value> args, 
 }
 
 Value Interpreter::call_native(const NativeOverload& fn, std::span<Value> args, Position pos, std::string_view name) {
+    check_waiting_literal(args, nullptr, pos);
     NativeCall ctx(*this, pos, name);
     try {
         Value r = fn.fn(ctx, args);
@@ -74,6 +75,7 @@ Value Interpreter::call_script(const FnDef& def, std::span<Value> args, Value* t
     if (limits_.max_call_levels && call_depth_ >= limits_.max_call_levels)
         throw make_error(ErrorKind::StackOverflow, "Stack overflow", pos);
     tick(pos);
+    check_waiting_literal(args, this_ptr, pos);
     if (captured && this_ptr)
         for (const auto& [name, cell] : *captured)
             if (&cell.shared_target() == this_ptr)

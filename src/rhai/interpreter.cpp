@@ -49,6 +49,8 @@ Value Interpreter::run(const std::shared_ptr<CompiledScript>& script) {
         out = std::move(e.value);
     }
     frame_ = nullptr;
+    // No call took the too large literal: the run still does not end with it.
+    if (waiting_literal_) throw *waiting_literal_;
     return out.flatten();
 }
 
@@ -518,14 +520,14 @@ Value Interpreter::eval_array(ArrayExpr& e) {
     Array a;
     a.reserve(e.items.size());
     for (auto& item : e.items) a.push_back(eval(*item));
-    return sized(Value::from_array(std::move(a)), e.pos);
+    return sized_literal(Value::from_array(std::move(a)), e.pos);
 }
 
 Value Interpreter::eval_map(MapExpr& e) {
     tick(e.pos);
     Map m = map_with_room(e.items.size());
     for (auto& [k, item] : e.items) m.emplace(k, eval(*item));
-    return sized(Value::from_map(std::move(m)), e.pos);
+    return sized_literal(Value::from_map(std::move(m)), e.pos);
 }
 
 DataSizes data_sizes(const Value& v, bool& cacheable, int depth) {
@@ -637,6 +639,25 @@ void Interpreter::check_concat(BinOp op, const Value& a, const Value& b, Positio
     if (op != BinOp::Add || !limits_.max_string_size || !a.is_string() || !b.is_string()) return;
     if (a.as_string().size() + b.as_string().size() > limits_.max_string_size)
         throw make_error(ErrorKind::DataTooLarge, "Length of string too large", pos);
+}
+
+Value Interpreter::sized_literal(Value v, Position pos) {
+    if (!check_sizes_) return v;
+    if (waiting_literal_) {
+        check_size(v, pos);
+        return v;
+    }
+    try {
+        check_size(v, pos);
+    } catch (Error& e) {
+        waiting_literal_ = std::move(e);
+    }
+    return v;
+}
+
+void Interpreter::check_call_arguments(std::span<Value> args, const Value* this_ptr, Position pos) {
+    for (const Value& a : args) check_size(a, pos);
+    if (this_ptr) check_size(*this_ptr, pos);
 }
 
 void Interpreter::check_size(const Value& v, Position pos) {

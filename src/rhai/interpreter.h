@@ -88,6 +88,14 @@ public:
         if (check_sizes_) check_size(v, pos);
         return v;
     }
+    // An array or map literal whose contents add up past a limit is refused where the value is next handed
+    // to a call (the call's position), as the language does; one such value at a time may wait for that,
+    // a second is refused where it is built, so no chain of literals can grow it further.
+    Value sized_literal(Value v, Position pos);
+    void check_waiting_literal(std::span<Value> args, const Value* this_ptr, Position pos) {
+        if (waiting_literal_) check_call_arguments(args, this_ptr, pos);
+    }
+    void check_call_arguments(std::span<Value> args, const Value* this_ptr, Position pos);
 
     // evaluation
     Value eval(Expr& e);
@@ -166,6 +174,8 @@ private:
     uint64_t ops_check_ = 0;
     uint32_t call_depth_ = 0;
     bool check_sizes_ = false;
+    // The refusal of a literal too large for the limits, kept until a call it is handed to refuses it.
+    std::optional<Error> waiting_literal_;
     std::vector<const Error*> catching_;
     std::unordered_map<std::string, std::shared_ptr<ModuleData>> module_cache_;
     std::vector<std::shared_ptr<ModuleData>> loaded_modules_;  // indexed by the module entries' values

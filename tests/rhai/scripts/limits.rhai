@@ -639,6 +639,32 @@ let a = [1, 2, 3, 4];
 let a = [[1, 2, 3], [4, 5, 6], [7, 8, 9]];
 // expect error: Size of array/BLOB too large (line @-1, position 9)
 
+// case: a nested literal past the limit is refused at the call it is handed to
+// options: --max-array-size 10
+let a = [[1, 2, 3], [4, 5, 6], [7, 8, 9]];
+let n = "abc".len();
+a.len()
+// expect error: Size of array/BLOB too large (line @-1, position 3)
+
+// case: a too large value returned by a function is refused at the method called on it
+// options: --max-array-size 10
+fn nine() { [[1, 2, 3], [4, 5, 6], [7, 8, 9]] }
+let x = 1;
+nine().len() 
+// expect error: Size of array/BLOB too large (line @-1, position 8)
+
+// case: a second literal past the limit is refused where it is built
+// options: --max-array-size 10
+let a = [[1, 2, 3], [4, 5, 6], [7, 8, 9]];
+let b = [a, a];
+// expect error: Size of array/BLOB too large (line @-1, position 9)
+
+// case: a nested map literal past the limit is refused at the call it is handed to
+// options: --max-map-size 3
+let m = #{a: #{x: 1, y: 2}, b: #{z: 3}};
+m.keys()
+// expect error: Size of object map too large (line @-1, position 3)
+
 // case: arrays grown at run time
 // options: --max-array-size 3
 let a = [1, 2, 3];

@@ -139,8 +139,11 @@ const MAP_STEP = `const [kind, done] = arguments;
     const frame2 = performance.now() - t0;
     // Work that React's effects do after the first frames, and the redraw they ask for, counts too.
     setTimeout(() => frames(3, () => {
-      const work = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= t0);
-      done({ script: sync + work.reduce((n, m) => n + m.duration, 0), frame2, zoom: map.getZoom() });
+      // Work timed inside the step call is already in \`sync\`.
+      const work = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= t0 + sync);
+      const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= t0);
+      const part = (name) => all.filter((m) => m.name === name).reduce((n, m) => n + m.duration, 0);
+      done({ script: sync + work.reduce((n, m) => n + m.duration, 0), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid') });
     }), 100);
   });`;
 
@@ -153,7 +156,14 @@ async function timeSteps(s, zoom, kinds) {
   await sleep(500);
   const runs = [];
   for (let i = 0; i < 10; i++) runs.push(await s.run(MAP_STEP, kinds[i % 2]));
-  return { script: summary(runs.map((r) => r.script)), secondFrame: summary(runs.map((r) => r.frame2)) };
+  const median1 = (key) => Math.round(median(runs.map((r) => r[key])) * 10) / 10;
+  return {
+    script: summary(runs.map((r) => r.script)),
+    secondFrame: summary(runs.map((r) => r.frame2)),
+    // Where the script time goes (medians): the step call itself, the markers' effect, the canvas
+    // redraws, and within those the laying of the cache circles (not added again).
+    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid") },
+  };
 }
 
 export const flows = {
@@ -368,6 +378,10 @@ export const flows = {
       const clickedAt = await s.exec("performance.clearMeasures(); return performance.now();");
       await s.click('button[data-db-name="Big"]');
       await s.waitFor(`return (document.querySelector('.map-count-label') || {}).textContent === '${wanted} Caches auf der Karte'`, 600000);
+      // The markers' effect and the redraw after it may come well after the count shows.
+      await s.waitFor(`const from = ${clickedAt}; const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= from);
+        const markers = all.filter((m) => m.name === 'map-markers');
+        return markers.some((k) => all.some((m) => m.name === 'map-canvas-redraw' && m.startTime >= k.startTime + k.duration));`, 600000);
       await sleep(1500);
       const firstDraw = await s.exec(`const [from] = arguments;
         const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= from);

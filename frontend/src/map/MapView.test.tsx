@@ -4,7 +4,7 @@ import { MapView, type MapViewProps } from "./MapView";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 import { host, resetHost } from "../app/testing/fakeHost";
-import { cacheBodies, installLeafletEnvironment, lastMap, proximityCircles } from "./testing/leafletJsdom";
+import { cachesOnCanvas, installLeafletEnvironment, lastMap, proximityCircles } from "./testing/leafletJsdom";
 import type { MapViewState } from "./types";
 import type { CacheRecord } from "../app/data/cacheRecord";
 
@@ -75,7 +75,7 @@ describe("MapView on a real Leaflet map", () => {
     ];
     render(<MapView {...props(caches)} />);
     await settle();
-    expect(cacheBodies(lastMap())).toHaveLength(2);
+    expect(cachesOnCanvas(lastMap())).toHaveLength(2);
     expect(screen.getByText("4 Caches auf der Karte")).toBeTruthy();
   });
 
@@ -89,15 +89,15 @@ describe("MapView on a real Leaflet map", () => {
     await act(async () => void lastMap().setZoom(15, { animate: false }));
     await settle();
     expect(document.querySelector(".gc-cluster-bubble")).toBeNull();
-    expect(cacheBodies(lastMap())).toHaveLength(22);
+    expect(cachesOnCanvas(lastMap())).toHaveLength(22);
     expect([...document.querySelectorAll(".gc-stack-badge")].map((b) => b.textContent)).toContain("2");
   });
 
-  it("keeps only the circles on the canvas and swaps them after a move", async () => {
+  it("stamps only the circles on the canvas, after pans and zooms too", async () => {
     const caches = [testCache({ gcCode: "GC1", lat: 50, lon: 8 }), testCache({ gcCode: "GC2", lat: 50, lon: 9 })];
     render(<MapView {...props(caches, { persistedStateRef: held({ center: [50, 8], zoom: 15 }) })} />);
     await settle();
-    const drawnLons = () => cacheBodies(lastMap()).map((c) => c.getLatLng().lng);
+    const drawnLons = () => cachesOnCanvas(lastMap()).map((c) => c.lon);
     expect(drawnLons()).toEqual([8]);
     await act(async () => void lastMap().panTo([50, 9], { animate: false }));
     await settle();

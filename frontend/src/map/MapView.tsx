@@ -3,7 +3,7 @@ import L from "leaflet";
 import { Database, FolderOpen, Upload } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { DbStatus } from "../app/data/dbStatus";
-import { clusterByGrid, type MapArea } from "../domain/areas";
+import type { MapArea } from "../domain/areas";
 import { isPhysicalCacheType } from "../domain/cacheTypes";
 import { hasMapCoords } from "../domain/location";
 import { formatBearing, formatDistance } from "../domain/numbers";
@@ -11,10 +11,10 @@ import { invoke } from "../host/adapter";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { measureSummary } from "./areaTools";
 import { clusterIcon } from "./icons";
+import { CacheDots } from "./cacheDots";
+import { clusterOnScreen } from "./clusterGrid";
 import {
-  drawAllCircles,
   drawAreaOverlay,
-  drawCacheCircle,
   drawMeasure,
   drawProximityCircle,
   drawRadiusAndHome,
@@ -43,6 +43,7 @@ import {
   wantsProximityCircle,
 } from "./mapMath";
 import { MapToolbar } from "./MapToolbar";
+import { ProjectedCaches } from "./projectedCaches";
 import { baseLayer as layerDef, tileTemplate, type BaseLayerId } from "./tiles";
 import { tileServerOrigin } from "./tileServer";
 import type { MapViewState, MapWaypoint, PointLatLon, RadiusOverlay } from "./types";
@@ -112,6 +113,21 @@ const SafeCanvas = L.Canvas.extend({
   },
 }) as unknown as new (options?: L.RendererOptions) => L.Canvas;
 
+function showDots(groups: Groups, dots: CacheDots<CacheRecord>, projected: ProjectedCaches<CacheRecord>, order: Int32Array) {
+  dots.setCaches(projected, order);
+  if (order.length > 0 && !groups.circles.hasLayer(dots)) dots.addTo(groups.circles);
+}
+
+/** Positions into `located` in drawing order: inactive caches first, so that active ones lie on top. */
+function drawingOrder(located: readonly CacheRecord[]): Int32Array {
+  const inactive = (c: CacheRecord) => c.archived || !c.available;
+  const order = new Int32Array(located.length);
+  let k = 0;
+  for (let i = 0; i < located.length; i++) if (inactive(located[i])) order[k++] = i;
+  for (let i = 0; i < located.length; i++) if (!inactive(located[i])) order[k++] = i;
+  return order;
+}
+
 function heldState(ref: { current: MapViewState | null }, activePath: string | null): MapViewState | null {
   const s = ref.current;
   return s && activePath !== null && s.dbPath === activePath ? s : null;
@@ -135,6 +151,8 @@ export function MapView(props: MapViewProps) {
   const containerRef = useRef<HTMLDivElement>(null);
   const mapRef = useRef<L.Map | null>(null);
   const rendererRef = useRef<L.Renderer | null>(null);
+  const dotsRef = useRef<CacheDots<CacheRecord> | null>(null);
+  const pickRef = useRef<(cache: CacheRecord) => void>(() => undefined);
   const groupsRef = useRef<Groups | null>(null);
   const previewRef = useRef<L.LayerGroup | null>(null);
   const fittedRef = useRef(false);
@@ -187,6 +205,9 @@ export function MapView(props: MapViewProps) {
     map.setView(held ? held.center : DEFAULT_CENTER, held ? held.zoom : DEFAULT_ZOOM, { animate: false });
     fittedRef.current = held !== null;
     const groups = Object.fromEntries(GROUP_ORDER.map((k) => [k, L.layerGroup().addTo(map)])) as unknown as Groups;
+    // Put on the map with the first circles, so that a map without any needs no canvas.
+    dotsRef.current = new CacheDots<CacheRecord>(renderer, (cache) => pickRef.current(cache));
+    dotsHold.current = null;
     mapRef.current = map;
     mapPathRef.current = activePath;
     rendererRef.current = renderer;
@@ -216,6 +237,7 @@ export function MapView(props: MapViewProps) {
       for (const key of GROUP_ORDER) groups[key].clearLayers();
       map.remove();
       mapRef.current = null;
+      dotsRef.current = null;
       mapPathRef.current = null;
       groupsRef.current = null;
       previewRef.current = null;
@@ -244,6 +266,7 @@ export function MapView(props: MapViewProps) {
 
   const located = useMemo(() => caches.filter(hasMapCoords), [caches]);
   const stacks = useMemo(() => buildStacks(caches), [caches]);
+  const stackList = useMemo(() => [...stacks.values()].filter((members) => members.length > 1), [stacks]);
   const selectedCache = useMemo(() => (selectedCode ? (caches.find((c) => c.gcCode === selectedCode) ?? null) : null), [caches, selectedCode]);
   const showClusters = clusteringEnabled && zoom <= CLUSTER_MAX_ZOOM;
 
@@ -267,64 +290,88 @@ export function MapView(props: MapViewProps) {
     setSpider(stack);
     if (!stack.caches.some((c) => c.gcCode === current)) onSelectCode(stack.caches[0].gcCode);
   }, []);
+  pickRef.current = pick;
 
-  // Cache circles, or clusters with their one-member cells as circles. Only
-  // the circles on the canvas (the view padded as the renderer pads it) are
-  // put on the map, so a pan or zoom handles the caches near the view, not all
-  // of them. They stay while the view keeps its zoom inside the area they were
-  // drawn for, and while every cache is drawn and the view does not zoom in.
-  const drawnCircles = useRef<{ inputs: unknown[]; zoom: number; area: L.LatLngBounds | null } | null>(null);
+  // Cache circles, or clusters with their one-member cells as circles. The
+  // circles are one layer over the caches projected once per list (see
+  // CacheDots), which stamps only those on the canvas; a pan or zoom without
+  // clusters changes nothing here. The stack badges are DOM markers: only those
+  // on the canvas (the view padded as the renderer pads it) are put on the
+  // map; they stay while the view keeps its zoom inside the area they were
+  // made for, and while every badge is shown and the view does not zoom in.
+  const projectedHold = useRef<{ located: CacheRecord[]; projected: ProjectedCaches<CacheRecord>; order: Int32Array } | null>(null);
+  const dotsHold = useRef<Int32Array | null>(null);
+  const drawnBadges = useRef<{ inputs: unknown[]; zoom: number; area: L.LatLngBounds | null } | null>(null);
   useEffect(() => {
     const map = mapRef.current;
     const groups = groupsRef.current;
-    const renderer = rendererRef.current;
-    if (!map || !groups || !renderer) return;
-    const inputs = [located, stacks, pick, mapVersion];
-    const zoom = map.getZoom();
-    const area = map.getBounds().pad(CANVAS_PADDING);
-    const onCanvas = (c: CacheRecord) => area.contains([c.lat, c.lon]);
-    let near: CacheRecord[] | null = null;
-    const drawn = drawnCircles.current;
-    if (!showClusters && drawn && drawn.inputs.every((v, i) => v === inputs[i])) {
-      if (drawn.area === null) {
-        if (zoom <= drawn.zoom) return;
-        near = located.filter(onCanvas);
-        if (near.length === located.length) return;
-      } else if (drawn.zoom === zoom && drawn.area.contains(map.getBounds())) return;
-    }
+    const dots = dotsRef.current;
+    if (!map || !groups || !dots) return;
     const started = performance.now();
-    groups.circles.clearLayers();
-    groups.clusters.clearLayers();
-    drawnCircles.current = null;
+    let held = projectedHold.current;
+    if (!held || held.located !== located) {
+      held = { located, projected: new ProjectedCaches(located, map.options.crs), order: drawingOrder(located) };
+      projectedHold.current = held;
+    }
+    const zoom = map.getZoom();
     if (!showClusters) {
-      near ??= located.filter(onCanvas);
-      drawAllCircles(groups.circles, near, renderer, pick);
-      drawStackBadges(groups.clusters, stacks, latest.current.t, pick, onCanvas);
-      drawnCircles.current = { inputs, zoom, area: near.length === located.length ? null : area };
-      performance.measure?.("map-markers", { start: started, end: performance.now() });
+      let changed = false;
+      if (dotsHold.current !== held.order) {
+        showDots(groups, dots, held.projected, held.order);
+        dotsHold.current = held.order;
+        changed = true;
+      }
+      const inputs = [stackList, pick, mapVersion, held.order];
+      const area = map.getBounds().pad(CANVAS_PADDING);
+      const onCanvas = (c: CacheRecord) => area.contains([c.lat, c.lon]);
+      const drawn = drawnBadges.current;
+      let kept = drawn !== null && drawn.inputs.every((v, i) => v === inputs[i]);
+      if (kept && drawn!.area === null) kept = zoom <= drawn!.zoom || stackList.every((members) => onCanvas(members[0]));
+      else if (kept) kept = drawn!.zoom === zoom && drawn!.area!.contains(map.getBounds());
+      if (!kept) {
+        groups.clusters.clearLayers();
+        const shown = drawStackBadges(groups.clusters, stackList, latest.current.t, pick, onCanvas);
+        drawnBadges.current = { inputs, zoom, area: shown === stackList.length ? null : area };
+        changed = true;
+      }
+      if (changed) performance.measure?.("map-markers", { start: started, end: performance.now() });
       return;
     }
-    const bounds = map.getBounds().pad(0.25);
-    const inView = located.filter((c) => bounds.contains([c.lat, c.lon]));
-    for (const cluster of clusterByGrid(inView, (lat, lon) => map.latLngToContainerPoint([lat, lon]), CLUSTER_CELL_PX)) {
-      if (cluster.caches.length === 1) {
-        drawCacheCircle(groups.circles, cluster.caches[0], renderer, pick);
+    groups.clusters.clearLayers();
+    drawnBadges.current = null;
+    const clusters = clusterOnScreen(
+      held.projected,
+      zoom,
+      map.getBounds().pad(0.25),
+      map.getPixelOrigin(),
+      map.layerPointToContainerPoint(L.point(0, 0)),
+      CLUSTER_CELL_PX,
+    );
+    const singles: number[] = [];
+    const items = held.projected.items;
+    for (const cluster of clusters) {
+      const count = cluster.indexes.length;
+      if (count === 1) {
+        singles.push(cluster.indexes[0]);
         continue;
       }
-      const members = cluster.caches;
-      const marker = L.marker([cluster.lat, cluster.lon], { icon: clusterIcon(members.length), zIndexOffset: 500 });
-      marker.bindTooltip(latest.current.t.mapClusterTooltip(members.length), { direction: "top", offset: [0, -16] });
+      const marker = L.marker([cluster.lat, cluster.lon], { icon: clusterIcon(count), zIndexOffset: 500 });
+      marker.bindTooltip(latest.current.t.mapClusterTooltip(count), { direction: "top", offset: [0, -16] });
       marker.on("click", (e) => {
         L.DomEvent.stopPropagation(e);
         if (busyRef.current) return;
+        const members = cluster.indexes.map((i) => items[i]);
         const first = members[0];
         if (members.every((m) => m.lat === first.lat && m.lon === first.lon)) map.flyTo([first.lat, first.lon], clusterFlyZoom(map.getZoom()));
         else map.fitBounds(L.latLngBounds(members.map((m) => [m.lat, m.lon] as [number, number])), { padding: CLUSTER_FIT_PADDING, maxZoom: 16 });
       });
       marker.addTo(groups.clusters);
     }
+    const order = Int32Array.from(singles);
+    showDots(groups, dots, held.projected, order);
+    dotsHold.current = order;
     performance.measure?.("map-markers", { start: started, end: performance.now() });
-  }, [located, stacks, showClusters, viewRevision, mapVersion, pick]);
+  }, [located, stacks, stackList, showClusters, viewRevision, mapVersion, pick]);
 
   const spiderCodes = useMemo(() => new Set(spider?.caches.map((c) => c.gcCode) ?? []), [spider]);
   useEffect(() => {

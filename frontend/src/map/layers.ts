@@ -1,9 +1,9 @@
-// Drawing the map's layers into their layer groups. Cache markers are canvas
-// circle markers on the map's one renderer; the few special markers are DOM markers.
+// Drawing the map's layers into their layer groups. The cache circles are one
+// layer on the map's one canvas renderer (cacheDots.ts); the few special
+// markers are DOM markers.
 import L from "leaflet";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { MapArea } from "../domain/areas";
-import { cacheTypeBadge } from "../domain/cacheTypes";
 import { formatDdm } from "../domain/coordinates";
 import type { LatLon } from "../domain/coordinates";
 import { formatBearing, formatDistance } from "../domain/numbers";
@@ -15,48 +15,20 @@ import type { MapWaypoint, PointLatLon, RadiusOverlay } from "./types";
 
 const ABOVE = (y: number): L.TooltipOptions => ({ direction: "top", offset: [0, y] });
 
-/** Halo, body and (archived) inner dot of one cache; a click on the body runs `onPick`. */
-export function drawCacheCircle(group: L.LayerGroup, cache: CacheRecord, renderer: L.Renderer, onPick: (c: CacheRecord) => void) {
-  const at: L.LatLngExpression = [cache.lat, cache.lon];
-  const color = cacheTypeBadge(cache.cacheType).hex;
-  L.circleMarker(at, { renderer, radius: 9.5, stroke: false, fillColor: "#0f172a", fillOpacity: 0.92, interactive: false }).addTo(group);
-  const disabled = !cache.available && !cache.archived;
-  const body: L.CircleMarkerOptions = cache.archived
-    ? { fillColor: "#1e293b", fillOpacity: 0.96, color: "#ef4444", weight: 2.5 }
-    : disabled
-      ? { fillColor: color, fillOpacity: 0.9, color: cache.found ? "#fbbf24" : "#f59e0b", weight: 2.5, dashArray: "4, 3" }
-      : { fillColor: color, fillOpacity: 1, color: cache.found ? "#fbbf24" : "#ffffff", weight: cache.found ? 2.5 : 2 };
-  const marker = L.circleMarker(at, { renderer, radius: 7.5, opacity: 1, ...body });
-  marker.bindTooltip(cacheTooltipHtml(cache), ABOVE(-10));
-  marker.on("click", (e) => {
-    L.DomEvent.stopPropagation(e);
-    onPick(cache);
-  });
-  marker.addTo(group);
-  if (cache.archived) {
-    L.circleMarker(at, { renderer, radius: 3.2, stroke: false, fillColor: color, fillOpacity: 1, interactive: false }).addTo(group);
-  }
-}
-
-/** Every cache, inactive ones first so that active caches lie on top. */
-export function drawAllCircles(group: L.LayerGroup, caches: CacheRecord[], renderer: L.Renderer, onPick: (c: CacheRecord) => void) {
-  const inactive = (c: CacheRecord) => c.archived || !c.available;
-  for (const c of caches) if (inactive(c)) drawCacheCircle(group, c, renderer, onPick);
-  for (const c of caches) if (!inactive(c)) drawCacheCircle(group, c, renderer, onPick);
-}
-
-/** A badge on every stack of two or more caches (those whose first cache `shown` accepts). */
+/** A badge on every stack of two or more caches (those whose first cache `shown` accepts); gives the number drawn. */
 export function drawStackBadges(
   group: L.LayerGroup,
-  stacks: Map<string, CacheRecord[]>,
+  stacks: Iterable<CacheRecord[]>,
   t: UiTextTable,
   onPick: (c: CacheRecord) => void,
   shown: (c: CacheRecord) => boolean = () => true,
-) {
-  for (const members of stacks.values()) {
+): number {
+  let drawn = 0;
+  for (const members of stacks) {
     if (members.length < 2) continue;
     const first = members[0];
     if (!shown(first)) continue;
+    drawn += 1;
     const badge = L.marker([first.lat, first.lon], { icon: stackBadgeIcon(members.length), zIndexOffset: 650 });
     badge.bindTooltip(stackTooltipHtml(members, t), { direction: "top", offset: [8, -14] });
     badge.on("click", (e) => {
@@ -65,6 +37,7 @@ export function drawStackBadges(
     });
     badge.addTo(group);
   }
+  return drawn;
 }
 
 export function drawSelectedMarker(group: L.LayerGroup, cache: CacheRecord, onPick: (c: CacheRecord) => void) {

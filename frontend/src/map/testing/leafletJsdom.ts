@@ -1,6 +1,8 @@
 // Leaflet in jsdom: a laid-out container and a 2D canvas that records what is drawn.
 import { vi } from "vitest";
 import L from "leaflet";
+import type { CacheRecord } from "../../app/data/cacheRecord";
+import { CacheDots } from "../cacheDots";
 
 export const drawn = { arcs: 0 };
 
@@ -37,8 +39,8 @@ export function layersOf<T extends L.Layer>(map: L.Map, match: (l: L.Layer) => l
   return out;
 }
 
-/** The cache bodies: the interactive circle markers of radius 7.5. */
-export const cacheBodies = (map: L.Map) =>
-  layersOf(map, (l): l is L.CircleMarker => l instanceof L.CircleMarker && !(l instanceof L.Circle) && l.options.radius === 7.5);
+/** The caches whose circles the map's cache layer puts on the canvas, in drawing order. */
+export const cachesOnCanvas = (map: L.Map) =>
+  layersOf(map, (l): l is CacheDots<CacheRecord> => l instanceof CacheDots).flatMap((dots) => dots.cachesOnCanvas());
 
 export const proximityCircles = (map: L.Map) => layersOf(map, (l): l is L.Circle => l instanceof L.Circle && l.getRadius() === 161);

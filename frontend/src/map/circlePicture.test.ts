@@ -1,0 +1,117 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { CirclePicture, uncovered, type PictureView, type PixelBox } from "./circlePicture";
+import { stampFromPixels, type Stamp } from "./stampRaster";
+
+// A canvas in memory with the few 2D calls the picture makes (straight alpha, as getImageData gives).
+class MemoryCanvas {
+  width = 0;
+  height = 0;
+  private data = new Uint8ClampedArray(0);
+  pixels(): Uint8ClampedArray {
+    if (this.data.length !== this.width * this.height * 4) this.data = new Uint8ClampedArray(this.width * this.height * 4);
+    return this.data;
+  }
+  getContext() {
+    const self = this;
+    return {
+      clearRect: () => self.pixels().fill(0),
+      createImageData: (w: number, h: number) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4) }),
+      putImageData(img: { width: number; data: Uint8ClampedArray }, x: number, y: number, sx: number, sy: number, sw: number, sh: number) {
+        const out = self.pixels();
+        for (let r = sy; r < sy + sh; r++)
+          for (let c = sx; c < sx + sw; c++) out.set(img.data.subarray((r * img.width + c) * 4, (r * img.width + c) * 4 + 4), ((y + r) * self.width + x + c) * 4);
+      },
+      drawImage(src: MemoryCanvas, dx: number, dy: number) {
+        const out = self.pixels(), from = src.pixels();
+        for (let r = 0; r < src.height; r++)
+          for (let c = 0; c < src.width; c++) {
+            const x = c + dx, y = r + dy;
+            if (x >= 0 && y >= 0 && x < self.width && y < self.height) out.set(from.subarray((r * src.width + c) * 4, (r * src.width + c) * 4 + 4), (y * self.width + x) * 4);
+          }
+      },
+    };
+  }
+}
+
+function disc(size: number, rgba: [number, number, number, number]): Stamp {
+  const px = new Uint8ClampedArray(size * size * 4);
+  const c = (size - 1) / 2;
+  for (let y = 0; y < size; y++)
+    for (let x = 0; x < size; x++) {
+      const cover = Math.max(0, Math.min(1, c - Math.hypot(x - c, y - c)));
+      if (cover > 0) px.set([rgba[0], rgba[1], rgba[2], Math.round(rgba[3] * cover)], (y * size + x) * 4);
+    }
+  return stampFromPixels(size, px);
+}
+
+const STAMPS = [disc(8, [240, 30, 30, 255]), disc(8, [30, 30, 240, 150])];
+const SIZE = 8;
+
+// Eighty stamps in layer pixels, scattered over 120 × 90 with piles.
+const points = Array.from({ length: 80 }, (_, k) => ({ x: (k * 37) % 120, y: (k * 53) % 90, look: k % 3 === 0 ? 1 : 0 }));
+
+function makePicture() {
+  return new CirclePicture(STAMPS, () => SIZE, (view: PictureView, box: PixelBox) => {
+    const sel = points.filter((p) => {
+      const x = p.x - view.left, y = p.y - view.top;
+      return x + SIZE > box[0] && x <= box[2] && y + SIZE > box[1] && y <= box[3];
+    });
+    return {
+      count: sel.length,
+      look: Int32Array.from(sel.map((p) => p.look)),
+      xs: Int32Array.from(sel.map((p) => p.x - view.left)),
+      ys: Int32Array.from(sel.map((p) => p.y - view.top)),
+    };
+  });
+}
+
+const view = (left: number, top: number, patch: Partial<PictureView> = {}): PictureView => ({
+  zoom: 10, originX: 0, originY: 0, left, top, width: 60, height: 50, ratio: 1, version: 1, ...patch,
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("the circle picture", () => {
+  it("gives after pans exactly the picture a fresh laying gives", () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const moved = makePicture();
+    let last = moved.update(view(0, 0));
+    for (const [l, t] of [[17, 0], [17, 9], [-5, 30], [40, 22], [39, 23]]) last = moved.update(view(l, t));
+    const fresh = makePicture().update(view(39, 23));
+    expect(last && (last.canvas as unknown as MemoryCanvas).pixels()).toEqual(fresh && (fresh.canvas as unknown as MemoryCanvas).pixels());
+    expect(last?.painted).toEqual(fresh?.painted);
+    expect(fresh?.painted).not.toBeNull();
+    // A second whole laying over the kept pixels (somewhere else) comes out as clean as the first.
+    const again = moved.update(view(70, 40, { version: 2 }));
+    const clean = makePicture().update(view(70, 40, { version: 2 }));
+    expect(again && (again.canvas as unknown as MemoryCanvas).pixels()).toEqual(clean && (clean.canvas as unknown as MemoryCanvas).pixels());
+  });
+
+  it("lays anew after a zoom or new caches, and not at all for the same view", () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const gathered: PixelBox[] = [];
+    const picture = new CirclePicture(STAMPS, () => SIZE, (_v, box) => {
+      gathered.push(box);
+      return { count: 0, look: new Int32Array(0), xs: new Int32Array(0), ys: new Int32Array(0) };
+    });
+    picture.update(view(0, 0));
+    picture.update(view(0, 0));
+    picture.update(view(10, 0));
+    picture.update(view(10, 0, { zoom: 11 }));
+    picture.update(view(10, 0, { zoom: 11, version: 2 }));
+    const whole: PixelBox = [0, 0, 59, 49];
+    expect(gathered).toEqual([whole, [50, 0, 59, 49], whole, whole]);
+  });
+});
+
+describe("the strips a move uncovers", () => {
+  it.each([
+    [10, 0, [[0, 0, 9, 49]]],
+    [-10, 0, [[50, 0, 59, 49]]],
+    [0, 7, [[0, 0, 59, 6]]],
+    [-4, -3, [[56, 0, 59, 49], [0, 47, 55, 49]]],
+    [0, 0, []],
+  ])("by (%i, %i)", (dx, dy, want) => {
+    expect(uncovered(dx, dy, 60, 50)).toEqual(want);
+  });
+});

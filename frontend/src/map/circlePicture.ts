@@ -1,0 +1,150 @@
+// The picture of the cache circles over the whole canvas, kept between redraws.
+// A redraw for the same view costs one drawImage; after a pan (same zoom, same
+// caches) the old picture is moved by the pan and only the strips it uncovers
+// are laid anew. A pixel's value depends only on the stamps over it and their
+// order, so a moved pixel is the one a new laying would give.
+import { layStamps, unpremultiply, type Stamp } from "./stampRaster";
+
+/** What the picture shows: the zoom, Leaflet's pixel origin, the canvas's top left in layer pixels, its size in device pixels. */
+export interface PictureView {
+  zoom: number;
+  originX: number;
+  originY: number;
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+  ratio: number;
+  version: number;
+}
+
+/** A box of device pixels in the picture, first and last column, first and last row. */
+export type PixelBox = [number, number, number, number];
+
+/** The stamps to lay, in drawing order: look, left and top in device pixels of the picture. */
+export interface StampRun {
+  count: number;
+  look: Int32Array;
+  xs: Int32Array;
+  ys: Int32Array;
+}
+
+export class CirclePicture {
+  private front: HTMLCanvasElement | null = null;
+  private back: HTMLCanvasElement | null = null;
+  private view: PictureView | null = null;
+  private painted: PixelBox | null = null;
+  /** The pixels of the last whole laying, kept for the next (only its painted part needs clearing). */
+  private whole: { pixels: ImageData; painted: PixelBox | null } | null = null;
+  private readonly stamps: readonly Stamp[];
+  private readonly stampSize: (ratio: number) => number;
+  private readonly gather: (view: PictureView, box: PixelBox) => StampRun;
+
+  /** `gather` gives the stamps whose square of `stampSize` pixels meets the box. */
+  constructor(stamps: readonly Stamp[], stampSize: (ratio: number) => number, gather: (view: PictureView, box: PixelBox) => StampRun) {
+    this.stamps = stamps;
+    this.stampSize = stampSize;
+    this.gather = gather;
+  }
+
+  /** Brings the picture to `view`: the canvas to copy from and the part of it that holds paint (null: none). */
+  update(view: PictureView): { canvas: HTMLCanvasElement; painted: PixelBox | null } | null {
+    const old = this.view;
+    const same = old !== null && (["zoom", "originX", "originY", "width", "height", "ratio", "version"] as const).every((k) => old[k] === view[k]);
+    if (same && old.left === view.left && old.top === view.top && this.front) return { canvas: this.front, painted: this.painted };
+    const canvas = this.takeBack(view.width, view.height);
+    const ctx = canvas?.getContext("2d");
+    if (!canvas || !ctx) return null;
+    ctx.clearRect(0, 0, view.width, view.height);
+    const dx = same ? (old.left - view.left) * view.ratio : 0;
+    const dy = same ? (old.top - view.top) * view.ratio : 0;
+    let painted: PixelBox | null = null;
+    if (same && this.front && Math.abs(dx) < view.width && Math.abs(dy) < view.height) {
+      ctx.drawImage(this.front, dx, dy);
+      if (this.painted) painted = clip([this.painted[0] + dx, this.painted[1] + dy, this.painted[2] + dx, this.painted[3] + dy], view);
+      for (const strip of uncovered(dx, dy, view.width, view.height)) painted = union(painted, this.lay(ctx, view, strip));
+    } else {
+      painted = this.lay(ctx, view, [0, 0, view.width - 1, view.height - 1], true);
+    }
+    this.back = this.front;
+    this.front = canvas;
+    this.view = { ...view };
+    this.painted = painted;
+    return { canvas, painted };
+  }
+
+  /** Lays the stamps meeting `box` into it; gives the part that got paint. */
+  private lay(ctx: CanvasRenderingContext2D, view: PictureView, box: PixelBox, whole = false): PixelBox | null {
+    const run = this.gather(view, box);
+    if (run.count === 0) return null;
+    const [bx0, by0, bx1, by1] = box;
+    const w = bx1 - bx0 + 1;
+    const h = by1 - by0 + 1;
+    const size = this.stampSize(view.ratio);
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (let k = 0; k < run.count; k++) {
+      run.xs[k] -= bx0;
+      run.ys[k] -= by0;
+      x0 = Math.min(x0, run.xs[k]);
+      y0 = Math.min(y0, run.ys[k]);
+      x1 = Math.max(x1, run.xs[k] + size - 1);
+      y1 = Math.max(y1, run.ys[k] + size - 1);
+    }
+    const part: PixelBox = [Math.max(0, x0), Math.max(0, y0), Math.min(w - 1, x1), Math.min(h - 1, y1)];
+    if (part[0] > part[2] || part[1] > part[3]) return null;
+    const pixels = this.pixelsFor(ctx, w, h, part, whole);
+    layStamps(pixels.data, w, h, run.count, this.stamps, run.look, run.xs, run.ys);
+    unpremultiply(pixels.data, w, ...part);
+    ctx.putImageData(pixels, bx0, by0, part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
+    return [part[0] + bx0, part[1] + by0, part[2] + bx0, part[3] + by0];
+  }
+
+  /** Cleared pixels of w × h; for a whole laying those of the last one, of which only the painted part needs clearing. */
+  private pixelsFor(ctx: CanvasRenderingContext2D, w: number, h: number, part: PixelBox, whole: boolean): ImageData {
+    if (!whole) return ctx.createImageData(w, h);
+    const kept = this.whole;
+    if (!kept || kept.pixels.width !== w || kept.pixels.height !== h) {
+      this.whole = { pixels: ctx.createImageData(w, h), painted: part };
+      return this.whole.pixels;
+    }
+    if (kept.painted) {
+      const [x0, y0, x1, y1] = kept.painted;
+      for (let y = y0; y <= y1; y++) kept.pixels.data.fill(0, (y * w + x0) * 4, (y * w + x1 + 1) * 4);
+    }
+    kept.painted = part;
+    return kept.pixels;
+  }
+
+  private takeBack(width: number, height: number): HTMLCanvasElement | null {
+    const canvas = this.back ?? (typeof document === "undefined" ? null : document.createElement("canvas"));
+    if (!canvas) return null;
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    return canvas;
+  }
+}
+
+/** The strips of a width × height picture that a move by (dx, dy) leaves uncovered. */
+export function uncovered(dx: number, dy: number, width: number, height: number): PixelBox[] {
+  const strips: PixelBox[] = [];
+  if (dx > 0) strips.push([0, 0, dx - 1, height - 1]);
+  if (dx < 0) strips.push([width + dx, 0, width - 1, height - 1]);
+  const cx0 = Math.max(0, dx);
+  const cx1 = Math.min(width - 1, width - 1 + dx);
+  if (cx0 <= cx1) {
+    if (dy > 0) strips.push([cx0, 0, cx1, dy - 1]);
+    if (dy < 0) strips.push([cx0, height + dy, cx1, height - 1]);
+  }
+  return strips;
+}
+
+function clip(box: PixelBox, view: PictureView): PixelBox | null {
+  const out: PixelBox = [Math.max(0, box[0]), Math.max(0, box[1]), Math.min(view.width - 1, box[2]), Math.min(view.height - 1, box[3])];
+  return out[0] > out[2] || out[1] > out[3] ? null : out;
+}
+
+function union(a: PixelBox | null, b: PixelBox | null): PixelBox | null {
+  if (!a) return b;
+  if (!b) return a;
+  return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+}

@@ -1,10 +1,13 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { AppShell } from "./AppShell";
 import { deferred, emitHostEvent, fakeAdapter, host } from "./testing/fakeHost";
 import { cache, commandOrder, entry, startBackend, status } from "./testing/fixtures";
 import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
 import { uiTexts } from "../i18n/uiTexts";
+import { testCache } from "../domain/testCache";
+import { installLeafletEnvironment, lastMap, layersOf } from "../map/testing/leafletJsdom";
+import L from "leaflet";
 
 const de = uiTexts.de;
 
@@ -319,6 +322,56 @@ describe("the filter in force", { timeout: 20000 }, () => {
     fireEvent.click(screen.getByRole("button", { name: /Zurücksetzen/ }));
     await waitFor(() => expect(count()).toBe("3 Caches"));
     expect(presetSelect().value).toBe("");
+  });
+
+  it("a preset's distance filter reaches the map as its radius overlay, around home", async () => {
+    installLeafletEnvironment();
+    onTestFinished(() => void vi.restoreAllMocks());
+    startBackend({
+      get_app_settings: () => ({ ...DEFAULT_SETTINGS, homeLat: 50.1, homeLon: 8.6 }),
+      get_db_status: () => status("Harz"),
+      get_caches: () => rows,
+      get_saved_filters: () => [{ id: "p1", name: "Nah", filter: { maxDistanceKm: 5 } }],
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(presetSelect().disabled).toBe(false));
+    fireEvent.change(presetSelect(), { target: { value: "p1" } });
+    await waitFor(() => expect(presetSelect().value).toBe("p1"));
+    click("tab-map");
+    await waitFor(() => expect(document.querySelector(".map-radius-pill")?.textContent).toBe("Umkreis: ≤ 5,0 km"));
+    const circles = layersOf(lastMap(), (l): l is L.Circle => l instanceof L.Circle);
+    expect(circles.map((c) => [c.getLatLng().lat, c.getLatLng().lng, c.getRadius()])).toEqual([[50.1, 8.6, 5000]]);
+  });
+
+  it("a custom distance centre orders and measures the exported CSV as the table shows it", async () => {
+    const near = [testCache({ gcCode: "GCA", lat: 50, lon: 8 }), testCache({ gcCode: "GCB", lat: 51, lon: 8 })];
+    let written = "";
+    startBackend({
+      get_app_settings: () => ({ ...DEFAULT_SETTINGS, homeLat: 50, homeLon: 8 }),
+      get_db_status: () => status("Harz"),
+      get_caches: () => near,
+      get_saved_filters: () => [
+        { id: "p1", name: "Mitte", filter: { maxDistanceKm: 500, distanceCenterMode: "custom", distanceCenterLat: 51, distanceCenterLon: 8 } },
+      ],
+      export_csv_file: (a) => {
+        written = String(a?.content);
+        return a?.path;
+      },
+    });
+    render(<AppShell />);
+    await waitFor(() => expect(presetSelect().disabled).toBe(false));
+    fireEvent.change(presetSelect(), { target: { value: "p1" } });
+    await waitFor(() => expect(presetSelect().value).toBe("p1"));
+    fireEvent.click(document.querySelector('th[data-col-id="distance"]')!);
+    host.dialogAnswers = ["/o/t.csv"];
+    click("export-menu-btn");
+    click("export-menu-csv");
+    await waitFor(() => expect(written).not.toBe(""));
+    const lines = written.trim().split("\r\n");
+    // Nearest to the centre first, and its distance measured from there, not from home.
+    expect(lines.map((l) => l.match(/"GC[AB]"/)?.[0])).toEqual(['"GCB"', '"GCA"']);
+    expect(lines[0]).toContain('"0 m"');
+    expect(lines[1]).toContain('"111 km"');
   });
 
   it("a failed description match keeps nothing and says why", async () => {

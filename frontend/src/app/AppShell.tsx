@@ -23,6 +23,7 @@ import type { TransferProgress } from "./cacheActions/cacheActionTypes";
 import { useFilterActions } from "./filter/useFilterActions";
 import { useFilteredCaches } from "./filter/useFilteredCaches";
 import { FilterDialog } from "../filter/dialog/FilterDialog";
+import { radiusOverlayOf } from "../filter/radiusOverlay";
 import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
 import { useImportExportActions } from "./import/useImportExportActions";
@@ -154,7 +155,7 @@ export function AppShell() {
   const transfers = useImportExportActions({
     dbStatus,
     exportCaches,
-    refPoint: homeCoords,
+    refPoint: view.refPoint,
     language: settings.language,
     t,
     tableViewRef: workspace.tableViewOrderRef,
@@ -196,6 +197,10 @@ export function AppShell() {
   const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
 
   const dialogs = useCacheDialogs(showToast);
+  const radiusOverlay = useMemo(
+    () => radiusOverlayOf(workspace.filter, homeCoords, settings.language),
+    [workspace.filter, homeCoords, settings.language],
+  );
   const map = useMapHost({
     dbStatus,
     caches,
@@ -205,6 +210,8 @@ export function AppShell() {
     selectedCode: workspace.selectedCode,
     focus: workspace.focus,
     homeCoords,
+    refPoint: view.refPoint,
+    radiusOverlay,
     mapArea: workspace.filter.mapArea,
     mapViewStateRef: workspace.mapViewStateRef,
     settings,

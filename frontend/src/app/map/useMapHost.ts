@@ -10,7 +10,7 @@ import { invoke, openUrl } from "../../host/adapter";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { MapViewProps } from "../../map/MapView";
 import type { MapHostCallbacks } from "../../map/mapActions";
-import type { MapViewState, PointLatLon } from "../../map/types";
+import type { MapViewState, PointLatLon, RadiusOverlay } from "../../map/types";
 import type { AppSettings } from "../../settings/appSettings";
 import type { TabId } from "../topbar/tabs";
 import { useDetachedMapLink } from "./useDetachedMapLink";
@@ -24,6 +24,9 @@ interface Options {
   selectedCode: string | null;
   focus: MapFocus;
   homeCoords: PointLatLon | null;
+  /** Distances are measured from here: the distance filter's centre, else home. */
+  refPoint: PointLatLon | null;
+  radiusOverlay: RadiusOverlay | null;
   mapArea: MapArea | null;
   mapViewStateRef: { current: unknown };
   settings: AppSettings;
@@ -110,8 +113,8 @@ export function useMapHost(o: Options) {
       focusCode: o.focus.code,
       focusNonce: o.focus.nonce,
       homeCoords: o.homeCoords,
-      refPoint: o.homeCoords,
-      radiusOverlay: null,
+      refPoint: o.refPoint,
+      radiusOverlay: o.radiusOverlay,
       mapArea: o.mapArea,
       language: o.settings.language,
       theme: o.settings.theme,
@@ -145,8 +148,8 @@ export function useMapHost(o: Options) {
     selectedCode: o.selectedCode,
     focusCode: o.focus.code,
     homeCoords: o.homeCoords,
-    refPoint: o.homeCoords,
-    radiusOverlay: null,
+    refPoint: o.refPoint,
+    radiusOverlay: o.radiusOverlay,
     mapArea: o.mapArea,
     persistedStateRef: viewState,
     lang: o.settings.language,

@@ -1,5 +1,5 @@
 // Timed benchmark of macro runs on the generated 100,000-cache collection: a visit of every cache through
-// caches(), get_cache for every code, set_user_data on every cache (with and without the per-call
+// caches() and the same visit of maps a bench-only native hands over (the engine without the database), get_cache for every code, set_user_data on every cache (with and without the per-call
 // savepoints, commit included), a description search with one long and one short term, and the start of an
 // empty run.
 //
@@ -17,6 +17,7 @@
 #include "macros/macro_run.h"
 #include "macros/script_functions.h"
 #include "rhai/rhai.h"
+#include "rhai/value.h"
 
 #include <fmt/format.h>
 
@@ -45,8 +46,43 @@ double thread_cpu_seconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-Timed run(const fs::path& db, const std::string& code, bool savepoints = true, bool dry_run = false) {
+// 100,000 maps with the 44 keys of a cache map and texts of about the generated collection's sizes (2.5 KB a
+// cache), built afresh on each call: what a visit costs the engine alone, without reading the database.
+rhai::Value native_cache_maps() {
+    const std::string long_text(2000, 'x'), short_text(200, 'y'), hint(60, 'h');
+    const char* const short_texts[] = {"cache_id", "cache_type", "container", "country", "found_date", "gpx_desc",
+                                       "name", "owner", "owner_id", "personal_note", "placed_by", "placed_date",
+                                       "state", "sym", "url", "user_data_1", "user_data_2", "user_data_3",
+                                       "user_data_4"};
+    const char* const floats[] = {"difficulty", "elevation", "lat", "lon", "orig_lat", "orig_lon", "terrain"};
+    const char* const ints[] = {"attribute_count", "favorite_points", "found_log_id", "log_count", "waypoint_count"};
+    const char* const flags[] = {"archived", "available", "found", "has_corrected_coords", "has_elevation",
+                                 "has_personal_note", "long_description_html", "short_description_html", "user_flag"};
+    rhai::Array list;
+    list.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        rhai::Map m = rhai::map_with_room(44);
+        m.emplace("gc_code", rhai::Value::from_string(fmt::format("GC{:X}", 0x10000 + i)));
+        m.emplace("long_description", rhai::Value::from_string(long_text));
+        m.emplace("short_description", rhai::Value::from_string(short_text));
+        m.emplace("encoded_hints", rhai::Value::from_string(hint));
+        for (const char* k : short_texts) m.emplace(k, rhai::Value::from_string(fmt::format("{} {}", k, i % 97)));
+        for (const char* k : floats) m.emplace(k, rhai::Value::from_float(1.5 + (i % 7)));
+        for (const char* k : ints) m.emplace(k, rhai::Value::from_int(i % 13));
+        for (const char* k : flags) m.emplace(k, rhai::Value::from_bool(i % 3 == 0));
+        list.push_back(rhai::Value::from_map(std::move(m)));
+    }
+    return rhai::Value::from_array(std::move(list));
+}
+
+void register_native_cache_maps(rhai::Engine& engine) {
+    engine.register_fn("bench_cache_maps", {}, [](rhai::NativeCall&, std::span<rhai::Value>) { return native_cache_maps(); });
+}
+
+Timed run(const fs::path& db, const std::string& code, bool savepoints = true, bool dry_run = false,
+          bool native_maps = false) {
     MacroRunInputs in;
+    if (native_maps) in.extra_functions = register_native_cache_maps;
     in.database_path = db;
     in.code = code;
     in.call_savepoints = savepoints;
@@ -143,12 +179,15 @@ int main(int argc, char** argv) {
         bool savepoints = true;
         bool dry_run = false;
         bool inner = false;  // the script prints its own seconds last
+        bool native_maps = false;  // the run has bench_cache_maps()
     };
     const std::string visit = R"(let n = 0; for c in caches() { let a = c.gc_code; let b = c.name; let d = c.difficulty; let t = c.terrain; if c.found { n += 1; } } print(n);)";
+    const std::string native_visit = R"(let n = 0; for c in bench_cache_maps() { let a = c.gc_code; let b = c.name; let d = c.difficulty; let t = c.terrain; if c.found { n += 1; } } print(n);)";
     const std::string user_data = std::string(kCodes) + R"( for code in codes { set_user_data(code, 1, "Bench"); })";
     const std::vector<Case> cases = {
         {"empty run (open, BEGIN, engine, registry, COMMIT)", ""},
         {"visit of every cache through caches(), five fields (whole run)", visit},
+        {"visit of 100,000 maps from a bench-only native, five fields (whole run)", native_visit, true, false, false, true},
         {"get_cache for each code (inside the script)",
          std::string(kCodes) + " let t = timestamp(); for code in codes { get_cache(code); } print(t.elapsed);", true, true, true},
         {"set_user_data on every cache, savepoints, commit (whole run)", user_data},
@@ -177,7 +216,7 @@ int main(int argc, char** argv) {
         std::vector<double> times, cpu;
         std::string output;
         for (int i = 0; i < rounds; ++i) {
-            Timed t = run(db, c.code, c.savepoints, c.dry_run);
+            Timed t = run(db, c.code, c.savepoints, c.dry_run, c.native_maps);
             times.push_back(c.inner ? printed_seconds(t.result) : t.seconds);
             cpu.push_back(t.cpu_seconds);
             if (!t.result.output.empty()) output = t.result.output.front();

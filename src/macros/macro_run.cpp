@@ -185,6 +185,7 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
         rhai::Engine engine;
         configure_engine(engine, state, in, *cancel);
         register_macro_functions(engine, run);
+        if (in.extra_functions) in.extra_functions(engine);
         rhai::EvalResult evaluated = engine.eval(in.code);
         if (!evaluated.ok()) failure = evaluated.error();
     }

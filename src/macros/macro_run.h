@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace rhai {
+class Engine;
+}
+
 namespace sorvane {
 
 struct MacroRunInputs {
@@ -29,6 +33,9 @@ struct MacroRunInputs {
     bool call_savepoints = true;
     // Called with the text of every statement the run connection starts (for tests of the statement texts).
     std::function<void(std::string_view sql)> statement_trace;
+    // Registers more native functions on the run's engine after the macro functions (benchmarks only: they
+    // measure the engine with natives that hand over prepared values).
+    std::function<void(rhai::Engine&)> extra_functions;
 };
 
 struct MacroRunResult {

@@ -9,14 +9,14 @@ import { cacheTypeBadge } from "../domain/cacheTypes";
 
 export type CircleLooks = Pick<CacheRecord, "cacheType" | "archived" | "available" | "found">;
 
-export interface CircleSpec {
+export interface CircleStyle {
   options: L.CircleMarkerOptions;
   /** Whether a click or hover on it reaches the cache (the body only). */
   interactive: boolean;
 }
 
 /** Halo, body and (archived) inner dot of a cache, bottom first. */
-export function cacheCircleSpecs(cache: CircleLooks): CircleSpec[] {
+export function cacheCircleStyles(cache: CircleLooks): CircleStyle[] {
   const color = cacheTypeBadge(cache.cacheType).hex;
   const disabled = !cache.available && !cache.archived;
   const body: L.CircleMarkerOptions = cache.archived
@@ -24,12 +24,12 @@ export function cacheCircleSpecs(cache: CircleLooks): CircleSpec[] {
     : disabled
       ? { fillColor: color, fillOpacity: 0.9, color: cache.found ? "#fbbf24" : "#f59e0b", weight: 2.5, dashArray: "4, 3" }
       : { fillColor: color, fillOpacity: 1, color: cache.found ? "#fbbf24" : "#ffffff", weight: cache.found ? 2.5 : 2 };
-  const specs: CircleSpec[] = [
+  const styles: CircleStyle[] = [
     { options: { radius: 9.5, stroke: false, fillColor: "#0f172a", fillOpacity: 0.92 }, interactive: false },
     { options: { radius: 7.5, opacity: 1, ...body }, interactive: true },
   ];
-  if (cache.archived) specs.push({ options: { radius: 3.2, stroke: false, fillColor: color, fillOpacity: 1 }, interactive: false });
-  return specs;
+  if (cache.archived) styles.push({ options: { radius: 3.2, stroke: false, fillColor: color, fillOpacity: 1 }, interactive: false });
+  return styles;
 }
 
 /** One key per distinct look: caches with the same key get the same stamp. */
@@ -40,7 +40,7 @@ export function circleLooksKey(cache: CircleLooks): string {
 
 /** How far from the centre a click still hits the body (Leaflet's radius plus half the stroke). */
 export function bodyHitRadius(cache: CircleLooks): number {
-  const body = cacheCircleSpecs(cache).find((s) => s.interactive)!.options;
+  const body = cacheCircleStyles(cache).find((s) => s.interactive)!.options;
   return (body.radius ?? 10) + (body.stroke === false ? 0 : (body.weight ?? 3) / 2);
 }
 
@@ -57,9 +57,9 @@ function dashOf(dashArray: L.PathOptions["dashArray"]): number[] {
 }
 
 /** Paints circles centred on (x, y) the way Leaflet's canvas renderer paints circle markers. */
-export function paintCircles(ctx: CanvasRenderingContext2D, x: number, y: number, specs: readonly CircleSpec[]) {
-  for (const spec of specs) {
-    const o = Object.assign(Object.create(circleDefaults) as L.CircleMarkerOptions, spec.options);
+export function paintCircles(ctx: CanvasRenderingContext2D, x: number, y: number, styles: readonly CircleStyle[]) {
+  for (const style of styles) {
+    const o = Object.assign(Object.create(circleDefaults) as L.CircleMarkerOptions, style.options);
     const r = Math.max(Math.round(o.radius ?? 10), 1);
     ctx.beginPath();
     ctx.arc(x, y, r, 0, Math.PI * 2, false);
@@ -87,7 +87,7 @@ export function makeStamp(cache: CircleLooks, pixelRatio: number): HTMLCanvasEle
   const ctx = stamp.getContext("2d");
   if (ctx) {
     if (pixelRatio !== 1) ctx.scale(pixelRatio, pixelRatio);
-    paintCircles(ctx, STAMP_HALF, STAMP_HALF, cacheCircleSpecs(cache));
+    paintCircles(ctx, STAMP_HALF, STAMP_HALF, cacheCircleStyles(cache));
   }
   return stamp;
 }

@@ -3,7 +3,7 @@ import L from "leaflet";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { clusterByGrid } from "../domain/areas";
 import { testCache } from "../domain/testCache";
-import { cacheCircleSpecs, paintCircles } from "./cacheCircles";
+import { cacheCircleStyles, paintCircles } from "./cacheCircles";
 import { CacheDots } from "./cacheDots";
 import { clusterOnScreen } from "./clusterGrid";
 import { ProjectedCaches } from "./projectedCaches";
@@ -44,7 +44,7 @@ describe("a cache's stamp", () => {
   it.each(LOOKS)("paints %s as Leaflet paints its circle markers", (_name, patch) => {
     const cache = testCache(patch);
     const ours = recordingContext();
-    paintCircles(ours.ctx, 12, 12, cacheCircleSpecs(cache));
+    paintCircles(ours.ctx, 12, 12, cacheCircleStyles(cache));
 
     // Leaflet's own canvas code on circle markers with the same options at the same point.
     const theirs = recordingContext();
@@ -54,10 +54,10 @@ describe("a cache's stamp", () => {
       _updateDashArray(layer: unknown): void;
     };
     const renderer = { _drawing: true, _ctx: theirs.ctx, _fillStroke: canvas._fillStroke };
-    for (const spec of cacheCircleSpecs(cache)) {
-      const marker = L.circleMarker([0, 0], spec.options) as unknown as Record<string, unknown>;
+    for (const style of cacheCircleStyles(cache)) {
+      const marker = L.circleMarker([0, 0], style.options) as unknown as Record<string, unknown>;
       canvas._updateDashArray(marker);
-      Object.assign(marker, { _point: L.point(12, 12), _radius: spec.options.radius, _empty: () => false });
+      Object.assign(marker, { _point: L.point(12, 12), _radius: style.options.radius, _empty: () => false });
       canvas._updateCircle.call(renderer, marker);
     }
     expect(ours.log).toEqual(theirs.log);
@@ -120,8 +120,8 @@ describe("the cache layer on a map", () => {
     const dots = new CacheDots<CacheRecord>(map.getRenderer(L.polyline([])), () => undefined).addTo(map);
     dots.setCaches(new ProjectedCaches(caches, map.options.crs), Int32Array.from([0, 1, 2]));
     const bodies = caches.map((c) => {
-      const spec = cacheCircleSpecs(c).find((s) => s.interactive)!;
-      return L.circleMarker([c.lat, c.lon], spec.options).addTo(map) as unknown as { _containsPoint(p: L.Point): boolean };
+      const style = cacheCircleStyles(c).find((s) => s.interactive)!;
+      return L.circleMarker([c.lat, c.lon], style.options).addTo(map) as unknown as { _containsPoint(p: L.Point): boolean };
     });
     const centre = map.latLngToLayerPoint([50, 8]);
     let hits = 0;

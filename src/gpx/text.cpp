@@ -1,5 +1,7 @@
 #include "gpx/text.h"
 
+#include "util/unicode_text.h"
+
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -173,18 +175,9 @@ std::size_t find_invalid_utf8(std::string_view text) {
     std::size_t pos = 0;
     std::size_t subpart = 0;
     while (pos < text.size()) {
-        // Eight ASCII bytes at a time: the bulk of every GPX file.
-        std::uint64_t block = 0;
-        while (pos + sizeof block <= text.size()) {
-            std::memcpy(&block, text.data() + pos, sizeof block);
-            if (block & 0x8080808080808080ULL) break;
-            pos += sizeof block;
-        }
+        // ASCII runs are the bulk of every GPX file.
+        pos = ascii_run_end(text, pos);
         if (pos >= text.size()) break;
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
         const std::size_t length = utf8_sequence_length(text, pos, subpart);
         if (length == 0) return pos;
         pos += length;

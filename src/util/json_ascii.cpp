@@ -1,5 +1,7 @@
 #include "util/json_ascii.h"
 
+#include "util/unicode_text.h"
+
 #include <unicode/utf8.h>
 
 #include <bit>
@@ -51,13 +53,7 @@ std::string json_text_as_ascii(std::string json) {
     int32_t i = 0;
     while (i < n) {
         const int32_t run = i;
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if (word & kHighBits) break;
-            i += 8;
-        }
-        while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+        i = static_cast<int32_t>(ascii_run_end(json, static_cast<size_t>(i)));
         std::memcpy(o, s + run, static_cast<size_t>(i - run));
         o += i - run;
         if (i == n) break;

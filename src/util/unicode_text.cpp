@@ -36,25 +36,28 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fi
     return i;
 }
 
+std::size_t ascii_run_end(std::string_view text, std::size_t from) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = from;
+    while (i + 8 <= text.size()) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & kHighBits) break;
+        i += 8;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 bool is_valid_utf8(std::string_view s) {
     size_t i = 0;
     const size_t n = s.size();
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
     while (i < n) {
-        // ASCII runs eight bytes at a time, also after each multi-byte
-        // character: listings are mostly ASCII with an umlaut here and there.
-        while (i + 8 <= n) {
-            uint64_t word;
-            std::memcpy(&word, s.data() + i, 8);
-            if (word & kHighBits) break;
-            i += 8;
-        }
+        // ASCII runs skipped also after each multi-byte character: listings are
+        // mostly ASCII with an umlaut here and there.
+        i = ascii_run_end(s, i);
         if (i >= n) break;
         auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
         size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
         if (len == 0 || i + len > n) return false;
         uint32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);

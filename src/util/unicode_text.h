@@ -41,6 +41,10 @@ std::size_t scalar_count(std::string_view text);
 // when it has fewer); `fits` is set when the text has at most `count` characters.
 std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fits);
 
+// The index of the first byte at or after `from` that is not ASCII, or the text's size: eight bytes at a
+// time, for texts that are mostly ASCII with a multi-byte character here and there.
+std::size_t ascii_run_end(std::string_view text, std::size_t from);
+
 // True when the text is well-formed UTF-8 (no surrogates, no overlong forms).
 bool is_valid_utf8(std::string_view text);
 

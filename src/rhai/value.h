@@ -40,21 +40,8 @@ enum class Type : uint8_t {
 class Value;
 struct SizeCache;
 using Array = std::vector<Value>;
-// Byte order of map keys, compared in line: keys are short and mostly part in their first bytes, where a
-// call into memcmp would cost more than the comparison.
-struct KeyOrder {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-        const size_t n = a.size() < b.size() ? a.size() : b.size();
-        for (size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-            if (x != y) return x < y;
-        }
-        return a.size() < b.size();
-    }
-};
 // Byte order of the UTF-8 keys; the nodes of a map built at its full size share one block (map_storage.h).
-using Map = std::map<std::string, Value, KeyOrder, MapAllocator<std::pair<const std::string, Value>>>;
+using Map = std::map<std::string, Value, std::less<>, MapAllocator<std::pair<const std::string, Value>>>;
 using Blob = std::vector<uint8_t>;
 
 struct Object {

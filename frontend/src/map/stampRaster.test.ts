@@ -133,6 +133,8 @@ describe("laying stamps, every shortcut against the plain rule", () => {
     disc(9, [240, 240, 240, 255]),
     dashedRing(24, [245, 158, 11, 255]),
     disc(40, [120, 60, 200, 255]),
+    // Every colour byte as high as its alpha: the blend's sums at their largest.
+    disc(17, [255, 255, 255, 190]),
   ];
 
   it.each([

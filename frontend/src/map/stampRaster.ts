@@ -240,15 +240,19 @@ function stampRows(stamp: Stamp): StampRows {
 
 const isOpaque = (pixel: number) => ((pixel >>> ALPHA_SHIFT) & 255) === 255;
 
-/** Premultiplied pixel `v` laid under pixel `d` (d over v); `d` not 0. */
+/**
+ * Premultiplied pixel `v` laid under pixel `d` (d over v), each byte
+ * d + round(v × (255 − alpha of d) / 255). Two bytes go through each
+ * multiplication (the products stay below 2^16 per byte pair), and no sum
+ * carries into the next byte, as a premultiplied colour never exceeds its alpha.
+ */
 function under(d: number, v: number): number {
   const f = 255 - ((d >>> ALPHA_SHIFT) & 255);
-  return (
-    ((d & 255) + div255((v & 255) * f)) |
-    ((((d >>> 8) & 255) + div255(((v >>> 8) & 255) * f)) << 8) |
-    ((((d >>> 16) & 255) + div255(((v >>> 16) & 255) * f)) << 16) |
-    ((((d >>> 24) & 255) + div255((v >>> 24) * f)) << 24)
-  );
+  const even = (Math.imul(v & 0xff00ff, f) + 0x800080) | 0;
+  const odd = (Math.imul((v >>> 8) & 0xff00ff, f) + 0x800080) | 0;
+  const evenDiv = (((even + ((even >>> 8) & 0xff00ff)) | 0) >>> 8) & 0xff00ff;
+  const oddDiv = ((odd + ((odd >>> 8) & 0xff00ff)) | 0) & 0xff00ff00;
+  return (d + (evenDiv | oddDiv)) | 0;
 }
 
 /**

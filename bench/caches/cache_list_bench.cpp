@@ -222,20 +222,26 @@ int main(int argc, char** argv) {
     // Paired rounds: the five bare scans and the command one after the other,
     // the ratio taken per round, so that a machine shared with other work
     // moves both sides of each ratio alike.
-    std::vector<double> ratios;
+    // The command steps SQLite on one thread while another builds the list, so
+    // its wall time is what the user waits for; its CPU time counts both threads.
+    std::vector<double> ratios, wall_ratios;
     for (int i = 0; i < rounds; ++i) {
-        double bare_cpu = 0;
+        Timing bare;
         {
             auto g = app->state().lock();
             for (int k = 0; k < kScanCount; ++k) {
                 const char* sql = k == 0 ? caches::kCacheListQuery : kScans[k];
-                bare_cpu += median_timing(1, [&] { bare_scan(*g->connection, sql); }).cpu;
+                Timing t = median_timing(1, [&] { bare_scan(*g->connection, sql); });
+                bare.cpu += t.cpu;
+                bare.wall += t.wall;
             }
         }
         Timing command = median_timing(1, [&] { run_command(); });
-        ratios.push_back(command.cpu / bare_cpu);
+        ratios.push_back(command.cpu / bare.cpu);
+        wall_ratios.push_back(command.wall / bare.wall);
     }
     std::sort(ratios.begin(), ratios.end());
+    std::sort(wall_ratios.begin(), wall_ratios.end());
 
     const double mb = static_cast<double>(text.size()) / 1e6;
     fmt::print("read_cache_list (queries+maps) {}  ({} records)\n", ms(load), list.row_at.size());
@@ -245,6 +251,8 @@ int main(int argc, char** argv) {
                end_to_end.cpu / bare_total.cpu);
     fmt::print("get_caches / bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, cpu)\n",
                ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    fmt::print("get_caches / bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, wall)\n",
+               wall_ratios[wall_ratios.size() / 2], wall_ratios.front(), wall_ratios.back());
     if (answer != text) {
         fmt::print("ERROR: the command's answer differs from the streamed text ({} vs {} bytes)\n", answer.size(),
                    text.size());

@@ -159,9 +159,10 @@ int main(int argc, char** argv) {
         bench::generate_cache_collection(db, {});
     }
     {
-        // The generator leaves the description index empty; the search needs it drained.
+        // The generator leaves the description index empty; the search needs it drained. (Asking for one
+        // row, not a count: counting reads the whole index and would fill profiles of a single step.)
         auto conn = db::open_collection_connection(db);
-        if (conn.query_int("SELECT count(*) FROM cache_desc_fts").value_or(0) == 0) {
+        if (conn.query_int("SELECT EXISTS (SELECT 1 FROM cache_desc_fts)").value_or(0) == 0) {
             conn.exec("INSERT OR IGNORE INTO cache_desc_pending (cache_id) SELECT id FROM caches");
             fts::drain_description_queue(conn);
         }

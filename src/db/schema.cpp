@@ -177,6 +177,22 @@ INSERT OR IGNORE INTO cache_desc_pending (cache_id) SELECT id FROM caches;
 INSERT OR REPLACE INTO metadata (key, value) VALUES ('desc_fts_pending_v1', '2');
 )sql";
 
+// FTS5 merges this many segments of a level at once (its default is 4): a
+// bulk drain then rewrites each index page fewer times. Stored in the index
+// itself; set on every open, so collections created before get it as well.
+constexpr int64_t kIndexMergeWidth = 16;
+
+void set_index_merge_width(Connection& conn) {
+    try {
+        if (conn.query_int("SELECT v FROM cache_desc_fts_config WHERE k = 'automerge'") == kIndexMergeWidth) return;
+        conn.prepare("INSERT INTO cache_desc_fts (cache_desc_fts, rank) VALUES ('automerge', ?1)")
+            .bind(1, kIndexMergeWidth)
+            .run();
+    } catch (const SqliteError&) {
+        // Only the speed of writing the index depends on it (a read-only file, say).
+    }
+}
+
 bool ascii_iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -339,6 +355,7 @@ void init_schema(Connection& conn) {
                   [&] { conn.exec("CREATE INDEX IF NOT EXISTS idx_caches_user_flag ON caches(user_flag)"); });
     step_or_throw("Suchindex für Beschreibungen konnte nicht angelegt werden: {}",
                   [&] { conn.exec(kDescriptionIndexScript); });
+    set_index_merge_width(conn);
     if (!full_requeue_done(conn)) {
         step_or_throw("Suchindex-Migration fehlgeschlagen: {}", [&] { conn.exec(kFullRequeueScript); });
     }

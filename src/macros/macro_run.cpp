@@ -1,5 +1,6 @@
 #include "macros/macro_run.h"
 
+#include "db/instr_function.h"
 #include "db/open_connections.h"
 #include "db/fts/description_index.h"
 #include "macros/browser_call_scanner.h"
@@ -147,6 +148,8 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     // (2 GiB less 64 KiB), so that the description index, which lies behind the caches in a large file, is
     // mapped too. (A larger page cache was slower.)
     exec_sql(conn, "PRAGMA mmap_size = 2147418112;");
+    // A description search tests its short terms with instr on every indexed text.
+    db::install_fast_instr(conn);
     if (in.statement_trace) {
         sqlite3_trace_v2(
             conn.handle(), SQLITE_TRACE_STMT,

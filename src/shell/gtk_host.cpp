@@ -68,10 +68,11 @@ public:
         // crosses to the web process far faster as text than as an object graph,
         // and as ASCII text (made here, off the main thread) it stays one byte per
         // character on its way. The string's bytes are handed to WebKit without a copy.
-        using Text = std::shared_ptr<const std::string>;
-        auto ascii = std::make_shared<const std::string>(json_text_as_ascii(std::move(text)));
+        using Text = std::shared_ptr<const AsciiJsonText>;
+        auto ascii = std::make_shared<const AsciiJsonText>(json_as_ascii(std::move(text)));
         settle([ascii](WebKitScriptMessageReply* reply, JSCContext* context) {
-            GBytes* bytes = g_bytes_new_with_free_func(ascii->data(), ascii->size(),
+            const std::string_view t = ascii->text();
+            GBytes* bytes = g_bytes_new_with_free_func(t.data(), t.size(),
                                                        [](gpointer p) { delete static_cast<Text*>(p); }, new Text(ascii));
             JSCValue* v = jsc_value_new_string_from_bytes(context, bytes);
             g_bytes_unref(bytes);

@@ -4,30 +4,17 @@
 
 #include <unicode/utf8.h>
 
-#include <bit>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace sorvane {
 
 namespace {
-
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-// Bytes with the high bit set, eight at a time: the upper bound of the growth
-// is five bytes per such byte (a lone lead byte becomes six).
-size_t count_non_ascii(const std::string& s) {
-    size_t count = 0;
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        count += static_cast<size_t>(std::popcount(word & kHighBits));
-    }
-    for (; i < s.size(); ++i) count += static_cast<unsigned char>(s[i]) >> 7;
-    return count;
-}
 
 char* write_escape(char* out, uint32_t unit) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -40,36 +27,89 @@ char* write_escape(char* out, uint32_t unit) {
     return out;
 }
 
-}  // namespace
-
-std::string json_text_as_ascii(std::string json) {
-    const size_t non_ascii = count_non_ascii(json);
-    // ICU's decoder counts in 32-bit offsets; no answer comes near that size.
-    if (non_ascii == 0 || json.size() > INT32_MAX / 2) return json;
-    std::string out(json.size() + 5 * non_ascii, '\0');
-    char* o = out.data();
+// Walks one part of the text, handing ASCII runs and escapes to `out`.
+template <class Out>
+void convert_part(std::string_view json, size_t begin, size_t end, Out& out) {
     const char* s = json.data();
-    const auto n = static_cast<int32_t>(json.size());
-    int32_t i = 0;
+    const auto n = static_cast<int32_t>(end);
+    auto i = static_cast<int32_t>(begin);
+    const std::string_view part = json.substr(0, end);
     while (i < n) {
         const int32_t run = i;
-        i = static_cast<int32_t>(ascii_run_end(json, static_cast<size_t>(i)));
-        std::memcpy(o, s + run, static_cast<size_t>(i - run));
-        o += i - run;
+        i = static_cast<int32_t>(ascii_run_end(part, static_cast<size_t>(i)));
+        out.copy(s + run, static_cast<size_t>(i - run));
         if (i == n) break;
         UChar32 c = 0;
         U8_NEXT(s, i, n, c);
         if (c < 0) {
-            o = write_escape(o, 0xFFFD);
+            out.escape(0xFFFD);
         } else if (c > 0xFFFF) {
-            o = write_escape(o, U16_LEAD(c));
-            o = write_escape(o, U16_TRAIL(c));
+            out.escape(U16_LEAD(c));
+            out.escape(U16_TRAIL(c));
         } else {
-            o = write_escape(o, static_cast<uint32_t>(c));
+            out.escape(static_cast<uint32_t>(c));
         }
     }
-    out.resize(static_cast<size_t>(o - out.data()));
-    return out;
+}
+
+struct LengthCount {
+    size_t bytes = 0;
+    void copy(const char*, size_t n) { bytes += n; }
+    void escape(uint32_t) { bytes += 6; }
+};
+
+struct Writing {
+    char* out;
+    void copy(const char* p, size_t n) {
+        std::memcpy(out, p, n);
+        out += n;
+    }
+    void escape(uint32_t unit) { out = write_escape(out, unit); }
+};
+
+constexpr size_t kPartBytes = 4 * 1024 * 1024;
+constexpr size_t kMostParts = 3;
+
+// Runs work(0 … parts-1), all but the first part on threads of their own.
+template <class Work>
+void for_each_part(size_t parts, const Work& work) {
+    std::vector<std::thread> helpers;
+    for (size_t p = 1; p < parts; ++p) helpers.emplace_back(work, p);
+    work(0);
+    for (auto& h : helpers) h.join();
+}
+
+}  // namespace
+
+AsciiJsonText json_as_ascii(std::string json) {
+    // ICU's decoder counts in 32-bit offsets; no answer comes near that size.
+    if (json.size() > INT32_MAX / 2) return AsciiJsonText(std::move(json));
+    const size_t parts = std::clamp<size_t>(json.size() / kPartBytes, 1, kMostParts);
+    // Part p begins at the first ASCII byte from p/parts of the text on: the
+    // bytes of a character are never ASCII, so no part splits one.
+    std::vector<size_t> begin(parts + 1, json.size());
+    begin[0] = 0;
+    for (size_t p = 1; p < parts; ++p) {
+        size_t at = std::max(json.size() * p / parts, begin[p - 1]);
+        while (at < json.size() && static_cast<unsigned char>(json[at]) >= 0x80) ++at;
+        begin[p] = at;
+    }
+    std::vector<size_t> out_begin(parts + 1, 0);
+    for_each_part(parts, [&](size_t p) {
+        LengthCount count;
+        convert_part(json, begin[p], begin[p + 1], count);
+        out_begin[p + 1] = count.bytes;
+    });
+    for (size_t p = 0; p < parts; ++p) out_begin[p + 1] += out_begin[p];
+    // Every non-ASCII character grows into escapes: an unchanged length means ASCII.
+    if (out_begin[parts] == json.size()) return AsciiJsonText(std::move(json));
+    // Left uninitialised: every byte is written below, each part's pages by its own thread.
+    std::unique_ptr<char[]> out(new char[out_begin[parts]]);
+    for_each_part(parts, [&](size_t p) {
+        Writing writing{out.get() + out_begin[p]};
+        convert_part(json, begin[p], begin[p + 1], writing);
+    });
+    return AsciiJsonText(std::move(out), out_begin[parts]);
 }
 
 }  // namespace sorvane

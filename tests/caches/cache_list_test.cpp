@@ -2,7 +2,10 @@
 #include "db/caches/cache_json.h"
 #include "db/caches/cache_list.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <vector>
 
 namespace sorvane::caches::test {
 namespace {
@@ -42,6 +45,31 @@ protected:
                    ('L3', 'GC1ABC', '2024-06-01', 'Needs Maintenance', 'Third', NULL, 'wet', 0, NULL, NULL);
             INSERT INTO cache_attributes (gc_code, attribute_id, inc, name)
             VALUES ('GC1ABC', 24, 0, 'Wheelchair accessible'), ('GC1ABC', 1, 1, 'Dogs');
+        )sql");
+    }
+
+    // Caches GC00001 … GC03000 stored out of code order; cache k has k % 3
+    // waypoints, k % 4 logs (dated 2024-01-01 onwards) and k % 5 attributes: far
+    // more rows than one hand-over between the thread that steps the scans and the
+    // one that builds the list.
+    void add_many_caches() {
+        exec(R"sql(
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+            INSERT INTO caches (gc_code, name, lat, lon)
+                SELECT printf('GC%05d', (i * 7919) % 3001), printf('Name %05d', (i * 7919) % 3001), 50, 8 FROM n;
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000),
+                           m(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM m WHERE j < 4)
+            INSERT INTO waypoints (code, parent_gc_code, name, lat, lon)
+                SELECT printf('WP%05d%d', i, j), printf('GC%05d', i), 'w', 50, 8 FROM n, m WHERE j <= i % 3;
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000),
+                           m(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM m WHERE j < 4)
+            INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text)
+                SELECT printf('L%05d%d', i, j), printf('GC%05d', i), printf('2024-01-%02d', j), 'Found it', 'f', 't'
+                FROM n, m WHERE j <= i % 4;
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000),
+                           m(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM m WHERE j < 4)
+            INSERT INTO cache_attributes (gc_code, attribute_id, inc, name)
+                SELECT printf('GC%05d', i), j, 1, 'a' FROM n, m WHERE j <= i % 5;
         )sql");
     }
 };
@@ -168,6 +196,43 @@ TEST_F(CacheListTest, AnswerTextEqualsTheRecordsOfTheListWrittenOneByOne) {
     EXPECT_EQ(only("GC9")["lastLogDate"], nullptr);
     EXPECT_EQ(only("GC10")["hasNeedsMaintenance"], false);
     EXPECT_EQ(only("GC10")["attributes"], Json::array());
+}
+
+TEST_F(CacheListTest, ALongListKeepsEveryCacheWithItsOwnRows) {
+    add_many_caches();
+    const Json caches = list();
+    ASSERT_EQ(caches.size(), 3000u);
+    for (int k = 1; k <= 3000; ++k) {
+        const Json& r = caches[static_cast<size_t>(k - 1)];
+        const std::string code = fmt::format("GC{:05}", k);
+        ASSERT_EQ(r["gcCode"], code);
+        EXPECT_EQ(r["name"], fmt::format("Name {:05}", k)) << code;
+        EXPECT_EQ(r["waypointCount"], k % 3) << code;
+        EXPECT_EQ(r["logCount"], k % 4) << code;
+        EXPECT_EQ(r["attributes"].size(), static_cast<size_t>(k % 5)) << code;
+        EXPECT_EQ(r["lastLogDate"], k % 4 ? Json(fmt::format("2024-01-{:02}", k % 4)) : Json()) << code;
+    }
+}
+
+TEST_F(CacheListTest, InALongListTheFirstUnreadableRowDecidesTheText) {
+    struct Case {
+        std::vector<const char*> breakages;
+        const char* text;
+    } cases[] = {
+        {{"UPDATE caches SET lat = 'north' WHERE gc_code = 'GC02999'"}, "Zeilenfehler: "},
+        {{"UPDATE cache_logs SET log_date = x'00ff' WHERE gc_code = 'GC02999'",
+          "UPDATE caches SET lat = 'north' WHERE gc_code = 'GC00007'"},
+         "Fehler beim Laden der Log-Übersicht: "},
+        {{"UPDATE cache_attributes SET attribute_id = 'many' WHERE gc_code = 'GC00004' AND attribute_id = 2",
+          "UPDATE waypoints SET parent_gc_code = x'4743' WHERE parent_gc_code = 'GC02999'"},
+         "Fehler beim Zählen der Wegpunkte: "},
+    };
+    for (const auto& c : cases) {
+        exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
+        add_many_caches();
+        for (const char* breakage : c.breakages) exec(breakage);
+        EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakages.front();
+    }
 }
 
 TEST_F(CacheListTest, CountsAndSummariesAreAttachedPerCache) {

@@ -182,6 +182,32 @@ TEST_F(SchemaTest, StatementsKeepIndexedPlans) {
               std::string::npos);
 }
 
+// The description index merges 16 segments at a time, stored in the index: a
+// new collection has it, and one created before (FTS5's default, or another
+// width) gets it when it is opened.
+TEST_F(SchemaTest, IndexMergeWidthIsStoredForNewAndOlderCollections) {
+    const auto merge_width = [](Connection& conn) {
+        return conn.query_int("SELECT v FROM cache_desc_fts_config WHERE k = 'automerge'");
+    };
+    {
+        auto conn = open_fresh();
+        init_schema(conn);
+        EXPECT_EQ(merge_width(conn), 16);
+    }
+    for (const char* older : {"DELETE FROM cache_desc_fts_config WHERE k = 'automerge'",
+                              "INSERT INTO cache_desc_fts (cache_desc_fts, rank) VALUES ('automerge', 4)"}) {
+        {
+            auto conn = open_fresh();
+            conn.exec(older);
+        }
+        auto conn = open_fresh();
+        EXPECT_NE(merge_width(conn), 16) << older;
+        init_schema(conn);
+        EXPECT_EQ(merge_width(conn), 16) << older;
+        conn.exec("INSERT INTO cache_desc_fts (cache_desc_fts) VALUES ('integrity-check')");
+    }
+}
+
 TEST_F(SchemaTest, RequeueRunsOnceAndClearsIndexRows) {
     auto conn = open_fresh();
     init_schema(conn);

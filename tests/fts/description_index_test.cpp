@@ -177,6 +177,31 @@ TEST_F(DescriptionIndex, DescriptionEditedDuringABatchIsNotLeftStale) {
     EXPECT_EQ(pending_count(), 0);
 }
 
+// The drains write with a setting of their own and put the connection's back,
+// also when they fail.
+TEST_F(DescriptionIndex, DrainsLeaveTheConnectionsSecureDeleteAsItWas) {
+    for (const auto& [name, setting] : {std::pair{"OFF", 0}, {"ON", 1}, {"FAST", 2}}) {
+        conn().exec(fmt::format("PRAGMA secure_delete = {}", name).c_str());
+        insert_caches(3);
+        EXPECT_EQ(drain_description_queue(conn()), 3u);
+        EXPECT_EQ(conn().query_int("PRAGMA secure_delete"), setting);
+        conn().exec("DELETE FROM caches");
+        insert_caches(3);
+        {
+            db::Transaction tx(conn());
+            EXPECT_EQ(flush_description_index(conn()), 3u);
+            tx.commit();
+        }
+        EXPECT_EQ(conn().query_int("PRAGMA secure_delete"), setting);
+        conn().exec("DELETE FROM caches");
+    }
+    insert_caches(1);
+    conn().exec("PRAGMA secure_delete = 1");
+    conn().exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON cache_desc_pending BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
+    EXPECT_EQ(error_of([&] { drain_description_queue(conn()); }), "kaputt");
+    EXPECT_EQ(conn().query_int("PRAGMA secure_delete"), 1);
+}
+
 TEST_F(DescriptionIndex, FailingBatchIsRolledBackAndEarlierBatchesStay) {
     insert_caches(4500);
     conn().exec("CREATE TEMP TRIGGER refuse_2500 BEFORE DELETE ON cache_desc_pending WHEN OLD.cache_id = 2500 "

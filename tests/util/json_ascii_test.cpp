@@ -51,5 +51,30 @@ TEST(JsonTextAsAscii, ParsesToTheSameValueAsTheText) {
     }
 }
 
+TEST(JsonTextAsAscii, ALongTextConvertedInPartsEqualsItsPiecesConverted) {
+    // Long enough for several threads; characters of every length fall on any
+    // byte, so some stand where a part would begin.
+    struct Piece {
+        std::string text, ascii;
+    };
+    const Piece pieces[] = {{"a", "a"},
+                            {"abcdefgh", "abcdefgh"},
+                            {"\xC3\xBC", "\\u00fc"},
+                            {"\xE2\x82\xAC", "\\u20ac"},
+                            {"\xF0\x9F\x8C\xB2", "\\ud83c\\udf32"},
+                            {"\xFF", "\\ufffd"}};
+    std::mt19937 rng(27122026);
+    std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+    std::string json = "[\"", expected = "[\"";
+    while (json.size() < 20'000'000) {
+        const Piece& p = pieces[pick(rng)];
+        json += p.text;
+        expected += p.ascii;
+    }
+    json += "\"]";
+    expected += "\"]";
+    EXPECT_TRUE(json_as_ascii(json).text() == expected);
+}
+
 }  // namespace
 }  // namespace sorvane

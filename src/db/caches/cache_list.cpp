@@ -6,14 +6,18 @@
 #include "db/caches/log_summary.h"
 #include "db/caches/json_text_writer.h"
 #include "db/caches/row_scan.h"
+#include "util/handoff_queue.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace sorvane::caches {
@@ -37,17 +41,6 @@ struct ListOrder {
     std::vector<std::string> codes;
     std::vector<std::pair<int64_t, uint32_t>> positions_by_id;  // sorted by id
 };
-
-ListOrder read_list_order(db::Connection& conn) {
-    auto st = prepare_or_fail(conn, kListOrderQuery, "Fehler beim Laden der Caches: {}");
-    ListOrder order;
-    scan_rows(st, {"", "Fehler beim Auslesen der Caches: {}", "Zeilenfehler: {}"}, [&](const db::Statement& row) {
-        order.positions_by_id.emplace_back(read_integer(row, 1), static_cast<uint32_t>(order.codes.size()));
-        order.codes.emplace_back(read_text_view(row, 0));
-    });
-    std::sort(order.positions_by_id.begin(), order.positions_by_id.end());
-    return order;
-}
 
 // The position of a code in the list. The rows of one cache come one after
 // another, and the ordered scans meet the codes in list order, so the last
@@ -124,46 +117,8 @@ struct ExtrasByPosition {
     std::vector<CacheExtras> extras;
 };
 
-// A row that cannot be read fails the list: leaving it out would answer a
-// wrong count without telling anyone.
-void collect_waypoint_counts(db::Connection& conn, ExtrasByPosition& extras) {
-    const char* text = "Fehler beim Zählen der Wegpunkte: {}";
-    auto st = prepare_or_fail(conn, kWaypointCountQuery, text);
-    scan_rows(st, {text, "{}", text}, [&](const db::Statement& row) {
-        auto* e = extras.at(read_text_view(row, 0));
-        auto count = static_cast<uint64_t>(read_integer(row, 1));
-        if (e) e->waypoint_count = count;
-    });
-}
-
-void collect_log_summaries(db::Connection& conn, ExtrasByPosition& extras) {
-    const char* text = "Fehler beim Laden der Log-Übersicht: {}";
-    auto st = prepare_or_fail(conn, kLogSummaryQuery, text);
-    scan_rows(st, {text, "{}", text}, [&](const db::Statement& row) {
-        auto* e = extras.at(read_text_view(row, 0));
-        auto date = read_text_view(row, 1);
-        auto type = read_text_view(row, 2);
-        auto finder = read_text_view(row, 3);
-        if (!e) return;
-        if (!e->summary) e->summary.emplace();
-        tally_log(*e->summary, date, type, finder);
-    });
-}
-
 // Caches carry about a dozen attributes; one allocation of this size covers most.
 constexpr size_t kAttributesAhead = 16;
-
-void collect_attributes(db::Connection& conn, ExtrasByPosition& extras) {
-    auto st = prepare_or_fail(conn, kAttributeQuery, "Fehler beim Laden der Attribut-Übersicht: {}");
-    scan_rows(st, {"", "Fehler beim Auslesen der Attribut-Übersicht: {}", "Attribut-Zeilenfehler: {}"},
-              [&](const db::Statement& row) {
-                  auto* e = extras.at(read_text_view(row, 0));
-                  AttributeRef ref{read_integer(row, 1), read_integer(row, 2) != 0};
-                  if (!e) return;
-                  if (e->attributes.empty()) e->attributes.reserve(kAttributesAhead);
-                  e->attributes.push_back(ref);
-              });
-}
 
 // Sets every field that the row does not give, so that a record read before
 // carries nothing over.
@@ -174,42 +129,253 @@ void attach_extras(CacheRecord& record, CacheExtras&& extras) {
     attach_log_summary(record, extras.summary ? std::move(*extras.summary) : LogSummary{});
 }
 
+// The scans of the list, in the order they are stepped. Their texts: one for
+// preparing, one for a failure of the first step, one for a later row.
+enum class Scan { ListOrder, WaypointCounts, LogSummaries, Attributes, CacheRows };
+
+constexpr ScanTexts kListOrderTexts{"Fehler beim Laden der Caches: {}", "Fehler beim Auslesen der Caches: {}",
+                                    "Zeilenfehler: {}"};
+constexpr ScanTexts kWaypointTexts{"Fehler beim Zählen der Wegpunkte: {}", "{}",
+                                   "Fehler beim Zählen der Wegpunkte: {}"};
+constexpr ScanTexts kLogTexts{"Fehler beim Laden der Log-Übersicht: {}", "{}",
+                              "Fehler beim Laden der Log-Übersicht: {}"};
+constexpr ScanTexts kAttributeTexts{"Fehler beim Laden der Attribut-Übersicht: {}",
+                                    "Fehler beim Auslesen der Attribut-Übersicht: {}", "Attribut-Zeilenfehler: {}"};
+constexpr ScanTexts kCacheRowTexts{"Fehler beim Laden der Caches: {}", "Fehler beim Auslesen der Caches: {}",
+                                   "Zeilenfehler: {}"};
+
+const ScanTexts& texts_of(Scan scan) {
+    switch (scan) {
+        case Scan::ListOrder: return kListOrderTexts;
+        case Scan::WaypointCounts: return kWaypointTexts;
+        case Scan::LogSummaries: return kLogTexts;
+        case Scan::Attributes: return kAttributeTexts;
+        case Scan::CacheRows: break;
+    }
+    return kCacheRowTexts;
+}
+
+// Rows of one scan handed from the thread stepping SQLite to the one that
+// builds the list. `failure`, when set, ends the scans after these rows.
+struct ScanBatch {
+    Scan scan = Scan::ListOrder;
+    bool last = false;  // the scan's last rows
+    std::vector<std::string> names;
+    CopiedRows rows;
+    std::exception_ptr failure;
+};
+
+// About this many bytes of copied values per batch, and this many batches in
+// all: the stepping thread runs at most that far ahead, and the batches are
+// used again rather than allocated anew.
+constexpr size_t kBatchBytes = 256 * 1024;
+constexpr size_t kBatchRows = 2048;
+constexpr size_t kBatches = 8;
+
+// The stepping side of a batch pipe gave up: the building side stopped.
+struct BuildingStopped {};
+
+class BatchPipe {
+public:
+    // Stepping side.
+    std::unique_ptr<ScanBatch> fresh() {
+        if (made_ < kBatches) {
+            ++made_;
+            return std::make_unique<ScanBatch>();
+        }
+        auto batch = used_.pop();
+        if (!batch) throw BuildingStopped{};
+        return std::move(*batch);
+    }
+    void send(std::unique_ptr<ScanBatch> batch) {
+        if (!full_.push(std::move(batch))) throw BuildingStopped{};
+    }
+    void close() { full_.close(); }
+
+    // Building side.
+    std::optional<std::unique_ptr<ScanBatch>> next() { return full_.pop(); }
+    void give_back(std::unique_ptr<ScanBatch> batch) { used_.push(std::move(batch)); }
+    void stop() {
+        full_.cancel();
+        used_.close();
+    }
+
+private:
+    HandoffQueue<std::unique_ptr<ScanBatch>> full_{kBatches}, used_{kBatches};
+    size_t made_ = 0;
+};
+
+// Copies the rows of a statement into batches of its scan, from the row it
+// stands on (when `has_row`) to the end.
+void send_rows(db::Statement& st, bool has_row, Scan scan, BatchPipe& pipe) {
+    const auto names = column_names_of(st);
+    auto batch = pipe.fresh();
+    auto begin = [&] {
+        batch->scan = scan;
+        batch->last = false;
+        batch->names = names;
+        batch->rows.reset(&batch->names);
+    };
+    begin();
+    try {
+        while (has_row) {
+            batch->rows.append(st);
+            if (batch->rows.bytes() >= kBatchBytes || batch->rows.size() >= kBatchRows) {
+                pipe.send(std::move(batch));
+                batch = pipe.fresh();
+                begin();
+            }
+            has_row = st.step();
+        }
+    } catch (const db::SqliteError& e) {
+        fail_with(texts_of(scan).row, e);
+    }
+    batch->last = true;
+    pipe.send(std::move(batch));
+}
+
+bool first_step(db::Statement& st, const ScanTexts& texts) {
+    try {
+        return st.step();
+    } catch (const db::SqliteError& e) {
+        fail_with(texts.first_step, e);
+    }
+}
+
+// Steps every scan after the list query's first row, which `list` stands on.
+void step_scans(db::Connection& conn, db::Statement& list, bool list_has_row, BatchPipe& pipe) {
+    const std::pair<Scan, const char*> scans[] = {{Scan::ListOrder, kListOrderQuery},
+                                                  {Scan::WaypointCounts, kWaypointCountQuery},
+                                                  {Scan::LogSummaries, kLogSummaryQuery},
+                                                  {Scan::Attributes, kAttributeQuery}};
+    for (const auto& [scan, sql] : scans) {
+        const ScanTexts& texts = texts_of(scan);
+        auto st = prepare_or_fail(conn, sql, texts.prepare);
+        send_rows(st, first_step(st, texts), scan, pipe);
+    }
+    send_rows(list, list_has_row, Scan::CacheRows, pipe);
+}
+
+// Builds the list from the batches, in the order the scans were stepped.
+template <class Sink>
+class ListBuilder {
+public:
+    explicit ListBuilder(Sink& sink) : sink_(sink) {}
+
+    void take(const ScanBatch& batch) {
+        try {
+            for (size_t i = 0; i < batch.rows.size(); ++i) take_row(batch.scan, batch.rows.row(i));
+        } catch (const db::SqliteError& e) {
+            fail_with(texts_of(batch.scan).row, e);
+        }
+        if (batch.last) finish(batch.scan);
+        if (batch.failure) std::rethrow_exception(batch.failure);
+    }
+
+private:
+    void take_row(Scan scan, const CopiedRow& row) {
+        switch (scan) {
+            case Scan::ListOrder:
+                order_.positions_by_id.emplace_back(read_integer(row, 1), static_cast<uint32_t>(order_.codes.size()));
+                order_.codes.emplace_back(read_text_view(row, 0));
+                break;
+            case Scan::WaypointCounts: {
+                auto* e = extras_->at(read_text_view(row, 0));
+                auto count = static_cast<uint64_t>(read_integer(row, 1));
+                if (e) e->waypoint_count = count;
+                break;
+            }
+            case Scan::LogSummaries: {
+                auto* e = extras_->at(read_text_view(row, 0));
+                auto date = read_text_view(row, 1);
+                auto type = read_text_view(row, 2);
+                auto finder = read_text_view(row, 3);
+                if (!e) return;
+                if (!e->summary) e->summary.emplace();
+                tally_log(*e->summary, date, type, finder);
+                break;
+            }
+            case Scan::Attributes: {
+                auto* e = extras_->at(read_text_view(row, 0));
+                AttributeRef ref{read_integer(row, 1), read_integer(row, 2) != 0};
+                if (!e) return;
+                if (e->attributes.empty()) e->attributes.reserve(kAttributesAhead);
+                e->attributes.push_back(ref);
+                break;
+            }
+            case Scan::CacheRows: {
+                read_cache_row_into(row, record_);
+                size_t at = by_id_->find(record_.id);
+                if (at != kNoPosition) {
+                    attach_extras(record_, std::move(extras_->extras[at]));
+                    sink_.put(at, record_);
+                }
+                break;
+            }
+        }
+    }
+
+    void finish(Scan scan) {
+        if (scan == Scan::ListOrder) {
+            std::sort(order_.positions_by_id.begin(), order_.positions_by_id.end());
+            extras_.emplace(order_);
+        } else if (scan == Scan::Attributes) {
+            by_id_.emplace(order_.positions_by_id);
+            sink_.start(order_.codes.size());
+        }
+    }
+
+    Sink& sink_;
+    ListOrder order_;
+    std::optional<ExtrasByPosition> extras_;
+    std::optional<PositionById> by_id_;
+    CacheRecord record_;
+};
+
 // Hands every cache row, completed with its extras, to the sink: first
 // sink.start(count), then sink.put(position, record) per row, positions
 // counting in list order; the sink may take the record's contents, the next
 // row is read into the same record. The list query is begun first, so its
 // failures come before those of the other scans, and all of them read the same
-// state of the file.
+// state of the file: this thread steps every scan on the one connection, in
+// one read transaction, while a second thread builds the list from copies of
+// the rows. A failure is the first one in the order of the rows.
 template <class Sink>
 void scan_cache_list(db::Connection& conn, Sink& sink) {
-    auto list = prepare_or_fail(conn, kCacheListQuery, "Fehler beim Laden der Caches: {}");
-    bool has_row = false;
-    try {
-        has_row = list.step();
-    } catch (const db::SqliteError& e) {
-        fail_with("Fehler beim Auslesen der Caches: {}", e);
-    }
-    const ListOrder order = read_list_order(conn);
-    ExtrasByPosition extras(order);
-    collect_waypoint_counts(conn, extras);
-    collect_log_summaries(conn, extras);
-    collect_attributes(conn, extras);
-    PositionById by_id(order.positions_by_id);
-    sink.start(order.codes.size());
-    CacheRecord record;
-    try {
-        while (has_row) {
-            read_cache_row_into(list, record);
-            size_t at = by_id.find(record.id);
-            if (at != kNoPosition) {
-                attach_extras(record, std::move(extras.extras[at]));
-                sink.put(at, record);
+    auto list = prepare_or_fail(conn, kCacheListQuery, kCacheRowTexts.prepare);
+    const bool has_row = first_step(list, kCacheRowTexts);
+
+    BatchPipe pipe;
+    std::exception_ptr building_failure;
+    std::thread builder([&] {
+        try {
+            ListBuilder<Sink> build(sink);
+            while (auto batch = pipe.next()) {
+                build.take(**batch);
+                pipe.give_back(std::move(*batch));
             }
-            has_row = list.step();
+        } catch (...) {
+            building_failure = std::current_exception();
         }
-    } catch (const db::SqliteError& e) {
-        fail_with("Zeilenfehler: {}", e);
+        pipe.stop();
+    });
+    try {
+        step_scans(conn, list, has_row, pipe);
+    } catch (const BuildingStopped&) {
+    } catch (...) {
+        // Sent after the rows read before it, so that a row the building side
+        // refuses first still decides the text.
+        try {
+            auto batch = pipe.fresh();
+            batch->rows.reset(nullptr);
+            batch->failure = std::current_exception();
+            pipe.send(std::move(batch));
+        } catch (const BuildingStopped&) {
+        }
     }
+    pipe.close();
+    builder.join();
+    if (building_failure) std::rethrow_exception(building_failure);
 }
 
 // Records in stored order with their list positions. A position stays empty
@@ -228,6 +394,8 @@ struct RecordSink {
 };
 
 constexpr size_t kNoText = static_cast<size_t>(-1);
+constexpr size_t kJoinThreads = 3;
+constexpr size_t kJoinPartBytes = 4 * 1024 * 1024;
 
 // Each record's JSON text written as its row is read, in stored order, with
 // where each list position's text lies; joined in list order at the end.
@@ -245,22 +413,39 @@ struct TextSink {
         texts.start_next_value();
         text_at[at] = {begin, texts.size()};
     }
-    // The JSON array of the records in list order; a position without a row is left out.
+    // The JSON array of the records in list order; a position without a row
+    // is left out. A long list is copied by a few threads, each a run of
+    // positions into its own part of the answer.
     std::string joined() const {
         const std::string_view all = texts.text();
-        std::string out(2 + all.size() + text_at.size(), '\0');
-        char* o = out.data();
-        *o++ = '[';
-        bool first = true;
-        for (const auto& [begin, end] : text_at) {
-            if (begin == kNoText) continue;
-            if (!first) *o++ = ',';
-            first = false;
-            std::memcpy(o, all.data() + begin, end - begin);
-            o += end - begin;
+        const size_t parts = all.size() >= kJoinPartBytes * 2 ? kJoinThreads : 1;
+        // Where each part's positions and texts begin: every text is followed by a comma.
+        std::vector<size_t> first_position(parts + 1), first_byte(parts + 1);
+        first_byte[0] = 1;
+        for (size_t p = 0; p < parts; ++p) {
+            first_position[p + 1] = text_at.size() * (p + 1) / parts;
+            size_t bytes = 0;
+            for (size_t i = first_position[p]; i < first_position[p + 1]; ++i)
+                if (text_at[i].first != kNoText) bytes += text_at[i].second - text_at[i].first + 1;
+            first_byte[p + 1] = first_byte[p] + bytes;
         }
-        *o++ = ']';
-        out.resize(static_cast<size_t>(o - out.data()));
+        const size_t size = std::max<size_t>(first_byte[parts], 2);
+        std::string out(size, ',');
+        out.front() = '[';
+        out.back() = ']';
+        auto copy_part = [&](size_t p) {
+            char* o = out.data() + first_byte[p];
+            for (size_t i = first_position[p]; i < first_position[p + 1]; ++i) {
+                const auto [begin, end] = text_at[i];
+                if (begin == kNoText) continue;
+                std::memcpy(o, all.data() + begin, end - begin);
+                o += end - begin + 1;
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t p = 1; p < parts; ++p) helpers.emplace_back(copy_part, p);
+        copy_part(0);
+        for (auto& h : helpers) h.join();
         return out;
     }
 };

@@ -18,7 +18,10 @@ constexpr const char* kSingleCacheQuery =
     "c.found_date, c.elevation, c.found_log_id, c.user_flag, c.personal_note "
     "FROM caches c WHERE c.gc_code = ?1";
 
-uint64_t read_count(const db::Statement& st, int col) { return static_cast<uint64_t>(read_integer(st, col)); }
+template <class Row>
+uint64_t read_count(const Row& st, int col) {
+    return static_cast<uint64_t>(read_integer(st, col));
+}
 
 }  // namespace
 
@@ -32,7 +35,10 @@ const char* const kCacheListQuery =
     "c.found_date, c.elevation, c.found_log_id, c.user_flag, c.personal_note "
     "FROM caches c";
 
-void read_cache_row_into(const db::Statement& st, CacheRecord& r) {
+namespace {
+
+template <class Row>
+void read_row_into(const Row& st, CacheRecord& r) {
     r.id = read_integer(st, 0);
     r.gc_code = read_text_view(st, 1);
     read_opt_text_into(st, 2, r.cache_id);
@@ -78,6 +84,11 @@ void read_cache_row_into(const db::Statement& st, CacheRecord& r) {
     r.user_flag = read_flag(st, 42);
     read_opt_text_into(st, 43, r.personal_note);
 }
+
+}  // namespace
+
+void read_cache_row_into(const db::Statement& st, CacheRecord& r) { read_row_into(st, r); }
+void read_cache_row_into(const CopiedRow& row, CacheRecord& r) { read_row_into(row, r); }
 
 CacheRecord read_cache_row(const db::Statement& st) {
     CacheRecord r;

@@ -3,6 +3,7 @@
 // the same 44 positions; the list query leaves out the descriptions and the
 // counts, which the list attaches from its own scans.
 #include "db/caches/cache_record.h"
+#include "db/caches/copied_rows.h"
 #include "db/sqlite.h"
 
 #include <string_view>
@@ -20,6 +21,7 @@ CacheRecord read_cache_row(const db::Statement& st);
 // reusing the capacity of its texts; the lists and the log summary keep what
 // they held.
 void read_cache_row_into(const db::Statement& st, CacheRecord& r);
+void read_cache_row_into(const CopiedRow& row, CacheRecord& r);
 
 // The row of exactly this code (case-sensitive) with its waypoint, log and
 // attribute counts; throws NoRowsError when there is none.

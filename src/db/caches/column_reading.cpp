@@ -18,28 +18,28 @@ const char* type_name(int type) {
     }
 }
 
-[[noreturn]] void refuse(const db::Statement& st, int col) {
+template <class Row>
+[[noreturn]] void refuse(const Row& st, int col) {
     throw ColumnError(fmt::format("Invalid column type {} at index: {}, name: {}", type_name(st.column_type(col)), col,
                                   st.column_name(col)));
 }
 
-}  // namespace
-
-int64_t read_integer(const db::Statement& st, int col) {
+template <class Row>
+int64_t integer_of(const Row& st, int col) {
     if (st.column_type(col) != SQLITE_INTEGER) refuse(st, col);
     return st.get_int(col);
 }
 
-double read_real(const db::Statement& st, int col) {
+template <class Row>
+double real_of(const Row& st, int col) {
     int type = st.column_type(col);
     if (type == SQLITE_FLOAT) return st.get_double(col);
     if (type == SQLITE_INTEGER) return static_cast<double>(st.get_int(col));
     refuse(st, col);
 }
 
-bool read_flag(const db::Statement& st, int col) { return read_integer(st, col) != 0; }
-
-std::string_view read_text_view(const db::Statement& st, int col) {
+template <class Row>
+std::string_view text_view_of(const Row& st, int col) {
     if (st.column_type(col) != SQLITE_TEXT) refuse(st, col);
     auto text = st.get_text_view(col);
     if (!is_valid_utf8(text))
@@ -47,29 +47,44 @@ std::string_view read_text_view(const db::Statement& st, int col) {
     return text;
 }
 
-std::optional<int64_t> read_opt_integer(const db::Statement& st, int col) {
-    if (st.is_null(col)) return std::nullopt;
-    return read_integer(st, col);
-}
-
-std::optional<double> read_opt_real(const db::Statement& st, int col) {
-    if (st.is_null(col)) return std::nullopt;
-    return read_real(st, col);
-}
-
-std::optional<std::string> read_opt_text(const db::Statement& st, int col) {
-    if (st.is_null(col)) return std::nullopt;
-    return read_text(st, col);
-}
-
-void read_opt_text_into(const db::Statement& st, int col, std::optional<std::string>& out) {
+template <class Row>
+void opt_text_into(const Row& st, int col, std::optional<std::string>& out) {
     if (st.is_null(col)) {
         out.reset();
         return;
     }
-    auto text = read_text_view(st, col);
+    auto text = text_view_of(st, col);
     if (out) out->assign(text);
     else out.emplace(text);
+}
+
+}  // namespace
+
+#define SORVANE_COLUMN_READERS(Row)                                                                        \
+    int64_t read_integer(const Row& st, int col) { return integer_of(st, col); }                          \
+    double read_real(const Row& st, int col) { return real_of(st, col); }                                 \
+    bool read_flag(const Row& st, int col) { return integer_of(st, col) != 0; }                           \
+    std::string_view read_text_view(const Row& st, int col) { return text_view_of(st, col); }             \
+    std::optional<int64_t> read_opt_integer(const Row& st, int col) {                                     \
+        if (st.is_null(col)) return std::nullopt;                                                         \
+        return integer_of(st, col);                                                                       \
+    }                                                                                                     \
+    std::optional<double> read_opt_real(const Row& st, int col) {                                         \
+        if (st.is_null(col)) return std::nullopt;                                                         \
+        return real_of(st, col);                                                                          \
+    }                                                                                                     \
+    void read_opt_text_into(const Row& st, int col, std::optional<std::string>& out) {                    \
+        opt_text_into(st, col, out);                                                                      \
+    }
+
+SORVANE_COLUMN_READERS(db::Statement)
+SORVANE_COLUMN_READERS(CopiedRow)
+
+#undef SORVANE_COLUMN_READERS
+
+std::optional<std::string> read_opt_text(const db::Statement& st, int col) {
+    if (st.is_null(col)) return std::nullopt;
+    return read_text(st, col);
 }
 
 }  // namespace sorvane::caches

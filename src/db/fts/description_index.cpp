@@ -1,7 +1,7 @@
 #include "db/fts/description_index.h"
 
 #include "db/fts/index_errors.h"
-#include "db/fts/plain_text.h"
+#include "db/fts/plain_text_batch.h"
 #include "core/app_state.h"
 #include "core/user_error.h"
 
@@ -25,6 +25,38 @@ void remove_orphaned_queue_rows(db::Connection& conn) {
         // Left for the next drain; the index itself is complete.
     }
 }
+
+// SQLite as the distribution builds it zeroes every page it frees. FTS5's
+// merges free the pages of the segments they replace, which hold nothing but
+// the index of descriptions still stored (or of ones deleted earlier, whose
+// text was indexed from the same file): while a drain writes, only content
+// that costs no extra write is zeroed ("FAST"), and afterwards the
+// connection's setting is put back. Failures only cost speed.
+class FastSecureDelete {
+public:
+    explicit FastSecureDelete(db::Connection& conn) : conn_(conn) {
+        try {
+            before_ = conn_.query_int("PRAGMA secure_delete").value_or(kFast);
+            if (before_ != kFast) conn_.exec("PRAGMA secure_delete = FAST");
+        } catch (const db::SqliteError&) {
+            before_ = kFast;
+        }
+    }
+    ~FastSecureDelete() {
+        if (before_ == kFast) return;
+        try {
+            conn_.exec(before_ == 0 ? "PRAGMA secure_delete = OFF" : "PRAGMA secure_delete = ON");
+        } catch (const db::SqliteError&) {
+        }
+    }
+    FastSecureDelete(const FastSecureDelete&) = delete;
+    FastSecureDelete& operator=(const FastSecureDelete&) = delete;
+
+private:
+    static constexpr int64_t kFast = 2;  // what PRAGMA secure_delete answers for FAST
+    db::Connection& conn_;
+    int64_t before_ = kFast;
+};
 
 template <class Step>
 auto with_error_text(std::string (*text)(const std::exception&), Step&& step) {
@@ -64,12 +96,13 @@ public:
             dequeue_.emplace(with_error_text(
                 bare, [&] { return conn_.prepare("DELETE FROM cache_desc_pending WHERE cache_id = ?1"); }));
         }
-        for (const auto& row : rows) {
-            const std::string short_plain = html_to_plain_text(row.short_description.value_or(""));
-            const std::string long_plain = html_to_plain_text(row.long_description.value_or(""));
+        PlainTextBatch converted(rows);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const PendingDescription& row = rows[i];
+            const IndexTexts& texts = converted.texts(i);
             with_error_text(index_write_error, [&] {
                 insert_->reset();
-                insert_->bind(1, row.cache_id).bind(2, short_plain).bind(3, long_plain).run();
+                insert_->bind(1, row.cache_id).bind(2, texts.short_plain).bind(3, texts.long_plain).run();
             });
             with_error_text(bare, [&] {
                 dequeue_->reset();
@@ -99,6 +132,7 @@ uint64_t count_pending(db::Connection& conn) {
 template <class WriteBatch>
 uint64_t drain_batches(db::Connection& conn, WriteBatch&& write_batch) {
     if (count_pending(conn) == 0) return 0;
+    const FastSecureDelete fast_delete(conn);
     QueueDrain drain(conn);
     uint64_t total = 0;
     for (;;) {
@@ -127,6 +161,7 @@ uint64_t flush_description_index(db::Connection& conn) {
 
 uint64_t drain_description_queue(db::Connection& conn, const DrainProgress& on_batch) {
     if (count_pending(conn) == 0) return 0;
+    const FastSecureDelete fast_delete(conn);
     QueueDrain drain(conn);
     uint64_t total = 0;
     for (;;) {

@@ -22,6 +22,13 @@ print(search_description("nachtcache", "short")); // expect: ["GC100"]
 print(search_description("nachtcache", "irgendwas")); // expect: ["GC100"]
 print(search_description_all(["uv", "lampe"], "long")); // expect: ["GC100"]
 
+// case: short terms of characters beyond ASCII, and instr on the run connection counting characters
+// setup: INSERT INTO caches (gc_code, name, lat, lon, long_description) VALUES ('GC11', 'Elf', 0, 0, 'Die Größe zählt'), ('GC12', 'Zwölf', 0, 0, 'An der Straße')
+print(search_description("ß")); // expect: ["GC11", "GC12"]
+print(search_description("öß")); // expect: ["GC11"]
+print(search_description_all(["ße", "st"])); // expect: ["GC12"]
+print(sql_query("SELECT instr('Größe', 'e') AS p")[0].p); // expect: 5
+
 // case: blanks around a term match whole words only
 print(search_description(" night ")); // expect: ["GC200"]
 print(search_description(" nigh ")); // expect: []

@@ -156,34 +156,25 @@ export function layStamps(
           x += n;
         }
       }
-      // Pixels without paint yet take the stamp's; the others blend under what they hold.
+      // Pixels without paint yet take the stamp's pixel; the others blend under what they hold.
       const rowSrc = r * size - sx;
       for (let t = 0; t < todo; t++) {
         const w = todoWord[t];
         const base = (w - y * words) << 5;
+        const had = painted[w];
+        let left = todoFree[t];
         let done = 0;
         let laid = 0;
-        let fresh = todoFree[t] & ~painted[w];
-        let mixed = todoFree[t] & painted[w];
-        while (fresh !== 0) {
-          const low = fresh & -fresh;
-          fresh ^= low;
+        while (left !== 0) {
+          const low = left & -left;
+          left ^= low;
           const px = base + 31 - Math.clz32(low);
           const v = src[rowSrc + px];
           if (v === 0) continue;
+          const pixel = (had & low) === 0 ? v : under(out32[rowOut + px], v);
+          out32[rowOut + px] = pixel;
           laid |= low;
-          out32[rowOut + px] = v;
-          if (((v >>> ALPHA_SHIFT) & 255) === 255) done |= low;
-        }
-        while (mixed !== 0) {
-          const low = mixed & -mixed;
-          mixed ^= low;
-          const px = base + 31 - Math.clz32(low);
-          const v = src[rowSrc + px];
-          if (v === 0) continue;
-          const blended = under(out32[rowOut + px], v);
-          out32[rowOut + px] = blended;
-          if (((blended >>> ALPHA_SHIFT) & 255) === 255) done |= low;
+          if (((pixel >>> ALPHA_SHIFT) & 255) === 255) done |= low;
         }
         opaque[w] |= done;
         painted[w] |= laid;

@@ -15,7 +15,7 @@
 namespace sorvane::cache_api {
 
 CachedStatement::CachedStatement(MacroRunState& state, std::string_view sql) {
-    auto it = state.statements.find(std::string(sql));
+    auto it = state.statements.find(sql);
     if (it == state.statements.end()) {
         auto prepared = std::make_unique<db::Statement>(state.connection->prepare(sql));
         it = state.statements.emplace(std::string(sql), std::move(prepared)).first;

@@ -3,6 +3,7 @@
 #include "db/sqlite.h"
 #include "macros/macro_ui.h"
 #include "macros/run_cancel.h"
+#include "macros/shared_texts.h"
 #include "rhai/rhai.h"
 #include "util/json.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,8 +47,14 @@ struct MacroRunState {
     std::set<std::string> changed_codes;
     std::set<std::string> deleted_codes;
     // Prepared statements of the cache functions' lookups and readers, by their text; released before the
-    // connection closes.
-    std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements;
+    // connection closes. Looked up by the text itself, without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<db::Statement>, TextHash, std::equal_to<>> statements;
+    // The shared texts of the maps that single lookups (get_cache) hand out during the run.
+    SharedTexts lookup_texts;
     // The last default log id's microseconds: two default ids of one run never share a number.
     int64_t last_default_log_micros = 0;
     bool call_savepoints = true;

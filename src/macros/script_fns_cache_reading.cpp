@@ -4,9 +4,9 @@
 #include "db/caches/column_reading.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
+#include "macros/shared_texts.h"
 #include "util/unicode_text.h"
 
-#include <array>
 #include <cassert>
 #include <unordered_set>
 
@@ -36,42 +36,6 @@ constexpr size_t kCacheMapKeys = 44;
 Value float_or(const db::Statement& st, int col, double fallback) {
     return Value::from_float(caches::read_opt_real(st, col).value_or(fallback));
 }
-
-// Texts that many rows of one list share: a column with few distinct values (type, container, country,
-// state, symbol) and every empty text. Each distinct text becomes one string value for the whole list and
-// each map holds a copy of it; strings are copy-on-write, so a script that changes one changes only its own.
-// A single map (get_cache) shares nothing: there is nothing to share with.
-class SharedTexts {
-public:
-    enum Pool : size_t { CacheType, Container, Country, State, Sym, Pools };
-    explicit SharedTexts(bool share) : share_(share) {}
-
-    Value text(std::string value) {
-        if (share_ && value.empty()) return empty();
-        return Value::from_string(std::move(value));
-    }
-    // The value of a text of a few-valued column, made on first sight while the column's pool has room.
-    Value pooled(Pool pool, std::string_view value) {
-        if (!share_) return Value::from_string(value);
-        if (value.empty()) return empty();
-        auto& seen = pools_[pool];
-        for (const Value& v : seen)
-            if (v.as_string() == value) return v;
-        Value v = Value::from_string(value);
-        if (seen.size() < kPoolSize) seen.push_back(v);
-        return v;
-    }
-
-private:
-    static constexpr size_t kPoolSize = 32;
-    Value empty() {
-        if (empty_.is_unit()) empty_ = Value::from_string(std::string());
-        return empty_;
-    }
-    bool share_;
-    Value empty_;
-    std::array<std::vector<Value>, Pools> pools_;
-};
 
 // One row of the base query as the 44-key cache map; a column that does not read strictly fails the row.
 // The keys go in in their byte order, each at the end, into a map with room for all of them; the map's data
@@ -161,7 +125,7 @@ Value cache_maps(MacroRunState& state, std::string_view suffix, Keep keep) {
         auto st = state.connection->prepare(cache_select(suffix));
         rhai::Array maps;
         rhai::DataSizes sizes;
-        SharedTexts shared(/*share=*/true);
+        SharedTexts shared;
         while (st.step())
             if (keep(st)) {
                 maps.push_back(cache_row_to_map(st, shared));
@@ -193,8 +157,7 @@ std::optional<Value> cache_by(MacroRunState& state, const std::string& sql, std:
         CachedStatement st(state, sql);
         st->bind(1, code);
         if (!st->step()) return std::nullopt;
-        SharedTexts single(/*share=*/false);
-        return cache_row_to_map(*st, single);
+        return cache_row_to_map(*st, state.lookup_texts);
     });
 }
 

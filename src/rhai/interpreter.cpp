@@ -271,6 +271,9 @@ public:
             done_ = inclusive_ ? next_int_ > end_ : next_int_ >= end_;
             break;
         case Type::Iterator: cursor_ = v_.as_iterator().start(); break;
+        // An array nothing else holds (a function's result, a literal) hands its items over one by one:
+        // each is freed after its round, while it is still in the cache, unless the body kept it.
+        case Type::Array: owned_items_ = v_.is_unique() ? &v_.array_mut() : nullptr; break;
         default: break;
         }
     }
@@ -296,7 +299,8 @@ public:
             return true;
         case Type::Array:
             if (pos_ >= v_.as_array().size()) return false;
-            out = v_.as_array()[pos_++];
+            if (owned_items_) out = std::move((*owned_items_)[pos_++]);
+            else out = v_.as_array()[pos_++];
             return true;
         case Type::String: {
             char32_t c;
@@ -315,6 +319,7 @@ public:
 
 private:
     Value v_;
+    Array* owned_items_ = nullptr;
     size_t pos_ = 0;
     int64_t next_int_ = 0, end_ = 0;
     bool inclusive_ = false, done_ = false;

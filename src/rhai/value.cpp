@@ -55,6 +55,33 @@ Map copy_map(const Map& m) { return Map(m, room_for(m.size())); }
 
 void destroy_leaf(Object* o) noexcept { delete o; }
 
+namespace {
+// From this many entries a map asks for the memory its freeing will touch before taking itself apart.
+constexpr size_t kPrefetchMinEntries = 8;
+
+// The text's own heap block, or null when it is short enough to live inside the string object.
+const char* heap_block(const std::string& s) {
+    const char* data = s.data();
+    const char* self = reinterpret_cast<const char*>(&s);
+    return data >= self && data < self + sizeof(std::string) ? nullptr : data;
+}
+}  // namespace
+
+// Taking a map apart touches, for each entry, the value's object and the heap block of every text it frees
+// (a long key's, a string value's), one after the other. When the map has been out of the cache for a while
+// (a list of maps built before a loop walked it), each of those is a miss of its own. Announcing them first,
+// objects before the text blocks they point to, lets the misses overlap; what is freed stays the same.
+MapObj::~MapObj() {
+    if (entries.size() < kPrefetchMinEntries) return;
+    for (const auto& [key, value] : entries)
+        if (Object* o = value.object()) __builtin_prefetch(o, 1);
+    for (const auto& [key, value] : entries) {
+        if (const char* block = heap_block(key)) __builtin_prefetch(block, 1);
+        if (value.is_string() && value.object()->refs == 1)
+            if (const char* block = heap_block(value.string_ref())) __builtin_prefetch(block, 1);
+    }
+}
+
 Value Value::from_string(std::string s) { return from_object(Type::String, new StringObj(std::move(s))); }
 Value Value::from_array(Array a) { return from_object(Type::Array, new ArrayObj(std::move(a))); }
 Value Value::from_map(Map m) { return from_object(Type::Map, new MapObj(std::move(m))); }

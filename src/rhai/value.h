@@ -225,6 +225,7 @@ struct MapObj : Object {
     mutable SizeCache size_cache;
     explicit MapObj(Map m) : entries(std::move(m)) {}
     MapObj(const MapObj& o) : Object(o), entries(copy_map(o.entries)), size_cache(o.size_cache) {}
+    ~MapObj() override;
 };
 struct BlobObj : Object {
     Blob bytes;

@@ -73,6 +73,17 @@ set_name("GC100", "Neu");
 print(get_cache("GC100").name); // expect: Neu
 print(c.name); // expect: Anders
 
+// case: separate lookups share their few-valued and empty texts, yet each map changes alone
+let a = get_cache("GCNULL");
+let b = get_cache("gcnull");
+a.cache_type += "!";
+a.owner += "x";
+b.url += "u";
+print(`${a.cache_type}|${a.owner}|${a.url}`); // expect: Unknown!|x|
+print(`${b.cache_type}|${b.owner}|${b.url}`); // expect: Unknown||u
+let c = get_cache("GCNULL");
+print(`${c.cache_type}|${c.owner}|${c.url}`); // expect: Unknown||
+
 // case: the maps of a list hold equal texts once, yet changing one map's text changes only that map
 // setup: DELETE FROM caches WHERE gc_code = 'GCBAD'
 let all = caches();

@@ -170,6 +170,21 @@ print(arr); // expect: [1, 2, 3]
 x
 // expect error: Variable not found: x (line @-1, position 1)
 
+// case: a loop over a fresh array hands its items to the body; what the body keeps stays whole
+fn make() { [#{n: 1, t: "x"}, #{n: 2, t: "y"}, [3, 4], "text"] }
+let kept = [];
+for v in make() { kept.push(v); }
+print(kept); // expect: [#{"n": 1, "t": "x"}, #{"n": 2, "t": "y"}, [3, 4], "text"]
+let seen = [];
+for (v, i) in [[1], [2], [3]] { v.push(i); seen.push(v); }
+print(seen); // expect: [[1, 0], [2, 1], [3, 2]]
+let last = ();
+for v in make() { last = v; }
+print(last); // expect: text
+let names = [];
+for m in [#{a: 1}, #{a: 2}].map(|x| x) { m.a += 10; names.push(m.a); }
+print(names); // expect: [11, 12]
+
 // case: maps are not iterable
 let m = #{a: 1};
 for k in m { }

@@ -76,7 +76,12 @@ let m = #{b:1, B:2, "ä":3, a:4, "_":5, "1":6};
 m
 // expect result: map #{"1": 6, "B": 2, "_": 5, "a": 4, "b": 1, "ä": 3}
 
-// case: value semantics: assignment copies
+// case: keys that share their beginning, and keys past ASCII, in byte order; lookups find each
+let m = #{ab: 1, a: 2, "aé": 3, "aä": 4, "a€": 5, aa: 6, "a𐍈": 7, "": 8};
+print(m.keys()); // expect: ["", "a", "aa", "ab", "aä", "aé", "a€", "a𐍈"]
+print(`${m[""]} ${m.a} ${m.aa} ${m["aé"]} ${m["a€"]} ${m["a𐍈"]}`); // expect: 8 2 6 3 5 7
+print(`[${m["b"]}|${m["ä"]}|${m["A"]}|${m["a€x"]}]`); // expect: [|||]
+
 let a = [1, 2];
 let b = a;
 b[0] = 99;

@@ -173,21 +173,22 @@ export class CacheDots<T extends DotCache> extends L.Path {
     const ox = view.originX + STAMP_HALF + view.left;
     const oy = view.originY + STAMP_HALF + view.top;
     let n = 0;
-    const order = this.order;
+    const { order, lookOf, laidLook, laidX, laidY } = this;
+    const [x0, y0, x1, y1] = box;
     for (let k = 0; k < order.length; k++) {
-      const look = this.lookOf[k];
+      const look = lookOf[k];
       if (look < 0) continue;
       const i = order[k];
       const x = (px[2 * i] - ox) * r;
-      if (x + size <= box[0] || x > box[2]) continue;
+      if (x + size <= x0 || x > x1) continue;
       const y = (px[2 * i + 1] - oy) * r;
-      if (y + size <= box[1] || y > box[3]) continue;
-      this.laidLook[n] = look;
-      this.laidX[n] = x;
-      this.laidY[n] = y;
+      if (y + size <= y0 || y > y1) continue;
+      laidLook[n] = look;
+      laidX[n] = x;
+      laidY[n] = y;
       n += 1;
     }
-    return { count: n, look: this.laidLook, xs: this.laidX, ys: this.laidY };
+    return { count: n, look: laidLook, xs: laidX, ys: laidY };
   }
 
   _containsPoint(p: L.Point): boolean {

@@ -3,7 +3,7 @@
 // caches) the old picture is moved by the pan and only the strips it uncovers
 // are laid anew. A pixel's value depends only on the stamps over it and their
 // order, so a moved pixel is the one a new laying would give.
-import { layStamps, unpremultiply, type Stamp } from "./stampRaster";
+import { layStamps, type Stamp } from "./stampRaster";
 
 /** What the picture shows: the zoom, Leaflet's pixel origin, the canvas's top left in layer pixels, its size in device pixels. */
 export interface PictureView {
@@ -93,8 +93,7 @@ export class CirclePicture {
     const part: PixelBox = [Math.max(0, x0), Math.max(0, y0), Math.min(w - 1, x1), Math.min(h - 1, y1)];
     if (part[0] > part[2] || part[1] > part[3]) return null;
     const pixels = this.pixelsFor(ctx, w, h, part, whole);
-    layStamps(pixels.data, w, h, run.count, this.stamps, run.look, run.xs, run.ys);
-    unpremultiply(pixels.data, w, ...part);
+    layStamps(pixels.data, w, h, run.count, this.stamps, run.look, run.xs, run.ys, true);
     ctx.putImageData(pixels, bx0, by0, part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
     return [part[0] + bx0, part[1] + by0, part[2] + bx0, part[3] + by0];
   }

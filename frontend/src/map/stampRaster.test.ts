@@ -77,3 +77,87 @@ describe("laying stamps front to back", () => {
     expect(laid(20, 20, [small, big], [7, 3], [7, 3])).toEqual(alone);
   });
 });
+
+/** Laying by the plain rule, pixel by pixel: front to back, each pixel takes what lies under it until it is opaque. */
+function plainLaying(width: number, height: number, stamps: Stamp[], xs: number[], ys: number[]): Uint8ClampedArray {
+  const out = new Uint8ClampedArray(width * height * 4);
+  for (let k = stamps.length - 1; k >= 0; k--) {
+    const s = stamps[k];
+    for (let r = 0; r < s.size; r++) {
+      for (let c = 0; c < s.size; c++) {
+        const x = xs[k] + c, y = ys[k] + r;
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        const p = (r * s.size + c) * 4, o = (y * width + x) * 4;
+        const left = 255 - out[o + 3];
+        for (let i = 0; i < 4; i++) out[o + i] += Math.round((s.rgba[p + i] * left) / 255);
+      }
+    }
+  }
+  for (let o = 0; o < out.length; o += 4) {
+    const a = out[o + 3];
+    if (a === 0 || a === 255) continue;
+    for (let i = 0; i < 3; i++) out[o + i] = Math.floor((out[o + i] * 255 + (a >> 1)) / a);
+  }
+  return out;
+}
+
+/** Small deterministic random numbers, so that a failing pile can be laid again. */
+function randomSource(seed: number) {
+  let state = seed >>> 0;
+  return (n: number) => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state % n;
+  };
+}
+
+// A ring stamp: paint with a hole of nothing inside its rows, and an opaque
+// rim broken into dashes, like a disabled cache's outline.
+function dashedRing(size: number, rgba: [number, number, number, number]): Stamp {
+  const px = new Uint8ClampedArray(size * size * 4);
+  const c = (size - 1) / 2;
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      const d = Math.hypot(x - c, y - c);
+      if (d > c || d < c - 3 || Math.floor(Math.atan2(y - c, x - c) * 3) % 2 === 0) continue;
+      px.set(rgba, (y * size + x) * 4);
+    }
+  }
+  return stampFromPixels(size, px);
+}
+
+describe("laying stamps, every shortcut against the plain rule", () => {
+  const looks = [
+    disc(24, [250, 20, 20, 255]),
+    disc(24, [15, 23, 42, 235]),
+    disc(19, [20, 200, 250, 230]),
+    disc(9, [240, 240, 240, 255]),
+    dashedRing(24, [245, 158, 11, 255]),
+    disc(40, [120, 60, 200, 255]),
+    // Every colour byte as high as its alpha: the blend's sums at their largest.
+    disc(17, [255, 255, 255, 190]),
+  ];
+
+  it.each([
+    ["spread over a buffer not a multiple of 32 wide", 101, 77, 60, 1],
+    ["piled on a few spots", 70, 45, 200, 2],
+    ["reaching over every edge", 64, 40, 80, 3],
+    ["one row of blocks", 50, 6, 40, 4],
+  ])("gives the same bytes: %s", (_name, width, height, count, seed) => {
+    const random = randomSource(seed);
+    const spots = [...Array(6)].map(() => [random(width + 40) - 30, random(height + 40) - 30]);
+    const stamps: Stamp[] = [], xs: number[] = [], ys: number[] = [];
+    for (let k = 0; k < count; k++) {
+      const stamp = looks[random(looks.length)];
+      const [x, y] = count > 100 ? spots[random(spots.length)] : [random(width + stamp.size) - stamp.size, random(height + stamp.size) - stamp.size];
+      stamps.push(stamp);
+      xs.push(x + (count > 100 ? random(5) : 0));
+      ys.push(y + (count > 100 ? random(5) : 0));
+    }
+    const want = plainLaying(width, height, stamps, xs, ys);
+    const straight = new Uint8ClampedArray(width * height * 4);
+    layStamps(straight, width, height, count, stamps, stamps.map((_, k) => k), xs, ys, true);
+    expect(straight).toEqual(want);
+    expect(laid(width, height, stamps, xs, ys)).toEqual(want);
+  });
+});
+

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 namespace sorvane::db {
 namespace {
 
@@ -52,17 +54,26 @@ BulkWriteSettings::BulkWriteSettings(App& app) : app_(app) {
 BulkWriteSettings::~BulkWriteSettings() {
     if (!connection_) return;
     try {
+        std::filesystem::path file;
         {
             auto state = app_.state().lock();
             if (state->connection.get() != connection_) return;
             if (cache_size_ != 0) exec_quietly(*state->connection, fmt::format("PRAGMA cache_size = {}", cache_size_));
             if (checkpoint_pages_ <= 0) return;
             exec_quietly(*state->connection, fmt::format("PRAGMA wal_autocheckpoint = {}", checkpoint_pages_));
+            file = state->connection->path();
         }
-        App& app = app_;
-        app.executor().spawn_blocking([&app] {
-            auto state = app.state().lock();
-            if (state->connection) exec_quietly(*state->connection, "PRAGMA wal_checkpoint(PASSIVE)");
+        // On a connection of its own: copying the batch's pages into the file
+        // takes a while (0.4 s after 10,000 caches and their index), and the
+        // commands that follow an import (the list, the status) read through
+        // the collection's connection meanwhile instead of waiting for it.
+        app_.executor().spawn_blocking([file] {
+            try {
+                Connection checkpointer = Connection::open_existing(file);
+                exec_quietly(checkpointer, "PRAGMA wal_checkpoint(PASSIVE)");
+            } catch (const SqliteError&) {
+                // Gone or unreadable meanwhile: the next automatic checkpoint copies the pages.
+            }
         });
     } catch (...) {
         // Without the scheduled checkpoint the next commit takes it.

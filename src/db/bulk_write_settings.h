@@ -3,8 +3,8 @@
 // back once the writing is over:
 //   - no automatic WAL checkpoint, which would otherwise copy the whole batch
 //     into the database file inside the commit, before the answer; a passive
-//     checkpoint runs afterwards on the blocking pool, where it holds up no
-//     answer;
+//     checkpoint runs afterwards on the blocking pool, on a connection of its
+//     own, where it holds up neither the answer nor the commands after it;
 //   - a page cache of 64 MiB instead of SQLite's 2 MiB: with the small one the
 //     pages of an import's indexes leave the cache long before the commit, are
 //     spilled into the WAL and read back from it again and again. The pages

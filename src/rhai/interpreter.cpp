@@ -297,11 +297,17 @@ public:
             if (next_int_ == end_ || (!inclusive_ && next_int_ + 1 == end_)) done_ = true;
             else ++next_int_;
             return true;
-        case Type::Array:
-            if (pos_ >= v_.as_array().size()) return false;
+        case Type::Array: {
+            const Array& items = v_.as_array();
+            if (pos_ >= items.size()) return false;
+            // The body will read this item and then the next: their memory is asked for a round ahead,
+            // the object two items ahead (an array of maps built long before the loop is cold).
+            if (pos_ + 2 < items.size()) prefetch_object(items[pos_ + 2]);
+            if (pos_ + 1 < items.size()) prefetch_map_nodes(items[pos_ + 1]);
             if (owned_items_) out = std::move((*owned_items_)[pos_++]);
-            else out = v_.as_array()[pos_++];
+            else out = items[pos_++];
             return true;
+        }
         case Type::String: {
             char32_t c;
             if (!utf8_decode(v_.as_string(), pos_, c)) return false;

@@ -37,6 +37,12 @@ public:
         auto* b = static_cast<const unsigned char*>(p);
         return b >= slots() && b < slots() + slot_ * capacity_;
     }
+    // Asks for the cache lines of the nodes handed out so far (a hint only: nothing is read).
+    void prefetch_nodes() const noexcept {
+        const unsigned char* p = slots();
+        const unsigned char* end = p + slot_ * used_;
+        for (; p < end; p += 64) __builtin_prefetch(p);
+    }
     void retain() noexcept { ++refs_; }
     void release() noexcept {
         if (--refs_ == 0) destroy();

@@ -70,9 +70,11 @@ const char* heap_block(const std::string& s) {
 // Taking a map apart touches, for each entry, the value's object and the heap block of every text it frees
 // (a long key's, a string value's), one after the other. When the map has been out of the cache for a while
 // (a list of maps built before a loop walked it), each of those is a miss of its own. Announcing them first,
-// objects before the text blocks they point to, lets the misses overlap; what is freed stays the same.
+// the nodes' own block first, then the objects, then the text blocks they point to, lets the misses overlap;
+// what is freed stays the same.
 MapObj::~MapObj() {
     if (entries.size() < kPrefetchMinEntries) return;
+    if (const MapNodeArena* arena = entries.get_allocator().arena()) arena->prefetch_nodes();
     for (const auto& [key, value] : entries)
         if (Object* o = value.object()) __builtin_prefetch(o, 1);
     for (const auto& [key, value] : entries) {

@@ -227,6 +227,16 @@ struct MapObj : Object {
     MapObj(const MapObj& o) : Object(o), entries(copy_map(o.entries)), size_cache(o.size_cache) {}
     ~MapObj() override;
 };
+// Hints for a walk over many maps that have been out of the cache for a while: ask for a value's object now,
+// and (once that has arrived) for the nodes of a map. Neither reads or changes anything.
+inline void prefetch_object(const Value& v) {
+    if (Object* o = v.object()) __builtin_prefetch(o);
+}
+inline void prefetch_map_nodes(const Value& v) {
+    if (!v.is_map()) return;
+    if (const MapNodeArena* arena = v.as_map().get_allocator().arena()) arena->prefetch_nodes();
+}
+
 struct BlobObj : Object {
     Blob bytes;
     explicit BlobObj(Blob b) : bytes(std::move(b)) {}

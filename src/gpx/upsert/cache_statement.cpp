@@ -176,7 +176,11 @@ const std::string& new_cache_insert_sql() {
 ImportTime::ImportTime() { text_[0] = '\0'; }
 
 std::string_view ImportTime::now() {
-    const std::time_t second = std::time(nullptr);
+    // Not std::time: glibc reads it from the coarse clock, which can still show the last second a few
+    // milliseconds after SQLite's datetime('now') (the precise clock) has moved on.
+    timespec precise{};
+    clock_gettime(CLOCK_REALTIME, &precise);
+    const std::time_t second = precise.tv_sec;
     if (second != second_ || text_[0] == '\0') {
         std::tm utc{};
         gmtime_r(&second, &utc);

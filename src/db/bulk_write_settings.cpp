@@ -1,6 +1,7 @@
 #include "db/bulk_write_settings.h"
 
 #include "core/app.h"
+#include "db/open_connections.h"
 #include "db/sqlite.h"
 
 #include <fmt/format.h>
@@ -69,6 +70,9 @@ BulkWriteSettings::~BulkWriteSettings() {
         // the collection's connection meanwhile instead of waiting for it.
         app_.executor().spawn_blocking([file] {
             try {
+                // Registered like every other connection beside the active one: a delete
+                // or rename of the collection is refused while the checkpoint copies pages.
+                const OpenCollectionLease lease = hold_open_collection(file);
                 Connection checkpointer = Connection::open_existing(file);
                 exec_quietly(checkpointer, "PRAGMA wal_checkpoint(PASSIVE)");
             } catch (const SqliteError&) {

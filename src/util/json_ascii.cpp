@@ -1,5 +1,6 @@
 #include "util/json_ascii.h"
 
+#include "util/parallel_parts.h"
 #include "util/unicode_text.h"
 
 #include <unicode/utf8.h>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace sorvane {
@@ -70,15 +70,6 @@ struct Writing {
 constexpr size_t kPartBytes = 4 * 1024 * 1024;
 constexpr size_t kMostParts = 3;
 
-// Runs work(0 … parts-1), all but the first part on threads of their own.
-template <class Work>
-void for_each_part(size_t parts, const Work& work) {
-    std::vector<std::thread> helpers;
-    for (size_t p = 1; p < parts; ++p) helpers.emplace_back(work, p);
-    work(0);
-    for (auto& h : helpers) h.join();
-}
-
 }  // namespace
 
 AsciiJsonText json_as_ascii(std::string json) {
@@ -95,7 +86,7 @@ AsciiJsonText json_as_ascii(std::string json) {
         begin[p] = at;
     }
     std::vector<size_t> out_begin(parts + 1, 0);
-    for_each_part(parts, [&](size_t p) {
+    run_parts(parts, [&](size_t p) {
         LengthCount count;
         convert_part(json, begin[p], begin[p + 1], count);
         out_begin[p + 1] = count.bytes;
@@ -105,7 +96,7 @@ AsciiJsonText json_as_ascii(std::string json) {
     if (out_begin[parts] == json.size()) return AsciiJsonText(std::move(json));
     // Left uninitialised: every byte is written below, each part's pages by its own thread.
     std::unique_ptr<char[]> out(new char[out_begin[parts]]);
-    for_each_part(parts, [&](size_t p) {
+    run_parts(parts, [&](size_t p) {
         Writing writing{out.get() + out_begin[p]};
         convert_part(json, begin[p], begin[p + 1], writing);
     });

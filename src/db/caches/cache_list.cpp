@@ -7,6 +7,7 @@
 #include "db/caches/json_text_writer.h"
 #include "db/caches/row_scan.h"
 #include "util/handoff_queue.h"
+#include "util/parallel_parts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -442,10 +443,7 @@ struct TextSink {
                 o += end - begin + 1;
             }
         };
-        std::vector<std::thread> helpers;
-        for (size_t p = 1; p < parts; ++p) helpers.emplace_back(copy_part, p);
-        copy_part(0);
-        for (auto& h : helpers) h.join();
+        run_parts(parts, copy_part);
         return out;
     }
 };

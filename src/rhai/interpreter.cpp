@@ -536,8 +536,8 @@ Value Interpreter::eval_array(ArrayExpr& e) {
 
 Value Interpreter::eval_map(MapExpr& e) {
     tick(e.pos);
-    Map m = map_with_room(e.items.size());
-    for (auto& [k, item] : e.items) m.emplace(k, eval(*item));
+    Map m(e.keys);
+    for (size_t i = 0; i < e.items.size(); ++i) m.value_at(e.slots[i]) = eval(*e.items[i].second);
     return sized_literal(Value::from_map(std::move(m)), e.pos);
 }
 

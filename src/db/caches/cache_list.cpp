@@ -8,6 +8,7 @@
 #include "db/caches/list_scans.h"
 #include "db/caches/parallel_list_scan.h"
 #include "db/caches/row_scan.h"
+#include "util/filled_text.h"
 #include "util/handoff_queue.h"
 #include "util/parallel_parts.h"
 
@@ -208,7 +209,7 @@ struct TextSink {
             first_byte[p + 1] = first_byte[p] + bytes;
         }
         const size_t size = std::max<size_t>(first_byte[parts], 2);
-        std::string out(size, ',');
+        std::string out = filled_text(size, ',');
         out.front() = '[';
         out.back() = ']';
         auto copy_part = [&](size_t p) {

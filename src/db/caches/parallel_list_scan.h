@@ -197,16 +197,30 @@ private:
     // Batches come in the order they were sent: when one fails, those still
     // waiting all come after it, and those taken before it finish first.
     void build(size_t slot) {
-        if (order_read_.get()) sink_.prepare_slot(slot);
-        extras_read_.wait();
-        if (failures_.any()) {
-            pipe_.stop();
-            return;
+        try {
+            if (order_read_.get()) sink_.prepare_slot(slot);
+        } catch (...) {
+            // No memory for the slot's text: the list fails as a whole.
+            failures_.offer(FirstFailure::rank(Scan::CacheRows), std::current_exception());
         }
+        extras_read_.wait();
+        if (!failures_.any()) {
+            try {
+                build_rows(slot);
+            } catch (...) {
+                failures_.offer(FirstFailure::rank(Scan::CacheRows, kAfterEveryBatch), std::current_exception());
+            }
+        }
+        if (failures_.any()) pipe_.stop();
+    }
+
+    static constexpr uint64_t kAfterEveryBatch = (uint64_t{1} << 40) - 1;
+
+    void build_rows(size_t slot) {
         CacheRowTaker<Sink> taker(order_, *extras_, sink_, slot);
         while (auto taken = pipe_.next()) {
             const ScanBatch& batch = **taken;
-            if (failures_.any()) break;
+            if (failures_.any()) return;
             try {
                 try {
                     for (size_t i = 0; i < batch.rows.size(); ++i) taker.take(batch.rows.row(i));
@@ -216,11 +230,10 @@ private:
                 if (batch.failure) std::rethrow_exception(batch.failure);
             } catch (...) {
                 failures_.offer(FirstFailure::rank(Scan::CacheRows, batch.seq), std::current_exception());
-                break;
+                return;
             }
             pipe_.give_back(std::move(*taken));
         }
-        if (failures_.any()) pipe_.stop();
     }
 
     db::Connection& conn_;

@@ -6,6 +6,7 @@
 // built by the threads that step them; the cache rows are copied into batches
 // that a few building threads complete with the extras once those are all
 // read. Internal to the list.
+#include "db/caches/cache_list.h"
 #include "db/caches/list_scans.h"
 #include "db/snapshot_readers.h"
 
@@ -23,9 +24,12 @@
 
 namespace sorvane::caches::list_scans {
 
-// Called once every reader has begun and the write lock is given back, before
-// the scans step on (a test commits there); empty: nothing.
-std::function<void()>& readers_begun_hook();
+// The test seam of cache_list.h; empty: nothing.
+std::function<void(ListReadMoment)>& read_moment_hook();
+
+inline void at_moment(ListReadMoment moment) {
+    if (auto& hook = read_moment_hook()) hook(moment);
+}
 
 // The failure that comes first in the order one connection would have met it:
 // by scan, then by batch.
@@ -102,8 +106,8 @@ public:
 
     ParallelListScan(db::Connection& conn, Sink& sink) : conn_(conn), sink_(sink) {}
 
-    // False when the scans cannot run so (readers, the write lock or threads
-    // not to be had): nothing was read or handed to the sink then. Throws
+    // False when the scans cannot run so (readers or threads not to be had, or
+    // a commit while they began): nothing was read or handed to the sink then. Throws
     // UserError with the list's texts, the first failure in the order one
     // connection would have met it.
     bool run() {
@@ -125,9 +129,10 @@ public:
                 main_read.emplace(conn_);
                 list.emplace(prepare_or_fail(conn_, kCacheListQuery, kCacheRowTexts.prepare));
                 list_has_row = first_step(*list, kCacheRowTexts);
+                at_moment(ListReadMoment::ReadersBeginning);
             });
             if (!begun) return false;
-            if (auto& hook = readers_begun_hook()) hook();
+            at_moment(ListReadMoment::ReadersBegun);
             crew.go();
             step_on_this_connection(*list, list_has_row);
         }

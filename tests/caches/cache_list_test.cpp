@@ -1,10 +1,13 @@
 #include "cache_fixture.h"
 #include "db/caches/cache_json.h"
 #include "db/caches/cache_list.h"
+#include "db/open_connections.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace sorvane::caches::test {
@@ -13,9 +16,44 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+// Holds the collection's write lock with a row written but not committed, as
+// an import or a macro run at work does.
+class WriterAtWork {
+public:
+    explicit WriterAtWork(const std::filesystem::path& file) : conn_(db::Connection::open_existing(file)) {
+        conn_.exec("BEGIN IMMEDIATE; INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC0NEW', 'unseen', 1, 1)");
+    }
+
+private:
+    db::Connection conn_;  // closing it rolls the row back
+};
+
+// Runs `also` and counts the calls each time the list is read on several
+// connections, once they all read one state; while alive.
+class ReadersBegun {
+public:
+    explicit ReadersBegun(std::function<void()> also = {}) : also_(std::move(also)) {
+        set_list_readers_begun_hook([this] {
+            ++calls;
+            if (also_) also_();
+        });
+    }
+    ~ReadersBegun() { set_list_readers_begun_hook({}); }
+    int calls = 0;
+
+private:
+    std::function<void()> also_;
+};
+
 class CacheListTest : public CacheStoreTest {
 protected:
     Json list() { return t.ok("get_caches"); }
+    std::filesystem::path file() { return conn().path(); }
+    // The command's answer text itself, as the page receives it.
+    std::string answer_text() {
+        auto g = t.app().state().lock();
+        return read_cache_list_json_text(g->connection.get());
+    }
     Json only(const std::string& code) {
         for (const auto& r : list())
             if (r["gcCode"] == code) return r;
@@ -167,7 +205,13 @@ TEST_F(CacheListTest, UnreadableRowsFailTheListInsteadOfMiscounting) {
         exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
         add_cache("GC1");
         exec(c.breakage);
-        EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakage;
+        for (bool writer_at_work : {false, true}) {
+            ReadersBegun readers;
+            std::optional<WriterAtWork> writer;
+            if (writer_at_work) writer.emplace(file());
+            EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakage << ", writer at work " << writer_at_work;
+            EXPECT_EQ(readers.calls, writer_at_work ? 0 : 1) << c.breakage;
+        }
     }
 }
 
@@ -231,8 +275,99 @@ TEST_F(CacheListTest, InALongListTheFirstUnreadableRowDecidesTheText) {
         exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
         add_many_caches();
         for (const char* breakage : c.breakages) exec(breakage);
-        EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakages.front();
+        for (bool writer_at_work : {false, true}) {
+            ReadersBegun readers;
+            std::optional<WriterAtWork> writer;
+            if (writer_at_work) writer.emplace(file());
+            EXPECT_THAT(t.err("get_caches"), StartsWith(c.text))
+                << c.breakages.front() << ", writer at work " << writer_at_work;
+            EXPECT_EQ(readers.calls, writer_at_work ? 0 : 1) << c.breakages.front();
+        }
     }
+}
+
+TEST_F(CacheListTest, ReadOnSeveralConnectionsTheAnswerIsTheOneOfOneConnection) {
+    // Rows of every kind, codes without a cache among them, and far more rows
+    // than one hand-over between threads.
+    add_golden_cache();
+    add_many_caches();
+    add_log("GC404", "L13", "2024-01-03", "Found it");
+    add_attribute("GC404", 1, true, "Dogs");
+    add_waypoint("WP404", "GC404");
+    ReadersBegun readers;
+    const std::string parallel = answer_text();
+    EXPECT_EQ(readers.calls, 1);
+    std::string one_connection;
+    {
+        WriterAtWork writer(file());
+        one_connection = answer_text();
+    }
+    EXPECT_EQ(readers.calls, 1) << "a writer at work: read on the one connection";
+    EXPECT_EQ(parallel, one_connection);
+    std::string records_text;
+    {
+        auto g = t.app().state().lock();
+        records_text = cache_list_json_text(load_all_caches(*g));
+    }
+    EXPECT_EQ(readers.calls, 2) << "the records are read on several connections too";
+    EXPECT_EQ(parallel, records_text);
+    EXPECT_EQ(list().size(), 3001u);
+}
+
+TEST_F(CacheListTest, AWriterAtWorkIsNotWaitedForAndItsRowsStayUnseen) {
+    add_many_caches();
+    const Json before = list();
+    ReadersBegun readers;
+    WriterAtWork writer(file());
+    EXPECT_EQ(list(), before);
+    EXPECT_EQ(readers.calls, 0);
+}
+
+TEST_F(CacheListTest, ACommitRightAfterTheReadersBeganShowsInNoPartOfTheList) {
+    add_many_caches();
+    const Json before = list();
+    const auto path = file();
+    bool committed = false;
+    ReadersBegun readers([&] {
+        if (committed) return;
+        auto other = db::Connection::open_existing(path);
+        other.exec(R"sql(
+            INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC00000', 'new', 1, 1);
+            UPDATE caches SET name = 'renamed' WHERE gc_code IN ('GC00001', 'GC03000');
+            INSERT INTO waypoints (code, parent_gc_code, name, lat, lon) VALUES ('WPX1', 'GC00003', 'w', 1, 1),
+                ('WPX2', 'GC02997', 'w', 1, 1);
+            INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text)
+                VALUES ('LX1', 'GC00004', '2025-01-01', 'Found it', 'f', 't'), ('LX2', 'GC02996', '2025-01-01', 'DNF', 'f', 't');
+            INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES ('GC00005', 99, 1, 'a'),
+                ('GC02995', 99, 1, 'a');
+            DELETE FROM cache_logs WHERE gc_code = 'GC00007';
+            DELETE FROM caches WHERE gc_code = 'GC01500';
+        )sql");
+        committed = true;
+    });
+    EXPECT_EQ(list(), before);
+    EXPECT_TRUE(committed);
+    readers.calls = 0;
+    const Json after = list();
+    ASSERT_EQ(after.size(), 3000u) << "the next read sees the commit";
+    EXPECT_EQ(after[0]["gcCode"], "GC00000");
+    EXPECT_EQ(after[1]["name"], "renamed");
+    EXPECT_EQ(after[3]["waypointCount"], 1);
+    EXPECT_EQ(after[4]["lastLogDate"], "2025-01-01");
+    EXPECT_EQ(after[7]["logCount"], 0);
+}
+
+TEST_F(CacheListTest, WhileTheReadersAreOpenTheCollectionCountsAsHeldOpen) {
+    add_cache("GC1");
+    const auto path = file();
+    bool held = false;
+    {
+        ReadersBegun readers([&] { held = db::is_collection_held_open(path); });
+        list();
+        EXPECT_EQ(readers.calls, 1);
+    }
+    EXPECT_TRUE(held) << "a delete or rename is refused meanwhile";
+    EXPECT_FALSE(db::is_collection_held_open(path)) << "closed with the call";
 }
 
 TEST_F(CacheListTest, CountsAndSummariesAreAttachedPerCache) {

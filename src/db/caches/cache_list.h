@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,10 @@ std::string read_cache_list_json_text(db::Connection* conn);
 // UserError with the list's German texts.
 std::vector<CacheRecord> load_all_caches(AppStateInner& state);
 std::vector<CacheRecord> load_all_caches(db::Connection* conn);
+
+// For tests: called while the list is read on several connections, once all
+// of them read one state and the write lock is given back, before the scans
+// step on. An empty function: nothing.
+void set_list_readers_begun_hook(std::function<void()> hook);
 
 }  // namespace sorvane::caches

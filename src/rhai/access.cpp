@@ -126,6 +126,38 @@ Value Interpreter::read_var(const VarExpr& v) {
     variable_not_found(v.text, v.pos);
 }
 
+Value* Interpreter::map_entry_ptr(Value& map, std::string_view key, bool create) {
+    if (!create && !map.as_map().count(key)) return nullptr;
+    auto [entry, added] = map.map_mut().emplace(key, Value());
+    element_holder_ = map.object();
+    element_in_map_ = true;
+    element_key_ = (*entry).first;
+    return &(*entry).second;
+}
+
+void ElementPlace::remember_map_place(std::string_view key) {
+    const Map& m = static_cast<MapObj*>(container_)->entries;
+    layout_ = m.layout_changes();
+    index_ = m.index_of(slot_);
+    table_ = m.key_table_of_flat_form();
+    if (table_) ++table_->refs;
+    else tree_key_ = std::string(key);
+}
+
+void ElementPlace::put_back_found_afresh() noexcept {
+    if (container_->refs == 0) return;  // the container is gone: so is the place
+    if (in_map_) {
+        auto& o = *static_cast<MapObj*>(container_);
+        auto it = o.entries.find(table_ ? std::string_view(table_->names[index_]) : std::string_view(tree_key_));
+        if (it != o.entries.end()) it->second = std::move(element_);
+        o.size_cache.valid = false;
+    } else {
+        auto& o = *static_cast<ArrayObj*>(container_);
+        if (index_ < o.items.size()) o.items[index_] = std::move(element_);
+        o.size_cache.valid = false;
+    }
+}
+
 Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
     switch (e.kind) {
     case ExprKind::Var: {
@@ -169,24 +201,18 @@ Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
             }
             Value* item = &b.array_mut()[static_cast<size_t>(i)];
             element_holder_ = b.object();
+            element_in_map_ = false;
+            element_index_ = static_cast<size_t>(i);
             return item;
         }
-        if (b.is_map() && idx.is_string()) {
-            if (!create && !b.as_map().count(idx.as_string())) return nullptr;
-            Value* entry = &b.map_mut()[idx.as_string()];
-            element_holder_ = b.object();
-            return entry;
-        }
+        if (b.is_map() && idx.is_string()) return map_entry_ptr(b, idx.as_string(), create);
         return nullptr;
     }
     case ExprKind::Property: {
         auto& ix = static_cast<IndexExpr&>(e);
         Value* bp = lvalue_ptr(*ix.base, create, is_const);
         if (!bp || !bp->is_map()) return nullptr;
-        if (!create && !bp->as_map().count(ix.name)) return nullptr;
-        Value* entry = &bp->map_mut()[ix.name];
-        element_holder_ = bp->object();
-        return entry;
+        return map_entry_ptr(*bp, ix.name, create);
     }
     default: return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "rhai/parser.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace rhai {
 
@@ -255,8 +256,11 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
     bool is_const = false;
     Value* recv = nullptr;
     if (recv_addressable) recv = lvalue_ptr(recv_expr, false, &is_const);
-    const bool element = recv && recv_expr.kind != ExprKind::Var && recv_expr.kind != ExprKind::This;
-    ContainerHold hold(element ? element_holder_ : nullptr);
+    std::optional<ElementPlace> place;
+    if (recv && !is_const && recv_expr.kind != ExprKind::Var && recv_expr.kind != ExprKind::This) {
+        place.emplace(element_holder_, element_in_map_, element_index_, element_key_, recv);
+        recv = &place->element();
+    }
     if (!recv) {
         if (recv_addressable) temp = eval(recv_expr);
         recv = &temp;

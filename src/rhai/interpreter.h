@@ -31,23 +31,44 @@ struct MoveBack {
     ~MoveBack() { home = std::move(moved); }
 };
 
-// Keeps the container of an element that a call works on through a pointer (`this`, or the place a moved-out
-// receiver goes back to) held for the call's length. Anything that changes the container meanwhile (a closure
-// reaching it through a captured variable) then copies it first, so the element's place stays valid; what the
-// call does to the element then stays with the container as it was.
-class ContainerHold {
+// The place of an element a method call works on: its container, pinned, and where in it the element was. The
+// element is taken out for the call and put back afterwards. A closure that changes the container meanwhile
+// (through a captured variable) may move its entries; then the element goes back under its key (a map) or at
+// its index (an array), found afresh, and is dropped when the container is gone or lacks that place.
+class ElementPlace {
 public:
-    explicit ContainerHold(Object* container) : o_(container) {
-        if (o_) ++o_->refs;
+    // `key`: a map's key, read now (before the call can change the map).
+    ElementPlace(Object* container, bool in_map, size_t index, std::string_view key, Value* slot)
+        : container_(container), in_map_(in_map), index_(index), slot_(slot), element_(std::move(*slot)) {
+        ++container_->pins;
+        if (in_map_) remember_map_place(key);
     }
-    ~ContainerHold() {
-        if (o_ && --o_->refs == 0) destroy_object(o_);
+    ~ElementPlace() {
+        if (in_map_ && container_->refs > 0 && static_cast<MapObj*>(container_)->entries.layout_changes() == layout_) {
+            *slot_ = std::move(element_);
+            static_cast<MapObj*>(container_)->size_cache.valid = false;
+        } else {
+            put_back_found_afresh();
+        }
+        if (table_ && --table_->refs == 0) delete table_;
+        if (--container_->pins == 0 && container_->refs == 0) destroy_object(container_);
     }
-    ContainerHold(const ContainerHold&) = delete;
-    ContainerHold& operator=(const ContainerHold&) = delete;
+    ElementPlace(const ElementPlace&) = delete;
+    ElementPlace& operator=(const ElementPlace&) = delete;
+    Value& element() { return element_; }
 
 private:
-    Object* o_;
+    void remember_map_place(std::string_view key);
+    void put_back_found_afresh() noexcept;
+
+    Object* container_;
+    bool in_map_;
+    size_t index_;                   // an array's index; a map's place among the keys of `table_`
+    Value* slot_;                    // a map's value, good while its layout count stays `layout_`
+    uint32_t layout_ = 0;
+    MapKeyTable* table_ = nullptr;   // the map's key table (held, so the key stays readable)
+    std::string tree_key_;           // the key, for a map in tree form
+    Value element_;
 };
 
 struct Frame {
@@ -135,9 +156,13 @@ private:
     Entry& var_entry(const VarExpr& v);
     Value read_var(const VarExpr& v);
     // The place an assignable expression names; for an element of an array or map, element_holder_ is then
-    // that container.
+    // that container, and element_index_ an array's index or element_key_ a map's key (good until it changes).
     Value* lvalue_ptr(Expr& e, bool create, bool* is_const = nullptr);
+    Value* map_entry_ptr(Value& map, std::string_view key, bool create);
     Object* element_holder_ = nullptr;
+    bool element_in_map_ = false;
+    size_t element_index_ = 0;
+    std::string_view element_key_;
     void assign(Expr& target, Value v);
     void assign_index(IndexExpr& ix, Value v);
     void compound_assign(AssignStmt& st);

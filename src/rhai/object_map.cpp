@@ -47,6 +47,7 @@ Map::Map(const Map& o) {
 }
 
 void Map::release() noexcept {
+    ++layout_changes_;
     if (tree_) {
         delete tree_;
         tree_ = nullptr;
@@ -58,6 +59,7 @@ void Map::release() noexcept {
 }
 
 void Map::grow_values(size_t capacity) {
+    ++layout_changes_;
     auto* block = static_cast<Value*>(::operator new(capacity * sizeof(Value)));
     for (size_t i = 0; i < size_; ++i) {
         new (block + i) Value(std::move(values_[i]));
@@ -90,6 +92,7 @@ MapKeyTable& Map::own_keys() {
 std::pair<Map::iterator, bool> Map::try_insert(std::string_view key) {
     if (tree_) {
         auto [it, added] = tree_->try_emplace(std::string(key));
+        layout_changes_ += added;
         return {iterator(it), added};
     }
     // Building in byte order adds at the end: no search needed.
@@ -104,6 +107,7 @@ Map::iterator Map::insert_at(size_t pos, std::string_view key) {
         to_tree();
         return iterator(tree_->try_emplace(std::string(key)).first);
     }
+    ++layout_changes_;
     MapKeyTable& keys = own_keys();
     keys.names.emplace(keys.names.begin() + static_cast<std::ptrdiff_t>(pos), key);
     if (size_ == capacity_) grow_values(std::max<size_t>(4, size_ * 2));
@@ -119,6 +123,7 @@ Map::iterator Map::erase_at(size_t pos) {
         to_tree();
         return iterator(tree_->erase(tree_->find(key)));
     }
+    ++layout_changes_;
     MapKeyTable& keys = own_keys();
     keys.names.erase(keys.names.begin() + static_cast<std::ptrdiff_t>(pos));
     for (size_t i = pos; i + 1 < size_; ++i) values_[i] = std::move(values_[i + 1]);
@@ -146,7 +151,10 @@ std::pair<Map::iterator, bool> Map::insert_or_assign(std::string_view key, Value
 }
 
 size_t Map::erase(std::string_view key) {
-    if (tree_) return tree_->erase(std::string(key));
+    if (tree_) {
+        ++layout_changes_;
+        return tree_->erase(std::string(key));
+    }
     const size_t i = lower_bound(key);
     if (i == size_ || key_data()[i] != key) return 0;
     erase_at(i);
@@ -154,7 +162,10 @@ size_t Map::erase(std::string_view key) {
 }
 
 Map::iterator Map::erase(const_iterator pos) {
-    if (tree_) return iterator(tree_->erase(pos.t_));
+    if (tree_) {
+        ++layout_changes_;
+        return iterator(tree_->erase(pos.t_));
+    }
     return erase_at(static_cast<size_t>(pos.value_ - values_));
 }
 

@@ -153,7 +153,7 @@ public:
             steal(o);
         }
         return *this;
-    }
+    }  // (release() counts the change: the count stays this map's own)
     ~Map() { release(); }
 
     size_t size() const { return tree_ ? tree_->size() : size_; }
@@ -189,6 +189,12 @@ public:
     size_t erase(std::string_view key);
     iterator erase(const_iterator pos);
 
+    // Counts the changes that add, remove or move entries: while it stays the same, a pointer to a value stays
+    // good. (Replacing a value does not count.)
+    uint32_t layout_changes() const { return layout_changes_; }
+    // The place of a value of the flat form among the keys (for a tree: size()).
+    size_t index_of(const Value* v) const { return tree_ ? size() : static_cast<size_t>(v - values_); }
+    MapKeyTable* key_table_of_flat_form() const { return tree_ ? nullptr : keys_; }
     // The key table of this map, to build more maps with the same keys (empty for a tree).
     MapKeys key_table() const;
     // The value of the i-th key of a map built from MapKeys and not changed in its keys since.
@@ -226,7 +232,7 @@ private:
     void grow_values(size_t capacity);
     void to_tree();
     void release() noexcept;
-    void steal(Map& o) noexcept {
+    void steal(Map& o) noexcept {  // takes everything but the change count
         keys_ = o.keys_, values_ = o.values_, size_ = o.size_, capacity_ = o.capacity_, tree_ = o.tree_;
         o.keys_ = nullptr, o.values_ = nullptr, o.size_ = 0, o.capacity_ = 0, o.tree_ = nullptr;
     }
@@ -235,6 +241,7 @@ private:
     Value* values_ = nullptr;      // flat form: the values in key order, room for capacity_
     uint32_t size_ = 0, capacity_ = 0;
     Tree* tree_ = nullptr;         // the tree form, when set (keys_ and values_ are then empty)
+    uint32_t layout_changes_ = 0;
 };
 
 }  // namespace rhai

@@ -43,6 +43,9 @@ using Blob = std::vector<uint8_t>;
 
 struct Object {
     uint32_t refs = 1;
+    // Keeps the object in memory without holding it: a container whose element a call has taken out is pinned
+    // until the element goes back (changes to the container still happen in place).
+    uint32_t pins = 0;
     Object() = default;
     Object(const Object&) : refs(1) {}
     Object& operator=(const Object&) { return *this; }
@@ -168,7 +171,7 @@ public:
 private:
     static bool is_object_type(Type t) { return t >= Type::String; }
     void release() noexcept {
-        if (is_object_type(type_) && --u_.o->refs == 0) {
+        if (is_object_type(type_) && --u_.o->refs == 0 && u_.o->pins == 0) {
             if (type_ == Type::String || type_ == Type::Blob || is_range()) destroy_leaf(u_.o);
             else destroy_object(u_.o);
         }

@@ -190,17 +190,31 @@ x.call(f)
 "abs".call(-1)
 // expect error: Data type incorrect: i64 (expecting Fn) (line @-1, position 12)
 
-// case: a closure that grows the array or map holding the element a method works on leaves no stale place
+// case: a closure that grows the array or map holding the element a method works on: both changes stay
 fn grow(f) { f.call(); this.v = 2; }
+fn bump(f) { f.call(); this.v += 1; }
 let m = #{x: #{v: 1}};
 let f = || { for i in 0..200 { m["k" + i] = i; } };
 m.x.grow(f);
 let a = [#{v: 1}];
 let g = || { for i in 0..200 { a.push(i); } };
 a[0].grow(g);
-print(`${m.len()} ${m.x.v} ${m.k199} ${a.len()} ${a[0].v} ${a[200]}`); // expect: 201 1 199 201 1 199
+print(`${m.len()} ${m.x.v} ${m.k199} ${a.len()} ${a[0].v} ${a[200]}`); // expect: 201 2 199 201 2 199
 fn set_v() { this.v = 5; }
 let n = #{x: [1], y: #{v: 1}};
 n.x.push(3);
 n.y.set_v();
 print(n); // expect: #{"x": [1, 3], "y": #{"v": 5}}
+let m = #{list: [1, 2, 3], total: 0};
+m.list.for_each(|i| { m.total += this; m["seen" + this] = i; });
+print(m); // expect: #{"list": [1, 2, 3], "seen1": 0, "seen2": 1, "seen3": 2, "total": 6}
+fn push_after(f) { f.call(); this.push(0); }
+let big = #{};
+for i in 0..300 { big["k" + (i * 7 % 300)] = [i]; }
+let grow_big = || { for i in 0..50 { big["new" + i] = i; } };
+big.k5.push_after(grow_big);
+print(`${big.len()} ${big.k5} ${big.new49}`); // expect: 350 [215, 0] 49
+let r = #{x: #{v: 1}};
+let drop_x = || r.remove("x");
+r.x.bump(drop_x);
+print(r); // expect: #{}

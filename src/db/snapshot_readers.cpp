@@ -2,8 +2,6 @@
 
 #include "db/schema.h"
 
-#include <sqlite3.h>
-
 #include <utility>
 
 namespace sorvane::db {
@@ -12,6 +10,9 @@ namespace {
 
 // A read transaction takes its state at its first read of the file, not at BEGIN.
 constexpr const char* kFirstRead = "SELECT COUNT(*) FROM sqlite_schema";
+// Each call outside a transaction reads afresh; it changes whenever another
+// connection committed since this one's last read.
+constexpr const char* kDataVersion = "PRAGMA data_version";
 
 void end_quietly(Connection& conn) {
     if (!conn.in_transaction()) return;
@@ -21,29 +22,6 @@ void end_quietly(Connection& conn) {
     }
 }
 
-// The write lock for as long as it lives; nothing is written under it.
-class WriteLock {
-public:
-    explicit WriteLock(Connection& conn) : conn_(conn) {}
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-    ~WriteLock() { end_quietly(conn_); }
-
-    // False when another connection holds it (or it cannot be had at all).
-    bool try_take() {
-        try {
-            conn_.exec("BEGIN IMMEDIATE");
-            return true;
-        } catch (const SqliteError&) {
-            end_quietly(conn_);
-            return false;
-        }
-    }
-
-private:
-    Connection& conn_;
-};
-
 }  // namespace
 
 std::optional<SnapshotReaders> SnapshotReaders::open(const std::filesystem::path& file, std::size_t count) {
@@ -51,29 +29,31 @@ std::optional<SnapshotReaders> SnapshotReaders::open(const std::filesystem::path
     try {
         readers.readers_.reserve(count);
         for (std::size_t i = 0; i < count; ++i) readers.readers_.push_back(open_registered_collection(file, false));
-        readers.lock_.emplace(open_registered_collection(file, false));
+        readers.probe_.emplace(open_registered_collection(file, false));
     } catch (const SqliteError&) {
         return std::nullopt;
     }
-    // Tried once: a writer at work is never waited for, the caller reads alone then.
-    sqlite3_busy_timeout(readers.lock_->connection.handle(), 0);
     return readers;
 }
 
 bool SnapshotReaders::begin_on_one_state(const std::function<void()>& begin_main) {
-    WriteLock lock(lock_->connection);
-    if (!lock.try_take()) return false;
+    std::optional<int64_t> before;
+    try {
+        before = probe_->connection.query_int(kDataVersion);
+    } catch (const SqliteError&) {
+        return false;
+    }
     begin_main();
     try {
         for (auto& r : readers_) {
             r.connection.exec("BEGIN DEFERRED");
             r.connection.query_int(kFirstRead);
         }
+        if (before && probe_->connection.query_int(kDataVersion) == before) return true;
     } catch (const SqliteError&) {
-        for (auto& r : readers_) end_quietly(r.connection);
-        return false;
     }
-    return true;
+    for (auto& r : readers_) end_quietly(r.connection);
+    return false;
 }
 
 }  // namespace sorvane::db

@@ -130,8 +130,8 @@ void scan_on_one_connection(db::Connection& conn, Sink& sink) {
 // next row is read into the same record. The list query is begun first, so its
 // failures come before those of the other scans, and all of them read the same
 // state of the file. The scans run at the same time on readers of that state
-// when they can be had at once, otherwise one after another on the one
-// connection. A failure is the first one in the order of the rows, as one
+// when they can be had and no commit falls while they begin, otherwise one
+// after another on the one connection. A failure is the first one in the order of the rows, as one
 // connection stepping the scans one after another meets it.
 template <class Sink>
 void scan_cache_list(db::Connection& conn, Sink& sink) {
@@ -229,13 +229,13 @@ struct TextSink {
 }  // namespace
 
 namespace list_scans {
-std::function<void()>& readers_begun_hook() {
-    static std::function<void()> hook;
+std::function<void(ListReadMoment)>& read_moment_hook() {
+    static std::function<void(ListReadMoment)> hook;
     return hook;
 }
 }  // namespace list_scans
 
-void set_list_readers_begun_hook(std::function<void()> hook) { list_scans::readers_begun_hook() = std::move(hook); }
+void set_list_read_hook(std::function<void(ListReadMoment)> hook) { list_scans::read_moment_hook() = std::move(hook); }
 
 CacheList read_cache_list(db::Connection* conn) {
     if (!conn) return {};

@@ -35,9 +35,11 @@ std::string read_cache_list_json_text(db::Connection* conn);
 std::vector<CacheRecord> load_all_caches(AppStateInner& state);
 std::vector<CacheRecord> load_all_caches(db::Connection* conn);
 
-// For tests: called while the list is read on several connections, once all
-// of them read one state and the write lock is given back, before the scans
-// step on. An empty function: nothing.
-void set_list_readers_begun_hook(std::function<void()> hook);
+// For tests: where a read of the list on several connections stands. While
+// the readers begin (the active connection has begun, the others not yet), a
+// commit sends the list back to the one connection; once they have all begun,
+// before the scans step on, a commit is seen by none of them.
+enum class ListReadMoment { ReadersBeginning, ReadersBegun };
+void set_list_read_hook(std::function<void(ListReadMoment)> hook);
 
 }  // namespace sorvane::caches

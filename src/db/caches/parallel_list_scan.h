@@ -6,6 +6,7 @@
 // built by the threads that step them; the cache rows are copied into batches
 // that a few building threads complete with the extras once those are all
 // read. Internal to the list.
+#include "db/caches/cache_list.h"
 #include "db/caches/list_scans.h"
 #include "db/snapshot_readers.h"
 
@@ -23,9 +24,12 @@
 
 namespace sorvane::caches::list_scans {
 
-// Called once every reader has begun and the write lock is given back, before
-// the scans step on (a test commits there); empty: nothing.
-std::function<void()>& readers_begun_hook();
+// The test seam of cache_list.h; empty: nothing.
+std::function<void(ListReadMoment)>& read_moment_hook();
+
+inline void at_moment(ListReadMoment moment) {
+    if (auto& hook = read_moment_hook()) hook(moment);
+}
 
 // The failure that comes first in the order one connection would have met it:
 // by scan, then by batch.
@@ -102,10 +106,10 @@ public:
 
     ParallelListScan(db::Connection& conn, Sink& sink) : conn_(conn), sink_(sink) {}
 
-    // False when the scans cannot run so (readers, the write lock or threads
-    // not to be had): nothing was read or handed to the sink then. Throws
-    // UserError with the list's texts, the first failure in the order one
-    // connection would have met it.
+    // False when the scans cannot run so (readers or threads not to be had, or
+    // a commit while the readers began): nothing was read or handed to the
+    // sink then. Throws UserError with the list's texts, the first failure in
+    // the order one connection would have met it.
     bool run() {
         if (conn_.in_transaction()) return false;
         auto readers = db::SnapshotReaders::open(conn_.path(), kExtraScans);
@@ -125,9 +129,10 @@ public:
                 main_read.emplace(conn_);
                 list.emplace(prepare_or_fail(conn_, kCacheListQuery, kCacheRowTexts.prepare));
                 list_has_row = first_step(*list, kCacheRowTexts);
+                at_moment(ListReadMoment::ReadersBeginning);
             });
             if (!begun) return false;
-            if (auto& hook = readers_begun_hook()) hook();
+            at_moment(ListReadMoment::ReadersBegun);
             crew.go();
             step_on_this_connection(*list, list_has_row);
         }
@@ -197,16 +202,30 @@ private:
     // Batches come in the order they were sent: when one fails, those still
     // waiting all come after it, and those taken before it finish first.
     void build(size_t slot) {
-        if (order_read_.get()) sink_.prepare_slot(slot);
-        extras_read_.wait();
-        if (failures_.any()) {
-            pipe_.stop();
-            return;
+        try {
+            if (order_read_.get()) sink_.prepare_slot(slot);
+        } catch (...) {
+            // No memory for the slot's text: the list fails as a whole.
+            failures_.offer(FirstFailure::rank(Scan::CacheRows), std::current_exception());
         }
+        extras_read_.wait();
+        if (!failures_.any()) {
+            try {
+                build_rows(slot);
+            } catch (...) {
+                failures_.offer(FirstFailure::rank(Scan::CacheRows, kAfterEveryBatch), std::current_exception());
+            }
+        }
+        if (failures_.any()) pipe_.stop();
+    }
+
+    static constexpr uint64_t kAfterEveryBatch = (uint64_t{1} << 40) - 1;
+
+    void build_rows(size_t slot) {
         CacheRowTaker<Sink> taker(order_, *extras_, sink_, slot);
         while (auto taken = pipe_.next()) {
             const ScanBatch& batch = **taken;
-            if (failures_.any()) break;
+            if (failures_.any()) return;
             try {
                 try {
                     for (size_t i = 0; i < batch.rows.size(); ++i) taker.take(batch.rows.row(i));
@@ -216,11 +235,10 @@ private:
                 if (batch.failure) std::rethrow_exception(batch.failure);
             } catch (...) {
                 failures_.offer(FirstFailure::rank(Scan::CacheRows, batch.seq), std::current_exception());
-                break;
+                return;
             }
             pipe_.give_back(std::move(*taken));
         }
-        if (failures_.any()) pipe_.stop();
     }
 
     db::Connection& conn_;

@@ -137,14 +137,22 @@ const MAP_STEP = `const [kind, done] = arguments;
   const frames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => frames(n - 1, then)));
   frames(2, () => {
     const frame2 = performance.now() - t0;
+    // A picture laid by the circle workers is waited for (it is on the canvas when "circles-ready" ends).
+    const circlesDone = (then) => (document.querySelector('.leaflet-overlay-pane canvas')?.dataset.circlesWaiting === '1' ? setTimeout(() => circlesDone(then), 5) : then());
     // Work that React's effects do after the first frames, and the redraw they ask for, counts too.
-    setTimeout(() => frames(3, () => {
+    setTimeout(() => circlesDone(() => frames(3, () => {
       // Work timed inside the step call is already in \`sync\`.
       const work = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= t0 + sync);
       const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= t0);
       const part = (name) => all.filter((m) => m.name === name).reduce((n, m) => n + m.duration, 0);
-      done({ script: sync + work.reduce((n, m) => n + m.duration, 0), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid') });
-    }), 100);
+      const busy = sync + work.reduce((n, m) => n + m.duration, 0);
+      // With the circles laid by workers the step lasts, at least, from its start until their picture is on
+      // the canvas (all the page did meanwhile, and the waiting, is in that wall time), plus the work after it.
+      const ready = all.filter((m) => m.name === 'circles-ready').map((m) => m.startTime + m.duration - t0);
+      const readyMs = ready.length ? Math.max(...ready) : 0;
+      const afterReady = work.filter((m) => m.startTime >= t0 + readyMs).reduce((n, m) => n + m.duration, 0);
+      done({ script: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), ready: readyMs, bands: all.filter((m) => m.name === 'circles-band').map((m) => [Math.round(m.startTime - t0), Math.round(m.duration)]), workers: navigator.hardwareConcurrency, put: all.filter((m) => m.name === 'circles-put').map((m) => [Math.round(m.startTime - t0), Math.round(m.duration)]) });
+    })), 100);
   });`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -156,13 +164,15 @@ async function timeSteps(s, zoom, kinds) {
   await sleep(500);
   const runs = [];
   for (let i = 0; i < 10; i++) runs.push(await s.run(MAP_STEP, kinds[i % 2]));
+  if (process.env.SORVANE_MAP_BANDS) console.log(JSON.stringify(runs.map((r) => [Math.round(r.ready), r.bands, r.workers, Math.round(r.sync), r.put])));
   const median1 = (key) => Math.round(median(runs.map((r) => r[key])) * 10) / 10;
   return {
     script: summary(runs.map((r) => r.script)),
     secondFrame: summary(runs.map((r) => r.frame2)),
     // Where the script time goes (medians): the step call itself, the markers' effect, the canvas
     // redraws, and within those the laying of the cache circles (not added again).
-    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid") },
+    // \`ready\`: from the step's start to the workers' picture on the canvas (0: laid on the page's thread).
+    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid"), ready: median1("ready") },
   };
 }
 
@@ -388,8 +398,11 @@ export const flows = {
         const markers = all.filter((m) => m.name === 'map-markers').sort((a, b) => b.duration - a.duration)[0];
         if (!markers) return null;
         const redraw = all.find((m) => m.name === 'map-canvas-redraw' && m.startTime >= markers.startTime + markers.duration);
+        // A picture laid by the circle workers is on the canvas when the last "circles-ready" ends.
+        const ready = all.filter((m) => m.name === 'circles-ready' && m.startTime >= markers.startTime).map((m) => m.startTime + m.duration - from);
         return { markersMs: Math.round(markers.duration), redrawMs: redraw ? Math.round(redraw.duration) : null,
-                 clickToRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - from) : null };`, clickedAt);
+                 clickToRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - from) : null,
+                 clickToCirclesMs: ready.length ? Math.round(Math.max(...ready)) : null };`, clickedAt);
 
       const figures = { caches: wanted, firstDraw, clustersOff: {}, clustersOn: {} };
       for (const zoom of [6, 10, 15]) {

@@ -151,7 +151,7 @@ const MAP_STEP = `const [kind, done] = arguments;
       const ready = all.filter((m) => m.name === 'circles-ready').map((m) => m.startTime + m.duration - t0);
       const readyMs = ready.length ? Math.max(...ready) : 0;
       const afterReady = work.filter((m) => m.startTime >= t0 + readyMs).reduce((n, m) => n + m.duration, 0);
-      done({ script: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), ready: readyMs, bands: all.filter((m) => m.name === 'circles-band').map((m) => [Math.round(m.startTime - t0), Math.round(m.duration)]), workers: navigator.hardwareConcurrency, put: all.filter((m) => m.name === 'circles-put').map((m) => [Math.round(m.startTime - t0), Math.round(m.duration)]) });
+      done({ script: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), ready: readyMs });
     })), 100);
   });`;
 
@@ -164,7 +164,6 @@ async function timeSteps(s, zoom, kinds) {
   await sleep(500);
   const runs = [];
   for (let i = 0; i < 10; i++) runs.push(await s.run(MAP_STEP, kinds[i % 2]));
-  if (process.env.SORVANE_MAP_BANDS) console.log(JSON.stringify(runs.map((r) => [Math.round(r.ready), r.bands, r.workers, Math.round(r.sync), r.put])));
   const median1 = (key) => Math.round(median(runs.map((r) => r[key])) * 10) / 10;
   return {
     script: summary(runs.map((r) => r.script)),

@@ -121,7 +121,6 @@ export class CirclePicture {
     const canvas = laid && this.takeBack(view.width, view.height);
     const ctx = canvas?.getContext("2d");
     if (canvas && ctx && laid) {
-      const putFrom = performance.now();
       ctx.clearRect(0, 0, view.width, view.height);
       let painted: PixelBox | null = null;
       for (const { box, pixels, part } of laid) {
@@ -130,7 +129,6 @@ export class CirclePicture {
         painted = union(painted, [part[0] + box[0], part[1] + box[1], part[2] + box[0], part[3] + box[1]]);
       }
       this.show(canvas, view, painted);
-      performance.measure?.("circles-put", { start: putFrom, end: performance.now() });
     } else {
       // Laid here on the next update.
       this.view = null;

@@ -8,8 +8,7 @@ export type ToWorker =
   | { kind: "lay"; id: number; list: number; frame: PictureFrame; box: PixelBox };
 
 /** A laid band: its straight-alpha pixels (null: nothing painted) and the part with paint, in band pixels. */
-/** `from` and `to` time the laying on the page's clock. */
-export type FromWorker = { id: number; pixels: Uint8ClampedArray | null; part: PixelBox | null; from: number; to: number } | { id: number; error: string };
+export type FromWorker = { id: number; pixels: Uint8ClampedArray | null; part: PixelBox | null } | { id: number; error: string };
 
 interface WorkerScope {
   onmessage: ((event: MessageEvent<ToWorker>) => void) | null;
@@ -26,13 +25,12 @@ scope.onmessage = ({ data }) => {
   }
   try {
     if (!held || held.list !== data.list) throw new Error("no list for this laying");
-    const from = performance.timeOrigin + performance.now();
     const { frame, box } = data;
     const run = gatherStamps(held.pixels.at(frame.scale), held.circles.look, frame, box, held.run);
     let pixels: Uint8ClampedArray | null = null;
     const part = layBox(run, held.stamps, frame.size, box, () => (pixels = new Uint8ClampedArray((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4)));
     const laid = pixels as Uint8ClampedArray | null;
-    scope.postMessage({ id: data.id, pixels: laid, part, from, to: performance.timeOrigin + performance.now() }, laid ? [laid.buffer] : []);
+    scope.postMessage({ id: data.id, pixels: laid, part }, laid ? [laid.buffer] : []);
   } catch (error) {
     scope.postMessage({ id: data.id, error: String(error) });
   }

@@ -53,7 +53,6 @@ export class CircleWorkers {
         this.post(w, { kind: "lay", id, list, frame, box });
         return answer.then((a): Band => {
           if ("error" in a) throw new Error(a.error);
-          performance.measure?.("circles-band", { start: a.from - performance.timeOrigin, end: a.to - performance.timeOrigin });
           return { box, pixels: a.pixels, part: a.part };
         });
       }),

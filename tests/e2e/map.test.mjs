@@ -138,7 +138,7 @@ const MAP_STEP = `const [kind, done] = arguments;
   frames(2, () => {
     const frame2 = performance.now() - t0;
     // A picture laid by the circle workers is waited for (it is on the canvas when "circles-ready" ends).
-    const circlesDone = (then) => (document.querySelector('.leaflet-overlay-pane canvas')?.dataset.circlesWaiting === '1' ? setTimeout(() => circlesDone(then), 5) : then());
+    const circlesDone = (then) => (document.querySelector('canvas[data-circles-waiting]')?.dataset.circlesWaiting === '1' ? setTimeout(() => circlesDone(then), 5) : then());
     // Work that React's effects do after the first frames, and the redraw they ask for, counts too.
     setTimeout(() => circlesDone(() => frames(3, () => {
       // Work timed inside the step call is already in \`sync\`.
@@ -154,6 +154,16 @@ const MAP_STEP = `const [kind, done] = arguments;
       done({ script: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), ready: readyMs });
     })), 100);
   });`;
+
+/** A digest of the map canvas's pixels and how many hold paint. */
+const CANVAS_DIGEST = `const c = document.querySelector('canvas[data-circles-waiting]');
+  const d = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+  let hash = 2166136261, painted = 0;
+  for (let i = 0; i < d.length; i++) {
+    if (d[i] !== 0) painted++;
+    hash = Math.imul(hash ^ d[i], 16777619);
+  }
+  return { hash: hash >>> 0, painted, width: c.width, height: c.height };`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const summary = (xs) => ({ median: Math.round(median(xs) * 10) / 10, worst: Math.round(Math.max(...xs) * 10) / 10 });
@@ -407,6 +417,18 @@ export const flows = {
       for (const zoom of [6, 10, 15]) {
         figures.clustersOff[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["in", "out"]) };
       }
+      // The circles the workers lay are the bytes the page lays: after a zoom laid by the workers, two pans
+      // by the view's width out and two back leave a canvas whose every part the page laid itself (as the
+      // uncovered strips of the pans), which must be the same.
+      await s.exec("performance.clearMeasures(); document.querySelector('[data-testid=map-container]').leafletMap.setView([49.5, 8.5], 7, { animate: false });");
+      await s.waitFor("return document.querySelector('canvas[data-circles-waiting]').dataset.circlesWaiting === '0' && performance.getEntriesByName('circles-ready').length > 0", 30000);
+      const byWorkers = await s.exec(CANVAS_DIGEST);
+      await s.exec("const m = document.querySelector('[data-testid=map-container]').leafletMap; const w = m.getSize().x; for (const dx of [w, w, -w, -w]) m.panBy([dx, 0], { animate: false });");
+      await sleep(300);
+      const panned = await s.exec(CANVAS_DIGEST);
+      assert.ok(byWorkers.painted > 10000, JSON.stringify(byWorkers));
+      assert.deepEqual(panned, byWorkers);
+
       await press(s, "[data-testid=map-cluster-btn]");
       await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
       for (const zoom of [6, 14]) {

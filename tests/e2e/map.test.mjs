@@ -417,9 +417,19 @@ export const flows = {
       for (const zoom of [6, 10, 15]) {
         figures.clustersOff[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["in", "out"]) };
       }
+      await press(s, "[data-testid=map-cluster-btn]");
+      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
+      for (const zoom of [6, 14]) {
+        figures.clustersOn[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["out", "in"]) };
+      }
+      console.log(`     map figures ${JSON.stringify(figures)}`);
+
       // The circles the workers lay are the bytes the page lays: after a zoom laid by the workers, two pans
       // by the view's width out and two back leave a canvas whose every part the page laid itself (as the
-      // uncovered strips of the pans), which must be the same.
+      // uncovered strips of the pans), which must be the same. (Last, so that a program without the workers
+      // still prints its figures.)
+      await press(s, "[data-testid=map-cluster-btn]");
+      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'false'");
       await s.exec("performance.clearMeasures(); document.querySelector('[data-testid=map-container]').leafletMap.setView([49.5, 8.5], 7, { animate: false });");
       await s.waitFor("return document.querySelector('canvas[data-circles-waiting]').dataset.circlesWaiting === '0' && performance.getEntriesByName('circles-ready').length > 0", 30000);
       const byWorkers = await s.exec(CANVAS_DIGEST);
@@ -428,12 +438,5 @@ export const flows = {
       const panned = await s.exec(CANVAS_DIGEST);
       assert.ok(byWorkers.painted > 10000, JSON.stringify(byWorkers));
       assert.deepEqual(panned, byWorkers);
-
-      await press(s, "[data-testid=map-cluster-btn]");
-      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
-      for (const zoom of [6, 14]) {
-        figures.clustersOn[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["out", "in"]) };
-      }
-      console.log(`     map figures ${JSON.stringify(figures)}`);
     }),
 };

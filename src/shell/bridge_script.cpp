@@ -11,10 +11,26 @@ constexpr const char* kScript = R"JS((() => {
   const listeners = new Map();
   let nextListener = 1;
   const asText = (e) => (typeof e === "string" ? e : (e && e.message) || String(e));
-  // Every answer arrives as JSON text.
+  const send = (cmd, args) => handler.postMessage({ key: KEY, cmd, args: args === undefined ? {} : args });
+  // A long list arrives in runs of its elements ({answer, run, last}): the next
+  // run is asked for before this one is parsed, so it crosses meanwhile; the
+  // runs are joined into the one answer the caller gets.
+  const isRun = (reply) => reply !== null && typeof reply === "object" && typeof reply.answer === "number" && typeof reply.run === "string";
+  async function joinRuns(first) {
+    const parts = [];
+    for (let reply = first; ;) {
+      const next = reply.last ? null : send("plugin:answer|next", { answer: first.answer });
+      if (next) next.catch(() => {});
+      parts.push(JSON.parse("[" + reply.run + "]"));
+      if (!next) return parts.length === 1 ? parts[0] : [].concat(...parts);
+      reply = await next.catch((e) => { throw asText(e); });
+      if (!isRun(reply) || reply.answer !== first.answer) throw "Die Antwort des Programms kam nicht vollst\u00e4ndig an.";
+    }
+  }
+  // Every other answer arrives as JSON text.
   const post = (cmd, args) =>
-    handler.postMessage({ key: KEY, cmd, args: args === undefined ? {} : args }).then(
-      (text) => (typeof text === "string" ? JSON.parse(text) : text),
+    send(cmd, args).then(
+      (reply) => (typeof reply === "string" ? JSON.parse(reply) : isRun(reply) ? joinRuns(reply) : reply),
       (e) => { throw asText(e); });
   const api = {
     invoke: (cmd, args) => post(String(cmd), args),

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/error_log.h"
+#include "shell/answer_runs.h"
 #include "shell/assets.h"
 #include "shell/bridge_script.h"
 #include "shell/file_drop.h"
@@ -48,8 +49,12 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer policy) {
 // Answers one invoke message on the main thread, whichever thread resolves it.
 class WebReply : public Responder {
 public:
-    WebReply(Host& host, WebKitScriptMessageReply* reply, JSCContext* context)
-        : host_(host), reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+    WebReply(Host& host, AnswerRuns& runs, std::string window, WebKitScriptMessageReply* reply, JSCContext* context)
+        : host_(host),
+          runs_(runs),
+          window_(std::move(window)),
+          reply_(webkit_script_message_reply_ref(reply)),
+          context_(JSC_CONTEXT(g_object_ref(context))) {}
     ~WebReply() override {
         // Never answered (cannot happen for a dispatched command): release on the main thread.
         if (reply_) {
@@ -64,20 +69,13 @@ public:
     }
     void resolve(const Json& value) override { resolve_json_text(value.dump(-1, ' ', true, Json::error_handler_t::replace)); }
     void resolve_json_text(std::string text) override {
-        // Sent as one string and parsed by the page: a large answer (the cache list)
+        // Sent as text and parsed by the page: a large answer (the cache list)
         // crosses to the web process far faster as text than as an object graph,
         // and as ASCII text (made here, off the main thread) it stays one byte per
-        // character on its way. The string's bytes are handed to WebKit without a copy.
-        using Text = std::shared_ptr<const AsciiJsonText>;
+        // character on its way. A long list goes in runs (shell/answer_runs.h).
         auto ascii = std::make_shared<const AsciiJsonText>(json_as_ascii(std::move(text)));
-        settle([ascii](WebKitScriptMessageReply* reply, JSCContext* context) {
-            const std::string_view t = ascii->text();
-            GBytes* bytes = g_bytes_new_with_free_func(t.data(), t.size(),
-                                                       [](gpointer p) { delete static_cast<Text*>(p); }, new Text(ascii));
-            JSCValue* v = jsc_value_new_string_from_bytes(context, bytes);
-            g_bytes_unref(bytes);
-            webkit_script_message_reply_return_value(reply, v);
-            g_object_unref(v);
+        settle([ascii, &runs = runs_, window = window_](WebKitScriptMessageReply* reply, JSCContext* context) {
+            runs.reply(reply, context, window, ascii);
         });
     }
     void reject(const std::string& error_text) override {
@@ -99,6 +97,8 @@ private:
         });
     }
     Host& host_;
+    AnswerRuns& runs_;
+    const std::string window_;
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
 };
@@ -233,7 +233,9 @@ GtkAppWindow& GtkHost::make_window(const std::string& label, const std::string& 
                      target);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          auto* t = static_cast<MessageTarget*>(data);
-                         if (event == WEBKIT_LOAD_STARTED && t->host->on_page_load) t->host->on_page_load(*t->window);
+                         if (event != WEBKIT_LOAD_STARTED) return;
+                         t->host->answer_runs_.forget_window(t->window->label());
+                         if (t->host->on_page_load) t->host->on_page_load(*t->window);
                      }),
                      target);
     // The interface reads the clipboard (pasted GC codes); only its own pages get that right.
@@ -270,6 +272,7 @@ void GtkHost::forget_window(const std::string& label) {
     auto it = windows_.find(label);
     if (it == windows_.end()) return;
     if (on_destroyed) on_destroyed(*it->second);
+    answer_runs_.forget_window(label);
     // The GtkWindow is already being destroyed; drop our handle without touching it.
     auto keep = std::move(it->second);
     windows_.erase(it);
@@ -294,6 +297,7 @@ void GtkHost::on_message(GtkAppWindow& window, JSCValue* value, WebKitScriptMess
         webkit_script_message_reply_return_error_message(reply, fmt::format("Command {} not allowed by ACL", cmd).c_str());
         return;
     }
+    if (cmd == kNextRunCommand) return answer_runs_.reply_next(reply, jsc_value_get_context(value), window.label(), args);
     if (cmd.rfind("plugin:", 0) == 0) {
         try {
             Json answer = run_plugin(window, cmd.substr(7), args);
@@ -310,7 +314,7 @@ void GtkHost::on_message(GtkAppWindow& window, JSCValue* value, WebKitScriptMess
         webkit_script_message_reply_return_error_message(reply, "Die Anwendung startet noch.");
         return;
     }
-    auto responder = std::make_shared<WebReply>(*this, reply, jsc_value_get_context(value));
+    auto responder = std::make_shared<WebReply>(*this, answer_runs_, window.label(), reply, jsc_value_get_context(value));
     if (!dispatcher_->dispatch(Invoke{cmd, std::move(args), window.label(), responder}))
         responder->reject(fmt::format("Command {} not found", cmd));
 }

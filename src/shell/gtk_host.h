@@ -4,6 +4,7 @@
 // own plug-in functions (dialogs, opener, events, window queries).
 #include "core/dispatch.h"
 #include "core/host.h"
+#include "shell/answer_runs.h"
 #include "shell/dialogs.h"
 #include "shell/gtk_window.h"
 
@@ -74,6 +75,9 @@ private:
     WebKitWebContext* context_ = nullptr;
     std::map<std::string, std::unique_ptr<GtkAppWindow>, std::less<>> windows_;
     Dialogs dialogs_;
+    // Long answers' runs not yet fetched by the page; 4 MiB a run keeps the
+    // page parsing while the next run crosses.
+    AnswerRuns answer_runs_{std::size_t{4} << 20};
     App* app_ = nullptr;
     Dispatcher* dispatcher_ = nullptr;
     int exit_code_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// Hands items from one producer thread to one consumer thread, holding at most
-// `capacity` of them, so the producer runs ahead only so far.
+// Hands items from producer threads to consumer threads, holding at most
+// `capacity` of them, so the producers run ahead only so far.
 //
 //   HandoffQueue<Batch> queue(4);
 //   producer: if (!queue.push(std::move(batch))) stop();  ... queue.close();
@@ -32,20 +32,22 @@ public:
     void close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
-        ready_.notify_one();
+        ready_.notify_all();
     }
 
-    // The consumer stops taking: pending and later items are dropped.
+    // The consumers stop taking: pending and later items are dropped, and
+    // every pop answers nothing from now on.
     void cancel() {
         std::lock_guard lock(mutex_);
         cancelled_ = true;
         items_.clear();
-        room_.notify_one();
+        room_.notify_all();
+        ready_.notify_all();
     }
 
     std::optional<T> pop() {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return closed_ || !items_.empty(); });
+        ready_.wait(lock, [&] { return closed_ || cancelled_ || !items_.empty(); });
         if (items_.empty()) return std::nullopt;
         std::optional<T> item(std::move(items_.front()));
         items_.pop_front();

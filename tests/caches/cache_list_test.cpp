@@ -1,10 +1,14 @@
 #include "cache_fixture.h"
 #include "db/caches/cache_json.h"
 #include "db/caches/cache_list.h"
+#include "db/open_connections.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace sorvane::caches::test {
@@ -13,9 +17,51 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+// Commits on a connection of its own.
+void commit_elsewhere(const std::filesystem::path& file, const std::string& sql) {
+    auto other = db::Connection::open_existing(file);
+    other.exec(sql);
+}
+
+// Counts the reads of the list on several connections and runs the given
+// steps at their moments; while alive.
+class ListReads {
+public:
+    explicit ListReads(std::function<void()> while_beginning = {}, std::function<void()> once_begun = {})
+        : while_beginning_(std::move(while_beginning)), once_begun_(std::move(once_begun)) {
+        set_list_read_hook([this](ListReadMoment moment) {
+            if (moment == ListReadMoment::ReadersBeginning) {
+                if (while_beginning_) while_beginning_();
+            } else {
+                ++on_several_connections;
+                if (once_begun_) once_begun_();
+            }
+        });
+    }
+    ListReads(const ListReads&) = delete;
+    ListReads& operator=(const ListReads&) = delete;
+    ~ListReads() { set_list_read_hook({}); }
+    int on_several_connections = 0;
+
+private:
+    std::function<void()> while_beginning_, once_begun_;
+};
+
+// A commit that changes no row of the list, each time a read on several
+// connections begins: the list is then read on the one connection.
+ListReads reads_on_one_connection(const std::filesystem::path& file) {
+    return ListReads([file] { commit_elsewhere(file, "CREATE TABLE IF NOT EXISTS t_marks (x); INSERT INTO t_marks VALUES (1)"); });
+}
+
 class CacheListTest : public CacheStoreTest {
 protected:
     Json list() { return t.ok("get_caches"); }
+    std::filesystem::path file() { return conn().path(); }
+    // The command's answer text itself, as the page receives it.
+    std::string answer_text() {
+        auto g = t.app().state().lock();
+        return read_cache_list_json_text(g->connection.get());
+    }
     Json only(const std::string& code) {
         for (const auto& r : list())
             if (r["gcCode"] == code) return r;
@@ -167,7 +213,11 @@ TEST_F(CacheListTest, UnreadableRowsFailTheListInsteadOfMiscounting) {
         exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
         add_cache("GC1");
         exec(c.breakage);
-        EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakage;
+        for (bool one_connection : {false, true}) {
+            ListReads reads = one_connection ? reads_on_one_connection(file()) : ListReads();
+            EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakage << ", one connection " << one_connection;
+            EXPECT_EQ(reads.on_several_connections, one_connection ? 0 : 1) << c.breakage;
+        }
     }
 }
 
@@ -231,8 +281,133 @@ TEST_F(CacheListTest, InALongListTheFirstUnreadableRowDecidesTheText) {
         exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
         add_many_caches();
         for (const char* breakage : c.breakages) exec(breakage);
-        EXPECT_THAT(t.err("get_caches"), StartsWith(c.text)) << c.breakages.front();
+        for (bool one_connection : {false, true}) {
+            ListReads reads = one_connection ? reads_on_one_connection(file()) : ListReads();
+            EXPECT_THAT(t.err("get_caches"), StartsWith(c.text))
+                << c.breakages.front() << ", one connection " << one_connection;
+            EXPECT_EQ(reads.on_several_connections, one_connection ? 0 : 1) << c.breakages.front();
+        }
     }
+}
+
+TEST_F(CacheListTest, ReadOnSeveralConnectionsTheAnswerIsTheOneOfOneConnection) {
+    // Rows of every kind, codes without a cache among them, and far more rows
+    // than one hand-over between threads.
+    add_golden_cache();
+    add_many_caches();
+    add_log("GC404", "L13", "2024-01-03", "Found it");
+    add_attribute("GC404", 1, true, "Dogs");
+    add_waypoint("WP404", "GC404");
+    std::string parallel, one_connection, records_text;
+    {
+        ListReads reads;
+        parallel = answer_text();
+        EXPECT_EQ(reads.on_several_connections, 1);
+        auto g = t.app().state().lock();
+        records_text = cache_list_json_text(load_all_caches(*g));
+        EXPECT_EQ(reads.on_several_connections, 2) << "the records are read on several connections too";
+    }
+    {
+        ListReads reads = reads_on_one_connection(file());
+        one_connection = answer_text();
+        EXPECT_EQ(reads.on_several_connections, 0);
+    }
+    EXPECT_EQ(parallel, one_connection);
+    EXPECT_EQ(parallel, records_text);
+    EXPECT_EQ(list().size(), 3001u);
+}
+
+TEST_F(CacheListTest, AWriterAtWorkIsNeitherWaitedForNorHeldUpAndItsRowsStayUnseen) {
+    add_many_caches();
+    const Json before = list();
+    // A writer that has read in its transaction and writes its first row while
+    // the list's readers begin: nothing may refuse it the write lock then.
+    auto writer = db::Connection::open_existing(file());
+    writer.exec("BEGIN DEFERRED");
+    EXPECT_EQ(writer.query_int("SELECT COUNT(*) FROM caches"), 3000);
+    std::string refused;
+    bool wrote = false;
+    ListReads reads([&] {
+        if (std::exchange(wrote, true)) return;
+        try {
+            writer.exec("INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC0NEW', 'unseen', 1, 1)");
+        } catch (const db::SqliteError& e) {
+            refused = e.what();
+        }
+    });
+    EXPECT_EQ(list(), before);
+    EXPECT_EQ(reads.on_several_connections, 1) << "an uncommitted write does not send the list to one connection";
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(list(), before) << "while the writer holds its transaction";
+    writer.exec("COMMIT");
+    EXPECT_EQ(list().size(), 3001u);
+}
+
+TEST_F(CacheListTest, ACommitWhileTheReadersBeginOrAfterShowsInEveryPartOrInNone) {
+    add_many_caches();
+    const auto path = file();
+    const std::string commit = R"sql(
+        INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC00000', 'new', 1, 1);
+        UPDATE caches SET name = 'renamed' WHERE gc_code IN ('GC00001', 'GC03000');
+        INSERT INTO waypoints (code, parent_gc_code, name, lat, lon) VALUES ('WPX1', 'GC00003', 'w', 1, 1),
+            ('WPX2', 'GC02997', 'w', 1, 1);
+        INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, text)
+            VALUES ('LX1', 'GC00004', '2025-01-01', 'Found it', 'f', 't'), ('LX2', 'GC02996', '2025-01-01', 'DNF', 'f', 't');
+        INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES ('GC00005', 99, 1, 'a'),
+            ('GC02995', 99, 1, 'a');
+        DELETE FROM cache_logs WHERE gc_code = 'GC00007';
+        DELETE FROM caches WHERE gc_code = 'GC01500';
+    )sql";
+    auto expect_every_part_new = [](const Json& caches) {
+        ASSERT_EQ(caches.size(), 3000u);
+        EXPECT_EQ(caches[0]["gcCode"], "GC00000");
+        EXPECT_EQ(caches[1]["name"], "renamed");
+        EXPECT_EQ(caches[3]["waypointCount"], 1);
+        EXPECT_EQ(caches[4]["lastLogDate"], "2025-01-01");
+        EXPECT_EQ(caches[5]["attributes"].size(), 1u);
+        EXPECT_EQ(caches[7]["logCount"], 0);
+        EXPECT_EQ(caches[2999]["name"], "renamed");
+    };
+    struct Case {
+        ListReadMoment moment;
+        bool seen;  // by this read already
+    } cases[] = {{ListReadMoment::ReadersBeginning, true}, {ListReadMoment::ReadersBegun, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.moment));
+        exec("DELETE FROM caches; DELETE FROM waypoints; DELETE FROM cache_logs; DELETE FROM cache_attributes");
+        add_many_caches();
+        const Json before = list();
+        bool committed = false;
+        auto once = [&] {
+            if (committed) return;
+            committed = true;
+            commit_elsewhere(path, commit);
+        };
+        ListReads reads(c.moment == ListReadMoment::ReadersBeginning ? once : std::function<void()>{},
+                        c.moment == ListReadMoment::ReadersBegun ? once : std::function<void()>{});
+        const Json during = list();
+        EXPECT_TRUE(committed);
+        EXPECT_EQ(reads.on_several_connections, c.seen ? 0 : 1) << "a commit while they begin: one connection";
+        if (c.seen) {
+            expect_every_part_new(during);
+        } else {
+            EXPECT_EQ(during, before);
+        }
+        expect_every_part_new(list());
+    }
+}
+
+TEST_F(CacheListTest, WhileTheReadersAreOpenTheCollectionCountsAsHeldOpen) {
+    add_cache("GC1");
+    const auto path = file();
+    bool held = false;
+    {
+        ListReads reads({}, [&] { held = db::is_collection_held_open(path); });
+        list();
+        EXPECT_EQ(reads.on_several_connections, 1);
+    }
+    EXPECT_TRUE(held) << "a delete or rename is refused meanwhile";
+    EXPECT_FALSE(db::is_collection_held_open(path)) << "closed with the call";
 }
 
 TEST_F(CacheListTest, CountsAndSummariesAreAttachedPerCache) {

@@ -1,8 +1,37 @@
 // The page reaches the back end only through the bridge of the interface's own views.
 import { createServer } from "node:http";
+import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { writeLargeGpx } from "./large_collection.mjs";
+import { ok } from "./page.mjs";
 
 export const flows = {
+  // A list of several MiB crosses in runs that the page joins; two of them in
+  // flight at once, with a short answer between, must each arrive whole.
+  "a long list reaches the page whole, also asked for twice at once": () =>
+    withProgram(async (s) => {
+      await ok(s, "create_database", { name: "Long" });
+      const gpx = join(s.dataHome, "long.gpx");
+      writeLargeGpx(gpx, 8000);
+      await s.cmd("POST", "/timeouts", { script: 300000 });
+      assert.equal((await s.invoke("import_gpx_files", { paths: [gpx] })).ok, true);
+      const r = await s.run(
+        `const done = arguments[0];
+         const b = window.__SORVANE__;
+         Promise.all([b.invoke("get_caches", {}), b.invoke("get_db_status", {}), b.invoke("get_caches", {})]).then(
+           ([a, status, c]) => {
+             const text = JSON.stringify(a);
+             done({ count: a.length, bytes: text.length, same: text === JSON.stringify(c), codes: new Set(a.map((x) => x.gcCode)).size,
+                    cacheCount: status.cacheCount, umlauts: a.filter((x) => x.name.includes("Br\u00fccke")).length, first: a[0].gcCode });
+           },
+           (e) => done({ error: String(e) }));`,
+      );
+      assert.equal(r.error, undefined, r.error);
+      assert.ok(r.bytes > 2 * 4 * 1024 * 1024, `the list is only ${r.bytes} bytes, too short for several runs`);
+      assert.deepEqual({ count: r.count, codes: r.codes, cacheCount: r.cacheCount, same: r.same, umlauts: r.umlauts },
+        { count: 8000, codes: 8000, cacheCount: 8000, same: true, umlauts: 1600 });
+    }),
+
   "the page mounts and answers settings": () =>
     withProgram(async (s) => {
       await s.waitFor("return document.getElementById('root').children.length > 0");

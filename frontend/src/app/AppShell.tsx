@@ -55,6 +55,8 @@ import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
 import type { FilterState } from "../filter/filterState";
 
+const NO_CODES: ReadonlySet<string> = new Set();
+
 /** The main window: owns every piece of state more than one view needs and does all reloading. */
 export function AppShell() {
   const { toast, showToast, dismissToast } = useToast();
@@ -179,7 +181,8 @@ export function AppShell() {
     setGcCodesOpen(true);
   }, [closeMenus]);
   const closeGcCodesDialog = useCallback(() => setGcCodesOpen(false), []);
-  const existingGcCodes = useMemo(() => new Set(caches.map((c) => c.gcCode.toUpperCase())), [caches]);
+  // Made only while the dialog that needs it is open: a new list costs the closed dialog nothing.
+  const existingGcCodes = useMemo(() => (gcCodesOpen ? new Set(caches.map((c) => c.gcCode.toUpperCase())) : NO_CODES), [caches, gcCodesOpen]);
 
   const { reloadList } = data;
   const openElevationDialog = useCallback(() => {

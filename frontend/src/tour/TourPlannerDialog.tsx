@@ -111,6 +111,8 @@ function AddSearch({ caches, inTour, t, onAdd }: { caches: CacheRecord[]; inTour
   );
 }
 
+const NO_CACHES: ReadonlyMap<string, CacheRecord> = new Map();
+
 /** Orders caches into a tour, shows its legs and map, shortens it and exports it. */
 export function TourPlannerDialog(props: TourPlannerDialogProps) {
   const { open, t, lang, tourCodes, homeCoords, onChangeTourCodes, onToast, onClose } = props;
@@ -141,7 +143,8 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
   useEffect(() => () => void (copiedTimer.current && clearTimeout(copiedTimer.current)), []);
   useEscapeKey(open, onClose);
 
-  const byCode = useMemo(() => new Map(props.allCaches.map((c) => [c.gcCode, c])), [props.allCaches]);
+  // Looked up only while the dialog is open: a closed one costs a new list nothing.
+  const byCode = useMemo(() => (open ? new Map(props.allCaches.map((c) => [c.gcCode, c])) : NO_CACHES), [open, props.allCaches]);
   const stops = useMemo(() => tourCodes.map((code) => byCode.get(code)).filter((c): c is CacheRecord => c !== undefined), [tourCodes, byCode]);
   const inTour = useMemo(() => new Set(tourCodes), [tourCodes]);
   const start = fromHome && homeCoords ? homeCoords : null;

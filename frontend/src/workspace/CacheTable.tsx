@@ -64,7 +64,12 @@ const ROW_MENU_WIDTH = 244;
 const HEADER_MENU_WIDTH = 250;
 const COPIED_MS = 1500;
 const FLASH_MS = 1700;
-const rankNames = (rows: readonly CacheRecord[]) => prewarmTextRanks(rows, "name");
+// The codes too: a list in code order is shown without ranking them, and the
+// sorts by distance, coordinates and elevation break their ties with them.
+const rankNamesAndCodes = (rows: readonly CacheRecord[]) => {
+  const stops = [prewarmTextRanks(rows, "name"), prewarmTextRanks(rows, "gcCode")];
+  return () => stops.forEach((stop) => stop());
+};
 
 /** The virtualised table of the filtered caches with sorting, selection and column preferences. */
 export function CacheTable(props: CacheTableProps) {
@@ -132,7 +137,7 @@ export function CacheTable(props: CacheTableProps) {
     return sorted;
   }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches]);
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
-  useIdleWarmUp(filteredCaches, rankNames);
+  useIdleWarmUp(filteredCaches, rankNamesAndCodes);
 
   // The codes of the sorted rows are made only when a selection needs them, not on every sort.
   const rowCodesOf = useMemo(() => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { testCache } from "../domain/testCache";
-import { sortCaches } from "./sortCaches";
+import { compareText } from "../domain/collation";
+import { sortCaches, sortOrder } from "./sortCaches";
 
 const codes = (list: Array<{ gcCode: string }>) => list.map((c) => c.gcCode);
 const home = { lat: 50, lon: 8 };
@@ -57,5 +58,25 @@ describe("sortCaches", () => {
     expect(codes(sortCaches(some, "name", "asc", null))).toEqual(["GC4", "GC2", "GC0"]);
     const renamed = [{ ...all[0], name: "aaa" }, all[2], all[4]];
     expect(codes(sortCaches(renamed, "name", "asc", null))).toEqual(["GC0", "GC4", "GC2"]);
+  });
+
+  describe("rows that already stand in the order asked for", () => {
+    // A plain stable sort with the collation: what the table must show either way.
+    const reference = (texts: string[], desc: boolean) =>
+      texts.map((_, i) => i).sort((a, b) => (desc ? -1 : 1) * compareText(texts[a], texts[b]) || a - b);
+    it.each([
+      ["codes in order", "gcCode", ["GC1", "GC2", "GC10", "GCA", "GCB"]],
+      ["codes out of order", "gcCode", ["GC2", "GC1", "GC3"]],
+      ["equal names", "name", ["a", "b", "b", "c"]],
+      ["names differing only in case", "name", ["a", "A", "b", "B"]],
+      ["digits compared one by one", "name", ["9", "10", "11"]],
+      ["missing texts first", "owner", ["", "", "x"]],
+      ["a single out-of-order pair at the end", "name", ["a", "b", "c", "e", "d"]],
+    ])("%s (%s)", (_label, field, texts) => {
+      const rows = texts.map((text, i) => testCache({ gcCode: field === "gcCode" ? text : `GC${i}`, [field]: text || null }));
+      for (const desc of [false, true]) {
+        expect(Array.from(sortOrder(rows, field, desc ? "desc" : "asc", null))).toEqual(reference(texts, desc));
+      }
+    });
   });
 });

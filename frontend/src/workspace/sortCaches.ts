@@ -1,12 +1,13 @@
 // The table's sort over the whole filtered list. Every row's keys are taken
 // once, texts become ranks in the user's collation, and the rows are sorted
-// through an index array, so 100,000 rows sort in a few tens of milliseconds.
+// through an index array, so 100,000 rows sort in a few tens of milliseconds;
+// rows whose texts stand in order already are not sorted at all.
 import type { CacheRecord } from "../app/data/cacheRecord";
 import type { LatLon } from "../domain/coordinates";
 import { hasUsableCoords } from "../domain/cacheTypes";
 import { haversineKm, initialBearing } from "../domain/geo";
 import type { SortDir } from "./columnPrefs";
-import { isTextField, textRanks } from "./textRanks";
+import { isTextField, orderWhenSorted, textRanks, type TextField } from "./textRanks";
 
 type KeyFn = (c: CacheRecord) => number;
 
@@ -18,7 +19,32 @@ function numericKeys(rows: readonly CacheRecord[], key: KeyFn): Float64Array {
 
 const usable = (c: CacheRecord) => hasUsableCoords(c);
 
+/** The text field whose ranks alone order the rows under `field`; null for the fields sorted by numbers. */
+function textSortField(field: string, ref: LatLon | null): TextField | null {
+  switch (field) {
+    case "difficulty":
+    case "terrain":
+    case "waypointCount":
+    case "logCount":
+    case "favoritePoints":
+    case "hasCorrectedCoords":
+    case "userFlag":
+    case "elevation":
+    case "lat":
+    case "lon":
+    case "recentLogs":
+      return null;
+    case "distance":
+    case "bearing":
+      return ref ? null : "gcCode";
+    default:
+      return isTextField(field) ? field : "gcCode";
+  }
+}
+
 function primaryKeys(rows: readonly CacheRecord[], field: string, ref: LatLon | null): { keys: Float64Array; byCode: boolean } {
+  const text = textSortField(field, ref);
+  if (text !== null) return { keys: textRanks(rows, text), byCode: false };
   switch (field) {
     case "difficulty":
     case "terrain":
@@ -32,20 +58,16 @@ function primaryKeys(rows: readonly CacheRecord[], field: string, ref: LatLon | 
     case "userFlag":
       return { keys: numericKeys(rows, (c) => (c[field] ? 1 : 0)), byCode: false };
     case "distance":
-      if (!ref) return { keys: textRanks(rows, "gcCode"), byCode: false };
-      return { keys: numericKeys(rows, (c) => (usable(c) ? haversineKm(ref.lat, ref.lon, c.lat, c.lon) : Infinity)), byCode: true };
+      return { keys: numericKeys(rows, (c) => (usable(c) ? haversineKm(ref!.lat, ref!.lon, c.lat, c.lon) : Infinity)), byCode: true };
     case "bearing":
-      if (!ref) return { keys: textRanks(rows, "gcCode"), byCode: false };
-      return { keys: numericKeys(rows, (c) => (usable(c) ? initialBearing(ref.lat, ref.lon, c.lat, c.lon) : 999)), byCode: true };
+      return { keys: numericKeys(rows, (c) => (usable(c) ? initialBearing(ref!.lat, ref!.lon, c.lat, c.lon) : 999)), byCode: true };
     case "elevation":
       return { keys: numericKeys(rows, (c) => (c.elevation === null || c.elevation === undefined ? -Infinity : c.elevation)), byCode: true };
     case "lat":
     case "lon":
       return { keys: numericKeys(rows, (c) => (usable(c) ? c[field] : -Infinity)), byCode: true };
-    case "recentLogs":
+    default: // "recentLogs"
       return { keys: numericKeys(rows, (c) => c.consecutiveDnfCount), byCode: false };
-    default:
-      return { keys: textRanks(rows, isTextField(field) ? field : "gcCode"), byCode: false };
   }
 }
 
@@ -93,11 +115,15 @@ function denseRanks(keys: Float64Array): { ranks: Float64Array; size: number } {
 export function sortOrder(caches: readonly CacheRecord[], sortField: string, sortDir: SortDir, refPoint: LatLon | null): Uint32Array {
   const n = caches.length;
   if (n < 2) return Uint32Array.from({ length: n }, (_, i) => i);
+  const desc = sortDir === "desc";
+  // The list as the back end sends it stands in code order already.
+  const text = textSortField(sortField, refPoint);
+  const kept = text === null ? null : orderWhenSorted(caches, text, desc);
+  if (kept !== null) return kept;
   const { keys, byCode } = primaryKeys(caches, sortField, refPoint);
   const second = byCode ? textRanks(caches, "gcCode") : sortField === "recentLogs" ? textRanks(caches, "lastLogDate") : null;
   const p = denseRanks(keys);
   const s = second ? denseRanks(second) : { ranks: null, size: 1 };
-  const desc = sortDir === "desc";
   if (p.size * s.size * n > Number.MAX_SAFE_INTEGER) return orderByComparison(n, p.ranks, s.ranks, desc);
   const composite = new Float64Array(n);
   for (let i = 0; i < n; i++) {

@@ -67,6 +67,23 @@ export function textRanks(rows: readonly CacheRecord[], field: TextField): Float
 }
 
 /**
+ * The order of a stable sort of the rows by the field's text when the texts
+ * stand in collation order already, found in one pass with the sort's own
+ * comparison: ascending the rows as they are; descending the rows reversed
+ * when no two texts are equal (equal ones would keep their order). Else null.
+ */
+export function orderWhenSorted(rows: readonly CacheRecord[], field: TextField, desc: boolean): Uint32Array | null {
+  const n = rows.length;
+  for (let i = 1; i < n; i++) {
+    const c = compareText(textOf(rows[i - 1], field), textOf(rows[i], field));
+    if (c > 0 || (c === 0 && desc)) return null;
+  }
+  const order = new Uint32Array(n);
+  for (let i = 0; i < n; i++) order[i] = desc ? n - 1 - i : i;
+  return order;
+}
+
+/**
  * The texts sorted stably in the collation. Texts already in that order (the
  * codes of a list as the back end sends it) cost one comparison each instead
  * of a whole sort.

@@ -6,6 +6,7 @@
 #include "core/app_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,12 @@ std::string read_cache_list_json_text(db::Connection* conn);
 // UserError with the list's German texts.
 std::vector<CacheRecord> load_all_caches(AppStateInner& state);
 std::vector<CacheRecord> load_all_caches(db::Connection* conn);
+
+// For tests: where a read of the list on several connections stands. While
+// the readers begin (the active connection has begun, the others not yet), a
+// commit sends the list back to the one connection; once they have all begun,
+// before the scans step on, a commit is seen by none of them.
+enum class ListReadMoment { ReadersBeginning, ReadersBegun };
+void set_list_read_hook(std::function<void(ListReadMoment)> hook);
 
 }  // namespace sorvane::caches

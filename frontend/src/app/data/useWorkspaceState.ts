@@ -32,8 +32,11 @@ export function useWorkspaceState(caches: CacheRecord[]) {
 
   // A code that left the list leaves the multi-selection; an untouched selection keeps its identity.
   useEffect(() => {
-    const present = new Set(caches.map((c) => c.gcCode));
-    setCheckedCodes((codes) => (codes.every((c) => present.has(c)) ? codes : codes.filter((c) => present.has(c))));
+    setCheckedCodes((codes) => {
+      if (codes.length === 0) return codes;
+      const present = new Set(caches.map((c) => c.gcCode));
+      return codes.every((c) => present.has(c)) ? codes : codes.filter((c) => present.has(c));
+    });
   }, [caches]);
 
   const resetForCollection = useCallback(() => {

@@ -38,13 +38,22 @@ Value float_or(const db::Statement& st, int col, double fallback) {
 }
 
 // One row of the base query as the 44-key cache map; a column that does not read strictly fails the row.
-// The keys go in in their byte order, each at the end, into a map with room for all of them; the map's data
-// sizes are kept with it, so neither building nor the size check after the call searches or walks the map.
+// The keys go in in their byte order: the first map of a run adds each at its end, and its key table then
+// serves every later map, which only fills in its values. The map's data sizes are kept with it, so neither
+// building nor the size check after the call searches or walks the map.
 Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     using namespace caches;
-    rhai::Map m = rhai::map_with_room(kCacheMapKeys);
-    size_t text_bytes = 0;
-    auto put = [&m](const char* key, Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
+    const bool keyed = !shared.cache_keys.empty();
+    rhai::Map m = keyed ? rhai::Map(shared.cache_keys) : rhai::map_with_room(kCacheMapKeys);
+    size_t text_bytes = 0, next = 0;
+    auto put = [&](const char* key, Value v) {
+        if (!keyed) {
+            m.emplace(key, std::move(v));
+            return;
+        }
+        assert(m.key_at(next) == key);
+        m.value_at(next++) = std::move(v);
+    };
     auto text = [&](std::string value) {
         text_bytes += value.size();
         return shared.text(std::move(value));
@@ -110,6 +119,7 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     put("waypoint_count", Value::from_int(read_integer(st, 28)));
     const size_t entries = m.size();
     assert(entries == kCacheMapKeys);
+    if (!keyed) shared.cache_keys = m.key_table();
     Value map = Value::from_map(std::move(m));
     rhai::SizeCache* sizes = map.size_cache();
     sizes->sizes = {0, entries, text_bytes};

@@ -17,6 +17,9 @@ class SharedTexts {
 public:
     enum Pool : size_t { CacheType, Container, Country, State, Sym, Pools };
 
+    // The key table of the cache maps, set by the first one built (shared, as the texts are).
+    rhai::MapKeys cache_keys;
+
     rhai::Value text(std::string value) {
         if (value.empty()) return empty();
         return rhai::Value::from_string(std::move(value));

@@ -167,12 +167,15 @@ Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
                 if (!create) return nullptr;
                 array_bounds(idx.as_int(), b.as_array().size(), ix.index->pos);
             }
-            return &b.array_mut()[static_cast<size_t>(i)];
+            Value* item = &b.array_mut()[static_cast<size_t>(i)];
+            element_holder_ = b.object();
+            return item;
         }
         if (b.is_map() && idx.is_string()) {
-            if (create) return &b.map_mut()[std::string(idx.as_string())];
-            if (!b.as_map().count(idx.as_string())) return nullptr;
-            return &b.map_mut().find(idx.as_string())->second;
+            if (!create && !b.as_map().count(idx.as_string())) return nullptr;
+            Value* entry = &b.map_mut()[idx.as_string()];
+            element_holder_ = b.object();
+            return entry;
         }
         return nullptr;
     }
@@ -180,9 +183,10 @@ Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
         auto& ix = static_cast<IndexExpr&>(e);
         Value* bp = lvalue_ptr(*ix.base, create, is_const);
         if (!bp || !bp->is_map()) return nullptr;
-        if (create) return &bp->map_mut()[ix.name];
-        if (!bp->as_map().count(ix.name)) return nullptr;
-        return &bp->map_mut().find(ix.name)->second;
+        if (!create && !bp->as_map().count(ix.name)) return nullptr;
+        Value* entry = &bp->map_mut()[ix.name];
+        element_holder_ = bp->object();
+        return entry;
     }
     default: return nullptr;
     }

@@ -80,6 +80,9 @@ struct ArrayExpr : Expr {
 };
 struct MapExpr : Expr {
     std::vector<std::pair<std::string, ExprPtr>> items;
+    // The literal's keys in byte order, shared by every map it makes, and each item's place among them.
+    MapKeys keys;
+    std::vector<uint32_t> slots;
     explicit MapExpr(Position p) : Expr(ExprKind::MapLit, p) {}
 };
 struct VarExpr : Expr {

@@ -255,6 +255,8 @@ Value Interpreter::eval_method(CallExpr& c, bool& cut) {
     bool is_const = false;
     Value* recv = nullptr;
     if (recv_addressable) recv = lvalue_ptr(recv_expr, false, &is_const);
+    const bool element = recv && recv_expr.kind != ExprKind::Var && recv_expr.kind != ExprKind::This;
+    ContainerHold hold(element ? element_holder_ : nullptr);
     if (!recv) {
         if (recv_addressable) temp = eval(recv_expr);
         recv = &temp;

@@ -303,7 +303,7 @@ public:
             // The body will read this item and then the next: their memory is asked for a round ahead,
             // the object two items ahead (an array of maps built long before the loop is cold).
             if (pos_ + 2 < items.size()) prefetch_object(items[pos_ + 2]);
-            if (pos_ + 1 < items.size()) prefetch_map_nodes(items[pos_ + 1]);
+            if (pos_ + 1 < items.size()) prefetch_map_values(items[pos_ + 1]);
             if (owned_items_) out = std::move((*owned_items_)[pos_++]);
             else out = items[pos_++];
             return true;
@@ -536,8 +536,8 @@ Value Interpreter::eval_array(ArrayExpr& e) {
 
 Value Interpreter::eval_map(MapExpr& e) {
     tick(e.pos);
-    Map m = map_with_room(e.items.size());
-    for (auto& [k, item] : e.items) m.emplace(k, eval(*item));
+    Map m(e.keys);
+    for (size_t i = 0; i < e.items.size(); ++i) m.value_at(e.slots[i]) = eval(*e.items[i].second);
     return sized_literal(Value::from_map(std::move(m)), e.pos);
 }
 

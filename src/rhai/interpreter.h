@@ -31,6 +31,25 @@ struct MoveBack {
     ~MoveBack() { home = std::move(moved); }
 };
 
+// Keeps the container of an element that a call works on through a pointer (`this`, or the place a moved-out
+// receiver goes back to) held for the call's length. Anything that changes the container meanwhile (a closure
+// reaching it through a captured variable) then copies it first, so the element's place stays valid; what the
+// call does to the element then stays with the container as it was.
+class ContainerHold {
+public:
+    explicit ContainerHold(Object* container) : o_(container) {
+        if (o_) ++o_->refs;
+    }
+    ~ContainerHold() {
+        if (o_ && --o_->refs == 0) destroy_object(o_);
+    }
+    ContainerHold(const ContainerHold&) = delete;
+    ContainerHold& operator=(const ContainerHold&) = delete;
+
+private:
+    Object* o_;
+};
+
 struct Frame {
     size_t base = 0;            // slot 0 of this function's variables
     size_t visible_base = 0;    // lowest entry a by-name search may see
@@ -115,7 +134,10 @@ private:
     Entry* find_entry(uint32_t name, size_t low) ;
     Entry& var_entry(const VarExpr& v);
     Value read_var(const VarExpr& v);
+    // The place an assignable expression names; for an element of an array or map, element_holder_ is then
+    // that container.
     Value* lvalue_ptr(Expr& e, bool create, bool* is_const = nullptr);
+    Object* element_holder_ = nullptr;
     void assign(Expr& target, Value v);
     void assign_index(IndexExpr& ix, Value v);
     void compound_assign(AssignStmt& st);

@@ -1,8 +1,10 @@
 #include "rhai/parser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <numeric>
 
 namespace rhai {
 
@@ -804,6 +806,16 @@ ExprPtr Parser::parse_map(int depth) {
         take();
         map->items.emplace_back(key.text, parse_expr(depth + 3));
     });
+    std::vector<uint32_t> order(map->items.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return map->items[a].first < map->items[b].first; });
+    std::vector<std::string> names;
+    map->slots.resize(order.size());
+    for (uint32_t place = 0; place < order.size(); ++place) {
+        names.push_back(map->items[order[place]].first);
+        map->slots[order[place]] = place;
+    }
+    map->keys = MapKeys(std::move(names));
     return map;
 }
 

@@ -29,29 +29,11 @@ void destroy_object(Object* o) noexcept {
     g_pending_frees = nullptr;
 }
 
-MapNodeArena* MapNodeArena::create(size_t nodes, size_t entry_bytes) {
-    const size_t slot = slot_bytes(entry_bytes);
-    void* block = ::operator new(header_bytes() + slot * nodes);
-    return new (block) MapNodeArena(nodes, slot);
+Map map_with_room(size_t entries) {
+    Map m;
+    m.reserve(entries);
+    return m;
 }
-
-void MapNodeArena::destroy() noexcept {
-    this->~MapNodeArena();
-    ::operator delete(static_cast<void*>(this));
-}
-
-namespace {
-// Below this many entries one block for all nodes saves nothing over a block per node.
-constexpr size_t kArenaMinEntries = 2;
-
-MapAllocator<Map::value_type> room_for(size_t entries) {
-    if (entries < kArenaMinEntries) return {};
-    return MapAllocator<Map::value_type>(MapNodeArena::create(entries, sizeof(Map::value_type)));
-}
-}  // namespace
-
-Map map_with_room(size_t entries) { return Map(room_for(entries)); }
-Map copy_map(const Map& m) { return Map(m, room_for(m.size())); }
 
 void destroy_leaf(Object* o) noexcept { delete o; }
 
@@ -67,21 +49,18 @@ const char* heap_block(const std::string& s) {
 }
 }  // namespace
 
-// Taking a map apart touches, for each entry, the value's object and the heap block of every text it frees
-// (a long key's, a string value's), one after the other. When the map has been out of the cache for a while
-// (a list of maps built before a loop walked it), each of those is a miss of its own. Announcing them first,
-// the nodes' own block first, then the objects, then the text blocks they point to, lets the misses overlap;
-// what is freed stays the same.
+// Taking a map apart touches, for each entry, the value's object and the heap block of every text it frees,
+// one after the other. When the map has been out of the cache for a while (a list of maps built before a loop
+// walked it), each of those is a miss of its own. Announcing them first, the values' own block first, then
+// the objects, then the text blocks they point to, lets the misses overlap; what is freed stays the same.
 MapObj::~MapObj() {
     if (entries.size() < kPrefetchMinEntries) return;
-    if (const MapNodeArena* arena = entries.get_allocator().arena()) arena->prefetch_nodes();
+    entries.prefetch_values();
     for (const auto& [key, value] : entries)
         if (Object* o = value.object()) __builtin_prefetch(o, 1);
-    for (const auto& [key, value] : entries) {
-        if (const char* block = heap_block(key)) __builtin_prefetch(block, 1);
+    for (const auto& [key, value] : entries)
         if (value.is_string() && value.object()->refs == 1)
             if (const char* block = heap_block(value.string_ref())) __builtin_prefetch(block, 1);
-    }
 }
 
 Value Value::from_string(std::string s) { return from_object(Type::String, new StringObj(std::move(s))); }

@@ -6,8 +6,6 @@
 // Containers have value semantics through copy-on-write: copying a Value only bumps a counter, and the
 // *_mut() accessors clone the object first when it is not uniquely held. Reference counts are not atomic:
 // an engine and the values it produces belong to one thread at a time.
-#include "rhai/map_storage.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,8 +38,7 @@ enum class Type : uint8_t {
 class Value;
 struct SizeCache;
 using Array = std::vector<Value>;
-// Byte order of the UTF-8 keys; the nodes of a map built at its full size share one block (map_storage.h).
-using Map = std::map<std::string, Value, std::less<>, MapAllocator<std::pair<const std::string, Value>>>;
+class Map;  // entries in the byte order of their UTF-8 keys (object_map.h)
 using Blob = std::vector<uint8_t>;
 
 struct Object {
@@ -192,6 +189,12 @@ private:
 
 static_assert(sizeof(Value) == 16, "Value stays two words");
 
+}  // namespace rhai
+
+#include "rhai/object_map.h"
+
+namespace rhai {
+
 struct StringObj : Object {
     std::string text;
     explicit StringObj(std::string t) : text(std::move(t)) {}
@@ -215,26 +218,23 @@ struct ArrayObj : Object {
     mutable SizeCache size_cache;
     explicit ArrayObj(Array a) : items(std::move(a)) {}
 };
-// An empty map with room set aside for the nodes of `entries` entries, for a map whose size is known before it
-// is filled; and a copy of `m` built the same way.
+// An empty map with room for `entries` entries, for a map whose size is known before it is filled.
 Map map_with_room(size_t entries);
-Map copy_map(const Map& m);
 
 struct MapObj : Object {
     Map entries;
     mutable SizeCache size_cache;
     explicit MapObj(Map m) : entries(std::move(m)) {}
-    MapObj(const MapObj& o) : Object(o), entries(copy_map(o.entries)), size_cache(o.size_cache) {}
+    MapObj(const MapObj& o) = default;
     ~MapObj() override;
 };
 // Hints for a walk over many maps that have been out of the cache for a while: ask for a value's object now,
-// and (once that has arrived) for the nodes of a map. Neither reads or changes anything.
+// and (once that has arrived) for the values of a map. Neither reads or changes anything.
 inline void prefetch_object(const Value& v) {
     if (Object* o = v.object()) __builtin_prefetch(o);
 }
-inline void prefetch_map_nodes(const Value& v) {
-    if (!v.is_map()) return;
-    if (const MapNodeArena* arena = v.as_map().get_allocator().arena()) arena->prefetch_nodes();
+inline void prefetch_map_values(const Value& v) {
+    if (v.is_map()) v.as_map().prefetch_values();
 }
 
 struct BlobObj : Object {

@@ -91,8 +91,8 @@ TEST(ValueForms, ContainersAreSharedUntilChanged) {
     EXPECT_EQ(u.tag(), 7);
 }
 
-// A map built with room for its nodes behaves as any other through growth past the room, erasing, copying,
-// moving, swapping and assignment; a copy never shares the original's block.
+// A map built with room behaves as any other through growth past the room, erasing, copying, moving, swapping
+// and assignment; a copy changes apart from the original.
 TEST(ValueForms, MapsBuiltWithRoomBehaveAsPlainMaps) {
     auto keys = [](const rhai::Map& m) {
         std::string out;
@@ -100,7 +100,6 @@ TEST(ValueForms, MapsBuiltWithRoomBehaveAsPlainMaps) {
         return out;
     };
     rhai::Map m = rhai::map_with_room(3);
-    ASSERT_NE(m.get_allocator().arena(), nullptr);
     for (const char* k : {"c", "a", "b", "e", "d"}) m.emplace(k, Value::from_int(k[0]));  // two past the room
     EXPECT_EQ(keys(m), "a=97;b=98;c=99;d=100;e=101;");
     m.erase("a");
@@ -109,10 +108,7 @@ TEST(ValueForms, MapsBuiltWithRoomBehaveAsPlainMaps) {
     EXPECT_EQ(keys(m), "b=98;c=99;d=100;f=1;");
 
     rhai::Map copy = m;
-    EXPECT_EQ(copy.get_allocator().arena(), nullptr);
-    rhai::Map roomy_copy = rhai::copy_map(m);
-    EXPECT_NE(roomy_copy.get_allocator().arena(), nullptr);
-    EXPECT_NE(roomy_copy.get_allocator().arena(), m.get_allocator().arena());
+    rhai::Map roomy_copy = m;
     m["b"] = Value::from_int(2);
     EXPECT_EQ(keys(copy), "b=98;c=99;d=100;f=1;");
     EXPECT_EQ(keys(roomy_copy), keys(copy));

@@ -95,3 +95,22 @@ all[3].owner = all[3].owner + "y";
 print(all.map(|c| `${c.gc_code}:${c.cache_type}:${c.owner}:${c.country}`)); // expect: ["GC1:Unknown!:x:", "GC100:Traditional Cache:Anna:Deutschland", "GC200:Unknown::", "GC300:Unknown:y:", "GCNULL:Unknown::", "Gc5:Unknown::", "gc1:Unknown::"]
 print(t); // expect: Unknown?
 print(caches()[0].cache_type); // expect: Unknown
+
+// case: the maps of a list and separate lookups share their keys, yet adding or removing a key changes one map alone
+// setup: DELETE FROM caches WHERE gc_code = 'GCBAD'
+let all = caches();
+all[0].extra = 1;
+all[1].remove("name");
+all[2]["ä"] = "x";
+all[2]["Z"] = "y";
+let copy = all[3];
+copy.zz = 3;
+print(`${all[0].len()} ${all[1].len()} ${all[2].len()} ${all[3].len()} ${copy.len()} ${all[4].len()}`); // expect: 45 43 46 44 45 44
+print(`${all[0].extra} ${"name" in all[1]} ${all[1].gc_code} ${all[2].keys()[0]} ${all[2].keys()[45]} ${all[4].name}`); // expect: 1 false GC100 Z ä Leer
+print(all[0].keys().extract(10, 3)); // expect: ["extra", "favorite_points", "found"]
+print(`${all[3] == copy} ${all[5] == caches()[5]}`); // expect: false true
+let a = get_cache("GC1");
+let b = get_cache("GC1");
+a.name_2 = "n";
+b.remove("archived");
+print(`${a.len()} ${b.len()} ${get_cache("GC1").len()} ${a.name_2} ${b.keys()[0]}`); // expect: 45 43 44 n attribute_count

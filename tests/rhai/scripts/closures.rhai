@@ -189,3 +189,18 @@ x.call(f)
 // case: a string is not called as a function pointer
 "abs".call(-1)
 // expect error: Data type incorrect: i64 (expecting Fn) (line @-1, position 12)
+
+// case: a closure that grows the array or map holding the element a method works on leaves no stale place
+fn grow(f) { f.call(); this.v = 2; }
+let m = #{x: #{v: 1}};
+let f = || { for i in 0..200 { m["k" + i] = i; } };
+m.x.grow(f);
+let a = [#{v: 1}];
+let g = || { for i in 0..200 { a.push(i); } };
+a[0].grow(g);
+print(`${m.len()} ${m.x.v} ${m.k199} ${a.len()} ${a[0].v} ${a[200]}`); // expect: 201 1 199 201 1 199
+fn set_v() { this.v = 5; }
+let n = #{x: [1], y: #{v: 1}};
+n.x.push(3);
+n.y.set_v();
+print(n); // expect: #{"x": [1, 3], "y": #{"v": 5}}

@@ -106,3 +106,29 @@ print(t); // expect: abcd
 // case: unit result
 let x = 1;
 // expect result: () ()
+
+// case: maps made by one literal change apart: a value, a new key, a removed key
+let maps = [];
+for i in 0..4 { maps.push(#{b: i, a: "x", "é": [i]}); }
+maps[0].b = 10;
+maps[1].c = 1;
+maps[2].remove("a");
+maps[3]["é"].push(7);
+print(maps); // expect: [#{"a": "x", "b": 10, "é": [0]}, #{"a": "x", "b": 1, "c": 1, "é": [1]}, #{"b": 2, "é": [2]}, #{"a": "x", "b": 3, "é": [3, 7]}]
+print(`${maps[1] == #{"é": [1], c: 1, a: "x", b: 1}} ${maps[0] == maps[1]}`); // expect: true false
+let m = maps[0];
+m.nested = #{z: 1, y: #{x: 2}};
+m.nested.y.w = 3;
+print(m.nested); // expect: #{"y": #{"w": 3, "x": 2}, "z": 1}
+print(maps[0].len()); // expect: 3
+
+// case: a large map built out of order and emptied in another keeps byte order throughout
+let m = #{};
+for i in 0..600 { m["k" + ((i * 37) % 600)] = i; }
+print(`${m.len()} ${m.keys()[0]} ${m.keys()[1]} ${m.keys()[599]} ${m.k100}`); // expect: 600 k0 k1 k99 100
+for i in 0..600 { if i % 3 != 0 { m.remove("k" + i); } }
+print(`${m.len()} ${m.keys().extract(0, 4)} ${m.k300} ${"k301" in m}`); // expect: 200 ["k0", "k102", "k105", "k108"] 300 false
+m.retain(|k, v| v % 2 == 0);
+let n = m;
+n.drain(|k, v| k < "k5");
+print(`${m.len()} ${n.len()} ${n.keys()[0]} ${to_json(#{b: 1, a: 2})}`); // expect: 100 25 k504 {"a":2,"b":1}

@@ -28,6 +28,9 @@ export default defineConfig({
       },
     },
   },
+  // The circle workers load as module scripts from the page's own origin
+  // (script-src 'self' covers them; no blob: or data: URL).
+  worker: { format: "es" },
   test: {
     environment: "jsdom",
     setupFiles: ["./src/test/setup.ts"],

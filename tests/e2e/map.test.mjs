@@ -137,15 +137,33 @@ const MAP_STEP = `const [kind, done] = arguments;
   const frames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => frames(n - 1, then)));
   frames(2, () => {
     const frame2 = performance.now() - t0;
+    // A picture laid by the circle workers is waited for (it is on the canvas when "circles-ready" ends).
+    const circlesDone = (then) => (document.querySelector('canvas[data-circles-waiting]')?.dataset.circlesWaiting === '1' ? setTimeout(() => circlesDone(then), 5) : then());
     // Work that React's effects do after the first frames, and the redraw they ask for, counts too.
-    setTimeout(() => frames(3, () => {
+    setTimeout(() => circlesDone(() => frames(3, () => {
       // Work timed inside the step call is already in \`sync\`.
       const work = performance.getEntriesByType('measure').filter((m) => m.name.startsWith('map-') && m.startTime >= t0 + sync);
       const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= t0);
       const part = (name) => all.filter((m) => m.name === name).reduce((n, m) => n + m.duration, 0);
-      done({ script: sync + work.reduce((n, m) => n + m.duration, 0), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid') });
-    }), 100);
+      const busy = sync + work.reduce((n, m) => n + m.duration, 0);
+      // With the circles laid by workers the step lasts, at least, from its start until their picture is on
+      // the canvas (all the page did meanwhile, and the waiting, is in that wall time), plus the work after it.
+      const ready = all.filter((m) => m.name === 'circles-ready').map((m) => m.startTime + m.duration - t0);
+      const readyMs = ready.length ? Math.max(...ready) : 0;
+      const afterReady = work.filter((m) => m.startTime >= t0 + readyMs).reduce((n, m) => n + m.duration, 0);
+      done({ script: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), ready: readyMs });
+    })), 100);
   });`;
+
+/** A digest of the map canvas's pixels and how many hold paint. */
+const CANVAS_DIGEST = `const c = document.querySelector('canvas[data-circles-waiting]');
+  const d = new Uint32Array(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.buffer);
+  let hash = 2166136261, painted = 0;
+  for (let i = 0; i < d.length; i++) {
+    if (d[i] !== 0) painted++;
+    hash = Math.imul(hash ^ d[i], 16777619);
+  }
+  return { hash: hash >>> 0, painted, width: c.width, height: c.height };`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const summary = (xs) => ({ median: Math.round(median(xs) * 10) / 10, worst: Math.round(Math.max(...xs) * 10) / 10 });
@@ -162,7 +180,8 @@ async function timeSteps(s, zoom, kinds) {
     secondFrame: summary(runs.map((r) => r.frame2)),
     // Where the script time goes (medians): the step call itself, the markers' effect, the canvas
     // redraws, and within those the laying of the cache circles (not added again).
-    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid") },
+    // \`ready\`: from the step's start to the workers' picture on the canvas (0: laid on the page's thread).
+    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid"), ready: median1("ready") },
   };
 }
 
@@ -388,8 +407,11 @@ export const flows = {
         const markers = all.filter((m) => m.name === 'map-markers').sort((a, b) => b.duration - a.duration)[0];
         if (!markers) return null;
         const redraw = all.find((m) => m.name === 'map-canvas-redraw' && m.startTime >= markers.startTime + markers.duration);
+        // A picture laid by the circle workers is on the canvas when the last "circles-ready" ends.
+        const ready = all.filter((m) => m.name === 'circles-ready' && m.startTime >= markers.startTime).map((m) => m.startTime + m.duration - from);
         return { markersMs: Math.round(markers.duration), redrawMs: redraw ? Math.round(redraw.duration) : null,
-                 clickToRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - from) : null };`, clickedAt);
+                 clickToRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - from) : null,
+                 clickToCirclesMs: ready.length ? Math.round(Math.max(...ready)) : null };`, clickedAt);
 
       const figures = { caches: wanted, firstDraw, clustersOff: {}, clustersOn: {} };
       for (const zoom of [6, 10, 15]) {
@@ -401,5 +423,20 @@ export const flows = {
         figures.clustersOn[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["out", "in"]) };
       }
       console.log(`     map figures ${JSON.stringify(figures)}`);
+
+      // The circles the workers lay are the bytes the page lays: after a zoom laid by the workers, two pans
+      // by the view's width out and two back leave a canvas whose every part the page laid itself (as the
+      // uncovered strips of the pans), which must be the same. (Last, so that a program without the workers
+      // still prints its figures.)
+      await press(s, "[data-testid=map-cluster-btn]");
+      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'false'");
+      await s.exec("performance.clearMeasures(); document.querySelector('[data-testid=map-container]').leafletMap.setView([49.5, 8.5], 7, { animate: false });");
+      await s.waitFor("return document.querySelector('canvas[data-circles-waiting]').dataset.circlesWaiting === '0' && performance.getEntriesByName('circles-ready').length > 0", 30000);
+      const byWorkers = await s.exec(CANVAS_DIGEST);
+      await s.exec("const m = document.querySelector('[data-testid=map-container]').leafletMap; const w = m.getSize().x; for (const dx of [w, w, -w, -w]) m.panBy([dx, 0], { animate: false });");
+      await sleep(300);
+      const panned = await s.exec(CANVAS_DIGEST);
+      assert.ok(byWorkers.painted > 10000, JSON.stringify(byWorkers));
+      assert.deepEqual(panned, byWorkers);
     }),
 };

@@ -13,18 +13,28 @@ import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";
 import { CirclePicture, type PictureView, type PixelBox, type StampRun } from "./circlePicture";
+import { bandTops, gatherStamps, layBox, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
+import { circleWorkerCount, circleWorkers, type Band } from "./circleWorkers";
 import { stampFromPixels, type Stamp } from "./stampRaster";
 
 export type DotCache = CircleLooks & Pick<CacheRecord, "gcCode" | "name" | "difficulty" | "terrain" | "lat" | "lon">;
 
 const HIT_CELL_PX = 32;
 const NO_ORDER = new Int32Array(0);
+// A whole laying of fewer stamps stays on the page's thread: the workers' round trip would cost more than it saves.
+const WORKERS_FROM_STAMPS = 1000;
+// Bands per worker: the work of a band is not known beforehand, and smaller bands even it out.
+const BANDS_PER_WORKER = 2;
+/** Lists of caches the workers were sent, numbered across the page. */
+let listsMade = 0;
 
 interface CanvasInternals {
   _ctx?: CanvasRenderingContext2D;
   _drawing?: boolean;
   _bounds: L.Bounds;
   _redrawBounds?: L.Bounds | null;
+  _container?: HTMLCanvasElement;
+  _redraw?: () => void;
 }
 
 export class CacheDots<T extends DotCache> extends L.Path {
@@ -36,12 +46,22 @@ export class CacheDots<T extends DotCache> extends L.Path {
   private hitRadius = new Float64Array(0);
   private readonly looks = new Map<string, { id: number; hitRadius: number }>();
   private readonly lookStamps: Stamp[] = [];
-  // The stamps of the last laying: look, left and top in device pixels.
-  private laidLook = new Int32Array(0);
-  private laidX = new Int32Array(0);
-  private laidY = new Int32Array(0);
+  /** The caches with a stamp in drawing order, as the workers take them, and their pixels at the last scale. */
+  private circles: CircleList = { plane: new Float64Array(0), look: NO_ORDER };
+  private circlePixels = new ListPixels(this.circles);
+  private list = 0;
+  // The stamps of the last laying here: look, left and top in device pixels.
+  private run: StampRun = stampRun(0);
   /** The laid circles of the whole canvas, kept between redraws. */
-  private readonly picture = new CirclePicture(this.lookStamps, (ratio) => 2 * STAMP_HALF * ratio, (view, box) => this.gather(view, box));
+  private readonly picture = new CirclePicture(
+    this.lookStamps,
+    (ratio) => 2 * STAMP_HALF * ratio,
+    (view, box) => gatherStamps(this.circlePixels.at(this.frameOf(view).scale), this.circles.look, this.frameOf(view), box, this.run),
+    (view) => this.layElsewhere(view),
+    () => this.laidElsewhere(),
+  );
+  /** When the whole laying that is out was asked for. */
+  private sentAt = 0;
   private version = 0;
   private hitGrid: Map<number, number[]> | null = null;
   private hitZoom = Number.NaN;
@@ -83,11 +103,10 @@ export class CacheDots<T extends DotCache> extends L.Path {
       this.lookOf[k] = look.id;
       this.hitRadius[k] = look.hitRadius;
     }
-    if (this.laidLook.length < order.length) {
-      this.laidLook = new Int32Array(order.length);
-      this.laidX = new Int32Array(order.length);
-      this.laidY = new Int32Array(order.length);
-    }
+    this.circles = drawable(projected.plane, order, this.lookOf);
+    this.circlePixels = new ListPixels(this.circles);
+    this.list = ++listsMade;
+    if (this.run.look.length < this.circles.look.length) this.run = stampRun(this.circles.look.length);
     this.hitGrid = null;
     this.version += 1;
     this.hover(null);
@@ -157,6 +176,7 @@ export class CacheDots<T extends DotCache> extends L.Path {
     const view = { zoom: map.getZoom(), originX: origin.x, originY: origin.y, left: b.min!.x, top: b.min!.y, width, height, ratio, version: this.version };
     const picture = this.picture.update(view);
     performance.measure?.("circles-laid", { start: started, end: performance.now() });
+    if (renderer._container) renderer._container.dataset.circlesWaiting = this.picture.waiting ? "1" : "0";
     if (!picture?.painted) return;
     const [x0, y0, x1, y1] = picture.painted;
     // The paths drawn before leave their opacity on the context.
@@ -164,31 +184,44 @@ export class CacheDots<T extends DotCache> extends L.Path {
     ctx.drawImage(picture.canvas, x0, y0, x1 - x0 + 1, y1 - y0 + 1, b.min!.x + x0 / ratio, b.min!.y + y0 / ratio, (x1 - x0 + 1) / ratio, (y1 - y0 + 1) / ratio);
   }
 
-  /** The stamps, in drawing order, whose square meets `box` (device pixels of the picture for `view`). */
-  private gather(view: PictureView, box: PixelBox): StampRun {
-    const px = this.projected!.pixelsAt(view.zoom);
-    const r = view.ratio;
-    const size = 2 * STAMP_HALF * r;
-    // Layer pixels → device pixels of the picture, for a stamp's top left corner.
-    const ox = view.originX + STAMP_HALF + view.left;
-    const oy = view.originY + STAMP_HALF + view.top;
-    let n = 0;
-    const { order, lookOf, laidLook, laidX, laidY } = this;
-    const [x0, y0, x1, y1] = box;
-    for (let k = 0; k < order.length; k++) {
-      const look = lookOf[k];
-      if (look < 0) continue;
-      const i = order[k];
-      const x = (px[2 * i] - ox) * r;
-      if (x + size <= x0 || x > x1) continue;
-      const y = (px[2 * i + 1] - oy) * r;
-      if (y + size <= y0 || y > y1) continue;
-      laidLook[n] = look;
-      laidX[n] = x;
-      laidY[n] = y;
-      n += 1;
-    }
-    return { count: n, look: laidLook, xs: laidX, ys: laidY };
+  /** How layer pixels map to device pixels of the picture for `view`. */
+  private frameOf(view: PictureView): PictureFrame {
+    const ratio = view.ratio;
+    // A stamp's top left corner, STAMP_HALF up and left of its cache's pixel.
+    return { scale: this.projected!.scale(view.zoom), ox: view.originX + STAMP_HALF + view.left, oy: view.originY + STAMP_HALF + view.top, ratio, size: 2 * STAMP_HALF * ratio };
+  }
+
+  /**
+   * Hands a whole laying of many stamps to the workers, in bands of about equal
+   * work, and lays the last bands here meanwhile (as one more worker would);
+   * null: lay it all here.
+   */
+  private layElsewhere(view: PictureView): Promise<Band[]> | null {
+    const count = circleWorkerCount();
+    if (count === 0 || !this.projected) return null;
+    const frame = this.frameOf(view);
+    const px = this.circlePixels.at(frame.scale);
+    const { tops, stamps } = bandTops(px, frame, view.width, view.height, BANDS_PER_WORKER * (count + 1));
+    const workers = stamps < WORKERS_FROM_STAMPS ? null : circleWorkers();
+    if (!workers) return null;
+    this.sentAt = performance.now();
+    const boxes = tops.map((top, k): PixelBox => [0, top, view.width - 1, (tops[k + 1] ?? view.height) - 1]);
+    const here = boxes.splice(BANDS_PER_WORKER * workers.size);
+    const away = workers.lay(this.list, this.circles, this.lookStamps, frame, boxes);
+    const laid = here.map((box): Band => {
+      let pixels: Uint8ClampedArray | null = null;
+      const part = layBox(gatherStamps(px, this.circles.look, frame, box, this.run), this.lookStamps, frame.size, box, () => (pixels = new Uint8ClampedArray((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4)));
+      return { box, pixels, part };
+    });
+    return away.then((bands) => [...bands, ...laid]);
+  }
+
+  /** The workers' picture is back (or they failed): the canvas is drawn again at once, with it or laid here. */
+  private laidElsewhere() {
+    const renderer = this.renderer();
+    if (this._map && renderer._ctx) renderer._redraw?.();
+    // From the ask to the picture on the canvas: the speed flows count this as the step's.
+    performance.measure?.("circles-ready", { start: this.sentAt, end: performance.now() });
   }
 
   _containsPoint(p: L.Point): boolean {
@@ -250,6 +283,20 @@ export class CacheDots<T extends DotCache> extends L.Path {
     this.tooltip.setLatLng([cache.lat, cache.lon]).setContent(cacheTooltipHtml(cache));
     if (!map.hasLayer(this.tooltip)) map.openTooltip(this.tooltip);
   }
+}
+
+/** The caches of `order` that have a look with a stamp, in drawing order. */
+function drawable(plane: Float64Array, order: Int32Array, lookOf: Int32Array): CircleList {
+  let n = 0;
+  for (let k = 0; k < order.length; k++) if (lookOf[k] >= 0) n++;
+  const out: CircleList = { plane: new Float64Array(2 * n), look: new Int32Array(n) };
+  for (let k = 0, j = 0; k < order.length; k++) {
+    if (lookOf[k] < 0) continue;
+    out.plane[2 * j] = plane[2 * order[k]];
+    out.plane[2 * j + 1] = plane[2 * order[k] + 1];
+    out.look[j++] = lookOf[k];
+  }
+  return out;
 }
 
 /** The stamp's pixels, or null where the canvas gives none (no 2D context). */

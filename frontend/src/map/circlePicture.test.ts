@@ -1,6 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { CirclePicture, uncovered, type PictureView, type PixelBox } from "./circlePicture";
-import { stampFromPixels, type Stamp } from "./stampRaster";
+import { layBox } from "./circleLaying";
+import type { Band } from "./circleWorkers";
+import { disc } from "./testing/stamps";
 
 // A canvas in memory with the few 2D calls the picture makes (straight alpha, as getImageData gives).
 class MemoryCanvas {
@@ -33,36 +35,28 @@ class MemoryCanvas {
   }
 }
 
-function disc(size: number, rgba: [number, number, number, number]): Stamp {
-  const px = new Uint8ClampedArray(size * size * 4);
-  const c = (size - 1) / 2;
-  for (let y = 0; y < size; y++)
-    for (let x = 0; x < size; x++) {
-      const cover = Math.max(0, Math.min(1, c - Math.hypot(x - c, y - c)));
-      if (cover > 0) px.set([rgba[0], rgba[1], rgba[2], Math.round(rgba[3] * cover)], (y * size + x) * 4);
-    }
-  return stampFromPixels(size, px);
-}
-
 const STAMPS = [disc(8, [240, 30, 30, 255]), disc(8, [30, 30, 240, 150])];
 const SIZE = 8;
 
 // Eighty stamps in layer pixels, scattered over 120 × 90 with piles.
 const points = Array.from({ length: 80 }, (_, k) => ({ x: (k * 37) % 120, y: (k * 53) % 90, look: k % 3 === 0 ? 1 : 0 }));
 
-function makePicture() {
-  return new CirclePicture(STAMPS, () => SIZE, (view: PictureView, box: PixelBox) => {
-    const sel = points.filter((p) => {
-      const x = p.x - view.left, y = p.y - view.top;
-      return x + SIZE > box[0] && x <= box[2] && y + SIZE > box[1] && y <= box[3];
-    });
-    return {
-      count: sel.length,
-      look: Int32Array.from(sel.map((p) => p.look)),
-      xs: Int32Array.from(sel.map((p) => p.x - view.left)),
-      ys: Int32Array.from(sel.map((p) => p.y - view.top)),
-    };
+/** The points' stamps meeting a box of the picture for a view. */
+function gatherPoints(view: PictureView, box: PixelBox) {
+  const sel = points.filter((p) => {
+    const x = p.x - view.left, y = p.y - view.top;
+    return x + SIZE > box[0] && x <= box[2] && y + SIZE > box[1] && y <= box[3];
   });
+  return {
+    count: sel.length,
+    look: Int32Array.from(sel.map((p) => p.look)),
+    xs: Int32Array.from(sel.map((p) => p.x - view.left)),
+    ys: Int32Array.from(sel.map((p) => p.y - view.top)),
+  };
+}
+
+function makePicture() {
+  return new CirclePicture(STAMPS, () => SIZE, gatherPoints);
 }
 
 const view = (left: number, top: number, patch: Partial<PictureView> = {}): PictureView => ({
@@ -101,6 +95,90 @@ describe("the circle picture", () => {
     picture.update(view(10, 0, { zoom: 11, version: 2 }));
     const whole: PixelBox = [0, 0, 59, 49];
     expect(gathered).toEqual([whole, [50, 0, 59, 49], whole, whole]);
+  });
+});
+
+const pixelsOf = (shown: ReturnType<CirclePicture["update"]>) => shown && (shown.canvas as unknown as MemoryCanvas).pixels();
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+/** Whole layings handed "elsewhere": laid here in three bands as the workers lay them, each answered when the test says. */
+function layingElsewhere() {
+  const asked: PictureView[] = [];
+  const answers: Array<{ give: () => void; fail: () => void }> = [];
+  let failed = false;
+  const lay = (v: PictureView): Promise<Band[]> | null => {
+    if (failed) return null;
+    asked.push(v);
+    return new Promise<Band[]>((resolve, reject) => {
+      const tops = [0, 13, 31];
+      const bands = () =>
+        tops.map((top, k): Band => {
+          const box: PixelBox = [0, top, v.width - 1, (tops[k + 1] ?? v.height) - 1];
+          const pixels = new Uint8ClampedArray(v.width * (box[3] - box[1] + 1) * 4);
+          const part = layBox(gatherPoints(v, box), STAMPS, SIZE, box, () => pixels);
+          return { box, pixels: part ? pixels : null, part };
+        });
+      answers.push({ give: () => resolve(bands()), fail: () => ((failed = true), reject(new Error("worker gone"))) });
+    });
+  };
+  return { asked, answers, lay };
+}
+
+describe("the circle picture laid elsewhere", () => {
+  it("shows nothing until the bands are back, then the bytes of a laying here, and pans from them", async () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const { asked, answers, lay } = layingElsewhere();
+    const ready = vi.fn();
+    const picture = new CirclePicture(STAMPS, () => SIZE, gatherPoints, lay, ready);
+    expect(picture.update(view(0, 0))).toBeNull();
+    expect(picture.waiting).toBe(true);
+    // A pan before the bands are back waits for them too.
+    expect(picture.update(view(6, 4))).toBeNull();
+    expect(asked).toHaveLength(1);
+    answers[0].give();
+    await settled();
+    expect(ready).toHaveBeenCalledTimes(1);
+    expect(picture.waiting).toBe(false);
+    const back = picture.update(view(0, 0));
+    const fresh = makePicture().update(view(0, 0));
+    expect(pixelsOf(back)).toEqual(pixelsOf(fresh));
+    expect(back?.painted).toEqual(fresh?.painted);
+    // The pan asked meanwhile now moves the picture and lays only the strips.
+    expect(pixelsOf(picture.update(view(6, 4)))).toEqual(pixelsOf(makePicture().update(view(6, 4))));
+    expect(asked).toHaveLength(1);
+  });
+
+  it("drops an answer that a zoom overtook, and shows the newer one", async () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const { asked, answers, lay } = layingElsewhere();
+    const ready = vi.fn();
+    const picture = new CirclePicture(STAMPS, () => SIZE, gatherPoints, lay, ready);
+    picture.update(view(0, 0));
+    const zoomed = view(20, 10, { zoom: 11 });
+    expect(picture.update(zoomed)).toBeNull();
+    expect(asked).toHaveLength(2);
+    answers[0].give();
+    await settled();
+    expect(ready).not.toHaveBeenCalled();
+    expect(picture.waiting).toBe(true);
+    answers[1].give();
+    await settled();
+    expect(ready).toHaveBeenCalledTimes(1);
+    expect(pixelsOf(picture.update(zoomed))).toEqual(pixelsOf(makePicture().update(zoomed)));
+  });
+
+  it("lays here after the laying elsewhere failed", async () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const { answers, lay } = layingElsewhere();
+    const ready = vi.fn();
+    const picture = new CirclePicture(STAMPS, () => SIZE, gatherPoints, lay, ready);
+    picture.update(view(0, 0));
+    answers[0].fail();
+    await settled();
+    expect(ready).toHaveBeenCalledTimes(1);
+    const here = picture.update(view(0, 0));
+    expect(here).not.toBeNull();
+    expect(pixelsOf(here)).toEqual(pixelsOf(makePicture().update(view(0, 0))));
   });
 });
 

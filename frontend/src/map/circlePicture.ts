@@ -2,8 +2,14 @@
 // A redraw for the same view costs one drawImage; after a pan (same zoom, same
 // caches) the old picture is moved by the pan and only the strips it uncovers
 // are laid anew. A pixel's value depends only on the stamps over it and their
-// order, so a moved pixel is the one a new laying would give.
-import { layStamps, type Stamp } from "./stampRaster";
+// order, so a moved pixel is the one a new laying would give. A whole laying
+// may be handed elsewhere (the circle workers, in bands): until its bands are
+// back the picture has nothing to show, and a pan meanwhile waits for them.
+import { layBox, type PixelBox, type StampRun } from "./circleLaying";
+import type { Band } from "./circleWorkers";
+import type { Stamp } from "./stampRaster";
+
+export type { PixelBox, StampRun } from "./circleLaying";
 
 /** What the picture shows: the zoom, Leaflet's pixel origin, the canvas's top left in layer pixels, its size in device pixels. */
 export interface PictureView {
@@ -18,16 +24,8 @@ export interface PictureView {
   version: number;
 }
 
-/** A box of device pixels in the picture, first and last column, first and last row. */
-export type PixelBox = [number, number, number, number];
-
-/** The stamps to lay, in drawing order: look, left and top in device pixels of the picture. */
-export interface StampRun {
-  count: number;
-  look: Int32Array;
-  xs: Int32Array;
-  ys: Int32Array;
-}
+/** Lays the whole picture for a view elsewhere, giving its bands; null: lay it here. */
+export type LayElsewhere = (view: PictureView) => Promise<Band[]> | null;
 
 export class CirclePicture {
   private front: HTMLCanvasElement | null = null;
@@ -39,18 +37,44 @@ export class CirclePicture {
   private readonly stamps: readonly Stamp[];
   private readonly stampSize: (ratio: number) => number;
   private readonly gather: (view: PictureView, box: PixelBox) => StampRun;
+  private readonly elsewhere: LayElsewhere | null;
+  private readonly onReady: () => void;
+  /** The view of a whole laying handed elsewhere and not back yet. */
+  private pending: { view: PictureView } | null = null;
 
-  /** `gather` gives the stamps whose square of `stampSize` pixels meets the box. */
-  constructor(stamps: readonly Stamp[], stampSize: (ratio: number) => number, gather: (view: PictureView, box: PixelBox) => StampRun) {
+  /**
+   * `gather` gives the stamps whose square of `stampSize` pixels meets the box.
+   * `elsewhere` may take whole layings; `onReady` is called when one is back
+   * on the picture (or failed, to be laid here on the next update).
+   */
+  constructor(
+    stamps: readonly Stamp[],
+    stampSize: (ratio: number) => number,
+    gather: (view: PictureView, box: PixelBox) => StampRun,
+    elsewhere: LayElsewhere | null = null,
+    onReady: () => void = () => {},
+  ) {
     this.stamps = stamps;
     this.stampSize = stampSize;
     this.gather = gather;
+    this.elsewhere = elsewhere;
+    this.onReady = onReady;
   }
 
-  /** Brings the picture to `view`: the canvas to copy from and the part of it that holds paint (null: none). */
+  /** Whether a whole laying is still out. */
+  get waiting(): boolean {
+    return this.pending !== null;
+  }
+
+  /** Brings the picture to `view`: the canvas to copy from and the part of it that holds paint (null: none, or not laid yet). */
   update(view: PictureView): { canvas: HTMLCanvasElement; painted: PixelBox | null } | null {
+    if (this.pending) {
+      // The same frame as the laying that is out (perhaps panned): shown once it is back.
+      if (sameFrame(this.pending.view, view)) return null;
+      this.pending = null;
+    }
     const old = this.view;
-    const same = old !== null && (["zoom", "originX", "originY", "width", "height", "ratio", "version"] as const).every((k) => old[k] === view[k]);
+    const same = old !== null && sameFrame(old, view);
     if (same && old.left === view.left && old.top === view.top && this.front) return { canvas: this.front, painted: this.painted };
     const canvas = this.takeBack(view.width, view.height);
     const ctx = canvas?.getContext("2d");
@@ -64,8 +88,17 @@ export class CirclePicture {
       if (this.painted) painted = clip([this.painted[0] + dx, this.painted[1] + dy, this.painted[2] + dx, this.painted[3] + dy], view);
       for (const strip of uncovered(dx, dy, view.width, view.height)) painted = union(painted, this.lay(ctx, view, strip));
     } else {
+      const bands = this.elsewhere?.(view);
+      if (bands) {
+        this.await(view, bands);
+        return null;
+      }
       painted = this.lay(ctx, view, [0, 0, view.width - 1, view.height - 1], true);
     }
+    return this.show(canvas, view, painted);
+  }
+
+  private show(canvas: HTMLCanvasElement, view: PictureView, painted: PixelBox | null) {
     this.back = this.front;
     this.front = canvas;
     this.view = { ...view };
@@ -73,27 +106,44 @@ export class CirclePicture {
     return { canvas, painted };
   }
 
+  /** Puts the bands of a laying done elsewhere on the picture once they are all back (a later update may have dropped it). */
+  private async await(view: PictureView, bands: Promise<Band[]>) {
+    const mine = { view: { ...view } };
+    this.pending = mine;
+    let laid: Band[] | null = null;
+    try {
+      laid = await bands;
+    } catch {
+      laid = null;
+    }
+    if (this.pending !== mine) return;
+    this.pending = null;
+    const canvas = laid && this.takeBack(view.width, view.height);
+    const ctx = canvas?.getContext("2d");
+    if (canvas && ctx && laid) {
+      ctx.clearRect(0, 0, view.width, view.height);
+      let painted: PixelBox | null = null;
+      for (const { box, pixels, part } of laid) {
+        if (!pixels || !part) continue;
+        ctx.putImageData(imageData(pixels, box[2] - box[0] + 1, box[3] - box[1] + 1), box[0], box[1], part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
+        painted = union(painted, [part[0] + box[0], part[1] + box[1], part[2] + box[0], part[3] + box[1]]);
+      }
+      this.show(canvas, view, painted);
+    } else {
+      // Laid here on the next update.
+      this.view = null;
+    }
+    this.onReady();
+  }
+
   /** Lays the stamps meeting `box` into it; gives the part that got paint. */
   private lay(ctx: CanvasRenderingContext2D, view: PictureView, box: PixelBox, whole = false): PixelBox | null {
-    const run = this.gather(view, box);
-    if (run.count === 0) return null;
     const [bx0, by0, bx1, by1] = box;
     const w = bx1 - bx0 + 1;
     const h = by1 - by0 + 1;
-    const size = this.stampSize(view.ratio);
-    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-    for (let k = 0; k < run.count; k++) {
-      run.xs[k] -= bx0;
-      run.ys[k] -= by0;
-      x0 = Math.min(x0, run.xs[k]);
-      y0 = Math.min(y0, run.ys[k]);
-      x1 = Math.max(x1, run.xs[k] + size - 1);
-      y1 = Math.max(y1, run.ys[k] + size - 1);
-    }
-    const part: PixelBox = [Math.max(0, x0), Math.max(0, y0), Math.min(w - 1, x1), Math.min(h - 1, y1)];
-    if (part[0] > part[2] || part[1] > part[3]) return null;
-    const pixels = this.pixelsFor(ctx, w, h, part, whole);
-    layStamps(pixels.data, w, h, run.count, this.stamps, run.look, run.xs, run.ys, true);
+    let pixels: ImageData | null = null;
+    const part = layBox(this.gather(view, box), this.stamps, this.stampSize(view.ratio), box, (p) => (pixels = this.pixelsFor(ctx, w, h, p, whole)).data);
+    if (!part || !pixels) return null;
     ctx.putImageData(pixels, bx0, by0, part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
     return [part[0] + bx0, part[1] + by0, part[2] + bx0, part[3] + by0];
   }
@@ -135,6 +185,17 @@ export function uncovered(dx: number, dy: number, width: number, height: number)
     if (dy < 0) strips.push([cx0, height + dy, cx1, height - 1]);
   }
   return strips;
+}
+
+/** Two views of the same zoom, caches and canvas size (the canvas's place may differ). */
+function sameFrame(a: PictureView, b: PictureView): boolean {
+  return (["zoom", "originX", "originY", "width", "height", "ratio", "version"] as const).every((k) => a[k] === b[k]);
+}
+
+/** Pixels of width × height as `putImageData` takes them, without a copy. */
+function imageData(pixels: Uint8ClampedArray, width: number, height: number): ImageData {
+  if (typeof ImageData === "function") return new ImageData(pixels as Uint8ClampedArray<ArrayBuffer>, width, height);
+  return { width, height, data: pixels, colorSpace: "srgb" } as ImageData;
 }
 
 function clip(box: PixelBox, view: PictureView): PixelBox | null {

@@ -12,7 +12,7 @@ export interface Located {
 export class ProjectedCaches<T extends Located> {
   readonly items: readonly T[];
   /** Zoom-free plane coordinates (`transformation.transform(project(p), 1)`), x and y alternating. */
-  private readonly plane: Float64Array;
+  readonly plane: Float64Array;
   private readonly crs: L.CRS;
   private pixelZoom = Number.NaN;
   private pixels = new Float64Array(0);
@@ -30,10 +30,15 @@ export class ProjectedCaches<T extends Located> {
     }
   }
 
+  /** World pixels per plane unit at `zoom`. */
+  scale(zoom: number): number {
+    return this.crs.scale(zoom);
+  }
+
   /** The rounded world pixels of every item at `zoom`, x and y alternating (kept for the last zoom asked). */
   pixelsAt(zoom: number): Float64Array {
     if (zoom === this.pixelZoom) return this.pixels;
-    const scale = this.crs.scale(zoom);
+    const scale = this.scale(zoom);
     const out = this.pixels.length === this.plane.length ? this.pixels : new Float64Array(this.plane.length);
     for (let i = 0; i < this.plane.length; i++) out[i] = Math.round(scale * this.plane[i]);
     this.pixels = out;

@@ -107,9 +107,9 @@ public:
     ParallelListScan(db::Connection& conn, Sink& sink) : conn_(conn), sink_(sink) {}
 
     // False when the scans cannot run so (readers or threads not to be had, or
-    // a commit while they began): nothing was read or handed to the sink then. Throws
-    // UserError with the list's texts, the first failure in the order one
-    // connection would have met it.
+    // a commit while the readers began): nothing was read or handed to the
+    // sink then. Throws UserError with the list's texts, the first failure in
+    // the order one connection would have met it.
     bool run() {
         if (conn_.in_transaction()) return false;
         auto readers = db::SnapshotReaders::open(conn_.path(), kExtraScans);

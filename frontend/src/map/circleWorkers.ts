@@ -1,0 +1,107 @@
+// A few workers shared by the page that lay bands of the cache circles'
+// picture at once. Each keeps the last list sent to it; a laying sends each
+// worker its bands and gives them back in order. Without Worker, or once one
+// has failed, there are none and the picture is laid on the page's thread.
+import type { CircleList, PictureFrame, PixelBox } from "./circleLaying";
+import type { FromWorker, ToWorker } from "./circleWorker";
+import type { Stamp } from "./stampRaster";
+
+/** A band of the picture: its box, its pixels (the box alone, straight alpha; null: nothing painted) and the part with paint in band pixels. */
+export interface Band {
+  box: PixelBox;
+  pixels: Uint8ClampedArray | null;
+  part: PixelBox | null;
+}
+
+interface Waiting {
+  resolve: (band: FromWorker) => void;
+  reject: (error: Error) => void;
+}
+
+export class CircleWorkers {
+  private readonly workers: Worker[];
+  private readonly sent: number[];
+  private readonly waiting = new Map<number, Waiting>();
+  private nextId = 1;
+  private failed = false;
+
+  constructor(workers: Worker[]) {
+    this.workers = workers;
+    this.sent = workers.map(() => -1);
+    for (const worker of workers) {
+      worker.onmessage = (e: MessageEvent<FromWorker>) => this.answer(e.data);
+      worker.onerror = () => this.fail();
+      worker.onmessageerror = () => this.fail();
+    }
+  }
+
+  get size(): number {
+    return this.failed ? 0 : this.workers.length;
+  }
+
+  /** Lays the boxes of the picture, box k by worker k mod size; `list` names the list (a new number for new caches or looks). */
+  lay(list: number, circles: CircleList, stamps: readonly Stamp[], frame: PictureFrame, boxes: PixelBox[]): Promise<Band[]> {
+    return Promise.all(
+      boxes.map((box, k) => {
+        const w = k % this.workers.length;
+        if (this.sent[w] !== list) {
+          this.post(w, { kind: "list", list, circles, stamps: [...stamps] });
+          this.sent[w] = list;
+        }
+        const id = this.nextId++;
+        const answer = new Promise<FromWorker>((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+        this.post(w, { kind: "lay", id, list, frame, box });
+        return answer.then((a): Band => {
+          if ("error" in a) throw new Error(a.error);
+          return { box, pixels: a.pixels, part: a.part };
+        });
+      }),
+    );
+  }
+
+  private post(w: number, message: ToWorker) {
+    if (this.failed) throw new Error("circle workers failed");
+    this.workers[w].postMessage(message);
+  }
+
+  private answer(a: FromWorker) {
+    const waiting = this.waiting.get(a.id);
+    this.waiting.delete(a.id);
+    if ("error" in a) this.fail();
+    waiting?.resolve(a);
+  }
+
+  private fail() {
+    if (this.failed) return;
+    this.failed = true;
+    for (const worker of this.workers) worker.terminate();
+    for (const waiting of this.waiting.values()) waiting.reject(new Error("circle workers failed"));
+    this.waiting.clear();
+  }
+}
+
+let shared: CircleWorkers | null | undefined;
+
+/** How many circle workers the page has or would start (0: none). */
+export function circleWorkerCount(): number {
+  if (shared !== undefined) return shared?.size ?? 0;
+  if (typeof Worker === "undefined") return 0;
+  // One core stays with the page (Leaflet's own work of the step runs beside the laying); more
+  // than four gain little, as putting their bands on the canvas grows with their number.
+  return Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+}
+
+/** The page's circle workers, started on first use; null where there are none. */
+export function circleWorkers(): CircleWorkers | null {
+  if (shared === undefined) shared = startWorkers(circleWorkerCount());
+  return shared && shared.size > 0 ? shared : null;
+}
+
+function startWorkers(count: number): CircleWorkers | null {
+  if (count === 0) return null;
+  try {
+    return new CircleWorkers(Array.from({ length: count }, () => new Worker(new URL("./circleWorker.ts", import.meta.url), { type: "module" })));
+  } catch {
+    return null;
+  }
+}

@@ -12,7 +12,7 @@ import type { CacheRecord } from "../app/data/cacheRecord";
 import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";
-import { CirclePicture, type PictureView, type PixelBox, type StampRun } from "./circlePicture";
+import { CirclePicture, standInPlacement, type PictureView, type PixelBox, type StampRun } from "./circlePicture";
 import { bandTops, gatherStamps, layBox, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
 import { circleWorkerCount, circleWorkers, type Band } from "./circleWorkers";
 import { stampFromPixels, type Stamp } from "./stampRaster";
@@ -178,11 +178,21 @@ export class CacheDots<T extends DotCache> extends L.Path {
     const picture = this.picture.update(view);
     performance.measure?.("circles-laid", { start: started, end: performance.now() });
     if (renderer._container) renderer._container.dataset.circlesWaiting = this.picture.waiting ? "1" : "0";
-    if (!picture?.painted) return;
+    if (!picture) return this.drawStandIn(ctx, view);
+    if (!picture.painted) return;
     const [x0, y0, x1, y1] = picture.painted;
     // The paths drawn before leave their opacity on the context.
     ctx.globalAlpha = 1;
     ctx.drawImage(picture.canvas, x0, y0, x1 - x0 + 1, y1 - y0 + 1, b.min!.x + x0 / ratio, b.min!.y + y0 / ratio, (x1 - x0 + 1) / ratio, (y1 - y0 + 1) / ratio);
+  }
+
+  /** While the workers lay the new picture: the last one, scaled to the new zoom. */
+  private drawStandIn(ctx: CanvasRenderingContext2D, view: PictureView) {
+    const old = this.picture.standIn();
+    if (!old || !this._map) return;
+    const [sx, sy, sw, sh, dx, dy, dw, dh] = standInPlacement(old.view, old.painted, view, this._map.getZoomScale(view.zoom, old.view.zoom));
+    ctx.globalAlpha = 1;
+    ctx.drawImage(old.canvas, sx, sy, sw, sh, dx, dy, dw, dh);
   }
 
   /** How layer pixels map to device pixels of the picture for `view`. */
@@ -220,7 +230,11 @@ export class CacheDots<T extends DotCache> extends L.Path {
   /** The workers' picture is back (or they failed): the canvas is drawn again at once, with it or laid here. */
   private laidElsewhere() {
     const renderer = this.renderer();
-    if (this._map && renderer._ctx) renderer._redraw?.();
+    // The whole canvas, not a part another layer asked for: the picture standing in must go everywhere.
+    if (this._map && renderer._ctx) {
+      renderer._redrawBounds = null;
+      renderer._redraw?.();
+    }
     // From the ask to the picture on the canvas: the speed flows count this as the step's.
     performance.measure?.("circles-ready", { start: this.sentAt, end: performance.now() });
   }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { CirclePicture, uncovered, type PictureView, type PixelBox } from "./circlePicture";
+import { CirclePicture, standInPlacement, uncovered, type PictureView, type PixelBox } from "./circlePicture";
 import { layBox } from "./circleLaying";
 import type { Band } from "./circleWorkers";
 import { disc } from "./testing/stamps";
@@ -179,6 +179,42 @@ describe("the circle picture laid elsewhere", () => {
     const here = picture.update(view(0, 0));
     expect(here).not.toBeNull();
     expect(pixelsOf(here)).toEqual(pixelsOf(makePicture().update(view(0, 0))));
+  });
+});
+
+describe("the picture standing in while a laying is out", () => {
+  it("is the picture shown last, until the bands are back; none for other caches or before any picture", async () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const { answers, lay } = layingElsewhere();
+    const picture = new CirclePicture(STAMPS, () => SIZE, gatherPoints, lay);
+    picture.update(view(0, 0));
+    expect(picture.standIn()).toBeNull();
+    answers[0].give();
+    await settled();
+    const shown = picture.update(view(0, 0));
+    expect(picture.standIn()).toBeNull();
+    picture.update(view(20, 10, { zoom: 11 }));
+    const standIn = picture.standIn();
+    expect(standIn?.canvas).toBe(shown?.canvas);
+    expect(standIn?.view).toMatchObject({ zoom: 10, left: 0, top: 0 });
+    expect(standIn?.painted).toEqual(shown?.painted);
+    answers[1].give();
+    await settled();
+    expect(picture.standIn()).toBeNull();
+    picture.update(view(0, 0, { zoom: 12, version: 2 }));
+    expect(picture.waiting).toBe(true);
+    expect(picture.standIn()).toBeNull();
+  });
+
+  // A cache at absolute pixel (ax, ay) of the shown zoom lies at (ax, ay) × scale of the new one.
+  it.each([
+    ["the same view", view(0, 0), [2, 3, 9, 9], view(0, 0), [2, 3, 8, 7, 2, 3, 8, 7]],
+    ["a zoom in about the pixel origin", view(10, 20, { originX: 100, originY: 200 }), [0, 0, 9, 4], view(30, 40, { originX: 200, originY: 400, zoom: 11 }), [0, 0, 10, 5, 20, 40, 20, 10]],
+    ["a zoom out", view(10, 20, { originX: 100, originY: 200, zoom: 11 }), [4, 2, 7, 5], view(0, 0, { originX: 50, originY: 100 }), [4, 2, 4, 4, 7, 11, 2, 2]],
+    ["device pixels at ratio 2", view(0, 0, { ratio: 2 }), [4, 6, 7, 9], view(0, 0, { ratio: 2, zoom: 11 }), [4, 6, 4, 4, 4, 6, 4, 4]],
+  ] as const)("places %s", (_name, shown, painted, now, want) => {
+    const scale = 2 ** (now.zoom - shown.zoom);
+    expect(standInPlacement(shown, painted as unknown as PixelBox, now, scale)).toEqual(want);
   });
 });
 

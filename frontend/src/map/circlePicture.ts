@@ -66,6 +66,18 @@ export class CirclePicture {
     return this.pending !== null;
   }
 
+  /**
+   * While a whole laying is out: the picture shown last, to stand in for it until its bands are back, so the
+   * canvas is not left without circles for those frames. Null when there is none, or it shows other caches or
+   * another pixel ratio.
+   */
+  standIn(): { canvas: HTMLCanvasElement; view: PictureView; painted: PixelBox } | null {
+    const out = this.pending?.view;
+    if (!out || !this.front || !this.view || !this.painted) return null;
+    if (this.view.version !== out.version || this.view.ratio !== out.ratio) return null;
+    return { canvas: this.front, view: this.view, painted: this.painted };
+  }
+
   /** Brings the picture to `view`: the canvas to copy from and the part of it that holds paint (null: none, or not laid yet). */
   update(view: PictureView): { canvas: HTMLCanvasElement; painted: PixelBox | null } | null {
     if (this.pending) {
@@ -171,6 +183,22 @@ export class CirclePicture {
     if (canvas.height !== height) canvas.height = height;
     return canvas;
   }
+}
+
+/**
+ * Where the painted part of a picture laid for `shown` goes on the canvas of `view` (layer pixels), scaled by
+ * `scale` (the zoom scale between the two): Leaflet's pixels of one zoom are those of another times that scale,
+ * so every circle lands where its cache now lies, drawn larger or smaller, as in Leaflet's own zoom.
+ * Gives the source box in device pixels and the target box in layer pixels: [sx, sy, sw, sh, dx, dy, dw, dh].
+ */
+export function standInPlacement(shown: PictureView, painted: PixelBox, view: PictureView, scale: number): number[] {
+  const [x0, y0, x1, y1] = painted;
+  const r = shown.ratio;
+  const sw = x1 - x0 + 1;
+  const sh = y1 - y0 + 1;
+  const dx = (shown.originX + shown.left + x0 / r) * scale - view.originX;
+  const dy = (shown.originY + shown.top + y0 / r) * scale - view.originY;
+  return [x0, y0, sw, sh, dx, dy, (sw / r) * scale, (sh / r) * scale];
 }
 
 /** The strips of a width × height picture that a move by (dx, dy) leaves uncovered. */

@@ -14,14 +14,6 @@ constexpr const char* kFirstRead = "SELECT COUNT(*) FROM sqlite_schema";
 // connection committed since this one's last read.
 constexpr const char* kDataVersion = "PRAGMA data_version";
 
-void end_quietly(Connection& conn) {
-    if (!conn.in_transaction()) return;
-    try {
-        conn.exec("ROLLBACK");
-    } catch (const SqliteError&) {
-    }
-}
-
 }  // namespace
 
 std::optional<SnapshotReaders> SnapshotReaders::open(const std::filesystem::path& file, std::size_t count) {
@@ -46,13 +38,13 @@ bool SnapshotReaders::begin_on_one_state(const std::function<void()>& begin_main
     begin_main();
     try {
         for (auto& r : readers_) {
-            r.connection.exec("BEGIN DEFERRED");
+            reads_.emplace_back(r.connection);
             r.connection.query_int(kFirstRead);
         }
         if (before && probe_->connection.query_int(kDataVersion) == before) return true;
     } catch (const SqliteError&) {
     }
-    for (auto& r : readers_) end_quietly(r.connection);
+    reads_.clear();
     return false;
 }
 

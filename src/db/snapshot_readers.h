@@ -20,6 +20,7 @@
 #include "db/sqlite.h"
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -50,6 +51,8 @@ private:
     SnapshotReaders() = default;
     std::vector<RegisteredConnection> readers_;
     std::optional<RegisteredConnection> probe_;
+    // The readers' read transactions, ended before their connections close.
+    std::deque<Transaction> reads_;
 };
 
 }  // namespace sorvane::db

@@ -339,8 +339,10 @@ describe("the filter in force", { timeout: 20000 }, () => {
     await waitFor(() => expect(presetSelect().value).toBe("p1"));
     click("tab-map");
     await waitFor(() => expect(document.querySelector(".map-radius-pill")?.textContent).toBe("Umkreis: ≤ 5,0 km"));
-    const circles = layersOf(lastMap(), (l): l is L.Circle => l instanceof L.Circle);
-    expect(circles.map((c) => [c.getLatLng().lat, c.getLatLng().lng, c.getRadius()])).toEqual([[50.1, 8.6, 5000]]);
+    await waitFor(() => {
+      const circles = layersOf(lastMap(), (l): l is L.Circle => l instanceof L.Circle);
+      expect(circles.map((c) => [c.getLatLng().lat, c.getLatLng().lng, c.getRadius()])).toEqual([[50.1, 8.6, 5000]]);
+    });
   });
 
   it("a custom distance centre orders and measures the exported CSV as the table shows it", async () => {
@@ -454,8 +456,14 @@ describe("the cache dialogs", () => {
       get_cache_logs: () => [],
     });
     fireEvent.click(document.querySelector('tr[data-gc-code="GC1"] td.col-name')!);
+    // The panel may come a render later when the machine is busy.
+    const editButton = await waitFor(() => {
+      const button = document.querySelector(".detail-footer .btn-primary");
+      expect(button).not.toBeNull();
+      return button!;
+    });
     await act(async () => {
-      fireEvent.click(document.querySelector(".detail-footer .btn-primary")!);
+      fireEvent.click(editButton);
     });
     expect(toastText()).toBe("Cache 'GC1' konnte nicht geladen werden: weg");
     expect(screen.queryByTestId("cache-edit-dialog")).toBeNull();

@@ -13,7 +13,7 @@ import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";
 import { CirclePicture, standInPlacement, type PictureView, type PixelBox, type StampRun } from "./circlePicture";
-import { bandTops, gatherStamps, layBox, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
+import { bandTops, gatherStamps, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
 import { circleWorkerCount, circleWorkers, type Band } from "./circleWorkers";
 import { stampFromPixels, type Stamp } from "./stampRaster";
 
@@ -202,29 +202,17 @@ export class CacheDots<T extends DotCache> extends L.Path {
     return { scale: this.projected!.scale(view.zoom), ox: view.originX + STAMP_HALF + view.left, oy: view.originY + STAMP_HALF + view.top, ratio, size: 2 * STAMP_HALF * ratio };
   }
 
-  /**
-   * Hands a whole laying of many stamps to the workers, in bands of about equal
-   * work, and lays the last bands here meanwhile (as one more worker would);
-   * null: lay it all here.
-   */
-  private layElsewhere(view: PictureView): Promise<Band[]> | null {
+  /** Hands a whole laying of many stamps to the workers, in bands of about equal work; null: lay it all here. */
+  private layElsewhere(view: PictureView): Promise<Band>[] | null {
     const count = circleWorkerCount();
     if (count === 0 || !this.projected) return null;
     const frame = this.frameOf(view);
-    const px = this.circlePixels.at(frame.scale);
-    const { tops, stamps } = bandTops(px, frame, view.width, view.height, BANDS_PER_WORKER * (count + 1));
+    const { tops, stamps } = bandTops(this.circlePixels.at(frame.scale), frame, view.width, view.height, BANDS_PER_WORKER * count);
     const workers = stamps < WORKERS_FROM_STAMPS ? null : circleWorkers();
     if (!workers) return null;
     this.sentAt = performance.now();
     const boxes = tops.map((top, k): PixelBox => [0, top, view.width - 1, (tops[k + 1] ?? view.height) - 1]);
-    const here = boxes.splice(BANDS_PER_WORKER * workers.size);
-    const away = workers.lay(this.list, this.circles, this.lookStamps, frame, boxes);
-    const laid = here.map((box): Band => {
-      let pixels: Uint8ClampedArray | null = null;
-      const part = layBox(gatherStamps(px, this.circles.look, frame, box, this.run), this.lookStamps, frame.size, box, () => (pixels = new Uint8ClampedArray((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4)));
-      return { box, pixels, part };
-    });
-    return away.then((bands) => [...bands, ...laid]);
+    return workers.lay(this.list, this.circles, this.lookStamps, frame, boxes);
   }
 
   /** The workers' picture is back (or they failed): the canvas is drawn again at once, with it or laid here. */

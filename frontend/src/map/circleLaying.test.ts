@@ -101,7 +101,7 @@ class FakeWorker {
   readonly received: ToWorker[] = [];
   terminated = false;
   constructor(private readonly handle: (e: { data: ToWorker }) => void) {}
-  postMessage(message: ToWorker) {
+  postMessage(message: ToWorker, _transfer?: Transferable[]) {
     this.received.push(message);
     const data = structuredClone(message);
     queueMicrotask(() => this.handle({ data }));
@@ -136,23 +136,38 @@ describe("the circle workers", () => {
     const fakes = [await fakeWorker(), await fakeWorker()];
     const workers = new CircleWorkers(fakes as unknown as Worker[]);
     const boxes = bandBoxes(bandTops(new ListPixels(list).at(scale), frame, width, height, 4).tops, width, height);
+    const lay = async (n: number, l: CircleList, f: PictureFrame) => joined(width, height, await Promise.all(workers.lay(n, l, LOOKS, f, boxes)));
     const whole = layAlone(list, frame, [0, 0, width - 1, height - 1]).pixels;
-    expect(joined(width, height, await workers.lay(1, list, LOOKS, frame, boxes))).toEqual(whole);
+    expect(await lay(1, list, frame)).toEqual(whole);
     // Another view of the same list: only the bands are sent.
     const moved: PictureFrame = { ...frame, ox: 20, oy: 3 };
-    const bands = await workers.lay(1, list, LOOKS, moved, boxes);
-    expect(joined(width, height, bands)).toEqual(layAlone(list, moved, [0, 0, width - 1, height - 1]).pixels);
+    expect(await lay(1, list, moved)).toEqual(layAlone(list, moved, [0, 0, width - 1, height - 1]).pixels);
     expect(fakes.map((f) => f.received.filter((m) => m.kind === "list").length)).toEqual([1, 1]);
     // A new list goes to each worker before its next band.
     const other = randomList(8, width, height, 300, scale);
-    expect(joined(width, height, await workers.lay(2, other, LOOKS, frame, boxes))).toEqual(layAlone(other, frame, [0, 0, width - 1, height - 1]).pixels);
+    expect(await lay(2, other, frame)).toEqual(layAlone(other, frame, [0, 0, width - 1, height - 1]).pixels);
     expect(fakes.map((f) => f.received.map((m) => m.kind).join(" "))).toEqual(["list lay lay lay lay list lay lay", "list lay lay lay lay list lay lay"]);
+  });
+
+  it("lay into the buffers of bands already put, cleared first", async () => {
+    const fakes = [await fakeWorker(), await fakeWorker()];
+    const workers = new CircleWorkers(fakes as unknown as Worker[]);
+    const boxes = bandBoxes(bandTops(new ListPixels(list).at(scale), frame, width, height, 4).tops, width, height);
+    const first = await Promise.all(workers.lay(1, list, LOOKS, frame, boxes));
+    for (const band of first) band.release?.();
+    // Released twice: still one spare per band.
+    first[0].release?.();
+    const moved: PictureFrame = { ...frame, ox: 16, oy: 9 };
+    const again = await Promise.all(workers.lay(1, list, LOOKS, moved, boxes));
+    const lays = fakes.flatMap((f) => f.received.filter((m) => m.kind === "lay").slice(-2));
+    expect(lays.every((m) => m.kind === "lay" && m.spare instanceof ArrayBuffer)).toBe(true);
+    expect(joined(width, height, again)).toEqual(layAlone(list, moved, [0, 0, width - 1, height - 1]).pixels);
   });
 
   it("fail as a whole when one fails: the laying out is refused and there are none any more", async () => {
     const fakes = [await fakeWorker(), await fakeWorker()];
     const workers = new CircleWorkers(fakes as unknown as Worker[]);
-    const laying = workers.lay(1, list, LOOKS, frame, bandBoxes([0, 45], width, height));
+    const laying = Promise.all(workers.lay(1, list, LOOKS, frame, bandBoxes([0, 45], width, height)));
     fakes[1].onerror!();
     await expect(laying).rejects.toThrow();
     expect(workers.size).toBe(0);
@@ -164,7 +179,7 @@ describe("the circle workers", () => {
       if (data.kind === "lay") queueMicrotask(() => fake.onmessage?.({ data: { id: data.id, error: "broken" } } as MessageEvent<FromWorker>));
     });
     const workers = new CircleWorkers([fake as unknown as Worker]);
-    await expect(workers.lay(1, list, LOOKS, frame, [[0, 0, width - 1, height - 1]])).rejects.toThrow("broken");
+    await expect(Promise.all(workers.lay(1, list, LOOKS, frame, [[0, 0, width - 1, height - 1]]))).rejects.toThrow("broken");
     expect(workers.size).toBe(0);
   });
 

@@ -101,27 +101,41 @@ describe("the circle picture", () => {
 const pixelsOf = (shown: ReturnType<CirclePicture["update"]>) => shown && (shown.canvas as unknown as MemoryCanvas).pixels();
 const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-/** Whole layings handed "elsewhere": laid here in three bands as the workers lay them, each answered when the test says. */
+/**
+ * Whole layings handed "elsewhere": laid here in three bands as the workers lay them, each band answered when the
+ * test says (`give(k)`: band k; `give()`: all still out), counting the bands released.
+ */
 function layingElsewhere() {
   const asked: PictureView[] = [];
-  const answers: Array<{ give: () => void; fail: () => void }> = [];
+  const answers: Array<{ give: (k?: number) => void; fail: () => void }> = [];
+  const released = { count: 0 };
   let failed = false;
-  const lay = (v: PictureView): Promise<Band[]> | null => {
+  const lay = (v: PictureView): Promise<Band>[] | null => {
     if (failed) return null;
     asked.push(v);
-    return new Promise<Band[]>((resolve, reject) => {
-      const tops = [0, 13, 31];
-      const bands = () =>
-        tops.map((top, k): Band => {
-          const box: PixelBox = [0, top, v.width - 1, (tops[k + 1] ?? v.height) - 1];
-          const pixels = new Uint8ClampedArray(v.width * (box[3] - box[1] + 1) * 4);
-          const part = layBox(gatherPoints(v, box), STAMPS, SIZE, box, () => pixels);
-          return { box, pixels: part ? pixels : null, part };
-        });
-      answers.push({ give: () => resolve(bands()), fail: () => ((failed = true), reject(new Error("worker gone"))) });
+    const tops = [0, 13, 31];
+    const settle: Array<{ resolve: (band: Band) => void; reject: (e: Error) => void }> = [];
+    const bands = tops.map(
+      (top, k) =>
+        new Promise<Band>((resolve, reject) => {
+          settle[k] = {
+            resolve: () => {
+              const box: PixelBox = [0, top, v.width - 1, (tops[k + 1] ?? v.height) - 1];
+              const pixels = new Uint8ClampedArray(v.width * (box[3] - box[1] + 1) * 4);
+              const part = layBox(gatherPoints(v, box), STAMPS, SIZE, box, () => pixels);
+              resolve({ box, pixels: part ? pixels : null, part, release: () => (released.count += 1) });
+            },
+            reject,
+          };
+        }),
+    );
+    answers.push({
+      give: (k) => (k === undefined ? settle.forEach((b) => b.resolve({} as Band)) : settle[k].resolve({} as Band)),
+      fail: () => ((failed = true), settle[1].reject(new Error("worker gone"))),
     });
+    return bands;
   };
-  return { asked, answers, lay };
+  return { asked, answers, lay, released };
 }
 
 describe("the circle picture laid elsewhere", () => {
@@ -146,6 +160,48 @@ describe("the circle picture laid elsewhere", () => {
     // The pan asked meanwhile now moves the picture and lays only the strips.
     expect(pixelsOf(picture.update(view(6, 4)))).toEqual(pixelsOf(makePicture().update(view(6, 4))));
     expect(asked).toHaveLength(1);
+  });
+
+  it("waits for its last band, whichever comes last, and releases every band once", async () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const { answers, lay, released } = layingElsewhere();
+    const ready = vi.fn();
+    const picture = new CirclePicture(STAMPS, () => SIZE, gatherPoints, lay, ready);
+    picture.update(view(0, 0));
+    answers[0].give(2);
+    answers[0].give(0);
+    await settled();
+    expect(ready).not.toHaveBeenCalled();
+    expect(picture.update(view(0, 0))).toBeNull();
+    answers[0].give(1);
+    await settled();
+    expect(ready).toHaveBeenCalledTimes(1);
+    expect(pixelsOf(picture.update(view(0, 0)))).toEqual(pixelsOf(makePicture().update(view(0, 0))));
+    expect(released.count).toBe(3);
+  });
+
+  it("puts nothing of an overtaken laying, even bands coming back amid the newer one's", async () => {
+    vi.spyOn(document, "createElement").mockImplementation(() => new MemoryCanvas() as unknown as HTMLElement);
+    const { answers, lay, released } = layingElsewhere();
+    const picture = new CirclePicture(STAMPS, () => SIZE, gatherPoints, lay);
+    // Two pictures shown first, so that both layings after them go to the same back picture.
+    for (const [k, zoom] of [[0, 10], [1, 13]]) {
+      picture.update(view(0, 0, { zoom }));
+      answers[k].give();
+      await settled();
+    }
+    picture.update(view(0, 0, { zoom: 12 }));
+    const zoomed = view(20, 10, { zoom: 11 });
+    picture.update(zoomed);
+    answers[3].give(0);
+    answers[3].give(1);
+    await settled();
+    answers[2].give();
+    await settled();
+    answers[3].give(2);
+    await settled();
+    expect(pixelsOf(picture.update(zoomed))).toEqual(pixelsOf(makePicture().update(zoomed)));
+    expect(released.count).toBe(12);
   });
 
   it("drops an answer that a zoom overtook, and shows the newer one", async () => {

@@ -24,8 +24,8 @@ export interface PictureView {
   version: number;
 }
 
-/** Lays the whole picture for a view elsewhere, giving its bands; null: lay it here. */
-export type LayElsewhere = (view: PictureView) => Promise<Band[]> | null;
+/** Lays the whole picture for a view elsewhere, giving its bands, each as it is laid; null: lay it here. */
+export type LayElsewhere = (view: PictureView) => Promise<Band>[] | null;
 
 export class CirclePicture {
   private front: HTMLCanvasElement | null = null;
@@ -102,7 +102,7 @@ export class CirclePicture {
     } else {
       const bands = this.elsewhere?.(view);
       if (bands) {
-        this.await(view, bands);
+        this.await(view, canvas, ctx, bands);
         return null;
       }
       painted = this.lay(ctx, view, [0, 0, view.width - 1, view.height - 1], true);
@@ -118,33 +118,33 @@ export class CirclePicture {
     return { canvas, painted };
   }
 
-  /** Puts the bands of a laying done elsewhere on the picture once they are all back (a later update may have dropped it). */
-  private async await(view: PictureView, bands: Promise<Band[]>) {
+  /**
+   * Puts each band of a laying done elsewhere on the (cleared) back picture as it comes back, so that the
+   * putting of the first bands runs while the last are still being laid, and shows the picture once all are
+   * there (a later update may have dropped it meanwhile: its bands are then only released).
+   */
+  private async await(view: PictureView, canvas: HTMLCanvasElement, ctx: CanvasRenderingContext2D, bands: Promise<Band>[]) {
     const mine = { view: { ...view } };
     this.pending = mine;
-    let laid: Band[] | null = null;
-    try {
-      laid = await bands;
-    } catch {
-      laid = null;
-    }
-    if (this.pending !== mine) return;
-    this.pending = null;
-    const canvas = laid && this.takeBack(view.width, view.height);
-    const ctx = canvas?.getContext("2d");
-    if (canvas && ctx && laid) {
-      ctx.clearRect(0, 0, view.width, view.height);
-      let painted: PixelBox | null = null;
-      for (const { box, pixels, part } of laid) {
-        if (!pixels || !part) continue;
+    let painted: PixelBox | null = null;
+    const put = ({ box, pixels, part, release }: Band) => {
+      if (this.pending === mine && pixels && part) {
         ctx.putImageData(imageData(pixels, box[2] - box[0] + 1, box[3] - box[1] + 1), box[0], box[1], part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
         painted = union(painted, [part[0] + box[0], part[1] + box[1], part[2] + box[0], part[3] + box[1]]);
       }
-      this.show(canvas, view, painted);
-    } else {
-      // Laid here on the next update.
-      this.view = null;
+      release?.();
+    };
+    let laid = true;
+    try {
+      await Promise.all(bands.map((band) => band.then(put)));
+    } catch {
+      laid = false;
     }
+    if (this.pending !== mine) return;
+    this.pending = null;
+    if (laid) this.show(canvas, view, painted);
+    // Laid here on the next update.
+    else this.view = null;
     this.onReady();
   }
 

@@ -1,16 +1,23 @@
 // A few workers shared by the page that lay bands of the cache circles'
 // picture at once. Each keeps the last list sent to it; a laying sends each
-// worker its bands and gives them back in order. Without Worker, or once one
-// has failed, there are none and the picture is laid on the page's thread.
+// worker its bands and gives each band as it comes back. The band buffers go
+// back and forth: once the page has put a band on the picture it releases the
+// buffer, and the next laying sends it out again to be laid into. Without
+// Worker, or once one has failed, there are none and the picture is laid on
+// the page's thread.
 import type { CircleList, PictureFrame, PixelBox } from "./circleLaying";
 import type { FromWorker, ToWorker } from "./circleWorker";
 import type { Stamp } from "./stampRaster";
 
-/** A band of the picture: its box, its pixels (the box alone, straight alpha; null: nothing painted) and the part with paint in band pixels. */
+/**
+ * A band of the picture: its box, its pixels (the box alone, straight alpha; null: nothing painted) and the part
+ * with paint in band pixels. `release` is called once the pixels are no longer needed (put, or dropped).
+ */
 export interface Band {
   box: PixelBox;
   pixels: Uint8ClampedArray | null;
   part: PixelBox | null;
+  release?: () => void;
 }
 
 interface Waiting {
@@ -22,6 +29,8 @@ export class CircleWorkers {
   private readonly workers: Worker[];
   private readonly sent: number[];
   private readonly waiting = new Map<number, Waiting>();
+  /** Buffers of bands already put, to be laid into again. */
+  private readonly spares: ArrayBuffer[] = [];
   private nextId = 1;
   private failed = false;
 
@@ -39,29 +48,56 @@ export class CircleWorkers {
     return this.failed ? 0 : this.workers.length;
   }
 
-  /** Lays the boxes of the picture, box k by worker k mod size; `list` names the list (a new number for new caches or looks). */
-  lay(list: number, circles: CircleList, stamps: readonly Stamp[], frame: PictureFrame, boxes: PixelBox[]): Promise<Band[]> {
-    return Promise.all(
-      boxes.map((box, k) => {
-        const w = k % this.workers.length;
-        if (this.sent[w] !== list) {
-          this.post(w, { kind: "list", list, circles, stamps: [...stamps] });
-          this.sent[w] = list;
-        }
-        const id = this.nextId++;
-        const answer = new Promise<FromWorker>((resolve, reject) => this.waiting.set(id, { resolve, reject }));
-        this.post(w, { kind: "lay", id, list, frame, box });
-        return answer.then((a): Band => {
-          if ("error" in a) throw new Error(a.error);
-          return { box, pixels: a.pixels, part: a.part };
-        });
-      }),
-    );
+  /**
+   * Lays the boxes of the picture, box k by worker k mod size, each band given as it is back; `list` names the
+   * list (a new number for new caches or looks).
+   */
+  lay(list: number, circles: CircleList, stamps: readonly Stamp[], frame: PictureFrame, boxes: PixelBox[]): Promise<Band>[] {
+    return boxes.map((box, k) => {
+      const w = k % this.workers.length;
+      if (this.sent[w] !== list) {
+        this.post(w, { kind: "list", list, circles, stamps: [...stamps] });
+        this.sent[w] = list;
+      }
+      const id = this.nextId++;
+      const answer = new Promise<FromWorker>((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+      const spare = this.spareFor((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4);
+      this.post(w, spare ? { kind: "lay", id, list, frame, box, spare } : { kind: "lay", id, list, frame, box }, spare ? [spare] : []);
+      return answer.then((a): Band => {
+        if ("error" in a) throw new Error(a.error);
+        let buffer = (a.pixels?.buffer as ArrayBuffer | undefined) ?? a.spare;
+        const release = () => {
+          if (buffer) this.keep(buffer);
+          buffer = undefined;
+        };
+        return { box, pixels: a.pixels, part: a.part, release };
+      });
+    });
   }
 
-  private post(w: number, message: ToWorker) {
+  /** The smallest spare of at least `length` bytes, taken from the pool. */
+  private spareFor(length: number): ArrayBuffer | undefined {
+    let best = -1;
+    for (let k = 0; k < this.spares.length; k++) {
+      const room = this.spares[k].byteLength;
+      if (room >= length && (best < 0 || room < this.spares[best].byteLength)) best = k;
+    }
+    return best < 0 ? undefined : this.spares.splice(best, 1)[0];
+  }
+
+  private keep(buffer: ArrayBuffer) {
+    if (this.failed || buffer.byteLength === 0) return;
+    this.spares.push(buffer);
+    // As many as two layings' bands; the smallest go first.
+    if (this.spares.length > 4 * this.workers.length) {
+      this.spares.sort((a, b) => b.byteLength - a.byteLength);
+      this.spares.length = 4 * this.workers.length;
+    }
+  }
+
+  private post(w: number, message: ToWorker, transfer: Transferable[] = []) {
     if (this.failed) throw new Error("circle workers failed");
-    this.workers[w].postMessage(message);
+    this.workers[w].postMessage(message, transfer);
   }
 
   private answer(a: FromWorker) {
@@ -74,6 +110,7 @@ export class CircleWorkers {
   private fail() {
     if (this.failed) return;
     this.failed = true;
+    this.spares.length = 0;
     for (const worker of this.workers) worker.terminate();
     for (const waiting of this.waiting.values()) waiting.reject(new Error("circle workers failed"));
     this.waiting.clear();

@@ -160,6 +160,12 @@ describe("the circle picture laid elsewhere", () => {
     // The pan asked meanwhile now moves the picture and lays only the strips.
     expect(pixelsOf(picture.update(view(6, 4)))).toEqual(pixelsOf(makePicture().update(view(6, 4))));
     expect(asked).toHaveLength(1);
+    // The next laying elsewhere, somewhere else, is as clean as the first.
+    const zoomed = view(30, 20, { zoom: 11 });
+    picture.update(zoomed);
+    answers[1].give();
+    await settled();
+    expect(pixelsOf(picture.update(zoomed))).toEqual(pixelsOf(makePicture().update(zoomed)));
   });
 
   it("waits for its last band, whichever comes last, and releases every band once", async () => {

@@ -24,6 +24,12 @@ export interface PictureView {
   version: number;
 }
 
+/** Pixels of a whole picture and the part of them painted (which must be cleared before they are used again). */
+interface WholePixels {
+  pixels: ImageData;
+  painted: PixelBox | null;
+}
+
 /** Lays the whole picture for a view elsewhere, giving its bands, each as it is laid; null: lay it here. */
 export type LayElsewhere = (view: PictureView) => Promise<Band>[] | null;
 
@@ -33,7 +39,7 @@ export class CirclePicture {
   private view: PictureView | null = null;
   private painted: PixelBox | null = null;
   /** The pixels of the last whole laying, kept for the next (only its painted part needs clearing). */
-  private whole: { pixels: ImageData; painted: PixelBox | null } | null = null;
+  private whole: WholePixels | null = null;
   private readonly stamps: readonly Stamp[];
   private readonly stampSize: (ratio: number) => number;
   private readonly gather: (view: PictureView, box: PixelBox) => StampRun;
@@ -119,30 +125,36 @@ export class CirclePicture {
   }
 
   /**
-   * Puts each band of a laying done elsewhere on the (cleared) back picture as it comes back, so that the
-   * putting of the first bands runs while the last are still being laid, and shows the picture once all are
-   * there (a later update may have dropped it meanwhile: its bands are then only released).
+   * Copies each band of a laying done elsewhere into the kept pixels of the whole picture as it comes back, and
+   * puts them on the (cleared) back picture in one call once all are there: a put costs about the same for a
+   * band as for the whole, so one put instead of one per band. A later update may have dropped the laying
+   * meanwhile: its bands are then only released.
    */
   private async await(view: PictureView, canvas: HTMLCanvasElement, ctx: CanvasRenderingContext2D, bands: Promise<Band>[]) {
     const mine = { view: { ...view } };
     this.pending = mine;
-    let painted: PixelBox | null = null;
-    const put = ({ box, pixels, part, release }: Band) => {
+    let whole: WholePixels | null = null;
+    const copy = ({ box, pixels, part, release }: Band) => {
       if (this.pending === mine && pixels && part) {
-        ctx.putImageData(imageData(pixels, box[2] - box[0] + 1, box[3] - box[1] + 1), box[0], box[1], part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
-        painted = union(painted, [part[0] + box[0], part[1] + box[1], part[2] + box[0], part[3] + box[1]]);
+        whole ??= this.clearedWhole(ctx, view.width, view.height);
+        copyPart(pixels, box, part, whole.pixels.data, view.width);
+        whole.painted = union(whole.painted, [part[0] + box[0], part[1] + box[1], part[2] + box[0], part[3] + box[1]]);
       }
       release?.();
     };
     let laid = true;
     try {
-      await Promise.all(bands.map((band) => band.then(put)));
+      await Promise.all(bands.map((band) => band.then(copy)));
     } catch {
       laid = false;
     }
     if (this.pending !== mine) return;
     this.pending = null;
-    if (laid) this.show(canvas, view, painted);
+    if (laid) {
+      const painted = (whole as WholePixels | null)?.painted ?? null;
+      if (whole && painted) ctx.putImageData((whole as WholePixels).pixels, 0, 0, painted[0], painted[1], painted[2] - painted[0] + 1, painted[3] - painted[1] + 1);
+      this.show(canvas, view, painted);
+    }
     // Laid here on the next update.
     else this.view = null;
     this.onReady();
@@ -154,26 +166,28 @@ export class CirclePicture {
     const w = bx1 - bx0 + 1;
     const h = by1 - by0 + 1;
     let pixels: ImageData | null = null;
-    const part = layBox(this.gather(view, box), this.stamps, this.stampSize(view.ratio), box, (p) => (pixels = this.pixelsFor(ctx, w, h, p, whole)).data);
+    const cleared = (part: PixelBox): ImageData => {
+      if (!whole) return ctx.createImageData(w, h);
+      const kept = this.clearedWhole(ctx, w, h);
+      kept.painted = part;
+      return kept.pixels;
+    };
+    const part = layBox(this.gather(view, box), this.stamps, this.stampSize(view.ratio), box, (p) => (pixels = cleared(p)).data);
     if (!part || !pixels) return null;
     ctx.putImageData(pixels, bx0, by0, part[0], part[1], part[2] - part[0] + 1, part[3] - part[1] + 1);
     return [part[0] + bx0, part[1] + by0, part[2] + bx0, part[3] + by0];
   }
 
-  /** Cleared pixels of w × h; for a whole laying those of the last one, of which only the painted part needs clearing. */
-  private pixelsFor(ctx: CanvasRenderingContext2D, w: number, h: number, part: PixelBox, whole: boolean): ImageData {
-    if (!whole) return ctx.createImageData(w, h);
+  /** The kept pixels of a whole picture of w × h, cleared: only what was painted into them last needs clearing. */
+  private clearedWhole(ctx: CanvasRenderingContext2D, w: number, h: number): WholePixels {
     const kept = this.whole;
-    if (!kept || kept.pixels.width !== w || kept.pixels.height !== h) {
-      this.whole = { pixels: ctx.createImageData(w, h), painted: part };
-      return this.whole.pixels;
-    }
+    if (!kept || kept.pixels.width !== w || kept.pixels.height !== h) return (this.whole = { pixels: ctx.createImageData(w, h), painted: null });
     if (kept.painted) {
       const [x0, y0, x1, y1] = kept.painted;
       for (let y = y0; y <= y1; y++) kept.pixels.data.fill(0, (y * w + x0) * 4, (y * w + x1 + 1) * 4);
     }
-    kept.painted = part;
-    return kept.pixels;
+    kept.painted = null;
+    return kept;
   }
 
   private takeBack(width: number, height: number): HTMLCanvasElement | null {
@@ -220,10 +234,11 @@ function sameFrame(a: PictureView, b: PictureView): boolean {
   return (["zoom", "originX", "originY", "width", "height", "ratio", "version"] as const).every((k) => a[k] === b[k]);
 }
 
-/** Pixels of width × height as `putImageData` takes them, without a copy. */
-function imageData(pixels: Uint8ClampedArray, width: number, height: number): ImageData {
-  if (typeof ImageData === "function") return new ImageData(pixels as Uint8ClampedArray<ArrayBuffer>, width, height);
-  return { width, height, data: pixels, colorSpace: "srgb" } as ImageData;
+/** Copies the part (band pixels) of a band's pixels into the pixels of the whole picture, `width` wide, at the band's place. */
+function copyPart(pixels: Uint8ClampedArray, box: PixelBox, part: PixelBox, out: Uint8ClampedArray, width: number) {
+  const bandWidth = box[2] - box[0] + 1;
+  const [x0, y0, x1, y1] = part;
+  for (let y = y0; y <= y1; y++) out.set(pixels.subarray((y * bandWidth + x0) * 4, (y * bandWidth + x1 + 1) * 4), ((box[1] + y) * width + box[0] + x0) * 4);
 }
 
 function clip(box: PixelBox, view: PictureView): PixelBox | null {

@@ -21,9 +21,9 @@ export type DotCache = CircleLooks & Pick<CacheRecord, "gcCode" | "name" | "diff
 
 const HIT_CELL_PX = 32;
 const NO_ORDER = new Int32Array(0);
-// A whole laying of fewer stamps stays on the page's thread: putting the bands and the round trip cost more
-// than the workers save (measured: 13,800 stamps laid here beat the workers, 100,000 did not).
-const WORKERS_FROM_STAMPS = 16000;
+// A whole laying of fewer stamps stays on the page's thread, where the round trip to the workers costs more
+// than they save (measured with one put per laying: 13,800 stamps at zoom 10 are laid faster by the workers).
+const WORKERS_FROM_STAMPS = 4000;
 // Bands per worker: the work of a band is not known beforehand, and smaller bands even it out.
 const BANDS_PER_WORKER = 2;
 /** Lists of caches the workers were sent, numbered across the page. */

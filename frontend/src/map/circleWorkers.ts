@@ -123,9 +123,9 @@ let shared: CircleWorkers | null | undefined;
 export function circleWorkerCount(): number {
   if (shared !== undefined) return shared?.size ?? 0;
   if (typeof Worker === "undefined") return 0;
-  // One core stays with the page (Leaflet's own work of the step runs beside the laying); more
-  // than four gain little, as putting their bands on the canvas grows with their number.
-  return Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+  // One core stays with the page (Leaflet's own work of the step and the frame it paints run beside
+  // the laying); six against four shortened the slowest steps a little, with the page putting the picture once.
+  return Math.max(1, Math.min(6, (navigator.hardwareConcurrency || 2) - 1));
 }
 
 /** The page's circle workers, started on first use; null where there are none. */

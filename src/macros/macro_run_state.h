@@ -47,10 +47,16 @@ struct MacroRunState {
     std::set<std::string> changed_codes;
     std::set<std::string> deleted_codes;
     // Prepared statements of the cache functions' lookups and readers, by their text; released before the
-    // connection closes. Looked up by the text itself, without a copy of it.
+    // connection closes. Looked up by the text itself, without a copy of it. The texts are long and share
+    // their beginnings (the column list) but differ in length or at their end (the condition), so the hash
+    // takes the length and the last bytes only; the lookup still compares the whole text.
     struct TextHash {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+        size_t operator()(std::string_view text) const noexcept {
+            constexpr size_t kTail = 48;
+            const std::string_view tail = text.size() > kTail ? text.substr(text.size() - kTail) : text;
+            return std::hash<std::string_view>{}(tail) ^ (text.size() * 0x9E3779B97F4A7C15ull);
+        }
     };
     std::unordered_map<std::string, std::unique_ptr<db::Statement>, TextHash, std::equal_to<>> statements;
     // The shared texts of the maps that single lookups (get_cache) hand out during the run.

@@ -54,11 +54,11 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
         assert(m.key_at(next) == key);
         m.value_at(next++) = std::move(v);
     };
-    auto text = [&](std::string value) {
+    auto text = [&](std::string_view value) {
         text_bytes += value.size();
-        return shared.text(std::move(value));
+        return shared.text(value);
     };
-    auto opt_text = [&](int col) { return text(read_opt_text(st, col).value_or(std::string())); };
+    auto opt_text = [&](int col) { return text(st.is_null(col) ? std::string_view() : read_text_view(st, col)); };
     auto pooled = [&](SharedTexts::Pool pool, std::string_view value) {
         text_bytes += value.size();
         return shared.pooled(pool, value);
@@ -70,7 +70,7 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     const double lat = read_real(st, 7), lon = read_real(st, 8);
     const auto elevation = read_opt_real(st, 31);
     const auto found_log_id = read_opt_integer(st, 35);
-    std::string note = read_opt_text(st, 41).value_or(std::string());
+    const std::string_view note = st.is_null(41) ? std::string_view() : read_text_view(st, 41);
     const bool has_note = !trim_white_space(note).empty();
 
     put("archived", flag(17));
@@ -87,7 +87,7 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     put("found", flag(18));
     put("found_date", opt_text(19));
     put("found_log_id", found_log_id ? Value::from_int(*found_log_id) : Value());
-    put("gc_code", text(std::string(read_text_view(st, 0))));
+    put("gc_code", text(read_text_view(st, 0)));
     put("gpx_desc", opt_text(38));
     put("has_corrected_coords", flag(9));
     put("has_elevation", Value::from_bool(elevation.has_value()));
@@ -97,12 +97,12 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
     put("lon", Value::from_float(lon));
     put("long_description", opt_text(21));
     put("long_description_html", flag(37));
-    put("name", text(std::string(read_text_view(st, 1))));
+    put("name", text(read_text_view(st, 1)));
     put("orig_lat", float_or(st, 10, lat));
     put("orig_lon", float_or(st, 11, lon));
     put("owner", opt_text(12));
     put("owner_id", opt_text(33));
-    put("personal_note", text(std::move(note)));
+    put("personal_note", text(note));
     put("placed_by", opt_text(32));
     put("placed_date", opt_text(13));
     put("short_description", opt_text(20));

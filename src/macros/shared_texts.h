@@ -20,9 +20,10 @@ public:
     // The key table of the cache maps, set by the first one built (shared, as the texts are).
     rhai::MapKeys cache_keys;
 
-    rhai::Value text(std::string value) {
+    // A copy of a text read from a row (valid only until the statement steps), in one block with its object.
+    rhai::Value text(std::string_view value) {
         if (value.empty()) return empty();
-        return rhai::Value::from_string(std::move(value));
+        return rhai::Value::from_string(value);
     }
     // The value of a text of a few-valued column, made on first sight while the column's pool has room.
     rhai::Value pooled(Pool pool, std::string_view value) {

@@ -41,12 +41,6 @@ namespace {
 // From this many entries a map asks for the memory its freeing will touch before taking itself apart.
 constexpr size_t kPrefetchMinEntries = 8;
 
-// The text's own heap block, or null when it is short enough to live inside the string object.
-const char* heap_block(const std::string& s) {
-    const char* data = s.data();
-    const char* self = reinterpret_cast<const char*>(&s);
-    return data >= self && data < self + sizeof(std::string) ? nullptr : data;
-}
 }  // namespace
 
 // Taking a map apart touches, for each entry, the value's object and the heap block of every text it frees,
@@ -60,10 +54,26 @@ MapObj::~MapObj() {
         if (Object* o = value.object()) __builtin_prefetch(o, 1);
     for (const auto& [key, value] : entries)
         if (value.is_string() && value.object()->refs == 1)
-            if (const char* block = heap_block(value.string_ref())) __builtin_prefetch(block, 1);
+            if (const char* block = static_cast<const StringObj*>(value.object())->separate_block())
+                __builtin_prefetch(block, 1);
+}
+
+StringObj* StringObj::make_inline(std::string_view text) {
+    void* block = ::operator new(sizeof(StringObj) + text.size());
+    auto* o = ::new (block) StringObj(InlineTag{}, text.size());
+    if (!text.empty()) std::memcpy(reinterpret_cast<char*>(o + 1), text.data(), text.size());
+    return o;
+}
+
+const char* StringObj::separate_block() const {
+    if (inline_size_ != kOwned) return nullptr;
+    const char* data = owned_.data();
+    const char* self = reinterpret_cast<const char*>(&owned_);
+    return data >= self && data < self + sizeof(std::string) ? nullptr : data;
 }
 
 Value Value::from_string(std::string s) { return from_object(Type::String, new StringObj(std::move(s))); }
+Value Value::from_string(std::string_view s) { return from_object(Type::String, StringObj::make_inline(s)); }
 Value Value::from_array(Array a) { return from_object(Type::Array, new ArrayObj(std::move(a))); }
 Value Value::from_map(Map m) { return from_object(Type::Map, new MapObj(std::move(m))); }
 Value Value::from_blob(Blob b) { return from_object(Type::Blob, new BlobObj(std::move(b))); }

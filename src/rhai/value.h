@@ -103,9 +103,9 @@ public:
     static Value from_int(int64_t i) { Value v; v.type_ = Type::Int; v.u_.i = i; return v; }
     static Value from_float(double f) { Value v; v.type_ = Type::Float; v.u_.f = f; return v; }
     static Value from_char(char32_t c) { Value v; v.type_ = Type::Char; v.u_.c = c; return v; }
-    static Value from_string(std::string s);
-    static Value from_string(std::string_view s) { return from_string(std::string(s)); }
-    static Value from_string(const char* s) { return from_string(std::string(s)); }
+    static Value from_string(std::string s);  // keeps the string
+    static Value from_string(std::string_view s);  // one block holding the object and a copy of the text
+    static Value from_string(const char* s) { return from_string(std::string_view(s)); }
     static Value from_array(Array a);
     static Value from_map(Map m);
     static Value from_blob(Blob b);
@@ -135,7 +135,6 @@ public:
     char32_t as_char() const { return u_.c; }
     int64_t as_timestamp() const { return u_.i; }
     std::string_view as_string() const;
-    const std::string& string_ref() const;
     const Array& as_array() const;
     const Map& as_map() const;
     const Blob& as_blob() const;
@@ -198,9 +197,42 @@ static_assert(sizeof(Value) == 16, "Value stays two words");
 
 namespace rhai {
 
+// A string's text. Made from a finished text (a copy of bytes read elsewhere, a literal) it lives right behind
+// the object, in the same heap block; made from a std::string it keeps that string. The first change through
+// string_mut() moves an inline text into a std::string of its own, so changing a text never reallocates the
+// object that values point to.
 struct StringObj : Object {
-    std::string text;
-    explicit StringObj(std::string t) : text(std::move(t)) {}
+    // Frees the whole block, the inline text with it (the object may be larger than sizeof(StringObj)).
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* p) { ::operator delete(p); }
+
+    explicit StringObj(std::string t) : owned_(std::move(t)) {}
+    StringObj(const StringObj& o) : Object(o), owned_(o.view()) {}
+    // One heap block holding the object and a copy of `text`.
+    static StringObj* make_inline(std::string_view text);
+
+    std::string_view view() const {
+        return inline_size_ == kOwned ? std::string_view(owned_) : std::string_view(inline_text(), inline_size_);
+    }
+    // The text as a std::string that may be changed (an inline text moves into one first).
+    std::string& owned() {
+        if (inline_size_ != kOwned) {
+            owned_.assign(inline_text(), inline_size_);
+            inline_size_ = kOwned;
+        }
+        return owned_;
+    }
+    // The text's heap block apart from the object, or null (inline, or short enough for the string itself).
+    const char* separate_block() const;
+
+private:
+    struct InlineTag {};
+    StringObj(InlineTag, size_t size) : inline_size_(size) {}
+    const char* inline_text() const { return reinterpret_cast<const char*>(this + 1); }
+
+    static constexpr size_t kOwned = ~size_t{0};  // the text is owned_
+    std::string owned_;
+    size_t inline_size_ = kOwned;
 };
 // The recursive data sizes of an array or map (items of arrays and blobs, map entries, string bytes), kept
 // with the container so that a size check need not walk it again. Any change through array_mut()/map_mut()
@@ -273,8 +305,7 @@ struct IteratorObj : Object {
     virtual std::string_view type_name() const { return "range"; }
 };
 
-inline std::string_view Value::as_string() const { return static_cast<const StringObj*>(u_.o)->text; }
-inline const std::string& Value::string_ref() const { return static_cast<const StringObj*>(u_.o)->text; }
+inline std::string_view Value::as_string() const { return static_cast<const StringObj*>(u_.o)->view(); }
 inline const Array& Value::as_array() const { return static_cast<const ArrayObj*>(u_.o)->items; }
 inline const Map& Value::as_map() const { return static_cast<const MapObj*>(u_.o)->entries; }
 inline const Blob& Value::as_blob() const { return static_cast<const BlobObj*>(u_.o)->bytes; }
@@ -295,7 +326,7 @@ Obj& Value::unique_object() {
     }
     return *o;
 }
-inline std::string& Value::string_mut() { return unique_object<StringObj>().text; }
+inline std::string& Value::string_mut() { return unique_object<StringObj>().owned(); }
 inline Array& Value::array_mut() {
     auto& o = unique_object<ArrayObj>();
     o.size_cache.valid = false;

@@ -1,5 +1,6 @@
 #include "util/unicode_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -36,16 +37,36 @@ std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fi
     return i;
 }
 
+namespace {
+
+// The index of the first byte with its high bit set in a word read from memory (`high` holds only high bits).
+std::size_t first_high_byte(uint64_t high) {
+    if constexpr (std::endian::native == std::endian::little) return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    else return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+}
+
+}  // namespace
+
 std::size_t ascii_run_end(std::string_view text, std::size_t from) {
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    const char* data = text.data();
+    const std::size_t size = text.size();
     std::size_t i = from;
-    while (i + 8 <= text.size()) {
+    // Four words a round while the run is long, their high bits tested at once.
+    while (i + 32 <= size) {
+        uint64_t w[4];
+        std::memcpy(w, data + i, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & kHighBits) break;
+        i += 32;
+    }
+    // Then a word at a time; the word that holds the run's end tells where it is.
+    while (i + 8 <= size) {
         uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & kHighBits) break;
+        std::memcpy(&word, data + i, 8);
+        if (const uint64_t high = word & kHighBits) return i + first_high_byte(high);
         i += 8;
     }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
     return i;
 }
 

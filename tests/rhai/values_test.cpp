@@ -91,6 +91,33 @@ TEST(ValueForms, ContainersAreSharedUntilChanged) {
     EXPECT_EQ(u.tag(), 7);
 }
 
+// A string keeps its text either in its own block (made from bytes read elsewhere) or in a std::string (made
+// from one). Both forms read the same, survive being changed in place or through a shared copy, and keep
+// every byte, NULs and bytes past the short-string size included.
+TEST(ValueForms, StringsReadAndChangeAlikeInBothForms) {
+    const std::string texts[] = {"", "x", std::string("a\0b", 3), std::string(15, 'k'), std::string(16, 'l'),
+                                 "Gr\xC3\xBC\xC3\x9F" "e " + std::string(3000, 'w')};
+    for (const std::string& text : texts) {
+        for (bool in_block : {true, false}) {
+            const Value original = in_block ? Value::from_string(std::string_view(text)) : Value::from_string(text);
+            EXPECT_EQ(original.as_string(), text);
+            EXPECT_EQ(rhai::to_display(original), text);
+            Value shared = original;
+            shared.string_mut() += "!";  // shared: changes a copy
+            EXPECT_EQ(original.as_string(), text);
+            EXPECT_EQ(shared.as_string(), text + "!");
+            Value alone = Value::from_string(std::string_view(text));
+            const rhai::Object* object = alone.object();
+            alone.string_mut().insert(0, "<");  // held once: changes in place, the object stays
+            alone.string_mut() += ">";
+            EXPECT_EQ(alone.object(), object);
+            EXPECT_EQ(alone.as_string(), "<" + text + ">");
+            EXPECT_EQ(rhai::values_equal(Value::from_string(text), Value::from_string(std::string_view(text))),
+                      rhai::Cmp::True);
+        }
+    }
+}
+
 // A map built with room behaves as any other through growth past the room, erasing, copying, moving, swapping
 // and assignment; a copy changes apart from the original.
 TEST(ValueForms, MapsBuiltWithRoomBehaveAsPlainMaps) {

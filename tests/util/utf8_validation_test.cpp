@@ -1,6 +1,6 @@
-// is_valid_utf8 skips ASCII eight bytes at a time; a fault there would let a
-// bad byte through after an umlaut or refuse a good text. Checked against a
-// table and against ICU's decoder (valid_utf8 keeps a valid text unchanged).
+// is_valid_utf8 skips ASCII runs a word or four at a time; a fault there would
+// let a bad byte through after an umlaut or refuse a good text. Checked against
+// a table and against ICU's decoder (valid_utf8 keeps a valid text unchanged).
 #include "util/unicode_text.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,23 @@ TEST(Utf8Validation, Table) {
         {"\xC3" + ascii16, false},                         // lead byte followed by ASCII
     };
     for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << testing::PrintToString(c.text);
+}
+
+// The run's end found inside a word or a round of four words must be the very
+// first high byte after `from`, wherever it falls, and the text's end when none.
+TEST(Utf8Validation, AsciiRunEndsAtTheFirstHighByte) {
+    for (size_t size = 0; size <= 70; ++size) {
+        for (size_t from = 0; from <= size; from += (size > 20 ? 7 : 1)) {
+            const std::string ascii(size, 'x');
+            EXPECT_EQ(ascii_run_end(ascii, from), size) << size << " from " << from;
+            for (size_t at = from; at < size; ++at) {
+                std::string text = ascii;
+                text[at] = '\x80';
+                if (at + 3 < size) text[at + 3] = '\xFF';  // a later high byte must not be taken instead
+                EXPECT_EQ(ascii_run_end(text, from), at) << size << " from " << from << " at " << at;
+            }
+        }
+    }
 }
 
 TEST(Utf8Validation, AgreesWithTheDecoderOnRandomTexts) {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import type { CacheRecord } from "./cacheRecord";
 
@@ -76,10 +76,14 @@ export function useWorkspaceState(caches: CacheRecord[]) {
   };
 }
 
-/** Calls `onChange` whenever the active path differs from the one before, the first named path included. */
+/**
+ * Calls `onChange` whenever the active path differs from the one before, the first named path included.
+ * It runs before the new collection's first frame is painted, so no frame shows the old collection's
+ * selection or filter over the new list, and a click on the new list is never undone by the reset.
+ */
 export function useOnActivePathChange(activePath: string | null, onChange: () => void) {
   const previous = useRef<string | null>(null);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (previous.current === activePath) return;
     previous.current = activePath;
     onChange();

@@ -58,19 +58,19 @@ Value cache_row_to_map(const db::Statement& st, SharedTexts& shared) {
         text_bytes += value.size();
         return shared.text(value);
     };
-    auto opt_text = [&](int col) { return text(st.is_null(col) ? std::string_view() : read_text_view(st, col)); };
+    auto opt_text = [&](int col) { return text(read_opt_text_view(st, col).value_or(std::string_view())); };
     auto pooled = [&](SharedTexts::Pool pool, std::string_view value) {
         text_bytes += value.size();
         return shared.pooled(pool, value);
     };
     auto opt_pooled = [&](SharedTexts::Pool pool, int col) {
-        return st.is_null(col) ? pooled(pool, {}) : pooled(pool, read_text_view(st, col));
+        return pooled(pool, read_opt_text_view(st, col).value_or(std::string_view()));
     };
     auto flag = [&](int col) { return Value::from_bool(read_integer(st, col) != 0); };
     const double lat = read_real(st, 7), lon = read_real(st, 8);
     const auto elevation = read_opt_real(st, 31);
     const auto found_log_id = read_opt_integer(st, 35);
-    const std::string_view note = st.is_null(41) ? std::string_view() : read_text_view(st, 41);
+    const std::string_view note = read_opt_text_view(st, 41).value_or(std::string_view());
     const bool has_note = !trim_white_space(note).empty();
 
     put("archived", flag(17));

@@ -24,23 +24,23 @@ template <class Row>
                                   st.column_name(col)));
 }
 
+// Each reader asks for the column's type once and is handed it (the type is asked again only for a refusal).
 template <class Row>
-int64_t integer_of(const Row& st, int col) {
-    if (st.column_type(col) != SQLITE_INTEGER) refuse(st, col);
+int64_t integer_of(const Row& st, int col, int type) {
+    if (type != SQLITE_INTEGER) refuse(st, col);
     return st.get_int(col);
 }
 
 template <class Row>
-double real_of(const Row& st, int col) {
-    int type = st.column_type(col);
+double real_of(const Row& st, int col, int type) {
     if (type == SQLITE_FLOAT) return st.get_double(col);
     if (type == SQLITE_INTEGER) return static_cast<double>(st.get_int(col));
     refuse(st, col);
 }
 
 template <class Row>
-std::string_view text_view_of(const Row& st, int col) {
-    if (st.column_type(col) != SQLITE_TEXT) refuse(st, col);
+std::string_view text_view_of(const Row& st, int col, int type) {
+    if (type != SQLITE_TEXT) refuse(st, col);
     auto text = st.get_text_view(col);
     if (!is_valid_utf8(text))
         throw ColumnError(fmt::format("Conversion error from type Text at index: {}, invalid utf-8 sequence", col));
@@ -49,11 +49,12 @@ std::string_view text_view_of(const Row& st, int col) {
 
 template <class Row>
 void opt_text_into(const Row& st, int col, std::optional<std::string>& out) {
-    if (st.is_null(col)) {
+    const int type = st.column_type(col);
+    if (type == SQLITE_NULL) {
         out.reset();
         return;
     }
-    auto text = text_view_of(st, col);
+    auto text = text_view_of(st, col, type);
     if (out) out->assign(text);
     else out.emplace(text);
 }
@@ -61,17 +62,24 @@ void opt_text_into(const Row& st, int col, std::optional<std::string>& out) {
 }  // namespace
 
 #define SORVANE_COLUMN_READERS(Row)                                                                        \
-    int64_t read_integer(const Row& st, int col) { return integer_of(st, col); }                          \
-    double read_real(const Row& st, int col) { return real_of(st, col); }                                 \
-    bool read_flag(const Row& st, int col) { return integer_of(st, col) != 0; }                           \
-    std::string_view read_text_view(const Row& st, int col) { return text_view_of(st, col); }             \
+    int64_t read_integer(const Row& st, int col) { return integer_of(st, col, st.column_type(col)); }     \
+    double read_real(const Row& st, int col) { return real_of(st, col, st.column_type(col)); }            \
+    bool read_flag(const Row& st, int col) { return integer_of(st, col, st.column_type(col)) != 0; }      \
+    std::string_view read_text_view(const Row& st, int col) { return text_view_of(st, col, st.column_type(col)); } \
     std::optional<int64_t> read_opt_integer(const Row& st, int col) {                                     \
-        if (st.is_null(col)) return std::nullopt;                                                         \
-        return integer_of(st, col);                                                                       \
+        const int type = st.column_type(col);                                                             \
+        if (type == SQLITE_NULL) return std::nullopt;                                                     \
+        return integer_of(st, col, type);                                                                 \
     }                                                                                                     \
     std::optional<double> read_opt_real(const Row& st, int col) {                                         \
-        if (st.is_null(col)) return std::nullopt;                                                         \
-        return real_of(st, col);                                                                          \
+        const int type = st.column_type(col);                                                             \
+        if (type == SQLITE_NULL) return std::nullopt;                                                     \
+        return real_of(st, col, type);                                                                    \
+    }                                                                                                     \
+    std::optional<std::string_view> read_opt_text_view(const Row& st, int col) {                          \
+        const int type = st.column_type(col);                                                             \
+        if (type == SQLITE_NULL) return std::nullopt;                                                     \
+        return text_view_of(st, col, type);                                                               \
     }                                                                                                     \
     void read_opt_text_into(const Row& st, int col, std::optional<std::string>& out) {                    \
         opt_text_into(st, col, out);                                                                      \
@@ -83,8 +91,8 @@ SORVANE_COLUMN_READERS(CopiedRow)
 #undef SORVANE_COLUMN_READERS
 
 std::optional<std::string> read_opt_text(const db::Statement& st, int col) {
-    if (st.is_null(col)) return std::nullopt;
-    return read_text(st, col);
+    if (auto text = read_opt_text_view(st, col)) return std::string(*text);
+    return std::nullopt;
 }
 
 }  // namespace sorvane::caches

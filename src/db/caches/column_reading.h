@@ -33,6 +33,8 @@ inline std::string read_text(const db::Statement& st, int col) { return std::str
 std::optional<int64_t> read_opt_integer(const db::Statement& st, int col);
 std::optional<double> read_opt_real(const db::Statement& st, int col);
 std::optional<std::string> read_opt_text(const db::Statement& st, int col);
+// Valid until the statement steps again.
+std::optional<std::string_view> read_opt_text_view(const db::Statement& st, int col);
 // As read_opt_text, into a value that keeps the capacity of its text.
 void read_opt_text_into(const db::Statement& st, int col, std::optional<std::string>& out);
 
@@ -41,6 +43,7 @@ int64_t read_integer(const CopiedRow& row, int col);
 double read_real(const CopiedRow& row, int col);
 bool read_flag(const CopiedRow& row, int col);
 std::string_view read_text_view(const CopiedRow& row, int col);
+std::optional<std::string_view> read_opt_text_view(const CopiedRow& row, int col);
 std::optional<int64_t> read_opt_integer(const CopiedRow& row, int col);
 std::optional<double> read_opt_real(const CopiedRow& row, int col);
 void read_opt_text_into(const CopiedRow& row, int col, std::optional<std::string>& out);

@@ -1,4 +1,5 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { useLayoutEffect } from "react";
 import { act, renderHook } from "@testing-library/react";
 import { cache } from "../testing/fixtures";
 import type { CacheRecord } from "./cacheRecord";
@@ -40,6 +41,21 @@ describe("a change of the active collection", () => {
     expect(ws.focus.code).toBeNull();
     expect(ws.focus.nonce).toBe(4); // a later request for the same code still counts as new
     expect([ws.mapViewStateRef.current, ws.tableViewStateRef.current]).toEqual([null, null]);
+  });
+
+  // A click on the new list may come right after its first commit; a reset that ran later would undo it.
+  it("resets before the commit is done, so nothing done after the first frame is undone", () => {
+    const onChange = vi.fn();
+    const seenByLayout: number[] = [];
+    const hook = renderHook(
+      ({ path }: { path: string }) => {
+        useOnActivePathChange(path, onChange);
+        useLayoutEffect(() => void seenByLayout.push(onChange.mock.calls.length), [path]);
+      },
+      { initialProps: { path: "/db/Harz.db" } },
+    );
+    hook.rerender({ path: "/db/Eifel.db" });
+    expect(seenByLayout).toEqual([1, 2]);
   });
 
   it("keeps everything while the path stays the same", () => {

@@ -12,8 +12,8 @@ import type { CacheRecord } from "../app/data/cacheRecord";
 import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";
-import { CirclePicture, standInPlacement, type PictureView, type PixelBox, type StampRun } from "./circlePicture";
-import { bandTops, gatherStamps, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
+import { CirclePicture, standInPlacement, type PictureView, type StampRun } from "./circlePicture";
+import { gatherStamps, ListDensity, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
 import { circleWorkerCount, circleWorkers, type Band } from "./circleWorkers";
 import { stampFromPixels, type Stamp } from "./stampRaster";
 
@@ -50,6 +50,7 @@ export class CacheDots<T extends DotCache> extends L.Path {
   /** The caches with a stamp in drawing order, as the workers take them, and their pixels at the last scale. */
   private circles: CircleList = { plane: new Float64Array(0), look: NO_ORDER };
   private circlePixels = new ListPixels(this.circles);
+  private circleDensity = new ListDensity(this.circles.plane);
   private list = 0;
   // The stamps of the last laying here: look, left and top in device pixels.
   private run: StampRun = stampRun(0);
@@ -106,6 +107,7 @@ export class CacheDots<T extends DotCache> extends L.Path {
     }
     this.circles = drawable(projected.plane, order, this.lookOf);
     this.circlePixels = new ListPixels(this.circles);
+    this.circleDensity = new ListDensity(this.circles.plane);
     this.list = ++listsMade;
     if (this.run.look.length < this.circles.look.length) this.run = stampRun(this.circles.look.length);
     this.hitGrid = null;
@@ -202,17 +204,20 @@ export class CacheDots<T extends DotCache> extends L.Path {
     return { scale: this.projected!.scale(view.zoom), ox: view.originX + STAMP_HALF + view.left, oy: view.originY + STAMP_HALF + view.top, ratio, size: 2 * STAMP_HALF * ratio };
   }
 
-  /** Hands a whole laying of many stamps to the workers, in bands of about equal work; null: lay it all here. */
+  /**
+   * Hands a whole laying of many stamps to the workers, in bands of about equal work that they split themselves;
+   * null: lay it all here. How many stamps meet the picture is estimated, so that the page need not look at
+   * every cache to choose (either way gives the same pixels).
+   */
   private layElsewhere(view: PictureView): Promise<Band>[] | null {
     const count = circleWorkerCount();
     if (count === 0 || !this.projected) return null;
     const frame = this.frameOf(view);
-    const { tops, stamps } = bandTops(this.circlePixels.at(frame.scale), frame, view.width, view.height, BANDS_PER_WORKER * count);
-    const workers = stamps < WORKERS_FROM_STAMPS ? null : circleWorkers();
+    if (this.circleDensity.estimate(frame, view.width, view.height) < WORKERS_FROM_STAMPS) return null;
+    const workers = circleWorkers();
     if (!workers) return null;
     this.sentAt = performance.now();
-    const boxes = tops.map((top, k): PixelBox => [0, top, view.width - 1, (tops[k + 1] ?? view.height) - 1]);
-    return workers.lay(this.list, this.circles, this.lookStamps, frame, boxes);
+    return workers.lay(this.list, this.circles, this.lookStamps, frame, view.width, view.height, BANDS_PER_WORKER * count);
   }
 
   /** The workers' picture is back (or they failed): the canvas is drawn again at once, with it or laid here. */

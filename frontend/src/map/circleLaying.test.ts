@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { bandTops, gatherStamps, layBox, ListPixels, stampRun, type CircleList, type PictureFrame, type PixelBox } from "./circleLaying";
+import { bandTops, gatherStamps, layBox, ListDensity, ListPixels, stampRun, type CircleList, type PictureFrame, type PixelBox } from "./circleLaying";
 import { CircleWorkers, type Band } from "./circleWorkers";
 import type { FromWorker, ToWorker } from "./circleWorker";
 import { stampFromPixels, type Stamp } from "./stampRaster";
@@ -93,6 +93,33 @@ describe("laying the picture in bands", () => {
   });
 });
 
+describe("the estimate of the stamps on a picture", () => {
+  const exact = (list: CircleList, frame: PictureFrame, width: number, height: number) => bandTops(new ListPixels(list).at(frame.scale), frame, width, height, 1).stamps;
+
+  it.each([
+    ["the whole list on the picture", 0, 0, 1],
+    ["a quarter of it, ratio 1", 60, 45, 1],
+    ["a corner, ratio 2", 150, 110, 2],
+  ])("is near the count of the stamps meeting the picture: %s", (_name, ox, oy, ratio) => {
+    const scale = 2048, width = 240, height = 180;
+    const list = randomList(11, width, height, 20000, scale);
+    const frame: PictureFrame = { scale, ox, oy, ratio, size: SIZE };
+    const want = exact(list, frame, width, height);
+    expect(Math.abs(new ListDensity(list.plane).estimate(frame, width, height) - want)).toBeLessThan(0.05 * want + 50);
+  });
+
+  it("is none for a picture away from the caches or without any, and all for caches on one spot", () => {
+    const scale = 2048;
+    const list = randomList(12, 100, 100, 2000, scale);
+    expect(new ListDensity(list.plane).estimate({ scale, ox: 5000, oy: 0, ratio: 1, size: SIZE }, 100, 100)).toBe(0);
+    expect(new ListDensity(new Float64Array(0)).estimate({ scale, ox: 0, oy: 0, ratio: 1, size: SIZE }, 100, 100)).toBe(0);
+    const spot = new Float64Array(2 * 500).map((_, i) => (i % 2 === 0 ? 40 : 30) / scale);
+    expect(new ListDensity(spot).estimate({ scale, ox: 0, oy: 0, ratio: 1, size: SIZE }, 100, 100)).toBeCloseTo(500);
+    // Its stamps' right edge at x = 40 - 70 + 24 < 0: off the picture.
+    expect(new ListDensity(spot).estimate({ scale, ox: 70, oy: 0, ratio: 1, size: SIZE }, 100, 100)).toBe(0);
+  });
+});
+
 // The worker's module run in this thread, once per fake worker, behind a Worker's face.
 class FakeWorker {
   onmessage: ((e: MessageEvent<FromWorker>) => void) | null = null;
@@ -131,43 +158,66 @@ describe("the circle workers", () => {
   const width = 120, height = 90, scale = 4096;
   const list = randomList(7, width, height, 500, scale);
   const frame: PictureFrame = { scale, ox: 12, oy: 12, ratio: 1, size: SIZE };
+  const whole = (l: CircleList, f: PictureFrame) => layAlone(l, f, [0, 0, width - 1, height - 1]).pixels;
 
-  it("lay bands that join to the page's laying, sending each worker the list only when it is new", async () => {
+  it("lay bands they split themselves, joining to the page's laying, sending each worker the list only when it is new", async () => {
     const fakes = [await fakeWorker(), await fakeWorker()];
     const workers = new CircleWorkers(fakes as unknown as Worker[]);
-    const boxes = bandBoxes(bandTops(new ListPixels(list).at(scale), frame, width, height, 4).tops, width, height);
-    const lay = async (n: number, l: CircleList, f: PictureFrame) => joined(width, height, await Promise.all(workers.lay(n, l, LOOKS, f, boxes)));
-    const whole = layAlone(list, frame, [0, 0, width - 1, height - 1]).pixels;
-    expect(await lay(1, list, frame)).toEqual(whole);
-    // Another view of the same list: only the bands are sent.
+    const lay = async (n: number, l: CircleList, f: PictureFrame) => {
+      const bands = await Promise.all(workers.lay(n, l, LOOKS, f, width, height, 4));
+      // The split of the page's own rule, every row in one band.
+      expect(bands.map((b) => b.box)).toEqual(bandBoxes(bandTops(new ListPixels(l).at(scale), f, width, height, 4).tops, width, height));
+      return joined(width, height, bands);
+    };
+    expect(await lay(1, list, frame)).toEqual(whole(list, frame));
+    // Another view of the same list: only the laying is sent.
     const moved: PictureFrame = { ...frame, ox: 20, oy: 3 };
-    expect(await lay(1, list, moved)).toEqual(layAlone(list, moved, [0, 0, width - 1, height - 1]).pixels);
-    expect(fakes.map((f) => f.received.filter((m) => m.kind === "list").length)).toEqual([1, 1]);
-    // A new list goes to each worker before its next band.
+    expect(await lay(1, list, moved)).toEqual(whole(list, moved));
+    // A new list goes to each worker before its next laying.
     const other = randomList(8, width, height, 300, scale);
-    expect(await lay(2, other, frame)).toEqual(layAlone(other, frame, [0, 0, width - 1, height - 1]).pixels);
-    expect(fakes.map((f) => f.received.map((m) => m.kind).join(" "))).toEqual(["list lay lay lay lay list lay lay", "list lay lay lay lay list lay lay"]);
+    expect(await lay(2, other, frame)).toEqual(whole(other, frame));
+    expect(fakes.map((f) => f.received.map((m) => m.kind).join(" "))).toEqual(["list lay lay list lay", "list lay lay list lay"]);
+    expect(fakes.map((f) => f.received.filter((m) => m.kind === "lay").map((m) => (m.kind === "lay" ? m.mine.join() : "")))).toEqual([
+      ["0,2", "0,2", "0,2"],
+      ["1,3", "1,3", "1,3"],
+    ]);
   });
 
-  it("lay into the buffers of bands already put, cleared first", async () => {
+  it("answer the bands beyond the split empty, when fewer rows hold stamps than there are bands", async () => {
+    const one: CircleList = { plane: Float64Array.from([40 / scale, 30 / scale]), look: Int32Array.from([0]) };
+    const workers = new CircleWorkers([(await fakeWorker()) as unknown as Worker]);
+    const bands = await Promise.all(workers.lay(1, one, LOOKS, frame, width, height, 200));
+    expect(bands.length).toBe(200);
+    expect(bands.filter((b) => b.pixels).length).toBeGreaterThan(0);
+    expect(bands.filter((b) => !b.pixels).every((b) => b.part === null)).toBe(true);
+    expect(joined(width, height, bands)).toEqual(whole(one, frame));
+  });
+
+  it("lay into the buffers of bands already put, cleared first, and hand back those too small", async () => {
     const fakes = [await fakeWorker(), await fakeWorker()];
     const workers = new CircleWorkers(fakes as unknown as Worker[]);
-    const boxes = bandBoxes(bandTops(new ListPixels(list).at(scale), frame, width, height, 4).tops, width, height);
-    const first = await Promise.all(workers.lay(1, list, LOOKS, frame, boxes));
+    const first = await Promise.all(workers.lay(1, list, LOOKS, frame, width, height, 4));
     for (const band of first) band.release?.();
     // Released twice: still one spare per band.
     first[0].release?.();
     const moved: PictureFrame = { ...frame, ox: 16, oy: 9 };
-    const again = await Promise.all(workers.lay(1, list, LOOKS, moved, boxes));
-    const lays = fakes.flatMap((f) => f.received.filter((m) => m.kind === "lay").slice(-2));
-    expect(lays.every((m) => m.kind === "lay" && m.spare instanceof ArrayBuffer)).toBe(true);
-    expect(joined(width, height, again)).toEqual(layAlone(list, moved, [0, 0, width - 1, height - 1]).pixels);
+    const again = await Promise.all(workers.lay(1, list, LOOKS, moved, width, height, 4));
+    const lays = fakes.map((f) => f.received.filter((m) => m.kind === "lay").at(-1)!);
+    expect(lays.map((m) => (m.kind === "lay" ? m.spares.length : 0))).toEqual([2, 2]);
+    expect(joined(width, height, again)).toEqual(whole(list, moved));
+    // A picture twice as tall has bands too large for every spare: the spares come back to be used later.
+    for (const band of again) band.release?.();
+    const tall = await Promise.all(workers.lay(1, list, LOOKS, frame, width, 2 * height, 4));
+    for (const band of tall) band.release?.();
+    const third = await Promise.all(workers.lay(1, list, LOOKS, frame, width, height, 4));
+    expect(fakes.map((f) => { const m = f.received.at(-1)!; return m.kind === "lay" ? m.spares.length : -1; })).toEqual([2, 2]);
+    expect(joined(width, height, third)).toEqual(whole(list, frame));
   });
 
   it("fail as a whole when one fails: the laying out is refused and there are none any more", async () => {
     const fakes = [await fakeWorker(), await fakeWorker()];
     const workers = new CircleWorkers(fakes as unknown as Worker[]);
-    const laying = Promise.all(workers.lay(1, list, LOOKS, frame, bandBoxes([0, 45], width, height)));
+    const laying = Promise.all(workers.lay(1, list, LOOKS, frame, width, height, 2));
     fakes[1].onerror!();
     await expect(laying).rejects.toThrow();
     expect(workers.size).toBe(0);
@@ -176,10 +226,10 @@ describe("the circle workers", () => {
 
   it("fail on a worker's error answer", async () => {
     const fake: FakeWorker = new FakeWorker(({ data }) => {
-      if (data.kind === "lay") queueMicrotask(() => fake.onmessage?.({ data: { id: data.id, error: "broken" } } as MessageEvent<FromWorker>));
+      if (data.kind === "lay") queueMicrotask(() => fake.onmessage?.({ data: { id: data.ids[0], error: "broken" } } as MessageEvent<FromWorker>));
     });
     const workers = new CircleWorkers([fake as unknown as Worker]);
-    await expect(Promise.all(workers.lay(1, list, LOOKS, frame, [[0, 0, width - 1, height - 1]]))).rejects.toThrow("broken");
+    await expect(Promise.all(workers.lay(1, list, LOOKS, frame, width, height, 2))).rejects.toThrow("broken");
     expect(workers.size).toBe(0);
   });
 
@@ -187,7 +237,7 @@ describe("the circle workers", () => {
     const fake = await fakeWorker();
     const answers: FromWorker[] = [];
     fake.onmessage = (e) => answers.push(e.data);
-    fake.postMessage({ kind: "lay", id: 5, list: 9, frame, box: [0, 0, 9, 9] });
+    fake.postMessage({ kind: "lay", list: 9, frame, width: 10, height: 10, bands: 2, mine: [0, 1], ids: [5, 6], spares: [] });
     await new Promise((r) => setTimeout(r, 0));
     expect(answers).toEqual([{ id: 5, error: expect.stringContaining("no list") }]);
   });

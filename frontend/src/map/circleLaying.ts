@@ -130,3 +130,64 @@ export function bandTops(px: Float64Array, frame: PictureFrame, width: number, h
   }
   return { tops, stamps };
 }
+
+/**
+ * About how many stamps of a list meet a picture, read from a grid of counts over the list's plane coordinates
+ * made once per list: each cell's count times the share of the cell lying where a stamp's corner must lie for
+ * the stamp to meet the picture. A walk over the grid's cells instead of one over the caches, for the choice of
+ * where to lay a picture (which gives the same pixels either way).
+ */
+export class ListDensity {
+  private readonly counts: Float64Array;
+  private readonly grid: number;
+  private readonly x0: number;
+  private readonly y0: number;
+  private readonly cellWidth: number;
+  private readonly cellHeight: number;
+
+  constructor(plane: Float64Array, grid = 64) {
+    this.grid = grid;
+    this.counts = new Float64Array(grid * grid);
+    let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    for (let k = 0; k < plane.length; k += 2) {
+      x0 = Math.min(x0, plane[k]);
+      x1 = Math.max(x1, plane[k]);
+      y0 = Math.min(y0, plane[k + 1]);
+      y1 = Math.max(y1, plane[k + 1]);
+    }
+    this.x0 = x0;
+    this.y0 = y0;
+    // Caches all in one column or row lie in cells of (almost) no width: a view either holds them or not.
+    this.cellWidth = Math.max((x1 - x0) / grid, 1e-12);
+    this.cellHeight = Math.max((y1 - y0) / grid, 1e-12);
+    for (let k = 0; k < plane.length; k += 2) this.counts[this.cellOf(plane[k + 1], y0, this.cellHeight) * grid + this.cellOf(plane[k], x0, this.cellWidth)] += 1;
+  }
+
+  /** About how many stamps meet a picture of width × height device pixels laid for `frame`. */
+  estimate(frame: PictureFrame, width: number, height: number): number {
+    if (!Number.isFinite(this.x0)) return 0;
+    const { scale, ox, oy, ratio, size } = frame;
+    const xs = this.shares((ox - size / ratio) / scale, (ox + width / ratio) / scale, this.x0, this.cellWidth);
+    const ys = this.shares((oy - size / ratio) / scale, (oy + height / ratio) / scale, this.y0, this.cellHeight);
+    let sum = 0;
+    for (let j = 0; j < this.grid; j++) {
+      if (ys[j] === 0) continue;
+      for (let i = 0; i < this.grid; i++) sum += this.counts[j * this.grid + i] * xs[i] * ys[j];
+    }
+    return sum;
+  }
+
+  private cellOf(v: number, from: number, cell: number): number {
+    return Math.min(this.grid - 1, Math.floor((v - from) / cell));
+  }
+
+  /** The share of each cell of one axis inside from..to (plane units). */
+  private shares(from: number, to: number, start: number, cell: number): Float64Array {
+    const out = new Float64Array(this.grid);
+    for (let i = 0; i < this.grid; i++) {
+      const a = start + i * cell;
+      out[i] = Math.max(0, Math.min(to, a + cell) - Math.max(from, a)) / cell;
+    }
+    return out;
+  }
+}

@@ -1,19 +1,26 @@
 // A worker that lays bands of the cache circles' picture (circleLaying.ts).
-// It keeps the list it was sent last, so a step sends only the frame and the band.
-import { gatherStamps, layBox, ListPixels, stampRun, type CircleList, type PictureFrame, type PixelBox, type StampRun } from "./circleLaying";
+// It keeps the list it was sent last, so a step sends only the frame. Every
+// worker splits the picture into the same bands (the split depends only on the
+// list and the frame), so the page need not look at the caches to split it.
+import { bandTops, gatherStamps, layBox, ListPixels, stampRun, type CircleList, type PictureFrame, type PixelBox, type StampRun } from "./circleLaying";
 import type { Stamp } from "./stampRaster";
 
-/** `spare`: a buffer of an earlier band, handed back by the page to be laid into again instead of a new one. */
+/**
+ * A laying: the picture of width × height split into `bands` bands, of which this worker lays those of `mine`,
+ * answering band `mine[i]` under `ids[i]`. `spares[i]`: a buffer of an earlier band, handed back by the page to
+ * be laid into again instead of a new one.
+ */
 export type ToWorker =
   | { kind: "list"; list: number; circles: CircleList; stamps: Stamp[] }
-  | { kind: "lay"; id: number; list: number; frame: PictureFrame; box: PixelBox; spare?: ArrayBuffer };
+  | { kind: "lay"; list: number; frame: PictureFrame; width: number; height: number; bands: number; mine: number[]; ids: number[]; spares: ArrayBuffer[] };
 
 /**
- * A laid band: its straight-alpha pixels (null: nothing painted) and the part with paint, in band pixels;
- * `spare` is the buffer handed in when it was not needed, so that it goes back to the page.
+ * A laid band: its box in the picture, its straight-alpha pixels (the box alone; null: nothing painted) and the
+ * part with paint, in band pixels; `spare` is the buffer handed in when it was not used, so that it goes back to
+ * the page. A band beyond the split's last (fewer rows hold stamps than there are bands) has an empty box.
  */
 export type FromWorker =
-  | { id: number; pixels: Uint8ClampedArray | null; part: PixelBox | null; spare?: ArrayBuffer }
+  | { id: number; box: PixelBox; pixels: Uint8ClampedArray | null; part: PixelBox | null; spare?: ArrayBuffer }
   | { id: number; error: string };
 
 interface WorkerScope {
@@ -34,6 +41,17 @@ function bandPixels(length: number, spare: ArrayBuffer | undefined): Uint8Clampe
   return new Uint8ClampedArray(new ArrayBuffer(Math.ceil((length * ROOM) / 4) * 4), 0, length);
 }
 
+function layBand(id: number, box: PixelBox, frame: PictureFrame, px: Float64Array, spare: ArrayBuffer | undefined) {
+  const h = held!;
+  const run = box[1] <= box[3] ? gatherStamps(px, h.circles.look, frame, box, h.run) : null;
+  let pixels: Uint8ClampedArray | null = null;
+  const part = run && layBox(run, h.stamps, frame.size, box, () => (pixels = bandPixels((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4, spare)));
+  const laid = pixels as Uint8ClampedArray | null;
+  const unused = spare && laid?.buffer !== spare ? spare : undefined;
+  const transfer: Transferable[] = [...(laid ? [laid.buffer] : []), ...(unused ? [unused] : [])];
+  scope.postMessage(unused ? { id, box, pixels: laid, part, spare: unused } : { id, box, pixels: laid, part }, transfer);
+}
+
 scope.onmessage = ({ data }) => {
   if (data.kind === "list") {
     held = { list: data.list, circles: data.circles, stamps: data.stamps, pixels: new ListPixels(data.circles), run: stampRun(data.circles.look.length) };
@@ -41,14 +59,14 @@ scope.onmessage = ({ data }) => {
   }
   try {
     if (!held || held.list !== data.list) throw new Error("no list for this laying");
-    const { frame, box, spare } = data;
-    const run = gatherStamps(held.pixels.at(frame.scale), held.circles.look, frame, box, held.run);
-    let pixels: Uint8ClampedArray | null = null;
-    const part = layBox(run, held.stamps, frame.size, box, () => (pixels = bandPixels((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4, spare)));
-    const laid = pixels as Uint8ClampedArray | null;
-    if (laid) scope.postMessage({ id: data.id, pixels: laid, part }, [laid.buffer]);
-    else scope.postMessage(spare ? { id: data.id, pixels: null, part, spare } : { id: data.id, pixels: null, part }, spare ? [spare] : []);
+    const { frame, width, height, bands, mine, ids, spares } = data;
+    const px = held.pixels.at(frame.scale);
+    const { tops } = bandTops(px, frame, width, height, bands);
+    mine.forEach((k, i) => {
+      const box: PixelBox = k < tops.length ? [0, tops[k], width - 1, (tops[k + 1] ?? height) - 1] : [0, height, width - 1, height - 1];
+      layBand(ids[i], box, frame, px, spares[i]);
+    });
   } catch (error) {
-    scope.postMessage({ id: data.id, error: String(error) });
+    scope.postMessage({ id: data.ids[0], error: String(error) });
   }
 };

@@ -1,6 +1,7 @@
 // A few workers shared by the page that lay bands of the cache circles'
 // picture at once. Each keeps the last list sent to it; a laying sends each
-// worker its bands and gives each band as it comes back. The band buffers go
+// worker the frame and which bands are its, and gives each band as it comes
+// back. The band buffers go
 // back and forth: once the page has put a band on the picture it releases the
 // buffer, and the next laying sends it out again to be laid into. Without
 // Worker, or once one has failed, there are none and the picture is laid on
@@ -49,50 +50,47 @@ export class CircleWorkers {
   }
 
   /**
-   * Lays the boxes of the picture, box k by worker k mod size, each band given as it is back; `list` names the
-   * list (a new number for new caches or looks).
+   * Lays a picture of width × height for `frame` in `bands` bands, band k by worker k mod size, each given as it
+   * is back; `list` names the list (a new number for new caches or looks). The workers split the picture.
    */
-  lay(list: number, circles: CircleList, stamps: readonly Stamp[], frame: PictureFrame, boxes: PixelBox[]): Promise<Band>[] {
-    return boxes.map((box, k) => {
-      const w = k % this.workers.length;
+  lay(list: number, circles: CircleList, stamps: readonly Stamp[], frame: PictureFrame, width: number, height: number, bands: number): Promise<Band>[] {
+    const out: Promise<Band>[] = [];
+    for (let w = 0; w < this.workers.length && w < bands; w++) {
       if (this.sent[w] !== list) {
         this.post(w, { kind: "list", list, circles, stamps: [...stamps] });
         this.sent[w] = list;
       }
-      const id = this.nextId++;
-      const answer = new Promise<FromWorker>((resolve, reject) => this.waiting.set(id, { resolve, reject }));
-      const spare = this.spareFor((box[2] - box[0] + 1) * (box[3] - box[1] + 1) * 4);
-      this.post(w, spare ? { kind: "lay", id, list, frame, box, spare } : { kind: "lay", id, list, frame, box }, spare ? [spare] : []);
-      return answer.then((a): Band => {
-        if ("error" in a) throw new Error(a.error);
-        let buffer = (a.pixels?.buffer as ArrayBuffer | undefined) ?? a.spare;
-        const release = () => {
-          if (buffer) this.keep(buffer);
-          buffer = undefined;
-        };
-        return { box, pixels: a.pixels, part: a.part, release };
-      });
-    });
+      const mine: number[] = [];
+      for (let k = w; k < bands; k += this.workers.length) mine.push(k);
+      const ids = mine.map(() => this.nextId++);
+      // The bands' sizes are the workers' to find: each gets the largest spare left, and hands back one too small.
+      const spares = mine.map(() => this.spares.shift()).filter((b): b is ArrayBuffer => b !== undefined);
+      this.post(w, { kind: "lay", list, frame, width, height, bands, mine, ids, spares }, spares);
+      mine.forEach((k, i) => (out[k] = this.answerFor(ids[i])));
+    }
+    return out;
   }
 
-  /** The smallest spare of at least `length` bytes, taken from the pool. */
-  private spareFor(length: number): ArrayBuffer | undefined {
-    let best = -1;
-    for (let k = 0; k < this.spares.length; k++) {
-      const room = this.spares[k].byteLength;
-      if (room >= length && (best < 0 || room < this.spares[best].byteLength)) best = k;
-    }
-    return best < 0 ? undefined : this.spares.splice(best, 1)[0];
+  private answerFor(id: number): Promise<Band> {
+    const answer = new Promise<FromWorker>((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+    return answer.then((a): Band => {
+      if ("error" in a) throw new Error(a.error);
+      if (a.spare) this.keep(a.spare);
+      let buffer = a.pixels?.buffer as ArrayBuffer | undefined;
+      const release = () => {
+        if (buffer) this.keep(buffer);
+        buffer = undefined;
+      };
+      return { box: a.box, pixels: a.pixels, part: a.part, release };
+    });
   }
 
   private keep(buffer: ArrayBuffer) {
     if (this.failed || buffer.byteLength === 0) return;
+    // Largest first, as many as two layings' bands; the smallest go.
     this.spares.push(buffer);
-    // As many as two layings' bands; the smallest go first.
-    if (this.spares.length > 4 * this.workers.length) {
-      this.spares.sort((a, b) => b.byteLength - a.byteLength);
-      this.spares.length = 4 * this.workers.length;
-    }
+    this.spares.sort((a, b) => b.byteLength - a.byteLength);
+    if (this.spares.length > 4 * this.workers.length) this.spares.length = 4 * this.workers.length;
   }
 
   private post(w: number, message: ToWorker, transfer: Transferable[] = []) {
@@ -101,18 +99,19 @@ export class CircleWorkers {
   }
 
   private answer(a: FromWorker) {
+    // A worker's error ends them all, with its text as the reason for every laying out.
+    if ("error" in a) return this.fail(a.error);
     const waiting = this.waiting.get(a.id);
     this.waiting.delete(a.id);
-    if ("error" in a) this.fail();
     waiting?.resolve(a);
   }
 
-  private fail() {
+  private fail(reason = "circle workers failed") {
     if (this.failed) return;
     this.failed = true;
     this.spares.length = 0;
     for (const worker of this.workers) worker.terminate();
-    for (const waiting of this.waiting.values()) waiting.reject(new Error("circle workers failed"));
+    for (const waiting of this.waiting.values()) waiting.reject(new Error(reason));
     this.waiting.clear();
   }
 }

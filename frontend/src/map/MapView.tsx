@@ -200,6 +200,8 @@ export function MapView(props: MapViewProps) {
     const held = heldState(latest.current.persistedStateRef, activePath);
     const renderer = new SafeCanvas({ padding: CANVAS_PADDING });
     const map = L.map(container, { preferCanvas: true, renderer, zoomControl: true });
+    // Before any layer's own handler: the circles' picture starts while the tiles take the step.
+    map.on("zoom", (e) => dotsRef.current?.layAhead(e as L.LeafletEvent & { flyTo?: boolean; pinch?: boolean }));
     // The speed flows step the map without animation through its container.
     Object.defineProperty(container, "leafletMap", { value: map, configurable: true });
     map.setView(held ? held.center : DEFAULT_CENTER, held ? held.zoom : DEFAULT_ZOOM, { animate: false });

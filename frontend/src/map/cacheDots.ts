@@ -30,6 +30,7 @@ const BANDS_PER_WORKER = 2;
 let listsMade = 0;
 
 interface CanvasInternals {
+  options: L.RendererOptions;
   _ctx?: CanvasRenderingContext2D;
   _drawing?: boolean;
   _bounds: L.Bounds;
@@ -172,11 +173,8 @@ export class CacheDots<T extends DotCache> extends L.Path {
     if (!renderer._drawing || !ctx || !this.projected || !map) return;
     const b = renderer._bounds;
     const ratio = L.Browser.retina ? 2 : 1;
-    const width = Math.round((b.max!.x - b.min!.x) * ratio);
-    const height = Math.round((b.max!.y - b.min!.y) * ratio);
-    const origin = map.getPixelOrigin();
     const started = performance.now();
-    const view = { zoom: map.getZoom(), originX: origin.x, originY: origin.y, left: b.min!.x, top: b.min!.y, width, height, ratio, version: this.version };
+    const view = this.viewOf(map, b.min!, b.max!);
     const picture = this.picture.update(view);
     performance.measure?.("circles-laid", { start: started, end: performance.now() });
     if (renderer._container) renderer._container.dataset.circlesWaiting = this.picture.waiting ? "1" : "0";
@@ -186,6 +184,36 @@ export class CacheDots<T extends DotCache> extends L.Path {
     // The paths drawn before leave their opacity on the context.
     ctx.globalAlpha = 1;
     ctx.drawImage(picture.canvas, x0, y0, x1 - x0 + 1, y1 - y0 + 1, b.min!.x + x0 / ratio, b.min!.y + y0 / ratio, (x1 - x0 + 1) / ratio, (y1 - y0 + 1) / ratio);
+  }
+
+  /**
+   * Starts the picture for the view the canvas is about to take, as soon as the map has its new zoom and pixel
+   * origin (Leaflet's "zoom" event, before the tiles and the canvas take the step): a laying handed to the
+   * workers then runs beside the rest of the step, and the canvas's own update finds it under way. Not during
+   * animations and pinches, whose zoom is not the one the canvas will show.
+   */
+  layAhead(event?: { flyTo?: boolean; pinch?: boolean }) {
+    const map = this._map as (L.Map & { _animatingZoom?: boolean }) | undefined;
+    const renderer = this.renderer();
+    if (!map || !this.projected || !renderer._ctx || event?.flyTo || event?.pinch || map._animatingZoom) return;
+    if (!Number.isInteger(map.getZoom())) return;
+    // The bounds Leaflet's renderer gives itself on its next update.
+    const padding = renderer.options.padding ?? 0;
+    const size = map.getSize();
+    const min = map.containerPointToLayerPoint(size.multiplyBy(-padding)).round();
+    const max = min.add(size.multiplyBy(1 + padding * 2)).round();
+    const view = this.viewOf(map, min, max);
+    if (view.width <= 0 || view.height <= 0) return;
+    const started = performance.now();
+    this.picture.update(view);
+    performance.measure?.("circles-laid", { start: started, end: performance.now() });
+  }
+
+  /** The picture's view for canvas bounds min..max (layer pixels) at the map's zoom. */
+  private viewOf(map: L.Map, min: L.Point, max: L.Point): PictureView {
+    const ratio = L.Browser.retina ? 2 : 1;
+    const origin = map.getPixelOrigin();
+    return { zoom: map.getZoom(), originX: origin.x, originY: origin.y, left: min.x, top: min.y, width: Math.round((max.x - min.x) * ratio), height: Math.round((max.y - min.y) * ratio), ratio, version: this.version };
   }
 
   /** While the workers lay the new picture: the last one, scaled to the new zoom. */

@@ -5,6 +5,7 @@ import { clusterByGrid } from "../domain/areas";
 import { testCache } from "../domain/testCache";
 import { cacheCircleStyles, paintCircles } from "./cacheCircles";
 import { CacheDots } from "./cacheDots";
+import type { PictureView } from "./circlePicture";
 import { clusterOnScreen } from "./clusterGrid";
 import { ProjectedCaches } from "./projectedCaches";
 import { installLeafletEnvironment } from "./testing/leafletJsdom";
@@ -108,6 +109,31 @@ describe("the cache layer on a map", () => {
       expect(got.map(({ lat, lon, indexes }) => ({ lat, lon, caches: indexes.map((i) => caches[i]) }))).toEqual(want);
       expect(got.some((c) => c.indexes.length > 1)).toBe(true);
     }
+  });
+
+  it("starts a zoom step's picture at the zoom event, for the very view the canvas then takes, but not for a fly's frames", async () => {
+    const caches = Array.from({ length: 40 }, (_, i) => testCache({ gcCode: `GC${i}`, lat: 49.99 + 0.0005 * i, lon: 7.99 + 0.0004 * i }));
+    const dots = new CacheDots<CacheRecord>(map.getRenderer(L.polyline([])), () => undefined).addTo(map);
+    dots.setCaches(new ProjectedCaches(caches, map.options.crs), Int32Array.from(caches.keys()));
+    map.on("zoom", (e) => dots.layAhead(e as { flyTo?: boolean; pinch?: boolean }));
+    const picture = (dots as unknown as { picture: { update(view: PictureView): unknown } }).picture;
+    const asked: PictureView[] = [];
+    const update = picture.update.bind(picture);
+    picture.update = (view) => (asked.push({ ...view }), update(view));
+    map.panBy([137, -59], { animate: false });
+    for (const zoom of [13, 14, 11]) {
+      asked.length = 0;
+      map.setZoom(zoom, { animate: false });
+      expect(asked.length).toBeGreaterThanOrEqual(2);
+      expect(asked[0].zoom).toBe(zoom);
+      expect(asked.every((v) => JSON.stringify(v) === JSON.stringify(asked[0]))).toBe(true);
+    }
+    asked.length = 0;
+    map.fire("zoom", { flyTo: true });
+    map.fire("zoom", { pinch: true });
+    expect(asked).toEqual([]);
+    // Leaflet's redraw asked for before the zoom's own still comes in the next frame: while the map lives.
+    await new Promise((resolve) => requestAnimationFrame(resolve));
   });
 
   it("hits the cache the replaced circle markers would: the topmost body within radius plus half its stroke", () => {

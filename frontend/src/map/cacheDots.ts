@@ -12,7 +12,7 @@ import type { CacheRecord } from "../app/data/cacheRecord";
 import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";
-import { CirclePicture, standInPlacement, type PictureView, type StampRun } from "./circlePicture";
+import { CirclePicture, clipPlacement, standInPlacement, type PictureView, type StampRun } from "./circlePicture";
 import { gatherStamps, ListDensity, ListPixels, stampRun, type CircleList, type PictureFrame } from "./circleLaying";
 import { circleWorkerCount, circleWorkers, type Band } from "./circleWorkers";
 import { stampFromPixels, type Stamp } from "./stampRaster";
@@ -216,11 +216,17 @@ export class CacheDots<T extends DotCache> extends L.Path {
     return { zoom: map.getZoom(), originX: origin.x, originY: origin.y, left: min.x, top: min.y, width: Math.round((max.x - min.x) * ratio), height: Math.round((max.y - min.y) * ratio), ratio, version: this.version };
   }
 
-  /** While the workers lay the new picture: the last one, scaled to the new zoom. */
+  /** While the workers lay the new picture: the last one, scaled to the new zoom, where the map shows it. */
   private drawStandIn(ctx: CanvasRenderingContext2D, view: PictureView) {
     const old = this.picture.standIn();
-    if (!old || !this._map) return;
-    const [sx, sy, sw, sh, dx, dy, dw, dh] = standInPlacement(old.view, old.painted, view, this._map.getZoomScale(view.zoom, old.view.zoom));
+    const map = this._map;
+    if (!old || !map) return;
+    const shown = map.containerPointToLayerPoint([0, 0]);
+    const size = map.getSize();
+    const placement = standInPlacement(old.view, old.painted, view, map.getZoomScale(view.zoom, old.view.zoom));
+    const clipped = clipPlacement(placement, shown.x, shown.y, shown.x + size.x, shown.y + size.y);
+    if (!clipped) return;
+    const [sx, sy, sw, sh, dx, dy, dw, dh] = clipped;
     ctx.globalAlpha = 1;
     ctx.drawImage(old.canvas, sx, sy, sw, sh, dx, dy, dw, dh);
   }

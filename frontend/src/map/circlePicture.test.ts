@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { CirclePicture, standInPlacement, uncovered, type PictureView, type PixelBox } from "./circlePicture";
+import { CirclePicture, clipPlacement, standInPlacement, uncovered, type PictureView, type PixelBox } from "./circlePicture";
 import { layBox } from "./circleLaying";
 import type { Band } from "./circleWorkers";
 import { disc } from "./testing/stamps";
@@ -289,5 +289,15 @@ describe("the strips a move uncovers", () => {
     [0, 0, []],
   ])("by (%i, %i)", (dx, dy, want) => {
     expect(uncovered(dx, dy, 60, 50)).toEqual(want);
+  });
+
+  it.each([
+    ["wholly inside", [0, 0, 10, 6, 20, 40, 20, 12], [0, 0, 100, 100], [0, 0, 10, 6, 20, 40, 20, 12]],
+    ["cut on the left and the bottom, the source alike at twice the size", [4, 2, 10, 6, 20, 40, 20, 12], [30, 0, 100, 46], [9, 2, 5, 3, 30, 40, 10, 6]],
+    ["cut on every side, shrunk to half", [0, 0, 40, 40, -5, -5, 20, 20], [0, 0, 10, 10], [10, 10, 20, 20, 0, 0, 10, 10]],
+    ["wholly outside", [0, 0, 10, 6, 20, 40, 20, 12], [40, 0, 100, 100], null],
+    ["touching the edge only", [0, 0, 10, 6, 20, 40, 20, 12], [0, 52, 100, 100], null],
+  ] as const)("clips a placement to the shown part of the map: %s", (_name, placement, [x0, y0, x1, y1], want) => {
+    expect(clipPlacement(placement, x0, y0, x1, y1)).toEqual(want);
   });
 });

@@ -215,6 +215,23 @@ export function standInPlacement(shown: PictureView, painted: PixelBox, view: Pi
   return [x0, y0, sw, sh, dx, dy, (sw / r) * scale, (sh / r) * scale];
 }
 
+/**
+ * The part of a placement (as `standInPlacement` gives it) whose target lies in the layer-pixel box x0..x1 ×
+ * y0..y1 (right and bottom edges outside), its source cut alike; null when no part does. The stand-in is drawn
+ * only where the map shows it: the canvas's padding is seen only in a drag, by which time the new picture is in.
+ */
+export function clipPlacement(placement: readonly number[], x0: number, y0: number, x1: number, y1: number): number[] | null {
+  const [sx, sy, sw, sh, dx, dy, dw, dh] = placement;
+  const cx0 = Math.max(dx, x0);
+  const cy0 = Math.max(dy, y0);
+  const cx1 = Math.min(dx + dw, x1);
+  const cy1 = Math.min(dy + dh, y1);
+  if (cx0 >= cx1 || cy0 >= cy1) return null;
+  const fx = sw / dw;
+  const fy = sh / dh;
+  return [sx + (cx0 - dx) * fx, sy + (cy0 - dy) * fy, (cx1 - cx0) * fx, (cy1 - cy0) * fy, cx0, cy0, cx1 - cx0, cy1 - cy0];
+}
+
 /** The strips of a width × height picture that a move by (dx, dy) leaves uncovered. */
 export function uncovered(dx: number, dy: number, width: number, height: number): PixelBox[] {
   const strips: PixelBox[] = [];

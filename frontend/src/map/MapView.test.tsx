@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, screen } from "@testing-library/react";
 import { MapView, type MapViewProps } from "./MapView";
+import { CacheDots } from "./cacheDots";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 import { host, resetHost } from "../app/testing/fakeHost";
@@ -91,6 +92,24 @@ describe("MapView on a real Leaflet map", () => {
     expect(document.querySelector(".gc-cluster-bubble")).toBeNull();
     expect(cachesOnCanvas(lastMap())).toHaveLength(22);
     expect([...document.querySelectorAll(".gc-stack-badge")].map((b) => b.textContent)).toContain("2");
+  });
+
+  it("starts a zoom step's circles early, but not where the step swaps them for clusters' single caches", async () => {
+    const ahead = vi.spyOn(CacheDots.prototype, "layAhead");
+    const caches = Array.from({ length: 30 }, (_, i) => testCache({ gcCode: `GC${i + 10}`, lat: 50 + i * 0.0001, lon: 8 + (i % 5) * 0.0002 }));
+    const clustered = held({ zoom: 13, clusteringEnabled: true });
+    render(<MapView {...props(caches, { persistedStateRef: clustered })} />);
+    await settle();
+    const zoomTo = async (zoom: number) => {
+      ahead.mockClear();
+      await act(async () => void lastMap().setZoom(zoom, { animate: false }));
+      await settle();
+      return ahead.mock.calls.length;
+    };
+    // Clusters before and after; clusters before, none after; then no clusters on either side.
+    expect(await zoomTo(12)).toBe(0);
+    expect(await zoomTo(16)).toBe(0);
+    expect(await zoomTo(17)).toBe(1);
   });
 
   it("stamps only the circles on the canvas, after pans and zooms too", async () => {

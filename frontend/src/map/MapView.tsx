@@ -200,8 +200,12 @@ export function MapView(props: MapViewProps) {
     const held = heldState(latest.current.persistedStateRef, activePath);
     const renderer = new SafeCanvas({ padding: CANVAS_PADDING });
     const map = L.map(container, { preferCanvas: true, renderer, zoomControl: true });
-    // Before any layer's own handler: the circles' picture starts while the tiles take the step.
-    map.on("zoom", (e) => dotsRef.current?.layAhead(e as L.LeafletEvent & { flyTo?: boolean; pinch?: boolean }));
+    // Before any layer's own handler: the circles' picture starts while the tiles take the step. Not where
+    // clusters were shown or will be: the step swaps the circles for the new clusters' single caches.
+    map.on("zoom", (e) => {
+      if (dotsFromClusters.current || (switches.current.clusteringEnabled && map.getZoom() <= CLUSTER_MAX_ZOOM)) return;
+      dotsRef.current?.layAhead(e as L.LeafletEvent & { flyTo?: boolean; pinch?: boolean });
+    });
     // The speed flows step the map without animation through its container.
     Object.defineProperty(container, "leafletMap", { value: map, configurable: true });
     map.setView(held ? held.center : DEFAULT_CENTER, held ? held.zoom : DEFAULT_ZOOM, { animate: false });
@@ -303,6 +307,8 @@ export function MapView(props: MapViewProps) {
   // made for, and while every badge is shown and the view does not zoom in.
   const projectedHold = useRef<{ located: CacheRecord[]; projected: ProjectedCaches<CacheRecord>; order: Int32Array } | null>(null);
   const dotsHold = useRef<Int32Array | null>(null);
+  /** Whether the circles on the map are the single caches of clusters. */
+  const dotsFromClusters = useRef(false);
   const drawnBadges = useRef<{ inputs: unknown[]; zoom: number; area: L.LatLngBounds | null } | null>(null);
   useEffect(() => {
     const map = mapRef.current;
@@ -316,6 +322,7 @@ export function MapView(props: MapViewProps) {
       projectedHold.current = held;
     }
     const zoom = map.getZoom();
+    dotsFromClusters.current = showClusters;
     if (!showClusters) {
       let changed = false;
       if (dotsHold.current !== held.order) {

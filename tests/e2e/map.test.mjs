@@ -438,5 +438,5 @@ export const flows = {
       const panned = await s.exec(CANVAS_DIGEST);
       assert.ok(byWorkers.painted > 10000, JSON.stringify(byWorkers));
       assert.deepEqual(panned, byWorkers);
-    }),
+    }, { gpuPainting: true }),
 };

@@ -236,7 +236,7 @@ export const flows = {
       const count = (await ok(s, "get_db_status")).cacheCount;
       assert.ok(count > 0);
       console.log(`     figures ${JSON.stringify({ caches: count, menuToRowsPaintedMs: Math.round(ms) })}`);
-    }),
+    }, { gpuPainting: true }),
 
   "speed of a large collection": () =>
     withProgram(async (s) => {
@@ -322,5 +322,5 @@ export const flows = {
       };
       console.log(`     figures ${JSON.stringify(figures)}`);
       assert.ok((await rowCodes(s)).length <= Math.ceil(1024 / 33) + 30);
-    }),
+    }, { gpuPainting: true }),
 };

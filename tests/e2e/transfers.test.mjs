@@ -239,5 +239,5 @@ export const flows = {
         await waitToast(s, "GPX exportiert:", 600000);
         await s.click(".toast-close");
       }
-    }),
+    }, { gpuPainting: true }),
 };

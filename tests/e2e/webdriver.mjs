@@ -121,14 +121,18 @@ export class Session {
   }
 }
 
-// Starts the program on a data folder of its own (a fresh one unless given).
-export async function startProgram({ dataHome, env } = {}) {
+// Starts the program on a data folder of its own (a fresh one unless given). `gpuPainting`: the web view paints
+// as it does by default, on the GPU (the speed flows, whose figures are measured so).
+export async function startProgram({ dataHome, env, gpuPainting = false } = {}) {
   const home = dataHome ?? mkdtempSync(join(tmpdir(), "sorvane-e2e-"));
   const dialogQueue = join(home, "dialog-queue.json");
   writeFileSync(dialogQueue, "[]");
   const port = await freePort();
+  // Under Xvfb the web view's GPU painting runs on Mesa's software GL, whose painting workers now and then
+  // crash the web process (a segfault in swrast_dri.so, the session then gone); Skia paints on the CPU instead.
+  const painting = gpuPainting ? {} : { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
+    env: { ...process.env, ...painting, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";

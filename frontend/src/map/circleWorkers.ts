@@ -1,11 +1,10 @@
 // A few workers shared by the page that lay bands of the cache circles'
 // picture at once. Each keeps the last list sent to it; a laying sends each
 // worker the frame and which bands are its, and gives each band as it comes
-// back. The band buffers go
-// back and forth: once the page has put a band on the picture it releases the
-// buffer, and the next laying sends it out again to be laid into. Without
-// Worker, or once one has failed, there are none and the picture is laid on
-// the page's thread.
+// back. The band buffers go back and forth: once the page has put a band on
+// the picture it releases the buffer, and the next laying sends it out again
+// to be laid into. Without Worker, or once one has failed, there are none and
+// the picture is laid on the page's thread.
 import type { CircleList, PictureFrame, PixelBox } from "./circleLaying";
 import type { FromWorker, ToWorker } from "./circleWorker";
 import type { Stamp } from "./stampRaster";

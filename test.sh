@@ -17,7 +17,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" || status=1
 
 step "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=ON -DSORVANE_SHELL=OFF \
-  -DSORVANE_BENCH=OFF >/dev/null
+  -DSORVANE_BENCH=OFF -DSORVANE_SHARED_CORE=ON >/dev/null
 ninja -C build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=1

@@ -146,12 +146,12 @@ const MAP_STEP = `const [kind, done] = arguments;
       const all = performance.getEntriesByType('measure').filter((m) => m.startTime >= t0);
       const part = (name) => all.filter((m) => m.name === name).reduce((n, m) => n + m.duration, 0);
       const busy = sync + work.reduce((n, m) => n + m.duration, 0);
-      // With the circles laid by workers the step lasts, at least, from its start until their picture is on
-      // the canvas (all the page did meanwhile, and the waiting, is in that wall time), plus the work after it.
+      // With the circles laid by workers, the new picture is whole from the step's start until it is on the
+      // canvas (all the page did meanwhile, and the waiting, is in that wall time), plus the work after it.
       const ready = all.filter((m) => m.name === 'circles-ready').map((m) => m.startTime + m.duration - t0);
       const readyMs = ready.length ? Math.max(...ready) : 0;
       const afterReady = work.filter((m) => m.startTime >= t0 + readyMs).reduce((n, m) => n + m.duration, 0);
-      done({ script: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), ready: readyMs });
+      done({ script: busy, picture: Math.max(busy, readyMs + afterReady), frame2, zoom: map.getZoom(), sync, markers: part('map-markers'), redraw: part('map-canvas-redraw'), laid: part('circles-laid'), bands: part('map-circle-band') + part('map-circle-put'), ready: readyMs });
     })), 100);
   });`;
 
@@ -176,12 +176,18 @@ async function timeSteps(s, zoom, kinds) {
   for (let i = 0; i < 10; i++) runs.push(await s.run(MAP_STEP, kinds[i % 2]));
   const median1 = (key) => Math.round(median(runs.map((r) => r[key])) * 10) / 10;
   return {
+    // The page's own work in the step: the step call, and every map task it causes until all is drawn.
     script: summary(runs.map((r) => r.script)),
+    // From the step's start until the new picture is whole on the canvas (the workers' laying included).
+    picture: summary(runs.map((r) => r.picture)),
+    // Every step's script time in order: whether a worst step is the series' first or one at random.
+    steps: runs.map((r) => Math.round(r.script)),
     secondFrame: summary(runs.map((r) => r.frame2)),
     // Where the script time goes (medians): the step call itself, the markers' effect, the canvas
-    // redraws, and within those the laying of the cache circles (not added again).
+    // redraws, and within those the laying of the cache circles (not added again); the workers' bands
+    // copied and put on the page.
     // \`ready\`: from the step's start to the workers' picture on the canvas (0: laid on the page's thread).
-    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid"), ready: median1("ready") },
+    split: { sync: median1("sync"), markers: median1("markers"), redraw: median1("redraw"), laid: median1("laid"), bands: median1("bands"), ready: median1("ready") },
   };
 }
 
@@ -413,6 +419,10 @@ export const flows = {
                  clickToRedrawEndMs: redraw ? Math.round(redraw.startTime + redraw.duration - from) : null,
                  clickToCirclesMs: ready.length ? Math.round(Math.max(...ready)) : null };`, clickedAt);
 
+      // The list is built into the map more than once after a switch (the last pass some 2.5 s after the
+      // click); the steps are timed once that has stopped, so that no step carries such a pass.
+      await s.waitFor(`const last = performance.getEntriesByName('map-markers').reduce((t, m) => Math.max(t, m.startTime + m.duration), 0);
+        return performance.now() - last > 2000;`, 30000);
       const figures = { caches: wanted, firstDraw, clustersOff: {}, clustersOn: {} };
       for (const zoom of [6, 10, 15]) {
         figures.clustersOff[`zoom${zoom}`] = { pan: await timeSteps(s, zoom, ["right", "left"]), zoom: await timeSteps(s, zoom, ["in", "out"]) };

@@ -134,13 +134,16 @@ export class CirclePicture {
     const mine = { view: { ...view } };
     this.pending = mine;
     let whole: WholePixels | null = null;
+    // The page's own share of a laying done elsewhere is timed like its other map work ("map-…").
     const copy = ({ box, pixels, part, release }: Band) => {
+      const started = performance.now();
       if (this.pending === mine && pixels && part) {
         whole ??= this.clearedWhole(ctx, view.width, view.height);
         copyPart(pixels, box, part, whole.pixels.data, view.width);
         whole.painted = union(whole.painted, [part[0] + box[0], part[1] + box[1], part[2] + box[0], part[3] + box[1]]);
       }
       release?.();
+      performance.measure?.("map-circle-band", { start: started, end: performance.now() });
     };
     let laid = true;
     try {
@@ -151,9 +154,11 @@ export class CirclePicture {
     if (this.pending !== mine) return;
     this.pending = null;
     if (laid) {
+      const started = performance.now();
       const painted = (whole as WholePixels | null)?.painted ?? null;
       if (whole && painted) ctx.putImageData((whole as WholePixels).pixels, 0, 0, painted[0], painted[1], painted[2] - painted[0] + 1, painted[3] - painted[1] + 1);
       this.show(canvas, view, painted);
+      performance.measure?.("map-circle-put", { start: started, end: performance.now() });
     }
     // Laid here on the next update.
     else this.view = null;

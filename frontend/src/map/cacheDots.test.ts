@@ -93,22 +93,27 @@ describe("the cache layer on a map", () => {
     }
   });
 
-  it("clusters as the grid over all caches does, also after a pan off the cell raster", () => {
+  it("clusters as the grid over all caches does, also after a pan off the cell raster and with more cells than its table takes", () => {
     const next = random(11);
     const caches = Array.from({ length: 400 }, (_, i) => testCache({ gcCode: `GC${i}`, lat: 49.9 + 0.2 * next(), lon: 7.8 + 0.4 * next() }));
+    // Two caches on one spot stay one cluster even in cells far below a pixel.
+    caches.push(testCache({ gcCode: "GCSAME1", lat: 50, lon: 8 }), testCache({ gcCode: "GCSAME2", lat: 50, lon: 8 }));
     const projected = new ProjectedCaches(caches, map.options.crs);
     for (const step of [() => map.setZoom(11, { animate: false }), () => map.panBy([300, 0], { animate: false }), () => map.panBy([-17, 41], { animate: false })]) {
       step();
       const bounds = map.getBounds().pad(0.25);
-      const want = clusterByGrid(
-        caches.filter((c) => bounds.contains([c.lat, c.lon])),
-        (lat, lon) => map.latLngToContainerPoint([lat, lon]),
-        56,
-      );
-      const got = clusterOnScreen(projected, map.getZoom(), bounds, map.getPixelOrigin(), map.layerPointToContainerPoint(L.point(0, 0)), 56);
-      expect(got.map(({ lat, lon, indexes }) => ({ lat, lon, caches: indexes.map((i) => caches[i]) }))).toEqual(want);
-      expect(got.some((c) => c.indexes.length > 1)).toBe(true);
+      for (const cellSize of [56, 0.125]) {
+        const want = clusterByGrid(
+          caches.filter((c) => bounds.contains([c.lat, c.lon])),
+          (lat, lon) => map.latLngToContainerPoint([lat, lon]),
+          cellSize,
+        );
+        const got = clusterOnScreen(projected, map.getZoom(), bounds, map.getPixelOrigin(), map.layerPointToContainerPoint(L.point(0, 0)), cellSize);
+        expect(got.map(({ lat, lon, indexes }) => ({ lat, lon, caches: indexes.map((i) => caches[i]) }))).toEqual(want);
+        expect(got.some((c) => c.indexes.length > 1)).toBe(true);
+      }
     }
+    expect(clusterOnScreen(projected, map.getZoom(), L.latLngBounds([0, 0], [1, 1]), map.getPixelOrigin(), L.point(0, 0), 56)).toEqual([]);
   });
 
   it("starts a zoom step's picture at the zoom event, for the very view the canvas then takes, but not for a fly's frames", async () => {

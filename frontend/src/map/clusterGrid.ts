@@ -31,30 +31,80 @@ export function clusterOnScreen<T extends Located>(
   const west = bounds.getWest();
   const east = bounds.getEast();
   const px = projected.pixelsAt(zoom);
-  const items = projected.items;
-  const byCell = new Map<number, Cluster>();
-  const groups: Cluster[] = [];
-  for (let i = 0; i < items.length; i++) {
-    const { lat, lon } = items[i];
+  const degrees = projected.degrees;
+  const total = projected.items.length;
+  // First the members and their cells, with the cells' range: a view's cells are few, so a table over that
+  // range finds a member's group where a map from cell keys took most of a clustered step's time.
+  const members = scratch(total);
+  let count = 0;
+  let minX = Infinity;
+  let maxX = -Infinity;
+  let minY = Infinity;
+  let maxY = -Infinity;
+  for (let i = 0; i < total; i++) {
+    const lat = degrees[2 * i];
+    const lon = degrees[2 * i + 1];
     if (!(lat >= south && lat <= north && lon >= west && lon <= east)) continue;
-    const x = px[2 * i] - pixelOrigin.x + panePos.x;
-    const y = px[2 * i + 1] - pixelOrigin.y + panePos.y;
-    const key = cellKey(Math.floor(x / cellSize), Math.floor(y / cellSize));
-    const group = byCell.get(key);
-    if (group) {
-      group.indexes.push(i);
-      // Sums for now; divided once all are in.
-      group.lat += lat;
-      group.lon += lon;
-    } else {
-      const fresh = { lat: 0 + lat, lon: 0 + lon, indexes: [i] };
-      byCell.set(key, fresh);
-      groups.push(fresh);
-    }
+    const cx = Math.floor((px[2 * i] - pixelOrigin.x + panePos.x) / cellSize);
+    const cy = Math.floor((px[2 * i + 1] - pixelOrigin.y + panePos.y) / cellSize);
+    members.index[count] = i;
+    members.cx[count] = cx;
+    members.cy[count] = cy;
+    count++;
+    if (cx < minX) minX = cx;
+    if (cx > maxX) maxX = cx;
+    if (cy < minY) minY = cy;
+    if (cy > maxY) maxY = cy;
   }
-  for (const g of groups) {
-    g.lat /= g.indexes.length;
-    g.lon /= g.indexes.length;
+  if (count === 0) return [];
+  const columns = maxX - minX + 1;
+  const cells = columns * (maxY - minY + 1);
+  // A view far larger than any screen (only in odd calls) would make the table huge: a map then.
+  const table = cells <= MAX_TABLE_CELLS ? new Int32Array(cells).fill(-1) : null;
+  const byCell = table ? null : new Map<number, number>();
+  // Then each member's group, the groups' sizes and sums in list order, and last their members in arrays of
+  // the right length (growing an array per group member by member cost more than all the rest).
+  const { group: groupOf } = members;
+  const sizes: number[] = [];
+  const lats: number[] = [];
+  const lons: number[] = [];
+  for (let m = 0; m < count; m++) {
+    const i = members.index[m];
+    const cell = table ? (members.cy[m] - minY) * columns + (members.cx[m] - minX) : cellKey(members.cx[m], members.cy[m]);
+    let g = table ? table[cell] : (byCell!.get(cell) ?? -1);
+    const lat = degrees[2 * i];
+    const lon = degrees[2 * i + 1];
+    if (g < 0) {
+      g = sizes.length;
+      if (table) table[cell] = g;
+      else byCell!.set(cell, g);
+      sizes.push(1);
+      lats.push(0 + lat);
+      lons.push(0 + lon);
+    } else {
+      sizes[g]++;
+      lats[g] += lat;
+      lons[g] += lon;
+    }
+    groupOf[m] = g;
+  }
+  const groups: Cluster[] = sizes.map((size, g) => ({ lat: lats[g] / size, lon: lons[g] / size, indexes: new Array<number>(size) }));
+  const filled = new Int32Array(groups.length);
+  for (let m = 0; m < count; m++) {
+    const g = groupOf[m];
+    groups[g].indexes[filled[g]++] = members.index[m];
   }
   return groups;
+}
+
+const MAX_TABLE_CELLS = 1 << 22;
+
+// Kept between calls: a clustered step at 100,000 caches would otherwise make four such arrays each time.
+let kept = scratchOf(0);
+function scratch(length: number) {
+  if (kept.index.length < length) kept = scratchOf(length);
+  return kept;
+}
+function scratchOf(length: number) {
+  return { index: new Int32Array(length), cx: new Int32Array(length), cy: new Int32Array(length), group: new Int32Array(length) };
 }

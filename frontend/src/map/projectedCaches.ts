@@ -13,6 +13,8 @@ export class ProjectedCaches<T extends Located> {
   readonly items: readonly T[];
   /** Zoom-free plane coordinates (`transformation.transform(project(p), 1)`), x and y alternating. */
   readonly plane: Float64Array;
+  /** Each item's lat and lon, alternating: read in a loop over all items far faster than from the items. */
+  readonly degrees: Float64Array;
   private readonly crs: L.CRS;
   private pixelZoom = Number.NaN;
   private pixels = new Float64Array(0);
@@ -23,10 +25,14 @@ export class ProjectedCaches<T extends Located> {
     const projection = (crs as unknown as { projection: L.Projection }).projection;
     const transformation = (crs as unknown as { transformation: L.Transformation }).transformation;
     this.plane = new Float64Array(items.length * 2);
+    this.degrees = new Float64Array(items.length * 2);
     for (let i = 0; i < items.length; i++) {
-      const p = transformation.transform(projection.project(L.latLng(items[i].lat, items[i].lon)), 1);
+      const { lat, lon } = items[i];
+      const p = transformation.transform(projection.project(L.latLng(lat, lon)), 1);
       this.plane[2 * i] = p.x;
       this.plane[2 * i + 1] = p.y;
+      this.degrees[2 * i] = lat;
+      this.degrees[2 * i + 1] = lon;
     }
   }
 

@@ -13,6 +13,7 @@ import { measureSummary } from "./areaTools";
 import { clusterIcon } from "./icons";
 import { CacheDots } from "./cacheDots";
 import { clusterOnScreen } from "./clusterGrid";
+import { flatMarker } from "./flatMarker";
 import {
   drawAreaOverlay,
   drawMeasure,
@@ -364,7 +365,7 @@ export function MapView(props: MapViewProps) {
         singles.push(cluster.indexes[0]);
         continue;
       }
-      const marker = L.marker([cluster.lat, cluster.lon], { icon: clusterIcon(count), zIndexOffset: 500 });
+      const marker = flatMarker([cluster.lat, cluster.lon], { icon: clusterIcon(count), zIndexOffset: 500 });
       marker.bindTooltip(latest.current.t.mapClusterTooltip(count), { direction: "top", offset: [0, -16] });
       marker.on("click", (e) => {
         L.DomEvent.stopPropagation(e);

@@ -9,6 +9,7 @@ import type { LatLon } from "../domain/coordinates";
 import { formatBearing, formatDistance } from "../domain/numbers";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { MeasureSummary } from "./areaTools";
+import { flatMarker } from "./flatMarker";
 import { cacheMarkerIcon, homeMarkerIcon, measureDotIcon, radiusCenterIcon, spiderCenterIcon, stackBadgeIcon, waypointMarkerIcon } from "./icons";
 import { cacheTooltipHtml, PROXIMITY_RADIUS_M, pointTooltipHtml, spiderLayout, stackTooltipHtml, waypointTooltipHtml, type StackGroup } from "./mapMath";
 import type { MapWaypoint, PointLatLon, RadiusOverlay } from "./types";
@@ -29,7 +30,7 @@ export function drawStackBadges(
     const first = members[0];
     if (!shown(first)) continue;
     drawn += 1;
-    const badge = L.marker([first.lat, first.lon], { icon: stackBadgeIcon(members.length), zIndexOffset: 650 });
+    const badge = flatMarker([first.lat, first.lon], { icon: stackBadgeIcon(members.length), zIndexOffset: 650 });
     badge.bindTooltip(stackTooltipHtml(members, t), { direction: "top", offset: [8, -14] });
     badge.on("click", (e) => {
       L.DomEvent.stopPropagation(e);

@@ -23,7 +23,7 @@ const HIT_CELL_PX = 32;
 const NO_ORDER = new Int32Array(0);
 // A whole laying of fewer stamps stays on the page's thread, where the round trip to the workers costs more
 // than they save (measured with one put per laying: 13,800 stamps at zoom 10 are laid faster by the workers).
-const WORKERS_FROM_STAMPS = 4000;
+const WORKERS_FROM_STAMPS = 2000;
 // Bands per worker: the work of a band is not known beforehand, and smaller bands even it out.
 const BANDS_PER_WORKER = 2;
 /** Lists of caches the workers were sent, numbered across the page. */

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import L from "leaflet";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { clusterByGrid } from "../domain/areas";
@@ -8,7 +8,7 @@ import { CacheDots } from "./cacheDots";
 import type { PictureView } from "./circlePicture";
 import { clusterOnScreen } from "./clusterGrid";
 import { ProjectedCaches } from "./projectedCaches";
-import { installLeafletEnvironment } from "./testing/leafletJsdom";
+import { mapPerTest } from "./testing/leafletJsdom";
 
 /** A 2D context that writes down every call and every property set, in order. */
 function recordingContext() {
@@ -67,17 +67,9 @@ describe("a cache's stamp", () => {
 
 describe("the cache layer on a map", () => {
   let map: L.Map;
-  let container: HTMLDivElement;
+  const mapNow = mapPerTest((container) => L.map(container, { renderer: L.canvas({ padding: 0.5 }) }).setView([50, 8], 15, { animate: false }));
   beforeEach(() => {
-    installLeafletEnvironment();
-    container = document.createElement("div");
-    document.body.appendChild(container);
-    map = L.map(container, { renderer: L.canvas({ padding: 0.5 }) }).setView([50, 8], 15, { animate: false });
-  });
-  afterEach(() => {
-    map.remove();
-    container.remove();
-    vi.restoreAllMocks();
+    map = mapNow();
   });
 
   it("puts every cache on the pixel Leaflet puts a marker on, at every zoom", () => {

@@ -1,22 +1,10 @@
-import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import L from "leaflet";
 import { flatMarker } from "./flatMarker";
-import { installLeafletEnvironment } from "./testing/leafletJsdom";
+import { mapPerTest } from "./testing/leafletJsdom";
 
 describe("a flat marker", () => {
-  let map: L.Map;
-  let container: HTMLDivElement;
-  beforeEach(() => {
-    installLeafletEnvironment();
-    container = document.createElement("div");
-    document.body.appendChild(container);
-    map = L.map(container).setView([50, 8], 12, { animate: false });
-  });
-  afterEach(() => {
-    map.remove();
-    container.remove();
-    vi.restoreAllMocks();
-  });
+  const mapNow = mapPerTest((container) => L.map(container).setView([50, 8], 12, { animate: false }));
 
   const icon = () => L.divIcon({ html: "7", iconSize: [30, 30] });
 
@@ -26,6 +14,7 @@ describe("a flat marker", () => {
     const any3d = browser.any3d;
     browser.any3d = true;
     onTestFinished(() => void (browser.any3d = any3d));
+    const map = mapNow();
     const at: L.LatLngExpression = [50.01, 8.02];
     const theirs = L.marker(at, { icon: icon(), zIndexOffset: 500 }).addTo(map);
     const ours = flatMarker(at, { icon: icon(), zIndexOffset: 500 }).addTo(map);
@@ -47,6 +36,7 @@ describe("a flat marker", () => {
   });
 
   it("keeps its events and tooltip, and goes with its group", () => {
+    const map = mapNow();
     const group = L.layerGroup().addTo(map);
     const clicked = vi.fn();
     const m = flatMarker([50, 8], { icon: icon() }).bindTooltip("Sieben").on("click", clicked).addTo(group);
@@ -55,6 +45,6 @@ describe("a flat marker", () => {
     m.openTooltip();
     expect(document.querySelector(".leaflet-tooltip")?.textContent).toBe("Sieben");
     group.clearLayers();
-    expect(container.querySelector(".flat-marker")).toBeNull();
+    expect(map.getContainer().querySelector(".flat-marker")).toBeNull();
   });
 });

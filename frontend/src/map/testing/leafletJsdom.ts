@@ -1,5 +1,5 @@
 // Leaflet in jsdom: a laid-out container and a 2D canvas that records what is drawn.
-import { vi } from "vitest";
+import { afterEach, beforeEach, vi } from "vitest";
 import L from "leaflet";
 import type { CacheRecord } from "../../app/data/cacheRecord";
 import { CacheDots } from "../cacheDots";
@@ -44,3 +44,24 @@ export const cachesOnCanvas = (map: L.Map) =>
   layersOf(map, (l): l is CacheDots<CacheRecord> => l instanceof CacheDots).flatMap((dots) => dots.cachesOnCanvas());
 
 export const proximityCircles = (map: L.Map) => layersOf(map, (l): l is L.Circle => l instanceof L.Circle && l.getRadius() === 161);
+
+/**
+ * A fresh map in a container in the document for each test of the calling suite, taken down after it;
+ * `make` builds it on the container. Gives the current test's map.
+ */
+export function mapPerTest(make: (container: HTMLDivElement) => L.Map): () => L.Map {
+  let map: L.Map;
+  let container: HTMLDivElement;
+  beforeEach(() => {
+    installLeafletEnvironment();
+    container = document.createElement("div");
+    document.body.appendChild(container);
+    map = make(container);
+  });
+  afterEach(() => {
+    map.remove();
+    container.remove();
+    vi.restoreAllMocks();
+  });
+  return () => map;
+}

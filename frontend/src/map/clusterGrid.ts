@@ -1,7 +1,7 @@
 // Clusters over the projected caches: the cells of CLUSTER_CELL_PX screen
-// pixels that the grid clustering of the whole list would give, found by
-// integer cell keys over pixels computed once per zoom instead of a
-// projection and a text key per cache.
+// pixels that the grid clustering of the whole list would give, found from
+// pixels computed once per zoom and a table over the view's cells instead of
+// a projection and a text key per cache.
 import type L from "leaflet";
 import { cellKey, type Located, type ProjectedCaches } from "./projectedCaches";
 

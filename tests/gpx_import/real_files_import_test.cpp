@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace sorvane::gpx::test {
 namespace {
@@ -89,6 +90,48 @@ TEST_F(RealFilesImportTest, TheHomeZonePocketQueryAsAnArchive) {
     EXPECT_EQ(summary["filesProcessed"], 2);
     EXPECT_THAT(summary["warnings"], IsEmpty());
     expect_home_zone();
+}
+
+// Every waypoint as "code > cache", for the waypoints whose cache is stored
+// (only those go out with an export).
+std::set<std::string> waypoints_under_caches(db::Connection& conn) {
+    std::set<std::string> pairs;
+    auto st = conn.prepare("SELECT w.code || ' > ' || w.parent_gc_code FROM waypoints w "
+                           "JOIN caches c ON c.gc_code = w.parent_gc_code");
+    while (st.step()) pairs.insert(st.get_text(0));
+    return pairs;
+}
+
+TEST_F(RealFilesImportTest, AnExportImportedAgainKeepsEveryWaypointUnderItsCache) {
+    const std::vector<std::vector<std::string>> inputs = {
+        {"gpsbabel/gc/GC7FA4.gpx"}, {"gpsbabel/gc/GCGCA8.gpx"}, {"gpsbabel/gc/GCGCA8_nasty.gpx"},
+        {"gpsbabel/geocaching.gpx"}, {kHomeZone, kHomeZoneWaypoints}, {"cachebox3/GSAK_1_1.gpx"},
+        {"cachebox3/gsak-correctedCoords.gpx"}, {"cachebox3/TestCache3_WP_Parents_1_0.gpx"},
+        {"cachebox3/TestCache3_WP_Parents_1_1.gpx"}, {"cachebox3/GC2T9RW.gpx"}, {"cachebox3/GC52BKF.gpx"},
+        {"cachebox3/OCF19A.gpx"}, {"cachebox3/acb_export.gpx"},
+    };
+    const auto clear = [&] {
+        exec("DELETE FROM caches; DELETE FROM cache_logs; DELETE FROM waypoints; DELETE FROM cache_attributes;");
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.front());
+        clear();
+        std::vector<std::string> paths;
+        for (const std::string& file : input) paths.push_back(shared_testdata(file).string());
+        import(paths);
+        const std::set<std::string> before = waypoints_under_caches(conn());
+        std::vector<std::string> codes;
+        auto st = conn().prepare("SELECT gc_code FROM caches ORDER BY gc_code");
+        while (st.step()) codes.push_back(st.get_text(0));
+        const std::string exported = (files / "round-trip.gpx").string();
+        t.ok("export_gpx_file", {{"path", exported}, {"gcCodes", codes}});
+        clear();
+        const Json again = import({exported});
+        EXPECT_THAT(again["warnings"], IsEmpty());
+        EXPECT_EQ(again["imported"], codes.size());
+        EXPECT_EQ(waypoints_under_caches(conn()), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM waypoints"), static_cast<std::int64_t>(before.size()));
+    }
 }
 
 TEST_F(RealFilesImportTest, CorrectedCoordinatesOfAGsakFileAreKept) {

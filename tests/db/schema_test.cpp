@@ -62,7 +62,7 @@ TEST_F(SchemaTest, FreshFileGetsFullSchemaAndMetadata) {
                                         "trg_caches_desc_fts_update"}));
     EXPECT_EQ(cache_columns(conn).size(), 41u);
     EXPECT_EQ(meta(conn, "schema_version"), "10");
-    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "2");
+    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "3");
     ASSERT_TRUE(meta(conn, "created_at"));
     EXPECT_EQ(meta(conn, "created_at")->size(), 19u);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 0);
@@ -115,7 +115,7 @@ TEST_F(SchemaTest, OldFileIsMigratedInOrderAndRequeued) {
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM caches WHERE user_flag = 0 AND personal_note IS NULL"), 2);
     EXPECT_EQ(names_of(conn, "index").size(), 4u);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 2);
-    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "2");
+    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "3");
     EXPECT_EQ(meta(conn, "schema_version"), "10");
 }
 
@@ -218,10 +218,17 @@ TEST_F(SchemaTest, RequeueRunsOnceAndClearsIndexRows) {
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 0);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_fts"), 1);
 
-    conn.exec("DELETE FROM metadata WHERE key = 'desc_fts_pending_v1'");
-    init_schema(conn);
-    EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 1);
-    EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_fts"), 0);
+    for (const char* older : {"DELETE FROM metadata WHERE key = 'desc_fts_pending_v1'",
+                              "UPDATE metadata SET value = '2' WHERE key = 'desc_fts_pending_v1'"}) {
+        SCOPED_TRACE(older);
+        conn.exec("DELETE FROM cache_desc_pending;"
+                  "INSERT OR REPLACE INTO cache_desc_fts (rowid, short_plain, long_plain) VALUES (1, 'a', 'b');");
+        conn.exec(older);
+        init_schema(conn);
+        EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 1);
+        EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_fts"), 0);
+        EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "3");
+    }
 }
 
 TEST_F(SchemaTest, TriggersQueueOnlyDescriptionChanges) {

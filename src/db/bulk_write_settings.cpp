@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace sorvane::db {
 namespace {
@@ -34,6 +36,25 @@ long long query_quietly(Connection& conn, const char* sql) {
 long long cache_kib(Connection& conn, long long setting) {
     if (setting < 0) return -setting;
     return setting * query_quietly(conn, "PRAGMA page_size") / 1024;
+}
+
+// A passive checkpoint copies the pages but leaves the log as long as the
+// import made it (hundreds of MB). Once the pages are copied a truncating
+// checkpoint has little left to do: it empties the log when no reader is on
+// it. It never waits for a reader (so a writer waits at most for that short
+// step), and tries a few times, as the commands after an import read briefly.
+// A log it could not empty is cut back by the next write (journal_size_limit).
+void shrink_log(Connection& conn) {
+    constexpr int kTries = 10;
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    exec_quietly(conn, "PRAGMA busy_timeout = 0");
+    for (int i = 0; i < kTries; ++i) {
+        if (i > 0) std::this_thread::sleep_for(kPause);
+        try {
+            if (conn.query_int("PRAGMA wal_checkpoint(TRUNCATE)").value_or(1) == 0) return;
+        } catch (const SqliteError&) {
+        }
+    }
 }
 
 }  // namespace
@@ -75,6 +96,7 @@ BulkWriteSettings::~BulkWriteSettings() {
                 const OpenCollectionLease lease = hold_open_collection(file);
                 Connection checkpointer = Connection::open_existing(file);
                 exec_quietly(checkpointer, "PRAGMA wal_checkpoint(PASSIVE)");
+                shrink_log(checkpointer);
             } catch (const SqliteError&) {
                 // Gone or unreadable meanwhile: the next automatic checkpoint copies the pages.
             }

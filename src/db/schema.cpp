@@ -15,9 +15,13 @@ namespace sorvane::db {
 namespace {
 
 // Set outside any transaction: SQLite ignores or refuses both inside one.
+// journal_size_limit: once a checkpoint has copied the log's pages, the next
+// write cuts the log back to 4 MiB (about what the automatic checkpoint lets it
+// grow to) instead of keeping the length a large import gave it.
 constexpr const char* kPragmaScript = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA foreign_keys = ON;
+PRAGMA journal_size_limit = 4194304;
 )sql";
 
 // The five base tables with their indexes and the two metadata rows written

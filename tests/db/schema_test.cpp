@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -69,6 +70,20 @@ TEST_F(SchemaTest, FreshFileGetsFullSchemaAndMetadata) {
     EXPECT_EQ(conn.query_text("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(conn.query_int("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(conn.query_int("PRAGMA recursive_triggers"), 0);
+}
+
+// A log that a large write made long is cut back by the first write after a
+// checkpoint has copied its pages, wherever that checkpoint ran.
+TEST_F(SchemaTest, TheLogIsCutBackAfterACheckpoint) {
+    auto conn = open_fresh();
+    init_schema(conn);
+    const auto wal_size = [&] { return std::filesystem::file_size(dir / "c.db-wal"); };
+    conn.exec("PRAGMA wal_autocheckpoint = 0; CREATE TABLE filler (x); INSERT INTO filler VALUES (zeroblob(8000000));");
+    ASSERT_GT(wal_size(), 8'000'000u);
+    auto checkpointer = Connection::open_existing(dir / "c.db");
+    checkpointer.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    conn.exec("INSERT INTO filler VALUES (1)");
+    EXPECT_LE(wal_size(), 4u * 1024 * 1024);
 }
 
 TEST_F(SchemaTest, SecondRunKeepsCreatedAtAndRewritesVersion) {

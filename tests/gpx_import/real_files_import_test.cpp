@@ -2,7 +2,12 @@
 #include "import_fixture.h"
 #include "zip_builder.h"
 
+#include "db/collection_paths.h"
+
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <iterator>
@@ -13,6 +18,7 @@ namespace {
 
 using ::testing::IsEmpty;
 using sorvane::testing::shared_testdata;
+namespace fs = std::filesystem;
 
 constexpr const char* kHomeZone = "cachebox3/GS_PQ/6004539_HomeZone.gpx";
 constexpr const char* kHomeZoneWaypoints = "cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx";
@@ -132,6 +138,35 @@ TEST_F(RealFilesImportTest, AnExportImportedAgainKeepsEveryWaypointUnderItsCache
         EXPECT_EQ(waypoints_under_caches(conn()), before);
         EXPECT_EQ(count("SELECT COUNT(*) FROM waypoints"), static_cast<std::int64_t>(before.size()));
     }
+}
+
+// The import writes its pages into the log without checkpoints; afterwards the
+// log is emptied, and the databases tab counts the file with its log meanwhile.
+TEST_F(RealFilesImportTest, TheLogIsEmptiedAfterAnImportAndCountedInTheListedSize) {
+    const fs::path file = t.ok("get_db_status")["activePath"].get<std::string>();
+    const auto listed_size = [&] {
+        const Json status = t.ok("get_db_status");
+        for (const Json& entry : status["recentDatabases"])
+            if (entry["path"] == file.string()) return entry["sizeBytes"].get<std::uintmax_t>();
+        return std::uintmax_t{0};
+    };
+    const auto on_disk = [&] {
+        std::error_code ec;
+        const std::uintmax_t wal = fs::file_size(db::wal_path(file), ec);
+        return fs::file_size(file) + (ec ? 0 : wal);
+    };
+    exec("PRAGMA wal_autocheckpoint = 0; CREATE TABLE filler (x); INSERT INTO filler VALUES (zeroblob(200000));");
+    ASSERT_GT(fs::file_size(db::wal_path(file)), 200000u);
+    EXPECT_EQ(listed_size(), on_disk());
+    exec("DROP TABLE filler; PRAGMA wal_autocheckpoint = 1000;");
+
+    import({shared_testdata(kHomeZone).string()});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fs::file_size(db::wal_path(file)) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fs::file_size(db::wal_path(file)), 0u);
+    EXPECT_GT(fs::file_size(file), 3'000'000u) << "the pages were copied into the file";
+    EXPECT_EQ(listed_size(), on_disk());
 }
 
 TEST_F(RealFilesImportTest, CorrectedCoordinatesOfAGsakFileAreKept) {

@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace sorvane::db {
 namespace {
@@ -34,6 +36,32 @@ long long query_quietly(Connection& conn, const char* sql) {
 long long cache_kib(Connection& conn, long long setting) {
     if (setting < 0) return -setting;
     return setting * query_quietly(conn, "PRAGMA page_size") / 1024;
+}
+
+// A passive checkpoint copies the pages but leaves the log as long as the
+// import made it (hundreds of MB). Once the pages are copied a truncating
+// checkpoint has little left to do: it empties the log when no reader is on
+// it. It holds the write lock meanwhile, and a transaction of the collection's
+// connection that began as a read would then fail to write ("database is
+// locked") instead of waiting: so it runs under the state lock, while no
+// command uses that connection. It never waits for a reader, and tries a few
+// times, as the commands after an import read briefly; a log it could not
+// empty is cut back by the next write (journal_size_limit).
+void shrink_log(App& app, const Connection* active, Connection& checkpointer) {
+    constexpr int kTries = 10;
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    exec_quietly(checkpointer, "PRAGMA busy_timeout = 0");
+    for (int i = 0; i < kTries; ++i) {
+        if (i > 0) std::this_thread::sleep_for(kPause);
+        auto state = app.state().lock();
+        if (state->connection.get() != active || state->connection->path() != checkpointer.path()) return;
+        try {
+            // The first column is 1 while a reader (or another writer) is in the way.
+            if (checkpointer.query_int("PRAGMA wal_checkpoint(TRUNCATE)").value_or(1) == 0) return;
+        } catch (const SqliteError&) {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -68,13 +96,14 @@ BulkWriteSettings::~BulkWriteSettings() {
         // takes a while (0.4 s after 10,000 caches and their index), and the
         // commands that follow an import (the list, the status) read through
         // the collection's connection meanwhile instead of waiting for it.
-        app_.executor().spawn_blocking([file] {
+        app_.executor().spawn_blocking([&app = app_, connection = connection_, file] {
             try {
                 // Registered like every other connection beside the active one: a delete
                 // or rename of the collection is refused while the checkpoint copies pages.
                 const OpenCollectionLease lease = hold_open_collection(file);
                 Connection checkpointer = Connection::open_existing(file);
                 exec_quietly(checkpointer, "PRAGMA wal_checkpoint(PASSIVE)");
+                shrink_log(app, connection, checkpointer);
             } catch (const SqliteError&) {
                 // Gone or unreadable meanwhile: the next automatic checkpoint copies the pages.
             }

@@ -4,7 +4,8 @@
 //   - no automatic WAL checkpoint, which would otherwise copy the whole batch
 //     into the database file inside the commit, before the answer; a passive
 //     checkpoint runs afterwards on the blocking pool, on a connection of its
-//     own, where it holds up neither the answer nor the commands after it;
+//     own, where it holds up neither the answer nor the commands after it,
+//     and then empties the log (a truncating checkpoint) when no reader is on it;
 //   - a page cache of 64 MiB instead of SQLite's 2 MiB: with the small one the
 //     pages of an import's indexes leave the cache long before the commit, are
 //     spilled into the WAL and read back from it again and again. The pages

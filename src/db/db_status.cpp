@@ -54,6 +54,14 @@ std::vector<fs::path> managed_files(const fs::path& dir) {
     return out;
 }
 
+// A collection's pages lie in the file and, until a checkpoint copies them
+// over, in its write-ahead log: the size on disk is the two together.
+uint64_t size_on_disk(const fs::path& path, const struct stat& file) {
+    struct stat wal {};
+    const bool has_wal = ::stat(wal_path(path).c_str(), &wal) == 0 && S_ISREG(wal.st_mode);
+    return static_cast<uint64_t>(file.st_size) + (has_wal ? static_cast<uint64_t>(wal.st_size) : 0);
+}
+
 Json database_entry(const fs::path& path, const fs::path& databases_dir) {
     struct stat st {};
     bool exists = ::stat(path.c_str(), &st) == 0;
@@ -62,7 +70,7 @@ Json database_entry(const fs::path& path, const fs::path& databases_dir) {
     entry["name"] = database_display_name(path);
     entry["exists"] = exists;
     entry["isManaged"] = lies_directly_in(path, databases_dir);
-    entry["sizeBytes"] = exists ? static_cast<uint64_t>(st.st_size) : uint64_t{0};
+    entry["sizeBytes"] = exists ? size_on_disk(path, st) : uint64_t{0};
     return entry;
 }
 

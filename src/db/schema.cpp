@@ -15,9 +15,13 @@ namespace sorvane::db {
 namespace {
 
 // Set outside any transaction: SQLite ignores or refuses both inside one.
+// journal_size_limit: once a checkpoint has copied the log's pages, the next
+// write cuts the log back to 4 MiB (about what the automatic checkpoint lets it
+// grow to) instead of keeping the length a large import gave it.
 constexpr const char* kPragmaScript = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA foreign_keys = ON;
+PRAGMA journal_size_limit = 4194304;
 )sql";
 
 // The five base tables with their indexes and the two metadata rows written
@@ -171,10 +175,14 @@ BEGIN
 END;
 )sql";
 
+// The marker names the rule of the index text (html_to_plain_text) that the
+// stored index rows were written under; a file marked with an older one (or
+// none) has every description queued again, once. "3": block elements, items,
+// cells and line breaks set words apart, other tags no longer split them.
 constexpr const char* kFullRequeueScript = R"sql(
 DELETE FROM cache_desc_fts;
 INSERT OR IGNORE INTO cache_desc_pending (cache_id) SELECT id FROM caches;
-INSERT OR REPLACE INTO metadata (key, value) VALUES ('desc_fts_pending_v1', '2');
+INSERT OR REPLACE INTO metadata (key, value) VALUES ('desc_fts_pending_v1', '3');
 )sql";
 
 // FTS5 merges this many segments of a level at once (its default is 4): a
@@ -291,7 +299,7 @@ void migrate_indexes(Connection& conn) {
 
 bool full_requeue_done(Connection& conn) {
     try {
-        return conn.query_int("SELECT value = '2' FROM metadata WHERE key = 'desc_fts_pending_v1'").value_or(0) != 0;
+        return conn.query_int("SELECT value = '3' FROM metadata WHERE key = 'desc_fts_pending_v1'").value_or(0) != 0;
     } catch (const SqliteError&) {
         return false;
     }

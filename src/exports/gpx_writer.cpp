@@ -201,7 +201,8 @@ uint64_t write_gpx_cache(std::string& out, const ExportCache& cache) {
     return cache.logs.size();
 }
 
-// GPX 1.0 orders cmt right after name, so the comment goes there.
+// GPX 1.0 orders cmt right after name, so the comment goes there; the GSAK
+// extension, as in any wpt, comes last.
 void write_gpx_waypoint(std::string& out, const caches::Waypoint& w) {
     fmt::format_to(std::back_inserter(out), "  <wpt lat=\"{:.6f}\" lon=\"{:.6f}\">\r\n", w.lat, w.lon);
     element(out, "    ", "name", w.code);
@@ -214,6 +215,13 @@ void write_gpx_waypoint(std::string& out, const caches::Waypoint& w) {
     out += "    <type>Waypoint|";
     append_xml_escaped(out, w.waypoint_type);
     out += "</type>\r\n";
+    // Without it a reader can only guess the cache from the code, and that
+    // guess fails for every code that does not share its cache's tail.
+    if (!w.parent_gc_code.empty()) {
+        fmt::format_to(std::back_inserter(out), "    <gsak:wptExtension xmlns:gsak=\"{}\">\r\n", kGsakNamespace);
+        element(out, "      ", "gsak:Parent", w.parent_gc_code);
+        out += "    </gsak:wptExtension>\r\n";
+    }
     out += "  </wpt>\r\n";
 }
 

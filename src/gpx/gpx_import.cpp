@@ -50,7 +50,8 @@ private:
 
 std::string path_label(const fs::path& path) {
     std::string label = path.filename().string();
-    if (label.empty() || find_invalid_utf8(label) != std::string::npos) return "GPX";
+    if (label.empty() || label.find('\0') != std::string::npos || find_invalid_utf8(label) != std::string::npos)
+        return "GPX";
     return label;
 }
 
@@ -137,7 +138,7 @@ private:
         try {
             records = read_gpx_file(item.path, settings.cacher_name);
         } catch (const GpxReadError& e) {
-            summary_.warnings.push_back(e.what());
+            warn_of(item, e);
             return;
         }
         if (page_favorites && records.caches.size() == 1) apply_page_favorites(records.caches.front(), *page_favorites);
@@ -164,7 +165,7 @@ private:
         try {
             written = write_while_reading(*state->connection, item.path, settings.cacher_name, on_saving);
         } catch (const GpxReadError& e) {
-            summary_.warnings.push_back(e.what());
+            warn_of(item, e);
             return true;
         }
         if (!written) return false;
@@ -205,6 +206,11 @@ private:
         const std::string label = items_.size() == 1 ? items_.front().label : "GPX";
         drain_index_with_progress(*state, progress_, label);
         summary_.total_in_db = db::count_caches(*state);
+    }
+
+    // Of several files, the warning says which one failed (as the archives' warnings do).
+    void warn_of(const ImportItem& item, const GpxReadError& error) {
+        summary_.warnings.push_back(fmt::format("{}: {}", item.label, error.what()));
     }
 
     void append_warnings(std::vector<std::string>& warnings) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -62,13 +63,27 @@ TEST_F(SchemaTest, FreshFileGetsFullSchemaAndMetadata) {
                                         "trg_caches_desc_fts_update"}));
     EXPECT_EQ(cache_columns(conn).size(), 41u);
     EXPECT_EQ(meta(conn, "schema_version"), "10");
-    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "2");
+    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "3");
     ASSERT_TRUE(meta(conn, "created_at"));
     EXPECT_EQ(meta(conn, "created_at")->size(), 19u);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 0);
     EXPECT_EQ(conn.query_text("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(conn.query_int("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(conn.query_int("PRAGMA recursive_triggers"), 0);
+}
+
+// A log that a large write made long is cut back by the first write after a
+// checkpoint has copied its pages, wherever that checkpoint ran.
+TEST_F(SchemaTest, TheLogIsCutBackAfterACheckpoint) {
+    auto conn = open_fresh();
+    init_schema(conn);
+    const auto wal_size = [&] { return std::filesystem::file_size(dir / "c.db-wal"); };
+    conn.exec("PRAGMA wal_autocheckpoint = 0; CREATE TABLE filler (x); INSERT INTO filler VALUES (zeroblob(8000000));");
+    ASSERT_GT(wal_size(), 8'000'000u);
+    auto checkpointer = Connection::open_existing(dir / "c.db");
+    checkpointer.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    conn.exec("INSERT INTO filler VALUES (1)");
+    EXPECT_LE(wal_size(), 4u * 1024 * 1024);
 }
 
 TEST_F(SchemaTest, SecondRunKeepsCreatedAtAndRewritesVersion) {
@@ -115,7 +130,7 @@ TEST_F(SchemaTest, OldFileIsMigratedInOrderAndRequeued) {
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM caches WHERE user_flag = 0 AND personal_note IS NULL"), 2);
     EXPECT_EQ(names_of(conn, "index").size(), 4u);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 2);
-    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "2");
+    EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "3");
     EXPECT_EQ(meta(conn, "schema_version"), "10");
 }
 
@@ -218,10 +233,17 @@ TEST_F(SchemaTest, RequeueRunsOnceAndClearsIndexRows) {
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 0);
     EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_fts"), 1);
 
-    conn.exec("DELETE FROM metadata WHERE key = 'desc_fts_pending_v1'");
-    init_schema(conn);
-    EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 1);
-    EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_fts"), 0);
+    for (const char* older : {"DELETE FROM metadata WHERE key = 'desc_fts_pending_v1'",
+                              "UPDATE metadata SET value = '2' WHERE key = 'desc_fts_pending_v1'"}) {
+        SCOPED_TRACE(older);
+        conn.exec("DELETE FROM cache_desc_pending;"
+                  "INSERT OR REPLACE INTO cache_desc_fts (rowid, short_plain, long_plain) VALUES (1, 'a', 'b');");
+        conn.exec(older);
+        init_schema(conn);
+        EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_pending"), 1);
+        EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM cache_desc_fts"), 0);
+        EXPECT_EQ(meta(conn, "desc_fts_pending_v1"), "3");
+    }
 }
 
 TEST_F(SchemaTest, TriggersQueueOnlyDescriptionChanges) {

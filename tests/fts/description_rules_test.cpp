@@ -180,6 +180,30 @@ TEST_F(DescriptionRules, FailuresAreAnsweredAsErrors) {
               "Suchindex-Status konnte nicht ermittelt werden: interrupted");
 }
 
+// A collection indexed under the earlier rule, where every tag split words
+// (" w ort "), is indexed again once when it is opened, so a search finds the
+// word that the listing shows.
+TEST_F(DescriptionRules, ACollectionIndexedUnderTheEarlierRuleIsIndexedAgainOnOpening) {
+    const int64_t id = insert_cache("GC2001", "Kurz", "<p>W<b>or</b>t</p><p>am</p>Waldrand");
+    const std::string path = app_.ok("get_db_status")["activePath"];
+    conn().prepare("INSERT OR REPLACE INTO cache_desc_fts (rowid, short_plain, long_plain) VALUES (?1, ' kurz ', ?2)")
+        .bind(1, id)
+        .bind(2, " w ort am waldrand ")
+        .run();
+    conn().exec("DELETE FROM cache_desc_pending;"
+                "UPDATE metadata SET value = '2' WHERE key = 'desc_fts_pending_v1'");
+    EXPECT_EQ(match(Json{group({rule("wort")})}), std::vector<std::string>{}) << "the stale row is searched";
+
+    app_.ok("open_database", {{"path", path}});
+    EXPECT_EQ(match(Json{group({rule("wort am")})}), std::vector<std::string>{"GC2001"});
+    EXPECT_EQ(match(Json{group({rule("amwald")})}), std::vector<std::string>{});
+
+    auto& reopened = *app_.app().state().lock()->connection;
+    reopened.exec("UPDATE cache_desc_fts SET long_plain = ' stale ' WHERE rowid = " + std::to_string(id));
+    app_.ok("open_database", {{"path", path}});
+    EXPECT_EQ(match(Json{group({rule("stale")})}), std::vector<std::string>{"GC2001"}) << "indexed again only once";
+}
+
 TEST(DescriptionRulesWithoutCollection, AnswerIsEmpty) {
     sorvane::testing::TestApp app;
     EXPECT_EQ(app.ok("match_description_rules", {{"groups", Json{group({rule("waldrand")})}}}), Json::array());

@@ -1,7 +1,11 @@
 #include "db/fts/plain_text.h"
+#include "testkit/testkit.h"
+#include "util/json.h"
 #include "util/unicode_text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -31,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"", ""},
         PlainCase{"ÄRGER", " ärger "},
         PlainCase{"ΟΔΟΣ", " οδος "},  // final sigma
-        PlainCase{"a<b>c</b>d", " a c d "},
+        PlainCase{"a<b>c</b>d", " acd "},
+        PlainCase{"Lang<P>Link</p>hover<br/>x<td>y<LI>z<h2>w<Hr>v", " lang link hover x y z w v "},
+        PlainCase{"a<span>b</span><abbreviationtoolong>c<p2>d</P>e", " abcd e "},
         PlainCase{"Tab\tund\r\nZeile\u00a0\u3000Ende", " tab und zeile ende "},
         PlainCase{"&quot;Zitat&quot; &#39;x&#39; &apos;y&apos; &gt;", " \"zitat\" 'x' 'y' > "},
         PlainCase{"<!-- Kommentar --><?xml x?>Text", " text "},
@@ -55,6 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{"a&#160;b&#x2003;c", " a b c "},
                       PlainCase{"&#60;b&#62;", " <b> "},
                       PlainCase{"&#0; &#xD800; &#x110000; &#; &#x; &#12", " &#0; &#xd800; &#x110000; &#; &#x; &#12 "}));
+
+// The same table drives the interface's htmlToText, so the index sets apart
+// the same elements that the detail view shows on lines of their own.
+TEST(PlainTextTable, SharedWithTheInterface) {
+    std::ifstream in(sorvane::testing::source_path("frontend/src/domain/descriptionTextCases.json"));
+    const sorvane::Json cases = sorvane::Json::parse(in);
+    ASSERT_GT(cases.size(), 5u);
+    for (const auto& c : cases)
+        EXPECT_EQ(html_to_plain_text(c["html"].get<std::string>()), c["index"].get<std::string>()) << c.dump();
+}
 
 TEST(UnicodeText, TrimsAndFoldsUnicodeWhiteSpace) {
     using namespace sorvane::fts;

@@ -48,15 +48,24 @@ TEST_F(GpxImportTest, ReImportingAFileUpdatesEverything) {
     EXPECT_EQ(second["totalInDb"], 2);
 }
 
-TEST_F(GpxImportTest, AFileThatIsNotGpxBecomesAWarning) {
+TEST_F(GpxImportTest, AFileThatIsNotGpxBecomesAWarningThatNamesIt) {
     const std::string a = write_file("a.gpx", caches_document({"GCA1"}));
     const std::string b = write_file("b.gpx", "this is not XML <");
     const std::string c = write_file("c.gpx", caches_document({"GCC1"}));
-    const Json summary = import({a, b, c});
-    EXPECT_EQ(summary["filesProcessed"], 2);
+    write_zip(files / "d.zip", {{"gut.gpx", caches_document({"GCD1"})}, {"kaputt.gpx", "<gpx><wpt lat=</gpx>"}});
+    const Json summary = import({a, b, c, (files / "d.zip").string()});
+    EXPECT_EQ(summary["filesProcessed"], 3);
+    ASSERT_EQ(summary["warnings"].size(), 2u);
+    EXPECT_THAT(summary["warnings"][0].get<std::string>(), StartsWith("b.gpx: Ungültiges GPX/XML-Format: "));
+    EXPECT_THAT(summary["warnings"][1].get<std::string>(), StartsWith("d.zip / kaputt.gpx: Ungültiges GPX/XML-Format: "));
+    EXPECT_EQ(summary["totalInDb"], 3);
+}
+
+TEST_F(GpxImportTest, AFileThatIsNotGpxIsNamedWhenReadWholeForPageData) {
+    const std::string b = write_file("GC1ABC.gpx", "this is not XML <");
+    const Json summary = import({b}, {{"fromBrowser", true}, {"pageFavoritePoints", 5}});
     ASSERT_EQ(summary["warnings"].size(), 1u);
-    EXPECT_THAT(summary["warnings"][0].get<std::string>(), StartsWith("Ungültiges GPX/XML-Format: "));
-    EXPECT_EQ(summary["totalInDb"], 2);
+    EXPECT_THAT(summary["warnings"][0].get<std::string>(), StartsWith("GC1ABC.gpx: Ungültiges GPX/XML-Format: "));
 }
 
 TEST_F(GpxImportTest, ArchivesWithoutGpxOrThatCannotBeReadBecomeWarnings) {
@@ -73,7 +82,7 @@ TEST_F(GpxImportTest, ArchivesWithoutGpxOrThatCannotBeReadBecomeWarnings) {
 TEST_F(GpxImportTest, AMissingFileBecomesAWarningWithItsPath) {
     const Json summary = import({(files / "gone.gpx").string()});
     EXPECT_THAT(summary["warnings"][0].get<std::string>(),
-                StartsWith("Datei '" + (files / "gone.gpx").string() + "' konnte nicht gelesen werden: "));
+                StartsWith("gone.gpx: Datei '" + (files / "gone.gpx").string() + "' konnte nicht gelesen werden: "));
 }
 
 TEST_F(GpxImportTest, PageFavouritePointsApplyToTheOneCacheOfABrowserDownload) {

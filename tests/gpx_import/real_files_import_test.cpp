@@ -2,16 +2,23 @@
 #include "import_fixture.h"
 #include "zip_builder.h"
 
+#include "db/collection_paths.h"
+
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace sorvane::gpx::test {
 namespace {
 
 using ::testing::IsEmpty;
 using sorvane::testing::shared_testdata;
+namespace fs = std::filesystem;
 
 constexpr const char* kHomeZone = "cachebox3/GS_PQ/6004539_HomeZone.gpx";
 constexpr const char* kHomeZoneWaypoints = "cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx";
@@ -89,6 +96,77 @@ TEST_F(RealFilesImportTest, TheHomeZonePocketQueryAsAnArchive) {
     EXPECT_EQ(summary["filesProcessed"], 2);
     EXPECT_THAT(summary["warnings"], IsEmpty());
     expect_home_zone();
+}
+
+// Every waypoint as "code > cache", for the waypoints whose cache is stored
+// (only those go out with an export).
+std::set<std::string> waypoints_under_caches(db::Connection& conn) {
+    std::set<std::string> pairs;
+    auto st = conn.prepare("SELECT w.code || ' > ' || w.parent_gc_code FROM waypoints w "
+                           "JOIN caches c ON c.gc_code = w.parent_gc_code");
+    while (st.step()) pairs.insert(st.get_text(0));
+    return pairs;
+}
+
+TEST_F(RealFilesImportTest, AnExportImportedAgainKeepsEveryWaypointUnderItsCache) {
+    const std::vector<std::vector<std::string>> inputs = {
+        {"gpsbabel/gc/GC7FA4.gpx"}, {"gpsbabel/gc/GCGCA8.gpx"}, {"gpsbabel/gc/GCGCA8_nasty.gpx"},
+        {"gpsbabel/geocaching.gpx"}, {kHomeZone, kHomeZoneWaypoints}, {"cachebox3/GSAK_1_1.gpx"},
+        {"cachebox3/gsak-correctedCoords.gpx"}, {"cachebox3/TestCache3_WP_Parents_1_0.gpx"},
+        {"cachebox3/TestCache3_WP_Parents_1_1.gpx"}, {"cachebox3/GC2T9RW.gpx"}, {"cachebox3/GC52BKF.gpx"},
+        {"cachebox3/OCF19A.gpx"}, {"cachebox3/acb_export.gpx"},
+    };
+    const auto clear = [&] {
+        exec("DELETE FROM caches; DELETE FROM cache_logs; DELETE FROM waypoints; DELETE FROM cache_attributes;");
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.front());
+        clear();
+        std::vector<std::string> paths;
+        for (const std::string& file : input) paths.push_back(shared_testdata(file).string());
+        import(paths);
+        const std::set<std::string> before = waypoints_under_caches(conn());
+        std::vector<std::string> codes;
+        auto st = conn().prepare("SELECT gc_code FROM caches ORDER BY gc_code");
+        while (st.step()) codes.push_back(st.get_text(0));
+        const std::string exported = (files / "round-trip.gpx").string();
+        t.ok("export_gpx_file", {{"path", exported}, {"gcCodes", codes}});
+        clear();
+        const Json again = import({exported});
+        EXPECT_THAT(again["warnings"], IsEmpty());
+        EXPECT_EQ(again["imported"], codes.size());
+        EXPECT_EQ(waypoints_under_caches(conn()), before);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM waypoints"), static_cast<std::int64_t>(before.size()));
+    }
+}
+
+// The import writes its pages into the log without checkpoints; afterwards the
+// log is emptied, and the databases tab counts the file with its log meanwhile.
+TEST_F(RealFilesImportTest, TheLogIsEmptiedAfterAnImportAndCountedInTheListedSize) {
+    const fs::path file = t.ok("get_db_status")["activePath"].get<std::string>();
+    const auto listed_size = [&] {
+        const Json status = t.ok("get_db_status");
+        for (const Json& entry : status["recentDatabases"])
+            if (entry["path"] == file.string()) return entry["sizeBytes"].get<std::uintmax_t>();
+        return std::uintmax_t{0};
+    };
+    const auto on_disk = [&] {
+        std::error_code ec;
+        const std::uintmax_t wal = fs::file_size(db::wal_path(file), ec);
+        return fs::file_size(file) + (ec ? 0 : wal);
+    };
+    exec("PRAGMA wal_autocheckpoint = 0; CREATE TABLE filler (x); INSERT INTO filler VALUES (zeroblob(200000));");
+    ASSERT_GT(fs::file_size(db::wal_path(file)), 200000u);
+    EXPECT_EQ(listed_size(), on_disk());
+    exec("DROP TABLE filler; PRAGMA wal_autocheckpoint = 1000;");
+
+    import({shared_testdata(kHomeZone).string()});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fs::file_size(db::wal_path(file)) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fs::file_size(db::wal_path(file)), 0u);
+    EXPECT_GT(fs::file_size(file), 3'000'000u) << "the pages were copied into the file";
+    EXPECT_EQ(listed_size(), on_disk());
 }
 
 TEST_F(RealFilesImportTest, CorrectedCoordinatesOfAGsakFileAreKept) {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import descriptionTextCases from "./descriptionTextCases.json";
 import { htmlToText, rot13Text } from "./text";
 
 describe("rot13Text", () => {
@@ -14,14 +15,18 @@ describe("rot13Text", () => {
 
 describe("htmlToText", () => {
   it.each([
-    ["<p>a</p><p>b</p>", "ab"],
-    ["x<br>y", "xy"],
     ["&lt;b&gt; &amp; &auml;", "&lt;b&gt; &amp; &auml;"], // no "<": unchanged
     ["<b>&lt;tag&gt; &amp; &auml;</b>", "<tag> & ä"],
     ["a\n\n\n\nb", "a\n\n\n\nb"],
-    ["<p>a</p>\n\n\n\n<p>b</p>  ", "a\n\nb"],
   ])("%j → %j", (input, output) => {
     expect(htmlToText(input)).toBe(output);
+  });
+
+  // The same table drives the back end's index text, so both set the same elements apart.
+  it.each(descriptionTextCases)("sets lines, items and cells apart: $html", ({ html, text, index }) => {
+    expect(htmlToText(html)).toBe(text);
+    const words = text.toLowerCase().split(/\s+/).filter((w) => w !== "").join(" ");
+    expect(words === "" ? "" : ` ${words} `).toBe(index);
   });
 
   it("never runs what the markup carries", () => {

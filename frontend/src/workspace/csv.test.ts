@@ -61,9 +61,16 @@ describe("csvDate", () => {
 });
 
 describe("buildCsv", () => {
-  it("quotes every cell, turns double quotes into apostrophes and ends rows with CR LF", () => {
+  it("quotes every cell, writes a double quote inside twice and ends rows with CR LF", () => {
     const rows = [testCache({ gcCode: "GC1", name: 'Der "Stein"\nzwei' }), testCache({ gcCode: "GC2", name: "b" })];
-    expect(buildCsv(rows, ["gcCode", "name"], "de", de, null)).toBe('\uFEFF"GC1","Der \'Stein\'\nzwei"\r\n"GC2","b"\r\n');
+    expect(buildCsv(rows, ["gcCode", "name"], "de", de, null)).toBe('\uFEFF"GC1","Der ""Stein""\nzwei"\r\n"GC2","b"\r\n');
+  });
+
+  it("gives a reader of RFC 4180 every value back as it stands, a defused formula behind its apostrophe", () => {
+    const values = ['Der "Stein", am Weg', '""', 'a"', '=HYPERLINK("http://x")', "'schon", 'zwei\r\n"Zeilen"'];
+    const rows = values.map((personalNote, i) => testCache({ gcCode: `GC${i}`, personalNote }));
+    const read = readRfc4180(buildCsv(rows, ["personalNote"], "de", de, null).slice(1));
+    expect(read).toEqual(values.map((v) => [v.startsWith("=") ? `'${v}` : v]));
   });
 
   it("uses the 14 default columns for an empty column list and only the BOM and CR LF for no rows", () => {
@@ -73,3 +80,27 @@ describe("buildCsv", () => {
     expect(buildCsv([], ["gcCode"], "de", de, null)).toBe("\uFEFF\r\n");
   });
 });
+
+/** An RFC 4180 reader: quoted fields with doubled quotes inside, rows ended by CR LF. */
+function readRfc4180(text: string): string[][] {
+  const rows: string[][] = [];
+  let row: string[] = [];
+  let i = 0;
+  while (i < text.length) {
+    let field = "";
+    if (text[i] === '"') {
+      for (i += 1; i < text.length; i += 1) {
+        if (text[i] !== '"') field += text[i];
+        else if (text[i + 1] === '"') (field += '"'), (i += 1);
+        else break;
+      }
+      i += 1;
+    } else {
+      while (i < text.length && text[i] !== "," && text[i] !== "\r") field += text[i++];
+    }
+    row.push(field);
+    if (text[i] === ",") i += 1;
+    else if (text.startsWith("\r\n", i)) (rows.push(row), (row = []), (i += 2));
+  }
+  return rows;
+}

@@ -105,9 +105,9 @@ export function guardCsvFormula(text: string): string {
   return `'${text}`;
 }
 
-/** A cell in double quotes; a double quote inside becomes an apostrophe; formulas are defused. */
+/** A cell in double quotes, a double quote inside written twice (RFC 4180); formulas are defused. */
 export function quoteCsvCell(text: string): string {
-  return `"${guardCsvFormula(text).replace(/"/g, "'")}"`;
+  return `"${guardCsvFormula(text).replace(/"/g, '""')}"`;
 }
 
 /** The CSV text of already sorted rows: BOM, rows joined by CR LF, a final CR LF. */

@@ -2,7 +2,9 @@
 
 #include "util/unicode_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace sorvane::fts {
@@ -12,9 +14,37 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 
 bool can_start_tag(char c) { return is_ascii_letter(c) || c == '/' || c == '!' || c == '?'; }
 
-// Drops tags, putting one blank where each stood. A "<" that cannot start a
-// tag, or that no later ">" closes, is kept as a character, as is a ">" outside
-// a tag: plain text such as "a < b" or "3 > 2" keeps all of its words.
+bool is_ascii_alnum(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
+
+// The elements that stand on lines of their own, and table cells, sorted: the
+// interface's htmlToText sets the same ones apart.
+constexpr std::string_view kSeparatingElements[] = {
+    "address", "article", "aside", "blockquote", "br", "caption", "center", "dd", "details", "dialog", "div",
+    "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6",
+    "header", "hgroup", "hr", "legend", "li", "main", "menu", "nav", "ol", "p", "pre", "section", "summary",
+    "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul",
+};
+
+// Whether the tag after a "<" opens or closes one of those elements.
+bool separates(std::string_view tag) {
+    if (tag.starts_with('/')) tag.remove_prefix(1);
+    char name[12];
+    std::size_t length = 0;
+    for (; length < tag.size() && is_ascii_alnum(tag[length]); ++length) {
+        if (length == sizeof name) return false;
+        const char c = tag[length];
+        name[length] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return std::binary_search(std::begin(kSeparatingElements), std::end(kSeparatingElements),
+                              std::string_view(name, length));
+}
+
+// Drops tags. Where an element that stands on lines of its own, a line break
+// or a table cell begins or ends, one blank stands for the tag; any other tag
+// ("W<b>or</b>t", a comment) leaves its neighbours together, as a reader sees
+// them. A "<" that cannot start a tag, or that no later ">" closes, is kept as
+// a character, as is a ">" outside a tag: plain text such as "a < b" or "3 > 2"
+// keeps all of its words.
 std::string strip_tags(std::string_view text) {
     const std::size_t last_close = text.rfind('>');
     std::string out;
@@ -28,7 +58,7 @@ std::string strip_tags(std::string_view text) {
         }
         if (c == '<' && i + 1 < text.size() && can_start_tag(text[i + 1]) && last_close != std::string_view::npos &&
             last_close > i) {
-            out += ' ';
+            if (separates(text.substr(i + 1))) out += ' ';
             inside_tag = true;
             continue;
         }

@@ -95,8 +95,6 @@ uint64_t open_new_tab_locked(App& app, const std::string& url, bool make_active)
     const BrowserLayout layout = state.layout_snapshot();
     const double top = layout.top_offset > 0 ? layout.top_offset : kFallbackTopOffset;
     TabViews* views = state.views();
-    if (!views || !on_main_thread(app.host(), [views] { return views->has_main_window(); }))
-        throw UserError(kNoMainWindow);
     const LayoutBox box = read_main_window_size(app, top);
     const uint64_t id = create_tab(app, url, box.top, box.width, box.view_height, make_active);
     if (layout.visible) {

@@ -48,11 +48,18 @@ LayoutBox layout_box(const WindowInnerSize& size, double top_offset) {
 
 LayoutBox read_main_window_size(App& app, double top_offset) {
     TabViews& views = views_or_fail(app);
+    // One trip to the main thread for both questions: each trip may wait for a frame to be painted.
+    std::optional<WindowInnerSize> size;
     try {
-        return layout_box(on_main_thread(app.host(), [&] { return views.main_inner_size(); }), top_offset);
+        size = on_main_thread(app.host(), [&]() -> std::optional<WindowInnerSize> {
+            if (!views.has_main_window()) return std::nullopt;
+            return views.main_inner_size();
+        });
     } catch (const ViewError& e) {
         throw UserError(std::string("Fenstergröße konnte nicht gelesen werden: ") + e.what());
     }
+    if (!size) throw UserError(kNoMainWindow);
+    return layout_box(*size, top_offset);
 }
 
 std::optional<TabHandle> active_tab(BrowserState& state) {
@@ -125,8 +132,6 @@ void ensure_browser(App& app, bool visible, double top_offset) {
     BrowserState& state = app.browser();
     state.set_layout({visible, top_offset});
     TabViews* views = state.views();
-    if (!views || !on_main_thread(app.host(), [views] { return views->has_main_window(); }))
-        throw UserError(kNoMainWindow);
     const LayoutBox box = read_main_window_size(app, top_offset);
     write_browser_log(state, fmt::format("apply_layout visible={} top_offset={:.1f} win={:.1f}x{:.1f}", visible,
                                          top_offset, box.width, box.height));
@@ -141,10 +146,6 @@ void ensure_browser(App& app, bool visible, double top_offset) {
         });
         return;
     }
-    on_main_thread(app.host(), [&] {
-        views->set_main_view_auto_resize(false);
-        views->set_main_view_bounds({0, 0, box.width, box.top});
-    });
     if (!active_tab(state)) {
         const std::string url = get_initial_url(state).value_or(default_start_page(app.online().sites));
         const uint64_t id = create_tab(app, url, box.top, box.width, box.view_height, true);
@@ -160,6 +161,8 @@ void ensure_browser(App& app, bool visible, double top_offset) {
     const auto handles = list_tab_handles(state);
     // One trip to the main thread: the views change within one frame.
     const std::string failure = on_main_thread(app.host(), [&]() -> std::string {
+        views->set_main_view_auto_resize(false);
+        views->set_main_view_bounds({0, 0, box.width, box.top});
         for (const auto& h : handles) {
             if (active && h.id == active->id) continue;
             if (!views->has_view(h.label)) continue;

@@ -10,10 +10,18 @@ using browser::PageLoadEvent;
 using browser::ViewError;
 using browser::ViewRect;
 
+// A view's bounds as the core laid them out, and whether they reached the
+// window's right and bottom edges then: such an edge follows the window at
+// once when it is resized, in the same frame, before the core lays out again.
+struct Placement {
+    ViewRect rect;
+    bool to_right = false, to_bottom = false;
+};
+
 struct GtkTabViews::Tab {
     std::string label;
     WebKitWebView* view = nullptr;
-    ViewRect rect;
+    Placement place;
     browser::TabViewHandlers handlers;
 };
 
@@ -31,6 +39,24 @@ bool refused_scheme(const char* uri) {
 GdkRectangle to_pixels(const ViewRect& r) {
     const auto px = [](double v) { return static_cast<int>(std::lround(v)); };
     return GdkRectangle{px(r.x), px(r.y), std::max(1, px(r.width)), std::max(1, px(r.height))};
+}
+
+Placement placement_in(GtkWidget* overlay, const ViewRect& rect) {
+    const GdkRectangle r = to_pixels(rect);
+    const int width = gtk_widget_get_allocated_width(overlay), height = gtk_widget_get_allocated_height(overlay);
+    return {rect, r.x + r.width >= width, r.y + r.height >= height};
+}
+
+GdkRectangle place_in(GtkWidget* overlay, const Placement& p) {
+    GdkRectangle r = to_pixels(p.rect);
+    if (p.to_right) r.width = std::max(1, gtk_widget_get_allocated_width(overlay) - r.x);
+    if (p.to_bottom) r.height = std::max(1, gtk_widget_get_allocated_height(overlay) - r.y);
+    return r;
+}
+
+bool same_pixels(const ViewRect& a, const ViewRect& b) {
+    const GdkRectangle x = to_pixels(a), y = to_pixels(b);
+    return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height;
 }
 
 }  // namespace
@@ -74,14 +100,16 @@ void GtkTabViews::attach(GtkAppWindow* main) {
 
 gboolean GtkTabViews::place_child(GtkOverlay*, GtkWidget* child, GdkRectangle* out, gpointer data) {
     auto* self = static_cast<GtkTabViews*>(data);
-    if (self->main_ && child == GTK_WIDGET(self->main_->view())) {
+    if (!self->main_) return FALSE;
+    GtkWidget* overlay = GTK_WIDGET(self->main_->overlay());
+    if (child == GTK_WIDGET(self->main_->view())) {
         if (self->main_auto_resize_ || !self->main_bounds_) return FALSE;  // the whole window
-        *out = to_pixels(*self->main_bounds_);
+        *out = place_in(overlay, *self->main_bounds_);
         return TRUE;
     }
     for (auto& [label, tab] : self->views_) {
         if (GTK_WIDGET(tab->view) != child) continue;
-        *out = to_pixels(tab->rect);
+        *out = place_in(overlay, tab->place);
         return TRUE;
     }
     return FALSE;
@@ -97,7 +125,8 @@ browser::WindowInnerSize GtkTabViews::main_inner_size() {
 
 void GtkTabViews::set_main_view_bounds(const ViewRect& rect) {
     if (!main_) return;
-    main_bounds_ = rect;
+    if (main_bounds_ && same_pixels(main_bounds_->rect, rect)) return;
+    main_bounds_ = std::make_unique<Placement>(placement_in(GTK_WIDGET(main_->overlay()), rect));
     gtk_widget_queue_resize(GTK_WIDGET(main_->overlay()));
 }
 
@@ -125,7 +154,7 @@ void GtkTabViews::add_view(const std::string& label, const std::string& url, con
     // Every request for a window becomes a tab of ours (capped), so pages may ask by script too.
     webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
 
-    auto owned = std::make_unique<Tab>(Tab{label, view, rect, std::move(handlers)});
+    auto owned = std::make_unique<Tab>(Tab{label, view, placement_in(GTK_WIDGET(main_->overlay()), rect), std::move(handlers)});
     Tab* t = owned.get();
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
                          auto* tab = static_cast<Tab*>(data);
@@ -188,9 +217,9 @@ GtkTabViews::Tab& GtkTabViews::must(const std::string& label) {
 
 void GtkTabViews::set_bounds(const std::string& label, const ViewRect& rect) {
     Tab& tab = must(label);
-    const GdkRectangle before = to_pixels(tab.rect), after = to_pixels(rect);
-    tab.rect = rect;
-    if (std::memcmp(&before, &after, sizeof before) != 0) gtk_widget_queue_resize(GTK_WIDGET(main_->overlay()));
+    if (same_pixels(tab.place.rect, rect)) return;
+    tab.place = placement_in(GTK_WIDGET(main_->overlay()), rect);
+    gtk_widget_queue_resize(GTK_WIDGET(main_->overlay()));
 }
 
 // Puts the overlay's children, and their windows, in the order of stack_.
@@ -221,7 +250,9 @@ void GtkTabViews::show(const std::string& label) {
 void GtkTabViews::hide(const std::string& label) {
     Tab& tab = must(label);
     GtkWidget* widget = GTK_WIDGET(tab.view);
-    if (!stack_.empty() && stack_.front() == widget) return;
+    // Already below the interface's view: nothing to restack.
+    const auto interface = std::find(stack_.begin(), stack_.end(), GTK_WIDGET(main_->view()));
+    if (std::find(stack_.begin(), interface, widget) != interface) return;
     std::erase(stack_, widget);
     stack_.insert(stack_.begin(), widget);
     restack();

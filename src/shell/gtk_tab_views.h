@@ -14,6 +14,8 @@
 
 namespace sorvane::shell {
 
+struct Placement;
+
 struct TabContextOptions {
     std::filesystem::path profile_dir;  // cookies, local storage and cache of the websites
     std::optional<std::string> proxy;   // automation only: every request goes through this HTTP proxy
@@ -52,7 +54,7 @@ private:
     WebKitWebContext* context_ = nullptr;
     GtkAppWindow* main_ = nullptr;
     gulong position_handler_ = 0;
-    std::optional<browser::ViewRect> main_bounds_;  // none: the interface fills the window
+    std::unique_ptr<Placement> main_bounds_;  // none: the interface fills the window
     bool main_auto_resize_ = true;
     std::map<std::string, std::unique_ptr<Tab>, std::less<>> views_;
     std::vector<GtkWidget*> stack_;  // overlay children from bottom to top, the interface's view among them

@@ -179,4 +179,59 @@ export const flows = {
       assert.deepEqual(timer.states, ["visible"]);
     });
   },
+
+  // Figures for docs/PERFORMANCE.md: the command's own share and the time to the finished page for a new
+  // tab, the time from the interface's resize to the tab's new size, and the longest frame of the
+  // interface meanwhile; median and worst of 20 each.
+  "speed of opening a tab and of the re-layout after a resize": async () => {
+    await withSites(async (s, sites) => {
+      await show(s);
+      await s.exec(`window.__frames = { last: performance.now(), worst: 0 };
+        const tick = (now) => { window.__frames.worst = Math.max(window.__frames.worst, now - window.__frames.last);
+          window.__frames.last = now; requestAnimationFrame(tick); };
+        requestAnimationFrame(tick);
+        window.__resizedAt = []; window.addEventListener("resize", () => window.__resizedAt.push(Date.now()));`);
+      const stats = (xs) => { const v = [...xs].sort((a, b) => a - b); return { median: Math.round(v[v.length >> 1] * 10) / 10, worst: Math.round(v[v.length - 1] * 10) / 10 }; };
+      const invokeMs = [], finishedMs = [];
+      for (let i = 0; i < 20; i++) {
+        if (i === 13) await invokeOk(s, "gc_browser_close_tab", { tabId: 2 });  // stays below 15 tabs
+        const r = await s.run(`const [url, done] = arguments;
+          const started = performance.now(); let answered = 0;
+          const stop = window.__SORVANE__.listen("gc-browser-tabs-changed", (e) => {
+            const tab = e.payload.tabs.find((t) => t.id === e.payload.activeTabId);
+            if (answered && tab && tab.url === url && !tab.loading) done({ invoke: answered - started, finished: performance.now() - started });
+          });
+          window.__SORVANE__.invoke("gc_browser_new_tab", { url }).then(() => { answered = performance.now(); });`, `${gc}/opened/speed-${i}`);
+        invokeMs.push(r.invoke);
+        finishedMs.push(r.finished);
+      }
+      await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/size` });
+      await sites.record("size");
+      // The same resizes with the browser hidden: the interface's frames without any re-layout of tabs.
+      await hide(s);
+      await s.exec("window.__frames.worst = 0");
+      for (let i = 0; i < 20; i++) {
+        const count = await s.exec("return window.__resizedAt.length");
+        await s.cmd("POST", "/window/rect", i % 2 ? { width: 1000, height: 700 } : { width: 900, height: 640 });
+        await s.waitFor(`return window.__resizedAt.length > ${count}`);
+        await sleep(30);
+      }
+      const worstFrameHidden = await s.exec("return window.__frames.worst");
+      await show(s);
+      await s.exec("window.__frames.worst = 0");
+      const relayoutMs = [];
+      for (let i = 0; i < 20; i++) {
+        const width = i % 2 ? 1000 : 900;
+        const height = i % 2 ? 700 : 640;
+        const before = (sites.records.size ?? []).length;
+        await s.cmd("POST", "/window/rect", { width, height });
+        const report = await sites.record("size", (r) => r.w === width && r.h === height - 115 && sites.records.size.indexOf(r) >= before);
+        const resizedAt = await s.exec("return window.__resizedAt.slice(-1)[0]");
+        relayoutMs.push(report.at - resizedAt);
+      }
+      const worstFrame = await s.exec("return window.__frames.worst");
+      const figures = { newTabCommand: stats(invokeMs), newTabToFinished: stats(finishedMs), resizeToTabBounds: stats(relayoutMs), worstInterfaceFrameMs: Math.round(worstFrame), worstInterfaceFrameHiddenMs: Math.round(worstFrameHidden) };
+      console.log(`     browser figures ${JSON.stringify(figures)}`);
+    });
+  },
 };

@@ -53,7 +53,7 @@ const sitePages = {
     },
     // Reports its view size now and after every resize.
     "/size": () => page("Size", "", `${reportJs}
-      const send = () => report("size", { w: window.innerWidth, h: window.innerHeight });
+      const send = () => report("size", { w: window.innerWidth, h: window.innerHeight, at: Date.now() });
       send(); window.addEventListener("resize", send);`),
     // A timer of 200 steps that reports how long it took and what the page's visibility said.
     "/timer": () => page("Timer", "", `${reportJs}

@@ -90,7 +90,9 @@ void GtkTabViews::attach(GtkAppWindow* main) {
     position_handler_ = 0;
     main_ = main;
     if (!main) {
-        views_.clear();  // the views die with the window
+        // The views die with the window; none of their signals may reach a freed record.
+        for (auto& [label, tab] : views_) g_signal_handlers_disconnect_by_data(tab->view, tab.get());
+        views_.clear();
         stack_.clear();
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "browser/browser_log.h"
 #include "browser/browser_url.h"
-#include "browser/main_call.h"
+#include "core/main_thread.h"
 #include "browser/site_origins.h"
 #include "browser/tabs.h"
 #include "core/app.h"

@@ -2,7 +2,7 @@
 // What the browser needs of the shell: the website views of the main window.
 // The GTK shell implements it (src/shell); tests use a recording fake. Every
 // call is made on the main thread; the tab code gets there through
-// `on_main_thread` (browser/main_call.h).
+// `on_main_thread` (core/main_thread.h).
 #include <functional>
 #include <optional>
 #include <stdexcept>

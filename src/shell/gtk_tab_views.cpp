@@ -241,12 +241,12 @@ void GtkTabViews::show(const std::string& label) {
     Tab& tab = must(label);
     GtkWidget* widget = GTK_WIDGET(tab.view);
     const bool on_top = !stack_.empty() && stack_.back() == widget;
-    if (!on_top) {
-        std::erase(stack_, widget);
-        stack_.push_back(widget);
-        restack();
-    }
-    if (!gtk_widget_has_focus(widget)) gtk_widget_grab_focus(widget);
+    if (on_top) return;  // a re-layout leaves the focus where the user put it (the panel's strip, say)
+    std::erase(stack_, widget);
+    stack_.push_back(widget);
+    restack();
+    // The tab that comes to the top takes the keyboard.
+    gtk_widget_grab_focus(widget);
 }
 
 void GtkTabViews::hide(const std::string& label) {
@@ -258,6 +258,8 @@ void GtkTabViews::hide(const std::string& label) {
     std::erase(stack_, widget);
     stack_.insert(stack_.begin(), widget);
     restack();
+    // A view under the interface keeps no keyboard.
+    if (gtk_widget_has_focus(widget)) gtk_widget_grab_focus(GTK_WIDGET(main_->view()));
 }
 
 void GtkTabViews::navigate(const std::string& label, const std::string& url) {

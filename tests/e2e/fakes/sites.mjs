@@ -91,7 +91,7 @@ export async function startFakeSites() {
     req.on("end", async () => {
       const url = new URL(req.url, `http://${req.headers.host}`);
       const host = url.hostname;
-      requests.push({ method: req.method, host, path: url.pathname, cookie: req.headers.cookie ?? "" });
+      requests.push({ method: req.method, host, path: url.pathname, query: url.search, cookie: req.headers.cookie ?? "", body });
       if (url.pathname.startsWith("/__record/")) {
         const name = url.pathname.slice("/__record/".length);
         (records[name] ??= []).push(JSON.parse(body || "null"));

@@ -102,6 +102,33 @@ TEST_F(BrowserTabsTest, AResizeLaysTheVisibleBrowserOutAgain) {
     EXPECT_DOUBLE_EQ(views.main_bounds.width, 900);
 }
 
+TEST_F(BrowserTabsTest, ABurstOfResizesIsFoldedIntoFewLayouts) {
+    t.ok("gc_browser_sync", sync(true, 115));
+    auto layouts = [&] {
+        const std::string log = log_text();
+        std::size_t n = 0;
+        for (auto at = log.find("apply_layout"); at != std::string::npos; at = log.find("apply_layout", at + 1)) ++n;
+        return n;
+    };
+    const std::size_t before = layouts();
+    {
+        // While a sync holds the lock, 50 resizes come in: one layout waits for all of them.
+        std::lock_guard hold(t.app().browser().tab_ops_lock());
+        views.size = {1.0, 1000, 600};
+        for (int i = 0; i < 50; ++i) browser::relayout_after_resize(t.app());
+    }
+    ASSERT_TRUE(eventually([&] { return views.view("gc-browser-tab-1").rect.width == 1000; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(layouts() - before, 1u);
+    EXPECT_DOUBLE_EQ(views.view("gc-browser-tab-1").rect.height, 600 - 115);
+    // Hidden, a resize lays nothing out.
+    t.ok("gc_browser_sync", sync(false, 115));
+    const std::size_t hidden = layouts();
+    browser::relayout_after_resize(t.app());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(layouts(), hidden);
+}
+
 TEST_F(BrowserTabsTest, PendingUrlAndWaitingJobsGoToTheFirstTab) {
     t.ok("gc_browser_open_url", {{"url", "https://www.geocaching.com/geocache/GC12345?x=1"}});
     EXPECT_TRUE(views.labels().empty());

@@ -164,6 +164,26 @@ export const flows = {
     });
   },
 
+  "a slow page keeps its tab loading until it is there; a failing page ends the loading": async () => {
+    await withSites(async (s, sites) => {
+      await listenTabs(s);
+      await show(s);
+      await tabsEvent(s, "e.tabs.length === 1 && !e.tabs[0].loading");
+      sites.setMode("www.geocaching.test", "/slow", "slow");
+      sites.setMode("www.geocaching.test", "/broken", "fail");
+      const opened = Date.now();
+      await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/slow` });
+      assert.ok(Date.now() - opened < 2500, "the command does not wait for the page");
+      await tabsEvent(s, `e.tabs.length === 2 && e.tabs[1].url === "${gc}/slow" && e.tabs[1].loading`);
+      await tabsEvent(s, `e.tabs.length === 2 && e.tabs[1].url === "${gc}/slow" && !e.tabs[1].loading`, 10000);
+      assert.ok(Date.now() - opened >= 2900, "finished only once the slow answer came");
+      await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/broken` });
+      const e = await tabsEvent(s, `e.tabs.length === 3 && e.tabs[2].url === "${gc}/broken" && !e.tabs[2].loading`);
+      assert.equal(e.activeTabId, 3);
+      assert.ok(sites.requests.some((r) => r.path === "/broken"));
+    });
+  },
+
   "a timer in a hidden tab runs at full speed": async () => {
     await withSites(async (s, sites) => {
       await show(s);

@@ -16,6 +16,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,6 +174,16 @@ int run(int argc, char** argv) {
     host.on_page_load = nullptr;
     tracker.reset();
     app->browser().attach_views(nullptr);
+    // A task may still wait for the main thread (a tab operation in flight when the window closed):
+    // the main context keeps serving it while the application and its pools shut down.
+    std::atomic<bool> shut_down{false};
+    std::thread closer([&] {
+        app.reset();
+        shut_down = true;
+        g_main_context_wakeup(nullptr);
+    });
+    while (!shut_down) g_main_context_iteration(nullptr, TRUE);
+    closer.join();
     return host.exit_code();
 }
 

@@ -61,7 +61,7 @@ bool same_pixels(const ViewRect& a, const ViewRect& b) {
 
 }  // namespace
 
-GtkTabViews::GtkTabViews(const TabContextOptions& options) {
+GtkTabViews::GtkTabViews(const TabContextOptions& options) : scripts_open_windows_(options.scripts_open_windows) {
     const std::string data = (options.profile_dir / "data").string();
     const std::string cache = (options.profile_dir / "cache").string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
@@ -153,8 +153,8 @@ void GtkTabViews::add_view(const std::string& label, const std::string& url, con
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", ucm, nullptr));
     g_object_unref(ucm);
-    // Every request for a window becomes a tab of ours (capped), so pages may ask by script too.
-    webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
+    if (scripts_open_windows_)
+        webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), TRUE);
 
     auto owned = std::make_unique<Tab>(Tab{label, view, placement_in(GTK_WIDGET(main_->overlay()), rect), std::move(handlers)});
     Tab* t = owned.get();

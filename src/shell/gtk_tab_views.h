@@ -19,6 +19,9 @@ struct Placement;
 struct TabContextOptions {
     std::filesystem::path profile_dir;  // cookies, local storage and cache of the websites
     std::optional<std::string> proxy;   // automation only: every request goes through this HTTP proxy
+    // Automation only: a page may ask for a window without a user's click, so that the flows, which have
+    // no input device, can drive the new-window road. A normal run keeps WebKit's popup rule.
+    bool scripts_open_windows = false;
 };
 
 class GtkTabViews : public browser::TabViews {
@@ -52,6 +55,7 @@ private:
     static gboolean place_child(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* out, gpointer self);
 
     WebKitWebContext* context_ = nullptr;
+    bool scripts_open_windows_ = false;
     GtkAppWindow* main_ = nullptr;
     gulong position_handler_ = 0;
     std::unique_ptr<Placement> main_bounds_;  // none: the interface fills the window

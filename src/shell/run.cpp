@@ -120,6 +120,7 @@ int run(int argc, char** argv) {
     // The websites' tabs keep their sign-ins and data apart from the interface's.
     TabContextOptions tab_options;
     tab_options.profile_dir = data_dir / "browser_profile";
+    tab_options.scripts_open_windows = automation;
     if (const char* proxy = std::getenv("SORVANE_BROWSER_PROXY"); automation && proxy) {
         if (browser::is_loopback_http_origin(proxy)) tab_options.proxy = proxy;
         else write_error_log("app.config", "SORVANE_BROWSER_PROXY ignoriert: keine Adresse auf 127.0.0.1", proxy);

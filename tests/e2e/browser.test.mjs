@@ -197,6 +197,7 @@ export const flows = {
       // 200 steps of 5 ms; a throttled view manages about two a second.
       assert.ok(timer.ms < 10000, `the hidden timer took ${Math.round(timer.ms)} ms`);
       assert.deepEqual(timer.states, ["visible"]);
+      console.log(`     hidden tab: 200 timer steps of 5 ms in ${Math.round(timer.ms)} ms`);
     });
   },
 

@@ -105,6 +105,7 @@ TEST(BrowserUrl, TabTitleFromUrl) {
     EXPECT_EQ(tab_title_from_url("https://project-gc.com/"), "project-gc.com");
     EXPECT_EQ(tab_title_from_url("about:blank"), "Webbrowser");
     EXPECT_EQ(tab_title_from_url("not a url"), "Webbrowser");
+    EXPECT_EQ(tab_title_from_url("https://www./"), "Webbrowser");
 }
 
 TEST(BrowserTabs, ClosingOrderPicksRightNeighbourOrNewLast) {

@@ -1,14 +1,85 @@
 #pragma once
-// The built-in browser's managed state: its download folder, debug log and the
-// panel layout that the main window's resize handling reads.
+// The built-in browser's managed state: its folders, the panel layout, the
+// tabs with their records, the pending start page, the site imports' job slots
+// and the lock that serialises every tab operation.
+#include "browser/browser_clock.h"
+#include "browser/fair_mutex.h"
+#include "util/json.h"
+
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sorvane::browser {
+class TabViews;
+}
 
 namespace sorvane {
+
+class App;
 
 struct BrowserLayout {
     bool visible = false;
     double top_offset = 0.0;
+};
+
+// What the page scanner last saw of a listing's favourite points and note;
+// filled by the page scrapes.
+struct PageFavoriteSnapshot {
+    std::string gc_code;
+    int64_t favorite_points = 0;
+};
+struct PagePersonalNoteSnapshot {
+    std::string gc_code;
+    std::string note;
+};
+
+struct BrowserTab {
+    uint64_t id = 0;
+    std::string label;  // "gc-browser-tab-{id}", the view's label
+    std::string url;
+    std::string title;
+    bool loading = true;
+    bool has_gpx_download = false;
+    std::optional<std::string> quick_add_kind;  // "cache" or "list"
+    std::optional<std::string> gc_code;
+    std::optional<PagePersonalNoteSnapshot> note_snapshot;
+    std::optional<PageFavoriteSnapshot> favorite_snapshot;
+};
+
+// The site imports' running jobs; each binds to a tab once one is known.
+struct PgcImportJob {
+    std::optional<uint64_t> tab_id;
+    uint64_t run_id = 0;
+};
+struct LabsImportJob {
+    std::optional<uint64_t> tab_id;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    uint64_t run_id = 0;
+};
+struct PqImportJob {
+    std::optional<uint64_t> tab_id;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    uint64_t run_id = 0;
+};
+
+// Where the later parts of the browser plug in; empty until they do.
+struct BrowserHooks {
+    // Closing the tab of a running Project-GC job ends it: reports it cancelled.
+    std::function<void(App&, const PgcImportJob&)> pgc_job_closed;
+};
+
+// A value with the lock that guards it alone.
+template <typename T>
+struct Guarded {
+    mutable std::mutex mutex;
+    T value{};
 };
 
 class BrowserState {
@@ -20,19 +91,57 @@ public:
     const std::filesystem::path& debug_log() const { return debug_log_; }
 
     BrowserLayout layout_snapshot() const {
-        std::lock_guard lock(mutex_);
-        return layout_;
+        std::lock_guard lock(layout_.mutex);
+        return layout_.value;
     }
     void set_layout(BrowserLayout layout) {
-        std::lock_guard lock(mutex_);
-        layout_ = layout;
+        std::lock_guard lock(layout_.mutex);
+        layout_.value = layout;
     }
+
+    // The tab lock guards these three together.
+    struct Tabs {
+        std::optional<uint64_t> active_tab_id;
+        std::vector<BrowserTab> tabs;
+        uint64_t next_tab_id = 1;
+    };
+    Guarded<Tabs>& tabs() { return tabs_; }
+
+    Guarded<std::optional<std::string>>& pending_start_url() { return pending_start_url_; }
+    Guarded<std::optional<PgcImportJob>>& pgc_job() { return pgc_job_; }
+    Guarded<std::optional<LabsImportJob>>& labs_job() { return labs_job_; }
+    Guarded<std::optional<PqImportJob>>& pq_job() { return pq_job_; }
+
+    // Serialises every creation, layout, selection, closing and navigation of
+    // tabs; its holders keep it across their calls to the views.
+    browser::FairMutex& tab_ops_lock() { return tab_ops_lock_; }
+
+    // The shell's website views; none in a run without a display.
+    browser::TabViews* views() const { return views_.load(); }
+    void attach_views(browser::TabViews* views) { views_.store(views); }
+
+    browser::Clock& clock() const { return *clock_; }
+    void set_clock(std::shared_ptr<browser::Clock> clock) { clock_ = std::move(clock); }
+
+    BrowserHooks& hooks() { return hooks_; }
+
+    // Set while a resize's re-layout waits to run; later resizes join it.
+    std::atomic<bool>& relayout_pending() { return relayout_pending_; }
 
 private:
     std::filesystem::path downloads_dir_;
     std::filesystem::path debug_log_;
-    mutable std::mutex mutex_;
-    BrowserLayout layout_;
+    Guarded<BrowserLayout> layout_;
+    Guarded<Tabs> tabs_;
+    Guarded<std::optional<std::string>> pending_start_url_;
+    Guarded<std::optional<PgcImportJob>> pgc_job_;
+    Guarded<std::optional<LabsImportJob>> labs_job_;
+    Guarded<std::optional<PqImportJob>> pq_job_;
+    browser::FairMutex tab_ops_lock_;
+    std::atomic<browser::TabViews*> views_{nullptr};
+    std::shared_ptr<browser::Clock> clock_ = browser::system_clock();
+    std::atomic<bool> relayout_pending_{false};
+    BrowserHooks hooks_;
 };
 
 }  // namespace sorvane

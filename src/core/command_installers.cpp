@@ -20,6 +20,7 @@ CommandTable build_command_table() {
     install_macro_commands(table);
     install_elevation_commands(table);
     install_update_commands(table);
+    install_browser_commands(table);
     return table;
 }
 

@@ -18,5 +18,6 @@ void install_query_commands(CommandTable& table);        // statistics of the us
 void install_macro_commands(CommandTable& table);        // macro runs, popups, the macro folder (src/macros)
 void install_elevation_commands(CommandTable& table);    // terrain tiles and the elevation run (src/elevation)
 void install_update_commands(CommandTable& table);       // update check and installer download (src/update)
+void install_browser_commands(CommandTable& table);      // the built-in browser's tabs (src/browser)
 
 }  // namespace sorvane

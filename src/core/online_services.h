@@ -24,7 +24,16 @@ public:
     virtual void launch(const std::filesystem::path& installer, const std::vector<std::string>& arguments) = 0;
 };
 
+// The three websites of the built-in browser, each as an origin
+// ("scheme://host[:port]"). Every host rule of the browser reads these.
+struct SiteOrigins {
+    std::string geocaching = "https://www.geocaching.com";
+    std::string labs = "https://labs.geocaching.com";
+    std::string project_gc = "https://project-gc.com";
+};
+
 struct OnlineServices {
+    SiteOrigins sites;
     // "scheme://host[:port]" of the program's tile server and of the public
     // bucket; an empty one is skipped.
     std::array<std::string, 2> dem_origins;

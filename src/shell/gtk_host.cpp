@@ -200,7 +200,14 @@ GtkAppWindow& GtkHost::make_window(const std::string& label, const std::string& 
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_developer_extras(settings, options_.automation);
     webkit_settings_set_user_agent_with_application_details(settings, "Sorvane", SORVANE_VERSION);
-    gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+    if (label == "main") {
+        // The interface's view is one of the overlay's layers, so that the browser's tabs can be
+        // stacked above or below it; the empty base only gives the overlay its size.
+        gtk_container_add(GTK_CONTAINER(overlay), gtk_event_box_new());
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), GTK_WIDGET(view));
+    } else {
+        gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+    }
     attach_file_drop(view, *this, label);
 
     auto owned = std::make_unique<GtkAppWindow>(label, window, overlay, view);

@@ -4,15 +4,20 @@
 #include "core/error_log.h"
 #include "core/setup.h"
 #include "core/window_geometry.h"
+#include "browser/site_origins.h"
+#include "browser/tabs.h"
 #include "map/detached_map.h"
 #include "util/z85.h"
 #include "shell/assets.h"
 #include "shell/gtk_host.h"
+#include "shell/gtk_tab_views.h"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,12 +117,27 @@ int run(int argc, char** argv) {
     if (const char* tiles = std::getenv("SORVANE_TILE_SERVER"); automation && tiles && is_loopback_origin(tiles))
         options.tile_server = tiles;
 
+    // The websites' tabs keep their sign-ins and data apart from the interface's.
+    TabContextOptions tab_options;
+    tab_options.profile_dir = data_dir / "browser_profile";
+    tab_options.scripts_open_windows = automation;
+    if (const char* proxy = std::getenv("SORVANE_BROWSER_PROXY"); automation && proxy) {
+        if (browser::is_loopback_http_origin(proxy)) tab_options.proxy = proxy;
+        else write_error_log("app.config", "SORVANE_BROWSER_PROXY ignoriert: keine Adresse auf 127.0.0.1", proxy);
+    }
+
     GtkHost host(options);
     GtkAppWindow& main_window = host.create_main_window();
+    GtkTabViews tab_views(tab_options);
+    tab_views.attach(&main_window);
     std::unique_ptr<App> app = setup_app(host, data_dir);
     // Flows under automation aim the on-line services at their own fakes.
-    if (automation)
+    if (automation) {
         apply_online_overrides(app->online(), std::getenv("SORVANE_DEM_SOURCES"), std::getenv("SORVANE_UPDATE_BASE_URL"));
+        browser::apply_site_origin_override(app->online().sites, std::getenv("SORVANE_SITE_ORIGINS"));
+    }
+    app->browser().attach_views(&tab_views);
+    const MainWindowHooks main_hooks{[](App& a, double) { browser::relayout_after_resize(a); }};
     Dispatcher dispatcher(*app, build_command_table());
     host.attach(*app, dispatcher);
 
@@ -131,7 +151,7 @@ int run(int argc, char** argv) {
         const bool resized = now.width != last_seen.width || now.height != last_seen.height ||
                              now.maximized != last_seen.maximized || now.fullscreen != last_seen.fullscreen;
         last_seen = now;
-        on_main_window_event(*app, w, *tracker, resized ? WindowEvent::Resized : WindowEvent::Moved);
+        on_main_window_event(*app, w, *tracker, resized ? WindowEvent::Resized : WindowEvent::Moved, main_hooks);
     };
     host.on_close_requested = [&](GtkAppWindow& w) {
         if (w.label() == "main" && tracker) on_main_window_event(*app, w, *tracker, WindowEvent::CloseRequested);
@@ -142,6 +162,7 @@ int run(int argc, char** argv) {
     };
     host.on_destroyed = [&](GtkAppWindow& w) {
         if (w.label() == kDetachedMapLabel) on_detached_map_destroyed(*app);
+        if (w.label() == "main") tab_views.attach(nullptr);
         if (w.label() == "main" && tracker) {
             on_main_window_event(*app, w, *tracker, WindowEvent::Destroyed);
             tracker.reset();
@@ -153,6 +174,17 @@ int run(int argc, char** argv) {
     host.on_destroyed = nullptr;
     host.on_page_load = nullptr;
     tracker.reset();
+    app->browser().attach_views(nullptr);
+    // A task may still wait for the main thread (a tab operation in flight when the window closed):
+    // the main context keeps serving it while the application and its pools shut down.
+    std::atomic<bool> shut_down{false};
+    std::thread closer([&] {
+        app.reset();
+        shut_down = true;
+        g_main_context_wakeup(nullptr);
+    });
+    while (!shut_down) g_main_context_iteration(nullptr, TRUE);
+    closer.join();
     return host.exit_code();
 }
 

@@ -44,7 +44,8 @@ TEST(Dispatch, UnknownCommandIsNotHandled) {
 TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
     TestApp t;
     // A placeholder still checks its arguments first.
-    EXPECT_EQ(t.err("gc_browser_open_url", {}),
-              "invalid args `url` for command `gc_browser_open_url`: command gc_browser_open_url missing required key url");
-    EXPECT_EQ(t.err("gc_browser_reload"), "Diese Funktion ist noch nicht verfügbar.");
+    EXPECT_EQ(t.err("gc_browser_start_pgc_vgps_import", {}),
+              "invalid args `listName` for command `gc_browser_start_pgc_vgps_import`: command "
+              "gc_browser_start_pgc_vgps_import missing required key listName");
+    EXPECT_EQ(t.err("gc_browser_quick_add_cache"), "Diese Funktion ist noch nicht verfügbar.");
 }

@@ -1,0 +1,67 @@
+#pragma once
+// What the browser needs of the shell: the website views of the main window.
+// The GTK shell implements it (src/shell); tests use a recording fake. Every
+// call is made on the main thread; the tab code gets there through
+// `on_main_thread` (core/main_thread.h).
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace sorvane::browser {
+
+// Logical pixels.
+struct ViewRect {
+    double x = 0, y = 0, width = 1, height = 1;
+};
+
+// The main window's inner size in physical pixels and its scale factor.
+struct WindowInnerSize {
+    std::optional<double> scale;  // none: could not be read
+    double width = 0, height = 0;
+};
+
+enum class PageLoadEvent { Started, Finished };
+
+// The handlers a tab's view calls, on the main thread; none of them blocks.
+// A handler left empty is simply not called.
+struct TabViewHandlers {
+    // A page asks for a new window; the view denies it whatever the handler does.
+    std::function<void(const std::string& url)> new_window;
+    std::function<void(const std::string& url, PageLoadEvent event)> page_load;
+    std::function<void(const std::string& title)> title_changed;
+    // The downloads' handler is added with the downloads.
+};
+
+// Thrown by the operations below with the shell's cause.
+struct ViewError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class TabViews {
+public:
+    virtual ~TabViews() = default;
+    // False while the window "main" does not exist.
+    virtual bool has_main_window() = 0;
+    virtual WindowInnerSize main_inner_size() = 0;  // throws ViewError
+    // The interface's own view: its bounds, and whether it follows the window's size.
+    virtual void set_main_view_bounds(const ViewRect& rect) = 0;
+    virtual void set_main_view_auto_resize(bool on) = 0;
+
+    // A website view with `label` showing `url`, at `rect`, above every other view.
+    // `init_script` runs at document start in the main frame; empty: none.
+    virtual void add_view(const std::string& label, const std::string& url, const std::string& init_script,
+                          const ViewRect& rect, TabViewHandlers handlers) = 0;
+    virtual bool has_view(const std::string& label) = 0;
+    virtual void set_bounds(const std::string& label, const ViewRect& rect) = 0;
+    // Shown: stacked on top and given the keyboard focus. Hidden: stacked below
+    // the interface's view, still mapped, so its page runs at full speed.
+    virtual void show(const std::string& label) = 0;
+    virtual void hide(const std::string& label) = 0;
+    virtual void navigate(const std::string& label, const std::string& url) = 0;
+    virtual void reload(const std::string& label) = 0;
+    virtual void eval_script(const std::string& label, const std::string& script) = 0;  // no answer
+    virtual void close(const std::string& label) = 0;
+};
+
+}  // namespace sorvane::browser

@@ -186,6 +186,15 @@ export function MapView(props: MapViewProps) {
   const busyRef = useRef(tools.busy);
   busyRef.current = tools.busy;
 
+  // Leaflet keeps its own classes on the container (its clipping and panes hang on them): the crosshair is
+  // put on and taken off by itself, never through React's className, which would write over them.
+  useEffect(() => {
+    const container = containerRef.current;
+    if (!container || !tools.busy) return;
+    container.classList.add("is-crosshair");
+    return () => container.classList.remove("is-crosshair");
+  }, [tools.busy, activePath]);
+
   useEffect(() => {
     let alive = true;
     void tileServerOrigin().then((origin) => alive && setTileServer(origin));
@@ -566,7 +575,7 @@ export function MapView(props: MapViewProps) {
         onToggleDetach={() => props.onToggleDetach?.()}
       />
       <div className="map-stage">
-        <div ref={containerRef} className={`map-container${tools.busy ? " is-crosshair" : ""}`} data-testid="map-container" />
+        <div ref={containerRef} className="map-container" data-testid="map-container" />
         {drawMode !== "none" && (
           <div className="map-tool-banner" data-testid="map-draw-banner">
             <span>{drawMode === "rect" ? t.mapDrawRectHint : drawMode === "circle" ? t.mapDrawCircleHint : t.mapDrawPolygonHint(polygonPoints.length)}</span>

@@ -190,6 +190,23 @@ describe("MapView on a real Leaflet map", () => {
     }
   });
 
+  it("tells over the map when its tiles fail, in the interface's language, until tiles load again", async () => {
+    const { rerender } = render(<MapView {...props([testCache({ gcCode: "GC1", lat: 50, lon: 8 })])} />);
+    await settle();
+    const tiles = [...document.querySelectorAll<HTMLImageElement>("img.leaflet-tile")];
+    expect(tiles.length).toBeGreaterThan(2);
+    expect(screen.queryByTestId("map-tile-notice")).toBeNull();
+    await act(async () => void tiles[0].dispatchEvent(new Event("error")));
+    expect(screen.getByRole("status").textContent).toBe("Kartenkacheln konnten nicht geladen werden.");
+    rerender(<MapView {...props([testCache({ gcCode: "GC1", lat: 50, lon: 8 })], { lang: "en", t: uiTexts.en })} />);
+    const notice = screen.getByTestId("map-tile-notice");
+    expect(notice.textContent).toBe("Map tiles could not be loaded.");
+    await act(async () => void tiles[1].dispatchEvent(new Event("load")));
+    expect(screen.queryByTestId("map-tile-notice")).toBeNull();
+    await act(async () => void tiles[2].dispatchEvent(new Event("error")));
+    expect(screen.getByTestId("map-tile-notice")).toBeTruthy();
+  });
+
   it("shows the three empty states", async () => {
     const { rerender } = render(<MapView {...props([], { dbStatus: dbStatus(null) })} />);
     expect(screen.getByTestId("map-no-db")).toBeTruthy();

@@ -45,9 +45,10 @@ import {
 } from "./mapMath";
 import { MapToolbar } from "./MapToolbar";
 import { ProjectedCaches } from "./projectedCaches";
-import { baseLayer as layerDef, tileTemplate, type BaseLayerId } from "./tiles";
+import type { BaseLayerId } from "./tiles";
 import { tileServerOrigin } from "./tileServer";
 import type { MapViewState, MapWaypoint, PointLatLon, RadiusOverlay } from "./types";
+import { useBaseLayer } from "./useBaseLayer";
 import { useMapTools } from "./useMapTools";
 
 export interface MapViewProps {
@@ -261,15 +262,7 @@ export function MapView(props: MapViewProps) {
     };
   }, [activePath, writeView]);
 
-  // One base layer at a time.
-  useEffect(() => {
-    const map = mapRef.current;
-    if (!map || tileServer === undefined) return;
-    const def = layerDef(baseLayer);
-    const layer = L.tileLayer(tileTemplate(def, tileServer), { maxZoom: def.maxZoom, attribution: def.attribution, subdomains: def.subdomains });
-    layer.addTo(map);
-    return () => void layer.remove();
-  }, [baseLayer, mapVersion, tileServer]);
+  const tilesFailing = useBaseLayer(mapRef, baseLayer, mapVersion, tileServer);
 
   const switchesWritten = useRef(false);
   useEffect(() => {
@@ -624,6 +617,11 @@ export function MapView(props: MapViewProps) {
             <button type="button" className="btn btn-small" onClick={tools.closeMeasure}>
               {t.mapMeasureClose}
             </button>
+          </div>
+        )}
+        {tilesFailing && (
+          <div className="map-tile-notice" role="status" data-testid="map-tile-notice">
+            {t.mapTilesUnavailable}
           </div>
         )}
         {props.totalCacheCount === 0 ? (

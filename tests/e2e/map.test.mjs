@@ -4,7 +4,8 @@
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, sleep } from "./page.mjs";
+import { join } from "node:path";
+import { ok, reload, screenshotFolder, sleep } from "./page.mjs";
 import { importLargeCollection, largeCount } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
@@ -41,6 +42,16 @@ const selectedMarkerPoint = (s) =>
 
 const press = (s, css) => s.exec("document.querySelector(arguments[0]).click()", css);
 
+const ESCAPE = "\uE00C";
+const pressEscape = (s) =>
+  s.cmd("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: ESCAPE }, { type: "keyUp", value: ESCAPE }] }] });
+
+/** The map toolbar's buttons that something else lies over at their centre (a map pane spilling out of its container). */
+const COVERED_TOOLBAR_BUTTONS = `return [...document.querySelectorAll('[data-testid=map-toolbar] button')].filter((b) => {
+    const r = b.getBoundingClientRect();
+    return !b.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+  }).map((b) => b.dataset.testid || b.textContent.trim());`;
+
 const selectedRow = (s) => s.exec(`const r = document.querySelector('${ROWS}.selected'); return r ? r.dataset.gcCode : null;`);
 
 /** The title of the current window as the window system shows it. */
@@ -70,18 +81,27 @@ async function detachFromMapTab(s) {
   return { main, detached: await otherWindow(s, main) };
 }
 
-/** Serves a 1 x 1 transparent PNG for every tile and records the paths asked for. */
+/**
+ * Serves a 1 x 1 transparent PNG for every tile and records the paths asked for; while the flow sets
+ * `control.failing`, every tile is refused as a blocked server would.
+ */
 async function withTileServer(flow) {
   const requests = [];
+  const control = { failing: false };
   const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
   const server = createServer((req, res) => {
     requests.push(req.url);
+    if (control.failing) {
+      res.writeHead(403, { "content-type": "text/plain" });
+      res.end("blocked");
+      return;
+    }
     res.writeHead(200, { "content-type": "image/png" });
     res.end(png);
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
   try {
-    await flow(`http://127.0.0.1:${server.address().port}`, requests);
+    await flow(`http://127.0.0.1:${server.address().port}`, requests, control);
   } finally {
     server.close();
   }
@@ -236,8 +256,9 @@ export const flows = {
       await s.screenshot("/tmp/mapshots/map-area.png");
       assert.equal(await s.exec("return document.querySelector('#tab-caches .tab-count').textContent"), "500");
 
-      // Two points measured across the map: distance and bearing east.
-      await press(s, "[data-testid=map-measure-btn]");
+      // Two points measured across the map: distance and bearing east. The toolbar takes real clicks after the drawing.
+      assert.deepEqual(await s.exec(COVERED_TOOLBAR_BUTTONS), [], "after the rectangle");
+      await s.click("[data-testid=map-measure-btn]");
       await s.find("[data-testid=map-measure-bar]");
       await clickAt(s, box.w * 0.3, box.h * 0.8);
       await clickAt(s, box.w * 0.7, box.h * 0.8);
@@ -245,6 +266,17 @@ export const flows = {
       assert.match(await s.text("[data-testid=map-measure-total]"), /^\d+(,\d)? k?m$/);
       assert.match(await s.text("[data-testid=map-measure-bearing]"), /^O (89|90|91)°$/);
       await s.screenshot("/tmp/mapshots/map-measure.png");
+
+      // Escape ends the measuring; the toolbar still works and nothing of the map lies over it.
+      await pressEscape(s);
+      await s.waitFor("return !document.querySelector('[data-testid=map-measure-bar]')");
+      assert.ok(await s.exec("return document.querySelector('[data-testid=map-container]').classList.contains('leaflet-container')"));
+      assert.deepEqual(await s.exec(COVERED_TOOLBAR_BUTTONS), [], "after measuring");
+      await s.click("[data-testid=map-cluster-btn]");
+      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
+      await s.click("[data-testid=map-area-pill] .icon-btn");
+      await s.waitFor("return !document.querySelector('[data-testid=map-area-pill]') && document.querySelector('.map-count-label').textContent === '500 Caches auf der Karte'");
+      await s.screenshot(join(screenshotFolder(), "map-toolbar-after-tools.png"));
     }),
 
   "the detached map: its own window and title, selection to the table, language, dock by its close button, reload while detached":

@@ -376,6 +376,50 @@ export const flows = {
       ),
     ),
 
+  "tiles refused by their server: a notice over the map that takes no clicks, in both languages and themes, gone once tiles load": () =>
+    withTileServer((origin, requests, control) =>
+      withProgram(
+        async (s) => {
+          control.failing = true;
+          await collectionWithPocketQuery(s);
+          const code = await s.exec(`return document.querySelectorAll('${ROWS}')[3].dataset.gcCode`);
+          await s.click(`tr[data-gc-code="${code}"] td.col-name`);
+          await s.click("#tab-map");
+          await s.find("[data-testid=map-info-card]");
+          await s.find("[data-testid=map-tile-notice]");
+          assert.equal(await s.text("[data-testid=map-tile-notice]"), "Kartenkacheln konnten nicht geladen werden.");
+          await sleep(1200); // the first fit
+          const through = await s.exec(`const n = document.querySelector('[data-testid=map-tile-notice]'), r = n.getBoundingClientRect();
+            const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+            return !n.contains(hit) && !!hit.closest('[data-testid=map-container]');`);
+          assert.ok(through, "a click on the notice reaches the map");
+          // The caches still answer a click.
+          const at = await selectedMarkerPoint(s);
+          await s.click(".map-card-close");
+          await s.waitFor("return !document.querySelector('[data-testid=map-info-card]')");
+          assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
+          assert.equal(await s.text(".map-card-code"), code);
+          const shots = screenshotFolder();
+          await s.screenshot(join(shots, "map-tiles-failing-de-dark.png"));
+
+          await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), language: "en", theme: "light" } });
+          await reload(s);
+          await s.click("#tab-map");
+          await s.waitFor("return document.querySelector('[data-testid=map-tile-notice]')?.textContent === 'Map tiles could not be loaded.'");
+          await s.screenshot(join(shots, "map-tiles-failing-en-light.png"));
+
+          // The server answers again: the next tiles load and the notice goes.
+          control.failing = false;
+          const asked = requests.length;
+          await s.exec("const m = document.querySelector('[data-testid=map-container]').leafletMap; m.panBy([m.getSize().x, 0], { animate: false });");
+          await s.waitFor(`return document.querySelectorAll('.leaflet-tile-pane img.leaflet-tile-loaded[src^="${origin}/osm/"]').length > 0`);
+          await s.waitFor("return !document.querySelector('[data-testid=map-tile-notice]')");
+          assert.ok(requests.length > asked);
+        },
+        { env: { SORVANE_TILE_SERVER: origin } },
+      ),
+    ),
+
   "docking at zoom 16 keeps the view; closing the main window closes the detached one and ends the program": () =>
     withTileServer((origin) =>
       withProgram(

@@ -134,12 +134,15 @@ const PANEL_FAULTS = `const panel = document.querySelector('aside.detail-drawer'
   if (body.scrollWidth > body.clientWidth + 1) faults.push('body scrolls sideways');
   return faults;`;
 
-/** What is wrong with the open row menu's header: its two lines run together, or one leaves the menu. */
-const MENU_HEADER_FAULTS = `const menu = document.querySelector('.row-context-menu'), m = menu.getBoundingClientRect(), faults = [];
+/** What is wrong with the open row menu: its header's two lines run together or leave it, an entry's icon shrinks. */
+const MENU_FAULTS = `const menu = document.querySelector('.row-context-menu'), m = menu.getBoundingClientRect(), faults = [];
   const [first, second] = [...menu.querySelector('.context-menu-header').children].map((e) => e.getBoundingClientRect());
   if (first.bottom > second.top + 0.5) faults.push('header lines run together');
   for (const r of [first, second]) if (r.left < m.left || r.right > m.right + 0.5) faults.push('header leaves the menu');
   if (m.right > window.innerWidth || m.bottom > window.innerHeight) faults.push('menu leaves the window');
+  for (const item of menu.querySelectorAll('.context-menu-item')) {
+    if (Math.round(item.querySelector('svg').getBoundingClientRect().width) !== 13) faults.push(item.textContent + ': icon shrunk');
+  }
   return faults;`;
 
 export const flows = {
@@ -162,14 +165,14 @@ export const flows = {
           await s.screenshot(join(shots, `panel-${lang}-${theme}-${width}.png`));
         }
         await openRowMenu(s, codes[0]);
-        assert.deepEqual(await s.exec(MENU_HEADER_FAULTS), [], `${lang} ${theme}: one cache's menu`);
+        assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: one cache's menu`);
         await s.screenshot(join(shots, `row-menu-${lang}-${theme}.png`));
         await s.exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
         await s.waitFor("return !document.querySelector('.row-context-menu')");
         for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
         await openRowMenu(s, codes[1]);
         assert.match(await s.text(".row-context-menu .context-menu-title"), /^3 /);
-        assert.deepEqual(await s.exec(MENU_HEADER_FAULTS), [], `${lang} ${theme}: the selection's menu`);
+        assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: the selection's menu`);
         await s.screenshot(join(shots, `row-menu-many-${lang}-${theme}.png`));
       }
     }),

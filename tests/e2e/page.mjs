@@ -1,5 +1,5 @@
 // Steps the flows share: a command that must succeed, and a reload of the page.
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import assert from "./assert.mjs";
@@ -43,10 +43,15 @@ export async function setWindowWidth(s, width, height = 760) {
 
 /** A folder of this run's own for screenshots, made on the first call; its path is printed once. */
 let shotFolder = null;
-export function screenshotFolder() {
+function screenshotFolder() {
   if (shotFolder === null) {
     shotFolder = mkdtempSync(join(tmpdir(), "sorvane-shots-"));
     console.log(`     screenshots in ${shotFolder}`);
   }
   return shotFolder;
+}
+
+/** Saves a screenshot of the window as `name` (a bare file name) in this run's screenshot folder. */
+export async function saveScreenshot(s, name) {
+  writeFileSync(join(screenshotFolder(), name), Buffer.from(await s.cmd("GET", "/screenshot"), "base64"));
 }

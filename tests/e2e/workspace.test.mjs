@@ -2,8 +2,7 @@
 // detail panel with its personal note, flags, deleting (confirmed through the
 // dialog queue), hostile listings shown as text, and the two empty views.
 import assert, { withProgram } from "./assert.mjs";
-import { join } from "node:path";
-import { ok, reload, screenshotFolder, setWindowWidth, sleep } from "./page.mjs";
+import { ok, reload, saveScreenshot, setWindowWidth, sleep } from "./page.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const POCKET_QUERY_WAYPOINTS = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx";
@@ -151,7 +150,6 @@ export const flows = {
       await ok(s, "create_database", { name: "Lang" });
       const codes = ["GC1T34W", "GC1T34X", "GC1T34Y"];
       for (const [i, code] of codes.entries()) await ok(s, "create_cache", { data: longCache(code, i === 0 ? LONG_NAME : `Schönholzer Cache ${i}`) });
-      const shots = screenshotFolder();
       for (const [lang, theme] of [["de", "dark"], ["en", "light"], ["de", "light"], ["en", "dark"]]) {
         await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), language: lang, theme } });
         await reload(s);
@@ -162,18 +160,18 @@ export const flows = {
           const at = `${lang} ${theme} ${width} px`;
           await setWindowWidth(s, width);
           assert.deepEqual(await s.exec(PANEL_FAULTS), [], at);
-          await s.screenshot(join(shots, `panel-${lang}-${theme}-${width}.png`));
+          await saveScreenshot(s, `panel-${lang}-${theme}-${width}.png`);
         }
         await openRowMenu(s, codes[0]);
         assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: one cache's menu`);
-        await s.screenshot(join(shots, `row-menu-${lang}-${theme}.png`));
+        await saveScreenshot(s, `row-menu-${lang}-${theme}.png`);
         await s.exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
         await s.waitFor("return !document.querySelector('.row-context-menu')");
         for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
         await openRowMenu(s, codes[1]);
         assert.match(await s.text(".row-context-menu .context-menu-title"), /^3 /);
         assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: the selection's menu`);
-        await s.screenshot(join(shots, `row-menu-many-${lang}-${theme}.png`));
+        await saveScreenshot(s, `row-menu-many-${lang}-${theme}.png`);
       }
     }),
 

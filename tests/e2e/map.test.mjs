@@ -4,7 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, sleep } from "./page.mjs";
+import { ok, reload, saveScreenshot, sleep } from "./page.mjs";
 import { importLargeCollection, largeCount } from "./large_collection.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
@@ -41,6 +41,16 @@ const selectedMarkerPoint = (s) =>
 
 const press = (s, css) => s.exec("document.querySelector(arguments[0]).click()", css);
 
+const ESCAPE = "\uE00C";
+const pressEscape = (s) =>
+  s.cmd("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: [{ type: "keyDown", value: ESCAPE }, { type: "keyUp", value: ESCAPE }] }] });
+
+/** The map toolbar's buttons that something else lies over at their centre (a map pane spilling out of its container). */
+const COVERED_TOOLBAR_BUTTONS = `return [...document.querySelectorAll('[data-testid=map-toolbar] button')].filter((b) => {
+    const r = b.getBoundingClientRect();
+    return !b.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+  }).map((b) => b.dataset.testid || b.textContent.trim());`;
+
 const selectedRow = (s) => s.exec(`const r = document.querySelector('${ROWS}.selected'); return r ? r.dataset.gcCode : null;`);
 
 /** The title of the current window as the window system shows it. */
@@ -70,18 +80,27 @@ async function detachFromMapTab(s) {
   return { main, detached: await otherWindow(s, main) };
 }
 
-/** Serves a 1 x 1 transparent PNG for every tile and records the paths asked for. */
+/**
+ * Serves a 1 x 1 transparent PNG for every tile and records the paths asked for; while the flow sets
+ * `control.failing`, every tile is refused as a blocked server would.
+ */
 async function withTileServer(flow) {
   const requests = [];
+  const control = { failing: false };
   const png = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
   const server = createServer((req, res) => {
     requests.push(req.url);
+    if (control.failing) {
+      res.writeHead(403, { "content-type": "text/plain" });
+      res.end("blocked");
+      return;
+    }
     res.writeHead(200, { "content-type": "image/png" });
     res.end(png);
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
   try {
-    await flow(`http://127.0.0.1:${server.address().port}`, requests);
+    await flow(`http://127.0.0.1:${server.address().port}`, requests, control);
   } finally {
     server.close();
   }
@@ -236,8 +255,9 @@ export const flows = {
       await s.screenshot("/tmp/mapshots/map-area.png");
       assert.equal(await s.exec("return document.querySelector('#tab-caches .tab-count').textContent"), "500");
 
-      // Two points measured across the map: distance and bearing east.
-      await press(s, "[data-testid=map-measure-btn]");
+      // Two points measured across the map: distance and bearing east. The toolbar takes real clicks after the drawing.
+      assert.deepEqual(await s.exec(COVERED_TOOLBAR_BUTTONS), [], "after the rectangle");
+      await s.click("[data-testid=map-measure-btn]");
       await s.find("[data-testid=map-measure-bar]");
       await clickAt(s, box.w * 0.3, box.h * 0.8);
       await clickAt(s, box.w * 0.7, box.h * 0.8);
@@ -245,6 +265,17 @@ export const flows = {
       assert.match(await s.text("[data-testid=map-measure-total]"), /^\d+(,\d)? k?m$/);
       assert.match(await s.text("[data-testid=map-measure-bearing]"), /^O (89|90|91)°$/);
       await s.screenshot("/tmp/mapshots/map-measure.png");
+
+      // Escape ends the measuring; the toolbar still works and nothing of the map lies over it.
+      await pressEscape(s);
+      await s.waitFor("return !document.querySelector('[data-testid=map-measure-bar]')");
+      assert.ok(await s.exec("return document.querySelector('[data-testid=map-container]').classList.contains('leaflet-container')"));
+      assert.deepEqual(await s.exec(COVERED_TOOLBAR_BUTTONS), [], "after measuring");
+      await s.click("[data-testid=map-cluster-btn]");
+      await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
+      await s.click("[data-testid=map-area-pill] .icon-btn");
+      await s.waitFor("return !document.querySelector('[data-testid=map-area-pill]') && document.querySelector('.map-count-label').textContent === '500 Caches auf der Karte'");
+      await saveScreenshot(s, "map-toolbar-after-tools.png");
     }),
 
   "the detached map: its own window and title, selection to the table, language, dock by its close button, reload while detached":
@@ -339,6 +370,49 @@ export const flows = {
           );
           for (const t of osmTiles) assert.ok(satTiles.has(t), `tile ${t} of ${[...satTiles].join(" ")}`);
           assert.ok(requests.every((u) => u.startsWith("/osm/") || u.startsWith("/sat/")));
+        },
+        { env: { SORVANE_TILE_SERVER: origin } },
+      ),
+    ),
+
+  "tiles refused by their server: a notice over the map that takes no clicks, in both languages and themes, gone once tiles load": () =>
+    withTileServer((origin, requests, control) =>
+      withProgram(
+        async (s) => {
+          control.failing = true;
+          await collectionWithPocketQuery(s);
+          const code = await s.exec(`return document.querySelectorAll('${ROWS}')[3].dataset.gcCode`);
+          await s.click(`tr[data-gc-code="${code}"] td.col-name`);
+          await s.click("#tab-map");
+          await s.find("[data-testid=map-info-card]");
+          await s.find("[data-testid=map-tile-notice]");
+          assert.equal(await s.text("[data-testid=map-tile-notice]"), "Kartenkacheln konnten nicht geladen werden.");
+          await sleep(1200); // the first fit
+          const through = await s.exec(`const n = document.querySelector('[data-testid=map-tile-notice]'), r = n.getBoundingClientRect();
+            const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+            return !n.contains(hit) && !!hit.closest('[data-testid=map-container]');`);
+          assert.ok(through, "a click on the notice reaches the map");
+          // The caches still answer a click.
+          const at = await selectedMarkerPoint(s);
+          await s.click(".map-card-close");
+          await s.waitFor("return !document.querySelector('[data-testid=map-info-card]')");
+          assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
+          assert.equal(await s.text(".map-card-code"), code);
+          await saveScreenshot(s, "map-tiles-failing-de-dark.png");
+
+          await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), language: "en", theme: "light" } });
+          await reload(s);
+          await s.click("#tab-map");
+          await s.waitFor("return document.querySelector('[data-testid=map-tile-notice]')?.textContent === 'Map tiles could not be loaded.'");
+          await saveScreenshot(s, "map-tiles-failing-en-light.png");
+
+          // The server answers again: the next tiles load and the notice goes.
+          control.failing = false;
+          const asked = requests.length;
+          await s.exec("const m = document.querySelector('[data-testid=map-container]').leafletMap; m.panBy([m.getSize().x, 0], { animate: false });");
+          await s.waitFor(`return document.querySelectorAll('.leaflet-tile-pane img.leaflet-tile-loaded[src^="${origin}/osm/"]').length > 0`);
+          await s.waitFor("return !document.querySelector('[data-testid=map-tile-notice]')");
+          assert.ok(requests.length > asked);
         },
         { env: { SORVANE_TILE_SERVER: origin } },
       ),

@@ -2,7 +2,7 @@
 // detail panel with its personal note, flags, deleting (confirmed through the
 // dialog queue), hostile listings shown as text, and the two empty views.
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, sleep } from "./page.mjs";
+import { ok, reload, saveScreenshot, setWindowWidth, sleep } from "./page.mjs";
 
 const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
 const POCKET_QUERY_WAYPOINTS = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx";
@@ -85,7 +85,97 @@ const markupInPanel = (s) =>
      };`,
   );
 
+// Long unbroken words where the panel and the row menu show a cache's facts.
+const LONG_OWNER = "DieGeocachingFreundeAusPankow";
+const LONG_NAME = "SchönholzerHeideRundwegMitVielenStationenUndEinemSehrLangenNamen";
+const longCache = (gcCode, name) => ({
+  gcCode,
+  name,
+  cacheType: "Traditional Cache",
+  container: "Small",
+  difficulty: 2.5,
+  terrain: 3,
+  favoritePoints: 12,
+  lat: 52.58,
+  lon: 13.39,
+  elevation: 48,
+  owner: LONG_OWNER,
+  placedDate: "2019-05-01",
+  country: "Deutschland",
+  state: "Berlin-Pankow-Niederschönhausen",
+  available: true,
+  archived: false,
+  found: true,
+  foundDate: "2026-12-27",
+});
+
+/**
+ * What is wrong with the laid-out panel: grid columns of unequal width, a fact
+ * that leaves its box or the panel, a label on its value's line, a header that
+ * pushes the close button out.
+ */
+const PANEL_FAULTS = `const panel = document.querySelector('aside.detail-drawer');
+  const p = panel.getBoundingClientRect(), faults = [];
+  const columns = getComputedStyle(panel.querySelector('.detail-grid')).gridTemplateColumns.split(' ').map(parseFloat);
+  if (columns.length !== 2 || Math.abs(columns[0] - columns[1]) > 1) faults.push('columns ' + columns.join(' '));
+  for (const kv of panel.querySelectorAll('.detail-kv')) {
+    const box = kv.getBoundingClientRect(), label = kv.querySelector('.kv-label'), value = kv.querySelector('.kv-val');
+    const l = label.getBoundingClientRect(), v = value.getBoundingClientRect(), name = label.textContent;
+    if (box.left < p.left - 0.5 || box.right > p.right + 0.5) faults.push(name + ': box leaves the panel');
+    if (v.left < box.left - 0.5 || v.right > box.right + 0.5) faults.push(name + ': value leaves its box');
+    if (l.bottom > v.top + 0.5) faults.push(name + ': label on the line of its value');
+  }
+  const close = panel.querySelector('.detail-close').getBoundingClientRect();
+  if (close.left < p.left || close.right > p.right + 0.5 || close.right > window.innerWidth) faults.push('close button outside');
+  const title = panel.querySelector('.detail-title').getBoundingClientRect();
+  if (title.right > close.left + 0.5) faults.push('title under the buttons');
+  const body = panel.querySelector('.detail-body');
+  if (body.scrollWidth > body.clientWidth + 1) faults.push('body scrolls sideways');
+  return faults;`;
+
+/** What is wrong with the open row menu: its header's two lines run together or leave it, an entry's icon shrinks. */
+const MENU_FAULTS = `const menu = document.querySelector('.row-context-menu'), m = menu.getBoundingClientRect(), faults = [];
+  const [first, second] = [...menu.querySelector('.context-menu-header').children].map((e) => e.getBoundingClientRect());
+  if (first.bottom > second.top + 0.5) faults.push('header lines run together');
+  for (const r of [first, second]) if (r.left < m.left || r.right > m.right + 0.5) faults.push('header leaves the menu');
+  if (m.right > window.innerWidth || m.bottom > window.innerHeight) faults.push('menu leaves the window');
+  for (const item of menu.querySelectorAll('.context-menu-item')) {
+    if (Math.round(item.querySelector('svg').getBoundingClientRect().width) !== 13) faults.push(item.textContent + ': icon shrunk');
+  }
+  return faults;`;
+
 export const flows = {
+  "the panel and the row menu keep long words inside and labels apart, in both languages and themes from 800 px": () =>
+    withProgram(async (s) => {
+      await ok(s, "create_database", { name: "Lang" });
+      const codes = ["GC1T34W", "GC1T34X", "GC1T34Y"];
+      for (const [i, code] of codes.entries()) await ok(s, "create_cache", { data: longCache(code, i === 0 ? LONG_NAME : `Schönholzer Cache ${i}`) });
+      for (const [lang, theme] of [["de", "dark"], ["en", "light"], ["de", "light"], ["en", "dark"]]) {
+        await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), language: lang, theme } });
+        await reload(s);
+        await s.waitFor(`return document.documentElement.dataset.theme === '${theme}' && document.querySelectorAll(${JSON.stringify(ROWS)}).length === 3`, 20000);
+        await selectRow(s, codes[0]);
+        await s.waitFor("return !!document.querySelector('aside.detail-drawer .wp-list, aside.detail-drawer .userdata-empty-btn')");
+        for (const width of [800, 1100, 1400]) {
+          const at = `${lang} ${theme} ${width} px`;
+          await setWindowWidth(s, width);
+          assert.deepEqual(await s.exec(PANEL_FAULTS), [], at);
+          await saveScreenshot(s, `panel-${lang}-${theme}-${width}.png`);
+        }
+        await openRowMenu(s, codes[0]);
+        assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: one cache's menu`);
+        await saveScreenshot(s, `row-menu-${lang}-${theme}.png`);
+        await s.exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+        await s.waitFor("return !document.querySelector('.row-context-menu')");
+        for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
+        await openRowMenu(s, codes[1]);
+        assert.match(await s.text(".row-context-menu .context-menu-title"), /^3 /);
+        assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: the selection's menu`);
+        await saveScreenshot(s, `row-menu-many-${lang}-${theme}.png`);
+      }
+    }),
+
+
   "row menu for one and for many, the panel with waypoints and logs, a note across a reload, flags": () =>
     withProgram(async (s) => {
       await openCollection(s, "HomeZone", [POCKET_QUERY, POCKET_QUERY_WAYPOINTS]);

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { AppShell } from "./AppShell";
 import { deferred, emitHostEvent, fakeAdapter, host } from "./testing/fakeHost";
 import { cache, commandOrder, entry, startBackend, status } from "./testing/fixtures";
@@ -233,6 +233,24 @@ describe("the empty collection's GSAK button", () => {
     host.dialogAnswers = ["/p/sqlite.db3"];
     fireEvent.click(button);
     await waitFor(() => expect(fakeAdapter.invoke).toHaveBeenCalledWith("import_gsak_database", { path: "/p/sqlite.db3" }));
+  });
+});
+
+describe("the databases tab's imports", () => {
+  it.each([
+    { label: de.btnImportGpx, answer: ["/gpx/a.gpx"], command: "import_gpx_files", args: { paths: ["/gpx/a.gpx"] } },
+    { label: de.btnImportFieldNotes, answer: ["/p/geocache_visits.txt"], command: "import_field_notes", args: { paths: ["/p/geocache_visits.txt"] } },
+    { label: de.btnImportGsak, answer: "/p/sqlite.db3", command: "import_gsak_database", args: { path: "/p/sqlite.db3" } },
+  ])("$label asks for its files and imports them", async ({ label, answer, command, args }) => {
+    startBackend({ get_db_status: () => status("Harz"), get_caches: () => [cache("GC1")], [command]: () => ({}) });
+    render(<AppShell />);
+    await waitFor(() => expect(document.getElementById("db-switcher-btn")!.textContent).toBe("Harz"));
+    click("tab-databases");
+    const button = within(document.getElementById("databases-tab")!).getByRole("button", { name: label }) as HTMLButtonElement;
+    expect(button.disabled).toBe(false);
+    host.dialogAnswers = [answer];
+    fireEvent.click(button);
+    await waitFor(() => expect(fakeAdapter.invoke).toHaveBeenCalledWith(command, args));
   });
 });
 

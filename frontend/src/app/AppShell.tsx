@@ -469,6 +469,7 @@ export function AppShell() {
             onDeleteDb={db.deleteDatabase}
             onRemoveRecent={db.removeRecentDatabase}
             onImportGpx={transfers.handleImportGpx}
+            onImportFieldNotes={transfers.handleImportFieldNotes}
             onImportGsak={transfers.handleImportGsak}
           />
         }

@@ -10,9 +10,8 @@ interface Props {
   onOpenDb: () => void;
   onBackupDb: (path: string, name: string) => void;
   onImportGpx: () => void;
-  /** Imports of later work; their buttons stay disabled while absent. */
-  onImportFieldNotes?: () => void;
-  onImportGsak?: () => void;
+  onImportFieldNotes: () => void;
+  onImportGsak: () => void;
 }
 
 /** The open collection with its main actions. */
@@ -65,11 +64,11 @@ export function ActiveDatabaseCard({ dbStatus, importing, t, ...on }: Props) {
               <FileUp size={14} aria-hidden />
               {importing ? t.importing : t.btnImportGpx}
             </button>
-            <button type="button" className="btn btn-secondary btn-sm" disabled={importing || !on.onImportFieldNotes} onClick={on.onImportFieldNotes}>
+            <button type="button" className="btn btn-secondary btn-sm" disabled={importing} onClick={on.onImportFieldNotes}>
               <FileText size={14} aria-hidden />
               {t.btnImportFieldNotes}
             </button>
-            <button type="button" className="btn btn-secondary btn-sm" disabled={importing || !on.onImportGsak} onClick={on.onImportGsak}>
+            <button type="button" className="btn btn-secondary btn-sm" disabled={importing} onClick={on.onImportGsak}>
               <Database size={14} aria-hidden />
               {t.btnImportGsak}
             </button>

@@ -13,8 +13,8 @@ export interface DatabasesTabProps extends DatabaseListActions {
   onCreateDb: () => void;
   onOpenDb: () => void;
   onImportGpx: () => void;
-  onImportFieldNotes?: () => void;
-  onImportGsak?: () => void;
+  onImportFieldNotes: () => void;
+  onImportGsak: () => void;
 }
 
 /** The database manager: the open collection, its figures and every known collection. */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { act, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { MapView, type MapViewProps } from "./MapView";
 import { CacheDots } from "./cacheDots";
 import { uiTexts } from "../i18n/uiTexts";
@@ -159,6 +159,52 @@ describe("MapView on a real Leaflet map", () => {
     const c = lastMap().getCenter();
     expect(c.lat).toBeCloseTo(52.05, 1);
     expect(c.lng).toBeCloseTo(13.05, 1);
+  });
+
+  it("keeps Leaflet's own classes on the container while the tools put on and take off their crosshair", async () => {
+    render(<MapView {...props([testCache({ gcCode: "GC1", lat: 50, lon: 8 })])} />);
+    await settle();
+    const container = screen.getByTestId("map-container");
+    const classesNow = () => [...container.classList].filter((c) => c.startsWith("leaflet-")).sort();
+    const leafletClasses = classesNow();
+    expect(leafletClasses).toContain("leaflet-container");
+    const tools: Array<[string, () => void]> = [
+      ["measuring ended by Escape", () => fireEvent.keyDown(window, { key: "Escape" })],
+      ["measuring closed by its button", () => fireEvent.click(screen.getByText(uiTexts.de.mapMeasureClose))],
+      ["a rectangle cancelled", () => fireEvent.click(screen.getByText(uiTexts.de.cancel))],
+    ];
+    for (const [tool, end] of tools) {
+      if (tool.startsWith("measuring")) fireEvent.click(screen.getByTestId("map-measure-btn"));
+      else {
+        fireEvent.click(screen.getByTestId("map-area-menu-btn"));
+        fireEvent.click(screen.getByTestId("map-draw-rect"));
+      }
+      await settle();
+      expect(container.classList.contains("is-crosshair"), tool).toBe(true);
+      // Leaflet itself drops its dragging classes while a rectangle is drawn.
+      expect(classesNow(), tool).toContain("leaflet-container");
+      end();
+      await settle();
+      expect(container.classList.contains("is-crosshair"), tool).toBe(false);
+      expect(classesNow(), tool).toEqual(leafletClasses);
+    }
+  });
+
+  it("tells over the map when its tiles fail, in the interface's language, until tiles load again", async () => {
+    const { rerender } = render(<MapView {...props([testCache({ gcCode: "GC1", lat: 50, lon: 8 })])} />);
+    await settle();
+    const tiles = [...document.querySelectorAll<HTMLImageElement>("img.leaflet-tile")];
+    expect(tiles.length).toBeGreaterThan(2);
+    expect(screen.queryByTestId("map-tile-notice")).toBeNull();
+    await act(async () => void tiles[0].dispatchEvent(new Event("error")));
+    expect(screen.getByRole("status").textContent).toBe("Kartenkacheln konnten nicht geladen werden.");
+    rerender(<MapView {...props([testCache({ gcCode: "GC1", lat: 50, lon: 8 })], { lang: "en", t: uiTexts.en })} />);
+    const notice = screen.getByTestId("map-tile-notice");
+    expect(notice.textContent).toBe("Map tiles could not be loaded.");
+    await act(async () => void tiles[1].dispatchEvent(new Event("load")));
+    expect(screen.queryByTestId("map-tile-notice")).toBeNull();
+    await act(async () => void tiles[2].dispatchEvent(new Event("error")));
+    expect(screen.getByTestId("map-tile-notice")).toBeTruthy();
   });
 
   it("shows the three empty states", async () => {

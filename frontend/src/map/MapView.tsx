@@ -45,9 +45,10 @@ import {
 } from "./mapMath";
 import { MapToolbar } from "./MapToolbar";
 import { ProjectedCaches } from "./projectedCaches";
-import { baseLayer as layerDef, tileTemplate, type BaseLayerId } from "./tiles";
+import type { BaseLayerId } from "./tiles";
 import { tileServerOrigin } from "./tileServer";
 import type { MapViewState, MapWaypoint, PointLatLon, RadiusOverlay } from "./types";
+import { useBaseLayer } from "./useBaseLayer";
 import { useMapTools } from "./useMapTools";
 
 export interface MapViewProps {
@@ -186,6 +187,15 @@ export function MapView(props: MapViewProps) {
   const busyRef = useRef(tools.busy);
   busyRef.current = tools.busy;
 
+  // Leaflet keeps its own classes on the container (its clipping and panes hang on them): the crosshair is
+  // put on and taken off by itself, never through React's className, which would write over them.
+  useEffect(() => {
+    const container = containerRef.current;
+    if (!container || !tools.busy) return;
+    container.classList.add("is-crosshair");
+    return () => container.classList.remove("is-crosshair");
+  }, [tools.busy, activePath]);
+
   useEffect(() => {
     let alive = true;
     void tileServerOrigin().then((origin) => alive && setTileServer(origin));
@@ -252,15 +262,7 @@ export function MapView(props: MapViewProps) {
     };
   }, [activePath, writeView]);
 
-  // One base layer at a time.
-  useEffect(() => {
-    const map = mapRef.current;
-    if (!map || tileServer === undefined) return;
-    const def = layerDef(baseLayer);
-    const layer = L.tileLayer(tileTemplate(def, tileServer), { maxZoom: def.maxZoom, attribution: def.attribution, subdomains: def.subdomains });
-    layer.addTo(map);
-    return () => void layer.remove();
-  }, [baseLayer, mapVersion, tileServer]);
+  const tilesFailing = useBaseLayer(mapRef, baseLayer, mapVersion, tileServer);
 
   const switchesWritten = useRef(false);
   useEffect(() => {
@@ -566,7 +568,7 @@ export function MapView(props: MapViewProps) {
         onToggleDetach={() => props.onToggleDetach?.()}
       />
       <div className="map-stage">
-        <div ref={containerRef} className={`map-container${tools.busy ? " is-crosshair" : ""}`} data-testid="map-container" />
+        <div ref={containerRef} className="map-container" data-testid="map-container" />
         {drawMode !== "none" && (
           <div className="map-tool-banner" data-testid="map-draw-banner">
             <span>{drawMode === "rect" ? t.mapDrawRectHint : drawMode === "circle" ? t.mapDrawCircleHint : t.mapDrawPolygonHint(polygonPoints.length)}</span>
@@ -615,6 +617,11 @@ export function MapView(props: MapViewProps) {
             <button type="button" className="btn btn-small" onClick={tools.closeMeasure}>
               {t.mapMeasureClose}
             </button>
+          </div>
+        )}
+        {tilesFailing && (
+          <div className="map-tile-notice" role="status" data-testid="map-tile-notice">
+            {t.mapTilesUnavailable}
           </div>
         )}
         {props.totalCacheCount === 0 ? (

@@ -85,7 +85,9 @@ export function RowContextMenu(p: Props) {
       <>
         <div className="context-menu-header">
           <span className="mono">{code}</span>
-          <span className="context-menu-subtitle">{cache.name}</span>
+          <span className="context-menu-subtitle" title={cache.name}>
+            {cache.name}
+          </span>
         </div>
         <div className="context-menu-divider" />
         <Item icon={Eye} label={t.ctxShowDetails} onClick={run(() => p.onSelectCode(code))} />

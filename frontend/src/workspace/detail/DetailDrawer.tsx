@@ -96,7 +96,7 @@ export function DetailDrawer(p: DetailDrawerProps) {
   return (
     <>
       <div className="detail-header">
-        <div>
+        <div className="detail-heading">
           <div className="detail-code-row">
             <span className="mono detail-code">{gcCode}</span>
             <span className={`type-badge ${badge.colorClass}`}>{cache.cacheType}</span>

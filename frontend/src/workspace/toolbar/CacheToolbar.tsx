@@ -26,8 +26,8 @@ export interface CacheToolbarProps {
 
 /**
  * The row above the cache table: quick search, the filter controls, the actions and the result count. The filter
- * controls and the actions are two groups, so a narrow window breaks the row between them and the reset button
- * coming and going never moves the actions to another line.
+ * controls and the actions are groups (the saved filters and the reset button one of their own), so a narrow
+ * window breaks the row between groups and the reset button coming and going never moves another line.
  */
 export function CacheToolbar(props: CacheToolbarProps) {
   const { t, search, activeFilterCount, savedFilters, activePresetId, flaggedCount } = props;
@@ -73,35 +73,37 @@ export function CacheToolbar(props: CacheToolbarProps) {
             {t.toolbarUserFlagFilter}
             {flaggedCount > 0 && <span className="filter-active-badge toolbar-flag-count">{flaggedCount}</span>}
           </button>
-          <div className={`toolbar-preset-box${presetActive ? " has-active" : ""}`} title={t.filterSavedLabel}>
-            <Bookmark size={13} className="toolbar-preset-icon" aria-hidden />
-            <select
-              className="filter-select toolbar-preset-select"
-              aria-label={t.filterSavedLabel}
-              value={savedFilters.length === 0 ? "" : activePresetId}
-              disabled={savedFilters.length === 0}
-              onChange={(e) => props.onSelectFilterPreset(e.target.value)}
-            >
-              {savedFilters.length === 0 ? (
-                <option value="">{t.filterToolbarNoPresets}</option>
-              ) : (
-                <>
-                  <option value="">{presetActive ? t.filterToolbarNone : t.filterToolbarPlaceholder}</option>
-                  {savedFilters.map((p) => (
-                    <option key={p.id} value={p.id}>
-                      {p.name}
-                    </option>
-                  ))}
-                </>
-              )}
-            </select>
+          <div className="toolbar-group toolbar-presets">
+            <div className={`toolbar-preset-box${presetActive ? " has-active" : ""}`} title={t.filterSavedLabel}>
+              <Bookmark size={13} className="toolbar-preset-icon" aria-hidden />
+              <select
+                className="filter-select toolbar-preset-select"
+                aria-label={t.filterSavedLabel}
+                value={savedFilters.length === 0 ? "" : activePresetId}
+                disabled={savedFilters.length === 0}
+                onChange={(e) => props.onSelectFilterPreset(e.target.value)}
+              >
+                {savedFilters.length === 0 ? (
+                  <option value="">{t.filterToolbarNoPresets}</option>
+                ) : (
+                  <>
+                    <option value="">{presetActive ? t.filterToolbarNone : t.filterToolbarPlaceholder}</option>
+                    {savedFilters.map((p) => (
+                      <option key={p.id} value={p.id}>
+                        {p.name}
+                      </option>
+                    ))}
+                  </>
+                )}
+              </select>
+            </div>
+            {activeFilterCount > 0 && (
+              <button type="button" className="btn btn-secondary btn-sm toolbar-reset-btn" title={t.mapResetFilters} onClick={props.onResetFilters}>
+                <RotateCcw size={14} aria-hidden />
+                {t.filterResetShort}
+              </button>
+            )}
           </div>
-          {activeFilterCount > 0 && (
-            <button type="button" className="btn btn-secondary btn-sm toolbar-reset-btn" title={t.mapResetFilters} onClick={props.onResetFilters}>
-              <RotateCcw size={14} aria-hidden />
-              {t.filterResetShort}
-            </button>
-          )}
         </div>
         <div className="toolbar-group toolbar-actions">
           {props.actions}

@@ -43,9 +43,12 @@ async function openRuleEditor(s) {
   await s.click(".filter-open-btn");
   await s.find("#filter-dialog");
   await s.click('.filter-tabs button[data-tab="advanced"]');
+  await s.waitFor(`return document.querySelector('.filter-tabs button[data-tab="advanced"]').getAttribute('aria-selected') === 'true'`);
+  await s.find(".filter-adv-section");
   if (!(await s.exec("return document.querySelectorAll('.filter-adv-section .desc-rule-row').length >= 2"))) {
-    await s.click(".filter-adv-section .btn-primary");
-    await s.click(".filter-adv-section .btn-primary");
+    await s.exec("document.querySelector('.filter-adv-section .filter-section-head .btn-primary').click()");
+    await s.exec("document.querySelector('.filter-adv-section .filter-section-head .btn-primary').click()");
+    await s.waitFor("return document.querySelectorAll('.filter-adv-section .desc-rule-row').length >= 2");
     await s.type(".filter-adv-section .desc-rule-row:first-child .desc-rule-term", "a");
   }
   await choose(s, ".filter-adv-section .desc-rule-row:first-child .desc-rule-field", "both");
@@ -125,6 +128,7 @@ export const flows = {
           await s.click(".toolbar-reset-btn");
         }
       }
+      if (faults.length > 0) console.log(`     ${faults.join("\n     ")}`);
       assert.deepEqual(faults, []);
     }),
 };

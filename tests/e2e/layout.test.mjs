@@ -42,8 +42,7 @@ async function openRuleEditor(s) {
   await s.click("#tab-caches");
   await s.click(".filter-open-btn");
   await s.find("#filter-dialog");
-  await s.click('.filter-tabs button[data-tab="advanced"]');
-  await s.waitFor(`return document.querySelector('.filter-tabs button[data-tab="advanced"]').getAttribute('aria-selected') === 'true'`);
+  await openFilterTab(s, "advanced");
   await s.find(".filter-adv-section");
   if (!(await s.exec("return document.querySelectorAll('.filter-adv-section .desc-rule-row').length >= 2"))) {
     await s.exec("document.querySelector('.filter-adv-section .filter-section-head .btn-primary').click()");
@@ -53,6 +52,23 @@ async function openRuleEditor(s) {
   }
   await choose(s, ".filter-adv-section .desc-rule-row:first-child .desc-rule-field", "both");
   await sleep(300);
+}
+
+// A click through the page: WebDriver's own may land beside the tab while the dialog still moves in.
+async function openFilterTab(s, tab) {
+  await s.find(`.filter-tabs button[data-tab="${tab}"]`);
+  await s.exec(`document.querySelector('.filter-tabs button[data-tab="${tab}"]').click()`);
+  await s.waitFor(`return document.querySelector('.filter-tabs button[data-tab="${tab}"]').getAttribute('aria-selected') === 'true'`);
+}
+
+/** The log rules show their first row of their own; a user-data rule is added. */
+const openLogRules = (s) => openFilterTab(s, "logs");
+async function openUserDataRules(s) {
+  await openFilterTab(s, "userData");
+  if (!(await s.exec("return !!document.querySelector('.filter-adv-section .desc-rule-row')"))) {
+    await s.exec("document.querySelector('.filter-adv-section .filter-section-head .btn-primary').click()");
+    await s.find(".filter-adv-section .desc-rule-row");
+  }
 }
 
 async function applyFilter(s) {
@@ -86,9 +102,11 @@ async function openMacros(s) {
 /** The views in the order the flow opens them: how to get there and where its pictures come from. */
 const VIEWS = [
   { view: "stats", open: openStats, shots: ["stats-kpis", "stats-types", "stats-milestones", "stats-calendar"] },
-  { view: "rules", open: openRuleEditor, shots: [null] },
-  { view: "table", open: applyFilter, shots: [null] },
-  { view: "macros", open: openMacros, shots: [null] },
+  { view: "rules", open: openRuleEditor, shots: ["description-rules"] },
+  { view: "rules", open: openLogRules, shots: ["log-rules"] },
+  { view: "rules", open: openUserDataRules, shots: ["user-data-rules"] },
+  { view: "table", open: applyFilter, shots: ["table"] },
+  { view: "macros", open: openMacros, shots: ["macros"] },
 ];
 
 const toolbarHeight = (s) => s.exec("return document.querySelector('.toolbar').offsetHeight");
@@ -114,9 +132,9 @@ export const flows = {
             await open(s);
             await sleep(300);
             for (const part of parts) {
-              if (part) await s.exec(`document.querySelector('[data-testid=${part}]').scrollIntoView()`);
+              if (part.startsWith("stats-")) await s.exec(`document.querySelector('[data-testid=${part}]').scrollIntoView()`);
               await sleep(150);
-              await s.screenshot(join(shots, `${part ?? view}-${tag}.png`));
+              await s.screenshot(join(shots, `${part}-${tag}.png`));
             }
             for (const fault of [...(await measure(s, view, width)), ...(await measure(s, "topBar", width))]) faults.push(`${tag} ${view}: ${fault}`);
             if (view === "table") {

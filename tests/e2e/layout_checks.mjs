@@ -59,7 +59,8 @@ export const checks = {
   ],
   stats: [
     ["the statistics tab does not scroll sideways", `return scrollsSideways(document.getElementById('stats-tab'))`],
-    ["no card of the statistics cuts its content", `return all('#stats-tab .stats-card').filter(cutText).map((c) => c.dataset.testid || name(c))`, 1100],
+    ["no card of the statistics runs out of its box", `return all('#stats-tab .stats-card').filter(cutText).map((c) => c.dataset.testid || name(c))`],
+    ["no table of the statistics needs its own scrolling", `return all('#stats-tab .stats-table-scroll').filter(cutText).map((w) => w.closest('.stats-card').dataset.testid)`, 1100],
     ["the difficulty and terrain bars keep a readable length", `return all('#stats-tab .stats-bar-track').filter((t) => t.offsetWidth < 60).map((t) => t.closest('.stats-card').querySelector('h3').textContent)`],
     ["the bar figures stay on one line", `return all('#stats-tab .stats-bar-value').filter((v) => v.getClientRects().length > 1 || v.offsetHeight > 20).map((v) => v.textContent)`],
     [

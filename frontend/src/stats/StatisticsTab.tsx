@@ -15,6 +15,7 @@ import { StatsMatrix } from "./StatsMatrix";
 import { StatsStreaksAndMilestones } from "./StatsStreaksAndMilestones";
 import { StatsTimeCharts } from "./StatsTimeCharts";
 import { StatsYears } from "./StatsYears";
+import { WholeDates } from "./StatsParts";
 import { formatElevation } from "../domain/numbers";
 import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsFormat";
 import { useOwnLogStats } from "./useOwnLogStats";
@@ -42,7 +43,7 @@ function Kpi({ label, value, sub }: { label: string; value: string; sub?: ReactN
     <div className="stats-kpi">
       <span className="stats-kpi-label">{label}</span>
       <span className="stats-kpi-value">{value}</span>
-      {sub && <span className="stats-kpi-sub">{sub}</span>}
+      {sub && <span className="stats-kpi-sub">{typeof sub === "string" ? <WholeDates text={sub} /> : sub}</span>}
     </div>
   );
 }

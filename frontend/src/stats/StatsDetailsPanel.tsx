@@ -11,7 +11,7 @@ import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { StatsCompassRose } from "./StatsCompassRose";
 import { StatsOwnLogCard } from "./StatsOwnLogCard";
-import { BarRow, StatsCard } from "./StatsParts";
+import { BarRow, StatsCard, WholeDates } from "./StatsParts";
 import { ageYearsText, attributeRows, type AttributeMode } from "./statsFigures";
 import { barWidth, formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
 import type { OwnLogStats } from "./useOwnLogStats";
@@ -141,7 +141,7 @@ function CacheLine({ rank, cache, end, onShowInTable, t }: { rank: number; cache
       <span className="stats-type-dot" style={{ background: cacheTypeBadge(cache.cacheType).hex }} />
       <span className="stats-chip-name">{cache.name}</span>
       <span className="stats-chip-code">{cache.gcCode}</span>
-      <span>{end}</span>
+      <span><WholeDates text={end} /></span>
     </button>
   );
 }

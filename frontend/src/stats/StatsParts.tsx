@@ -18,6 +18,15 @@ export function StatsCard({ title, meta, children, id }: { title: string; meta?:
   );
 }
 
+const ISO_DATE = /(\d{4}-\d{2}-\d{2})/;
+
+/** A text whose ISO dates stay whole: a line never breaks at a date's hyphens. */
+export function WholeDates({ text }: { text: string }) {
+  const parts = text.split(ISO_DATE);
+  if (parts.length === 1) return text;
+  return parts.map((part, i) => (i % 2 === 1 ? <span key={i} className="stats-date">{part}</span> : part));
+}
+
 export function TypeBadge({ type }: { type: string }) {
   const badge = cacheTypeBadge(type);
   return <span className={`type-badge ${badge.colorClass}`}>{badge.short}</span>;

@@ -4,7 +4,7 @@ import type { UiTextTable } from "../i18n/uiTexts";
 import { isLabType } from "../domain/cacheTypes";
 import type { FindStatistics, Period } from "./findStatisticsTypes";
 import { dayRecordRows, daysText, last365Text, overallAverageText, rangeText, weekText } from "./statsPeriodTexts";
-import { CacheChips, StatsCard, TypeBadge } from "./StatsParts";
+import { CacheChips, StatsCard, TypeBadge, WholeDates } from "./StatsParts";
 import { formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
 
 interface Props {
@@ -18,8 +18,8 @@ function Highlight({ label, value, sub, onClick, title }: { label: string; value
   const body = (
     <>
       <span className="stats-hl-label">{label}</span>
-      <span className="stats-hl-value">{value}</span>
-      {sub && <span className="stats-hl-sub">{sub}</span>}
+      <span className="stats-hl-value"><WholeDates text={value} /></span>
+      {sub && <span className="stats-hl-sub"><WholeDates text={sub} /></span>}
     </>
   );
   return onClick ? (
@@ -97,7 +97,7 @@ export function StatsStreaksAndMilestones({ stats, lang, t, onShowInTable }: Pro
               {rows.map(([label, value]) => (
                 <div key={label}>
                   <dt>{label}</dt>
-                  <dd>{value}</dd>
+                  <dd><WholeDates text={value} /></dd>
                 </div>
               ))}
             </dl>

@@ -24,36 +24,38 @@ interface HeatRow {
 
 function YearMonthTable({ rows, largest, t, lang, id }: { rows: HeatRow[]; largest: number; t: UiTextTable; lang: string; id: string }) {
   return (
-    <table className="stats-matrix stats-year-table" data-testid={id}>
-      <thead>
-        <tr>
-          <th>{t.statsYearHead}</th>
-          {t.statsMonthsShort.map((m) => (
-            <th key={m}>{m}</th>
-          ))}
-          <th>{t.statsMatrixSum}</th>
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((r) => (
-          <tr key={r.year}>
-            <th>{r.year}</th>
-            {r.months.map((n, i) =>
-              n === null ? (
-                <td key={i} className="stats-cell-none" />
-              ) : (
-                <td key={i}>
-                  <span className={`stats-cell stats-heat lvl-${heatLevel(n, largest)}`} title={`${t.statsMonthsShort[i]} ${r.year}: ${formatCount(n, lang)}`}>
-                    {n === 0 ? "–" : formatCount(n, lang)}
-                  </span>
-                </td>
-              ),
-            )}
-            <td className="stats-sum">{formatCount(r.sum, lang)}</td>
+    <div className="stats-table-scroll">
+      <table className="stats-matrix stats-year-table" data-testid={id}>
+        <thead>
+          <tr>
+            <th>{t.statsYearHead}</th>
+            {t.statsMonthsShort.map((m) => (
+              <th key={m}>{m}</th>
+            ))}
+            <th>{t.statsMatrixSum}</th>
           </tr>
-        ))}
-      </tbody>
-    </table>
+        </thead>
+        <tbody>
+          {rows.map((r) => (
+            <tr key={r.year}>
+              <th>{r.year}</th>
+              {r.months.map((n, i) =>
+                n === null ? (
+                  <td key={i} className="stats-cell-none" />
+                ) : (
+                  <td key={i}>
+                    <span className={`stats-cell stats-heat lvl-${heatLevel(n, largest)}`} title={`${t.statsMonthsShort[i]} ${r.year}: ${formatCount(n, lang)}`}>
+                      {n === 0 ? "–" : formatCount(n, lang)}
+                    </span>
+                  </td>
+                ),
+              )}
+              <td className="stats-sum">{formatCount(r.sum, lang)}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
   );
 }
 

@@ -52,7 +52,7 @@ export function TabStrip({ activeTab, statsTabOpen, mapDetached, cacheCount, fil
       {simple("macros", CodeXml, t.tabMacros)}
       {statsTabOpen && (
         <div id="tab-stats" className={tabClass("stats", " tab-btn-closable")}>
-          <button type="button" className="tab-btn-main" onClick={() => onSelectTab("stats")}>
+          <button type="button" className="tab-btn-main" title={t.tabStats} onClick={() => onSelectTab("stats")}>
             <TabLabel icon={ChartColumn} label={t.tabStats} />
           </button>
           <button

@@ -60,7 +60,7 @@ export function TopBar(props: TopBarProps) {
   ]);
   const hasActiveDb = dbStatus.activePath !== null;
   return (
-    <header className="top-bar">
+    <header className={`top-bar${props.statsTabOpen ? " has-stats-tab" : ""}`}>
       <TabStrip
         activeTab={props.activeTab}
         statsTabOpen={props.statsTabOpen}

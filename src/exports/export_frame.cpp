@@ -43,33 +43,12 @@ std::string extension_of(const fs::path& path) { return db::file_extension(path)
 
 std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,
                                           TransferProgressEmitter& progress, std::string_view label) {
+    const uint64_t total = codes.size();
     auto state = app.state().lock();
     db::Connection* conn = state->connection.get();
     if (!conn) throw UserError(kNoActiveDb);
-    std::vector<ExportCache> out;
-    out.reserve(codes.size());
-    const uint64_t total = codes.size();
     progress.step("loading", 0, total, label);
-    for (uint64_t i = 0; i < total; ++i) {
-        const std::string& code = codes[i];
-        caches::CacheRecord record;
-        bool loaded = true;
-        try {
-            record = caches::load_cache_detail(conn, code);
-        } catch (const UserError&) {
-            loaded = false;  // unknown code or unreadable row: left out
-        }
-        if (loaded) {
-            ExportCache cache;
-            cache.attributes = caches::load_cache_attributes(conn, code);
-            cache.logs = caches::load_cache_logs(conn, code);
-            cache.waypoints = caches::load_waypoints(conn, code);
-            cache.record = std::move(record);
-            out.push_back(std::move(cache));
-        }
-        progress.step("loading", i + 1, total, label);
-    }
-    return out;
+    return caches::load_full_caches(*conn, codes, [&](size_t loaded) { progress.step("loading", loaded, total, label); });
 }
 
 Json answer_export(const std::function<Json()>& work) {

@@ -5,7 +5,7 @@
 // and the ExportResult. Failures are answered only, never logged; an
 // unexpected exception answers "Export-Task fehlgeschlagen: {}".
 #include "core/command.h"
-#include "db/caches/cache_loaders.h"
+#include "db/caches/full_caches.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,13 +21,9 @@ class TransferProgressEmitter;
 
 namespace sorvane::exports {
 
-// One cache as the writers see it.
-struct ExportCache {
-    caches::CacheRecord record;
-    std::vector<caches::CacheAttribute> attributes;  // applying ones first, each group by name
-    std::vector<caches::CacheLog> logs;              // newest first
-    std::vector<caches::Waypoint> waypoints;         // by code
-};
+// One cache as the writers see it: the record, its attributes (applying ones
+// first, each group by name), logs (newest first) and waypoints (by code).
+using ExportCache = caches::FullCache;
 
 struct ExportCounts {
     uint64_t waypoints = 0;
@@ -55,8 +51,9 @@ Json run_cache_export(CommandCall& call, const CacheExport& format);
 // (the KML export's label depends on the extension).
 Json run_cache_export_at(CommandCall& call, const std::filesystem::path& path, const CacheExport& format);
 
-// Loads the codes in order (each as often as it is listed) under the lock; a
-// code whose record cannot be loaded is skipped, but counted in the progress.
+// Loads the codes in order (each as often as it is listed) with the batched
+// loader, holding the lock only for that read; a code whose record cannot be
+// loaded is skipped, but counted in the progress.
 // Throws "Keine aktive Datenbank geöffnet." without an open collection, and the
 // loaders' texts when a found cache's attributes, logs or waypoints fail.
 std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,

@@ -4,10 +4,13 @@
 #include "core/transfer_progress.h"
 #include "core/user_error.h"
 #include "db/collection_paths.h"
+#include "db/open_connections.h"
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -41,14 +44,46 @@ fs::path with_default_extension(const fs::path& path, std::string_view extension
 
 std::string extension_of(const fs::path& path) { return db::file_extension(path).value_or(""); }
 
+namespace {
+
+// The state an export reads, pinned while the lock holds back every writer of
+// the program: a read transaction on a connection of the export's own, begun
+// with a first read, sees exactly what the active connection sees, and keeps
+// seeing it after the lock is released. Its lease refuses a delete or rename
+// of the file meanwhile.
+struct PinnedRead {
+    explicit PinnedRead(db::RegisteredConnection opened) : reader(std::move(opened)) {}
+    db::RegisteredConnection reader;
+    std::optional<db::Transaction> read;  // ended before the connection closes
+};
+
+std::unique_ptr<PinnedRead> pin_read(const fs::path& file) {
+    try {
+        auto pinned = std::make_unique<PinnedRead>(db::open_registered_collection(file, false));
+        pinned->read.emplace(pinned->reader.connection);
+        pinned->reader.connection.query_int("SELECT COUNT(*) FROM sqlite_schema");
+        return pinned;
+    } catch (const db::SqliteError&) {
+        return nullptr;  // read on the active connection instead
+    }
+}
+
+}  // namespace
+
 std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,
                                           TransferProgressEmitter& progress, std::string_view label) {
     const uint64_t total = codes.size();
-    auto state = app.state().lock();
-    db::Connection* conn = state->connection.get();
-    if (!conn) throw UserError(kNoActiveDb);
-    progress.step("loading", 0, total, label);
-    return caches::load_full_caches(*conn, codes, [&](size_t loaded) { progress.step("loading", loaded, total, label); });
+    const auto report = [&](size_t loaded) { progress.step("loading", loaded, total, label); };
+    std::unique_ptr<PinnedRead> pinned;
+    {
+        auto state = app.state().lock();
+        db::Connection* conn = state->connection.get();
+        if (!conn) throw UserError(kNoActiveDb);
+        progress.step("loading", 0, total, label);
+        if (!conn->in_transaction()) pinned = pin_read(conn->path());
+        if (!pinned) return caches::load_full_caches(*conn, codes, report);
+    }
+    return caches::load_full_caches(pinned->reader.connection, codes, report);
 }
 
 Json answer_export(const std::function<Json()>& work) {

@@ -1,6 +1,7 @@
 #pragma once
 // The frame every cache export grows from: the empty-list check, loading the
-// requested caches completely under the AppState lock (progress "loading"),
+// requested caches completely from the state they had under the AppState
+// lock (progress "loading"),
 // the default extension, the stage "writing", the writer (without the lock)
 // and the ExportResult. Failures are answered only, never logged; an
 // unexpected exception answers "Export-Task fehlgeschlagen: {}".
@@ -52,8 +53,10 @@ Json run_cache_export(CommandCall& call, const CacheExport& format);
 Json run_cache_export_at(CommandCall& call, const std::filesystem::path& path, const CacheExport& format);
 
 // Loads the codes in order (each as often as it is listed) with the batched
-// loader, holding the lock only for that read; a code whose record cannot be
-// loaded is skipped, but counted in the progress.
+// loader. The lock is held only while the state to read is pinned (a read
+// transaction on a connection of the export's own); where no such connection
+// opens, the whole read runs on the active connection under the lock. A code
+// whose record cannot be loaded is skipped, but counted in the progress.
 // Throws "Keine aktive Datenbank geöffnet." without an open collection, and the
 // loaders' texts when a found cache's attributes, logs or waypoints fail.
 std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,

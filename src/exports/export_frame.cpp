@@ -5,9 +5,11 @@
 #include "core/user_error.h"
 #include "db/collection_paths.h"
 #include "db/open_connections.h"
+#include "db/snapshot_readers.h"
 
 #include <fmt/format.h>
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,25 +49,45 @@ std::string extension_of(const fs::path& path) { return db::file_extension(path)
 namespace {
 
 // The state an export reads, pinned while the lock holds back every writer of
-// the program: a read transaction on a connection of the export's own, begun
-// with a first read, sees exactly what the active connection sees, and keeps
-// seeing it after the lock is released. Its lease refuses a delete or rename
-// of the file meanwhile.
+// the program: read transactions on connections of the export's own, begun
+// with a first read, see exactly what the active connection sees, and keep
+// seeing it after the lock is released. Three more readers proven to read the
+// same state let the four tables be read at the same time. The leases refuse
+// a delete or rename of the file meanwhile.
 struct PinnedRead {
     explicit PinnedRead(db::RegisteredConnection opened) : reader(std::move(opened)) {}
     db::RegisteredConnection reader;
     std::optional<db::Transaction> read;  // ended before the connection closes
+    std::optional<db::SnapshotReaders> others;
+
+    std::array<db::Connection*, 4> tables() {
+        db::Connection* own = &reader.connection;
+        if (!others) return {own, own, own, own};
+        return {own, &others->reader(0), &others->reader(1), &others->reader(2)};
+    }
 };
 
 std::unique_ptr<PinnedRead> pin_read(const fs::path& file) {
+    std::unique_ptr<PinnedRead> pinned;
     try {
-        auto pinned = std::make_unique<PinnedRead>(db::open_registered_collection(file, false));
-        pinned->read.emplace(pinned->reader.connection);
-        pinned->reader.connection.query_int("SELECT COUNT(*) FROM sqlite_schema");
-        return pinned;
+        pinned = std::make_unique<PinnedRead>(db::open_registered_collection(file, false));
     } catch (const db::SqliteError&) {
         return nullptr;  // read on the active connection instead
     }
+    const auto begin = [&] {
+        pinned->read.emplace(pinned->reader.connection);
+        pinned->reader.connection.query_int("SELECT COUNT(*) FROM sqlite_schema");
+    };
+    pinned->others = db::SnapshotReaders::open(file, 3);
+    try {
+        if (!pinned->others || !pinned->others->begin_on_one_state(begin)) {
+            pinned->others.reset();
+            if (!pinned->read) begin();
+        }
+    } catch (const db::SqliteError&) {
+        return nullptr;
+    }
+    return pinned;
 }
 
 }  // namespace
@@ -83,7 +105,7 @@ std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::strin
         if (!conn->in_transaction()) pinned = pin_read(conn->path());
         if (!pinned) return caches::load_full_caches(*conn, codes, report);
     }
-    return caches::load_full_caches(pinned->reader.connection, codes, report);
+    return caches::load_full_caches(pinned->tables(), codes, report);
 }
 
 Json answer_export(const std::function<Json()>& work) {

@@ -8,6 +8,7 @@
 #include "db/caches/cache_json.h"
 #include "db/caches/full_caches.h"
 #include "db/caches/keyed_batches.h"
+#include "db/snapshot_readers.h"
 #include "imports/transfer_rows.h"
 #include "core/user_error.h"
 
@@ -150,6 +151,18 @@ TEST_F(BatchedLoadingTest, TheExportLoaderAnswersAsTheDetailLoadersCodeByCode) {
     const auto reference = load_one_by_one(conn(), listed);
     EXPECT_EQ(batched.size(), listed.size() - 5);  // the unknown code, the other case, three unreadable
     EXPECT_EQ(text_of(batched), text_of(reference));
+
+    // The four tables read at the same time on readers of one state.
+    auto readers = db::SnapshotReaders::open(conn().path(), 3);
+    ASSERT_TRUE(readers);
+    std::optional<db::Transaction> read;
+    ASSERT_TRUE(readers->begin_on_one_state([&] {
+        read.emplace(conn());
+        conn().query_int("SELECT COUNT(*) FROM caches");
+    }));
+    EXPECT_EQ(text_of(load_full_caches({&conn(), &readers->reader(0), &readers->reader(1), &readers->reader(2)}, listed)),
+              text_of(reference));
+    read.reset();
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), listed.size());

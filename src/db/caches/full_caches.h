@@ -5,6 +5,7 @@
 // cache by cache.
 #include "db/caches/cache_loaders.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -30,5 +31,12 @@ using FullCacheProgress = std::function<void(size_t loaded)>;
 // the list. All batches read one state of the file.
 std::vector<FullCache> load_full_caches(db::Connection& conn, const std::vector<std::string>& codes,
                                         const FullCacheProgress& progress = {});
+
+// The same with the caches, attributes, logs and waypoints read each on a
+// connection and a thread of its own (given in that order); the connections
+// must read one state of the file (see db::SnapshotReaders). The same
+// connection four times reads one table after another.
+std::vector<FullCache> load_full_caches(const std::array<db::Connection*, 4>& tables,
+                                        const std::vector<std::string>& codes, const FullCacheProgress& progress = {});
 
 }  // namespace sorvane::caches

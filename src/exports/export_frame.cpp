@@ -67,8 +67,6 @@ struct PinnedRead {
     }
 };
 
-void map_for_reading(db::Connection& conn) { conn.exec("PRAGMA mmap_size = 2147418112"); }
-
 std::unique_ptr<PinnedRead> pin_read(const fs::path& file) {
     std::unique_ptr<PinnedRead> pinned;
     try {
@@ -82,11 +80,6 @@ std::unique_ptr<PinnedRead> pin_read(const fs::path& file) {
     };
     pinned->others = db::SnapshotReaders::open(file, 3);
     try {
-        // The export reads most of the file: mapped, its pages are read without
-        // a copy through read() each (the readers only read; the setting lives
-        // as long as they do). SQLite's ceiling, 2 GiB less 64 KiB.
-        map_for_reading(pinned->reader.connection);
-        for (size_t i = 0; pinned->others && i < pinned->others->size(); ++i) map_for_reading(pinned->others->reader(i));
         if (!pinned->others || !pinned->others->begin_on_one_state(begin)) {
             pinned->others.reset();
             if (!pinned->read) begin();

@@ -4,6 +4,7 @@
 // with many child rows, ties in every order, codes listed twice, unknown,
 // or in another letter case, and rows that cannot be read.
 #include "cache_fixture.h"
+#include "one_by_one_loading.h"
 
 #include "db/caches/cache_json.h"
 #include "db/caches/full_caches.h"
@@ -19,39 +20,6 @@
 
 namespace sorvane::caches::test {
 namespace {
-
-// What the export loaded before: the detail loaders, code by code.
-std::vector<FullCache> load_one_by_one(db::Connection& conn, const std::vector<std::string>& codes) {
-    std::vector<FullCache> out;
-    for (const auto& code : codes) {
-        CacheRecord record;
-        try {
-            record = load_cache_detail(&conn, code);
-        } catch (const UserError&) {
-            continue;
-        }
-        FullCache cache;
-        cache.attributes = load_cache_attributes(&conn, code);
-        cache.logs = load_cache_logs(&conn, code);
-        cache.waypoints = load_waypoints(&conn, code);
-        cache.record = std::move(record);
-        out.push_back(std::move(cache));
-    }
-    return out;
-}
-
-std::string text_of(const std::vector<FullCache>& caches) {
-    Json all = Json::array();
-    for (const auto& c : caches) {
-        Json one = Json::array();
-        one.push_back(cache_record_to_json(c.record));
-        one.push_back(list_to_json(c.attributes, cache_attribute_to_json));
-        one.push_back(list_to_json(c.logs, cache_log_to_json));
-        one.push_back(list_to_json(c.waypoints, waypoint_to_json));
-        all.push_back(std::move(one));
-    }
-    return all.dump();
-}
 
 // What the transfer read before: the cache row by the code as given (else in
 // any letter case), then its children in the order of the code's index.
@@ -150,7 +118,7 @@ TEST_F(BatchedLoadingTest, TheExportLoaderAnswersAsTheDetailLoadersCodeByCode) {
     const auto batched = load_full_caches(conn(), listed, [&](size_t loaded) { progress.push_back(loaded); });
     const auto reference = load_one_by_one(conn(), listed);
     EXPECT_EQ(batched.size(), listed.size() - 5);  // the unknown code, the other case, three unreadable
-    EXPECT_EQ(text_of(batched), text_of(reference));
+    EXPECT_EQ(full_caches_text(batched), full_caches_text(reference));
 
     // The four tables read at the same time on readers of one state.
     auto readers = db::SnapshotReaders::open(conn().path(), 3);
@@ -160,8 +128,8 @@ TEST_F(BatchedLoadingTest, TheExportLoaderAnswersAsTheDetailLoadersCodeByCode) {
         read.emplace(conn());
         conn().query_int("SELECT COUNT(*) FROM caches");
     }));
-    EXPECT_EQ(text_of(load_full_caches({&conn(), &readers->reader(0), &readers->reader(1), &readers->reader(2)}, listed)),
-              text_of(reference));
+    EXPECT_EQ(full_caches_text(load_full_caches({&conn(), &readers->reader(0), &readers->reader(1), &readers->reader(2)}, listed)),
+              full_caches_text(reference));
     read.reset();
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));

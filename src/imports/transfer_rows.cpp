@@ -2,13 +2,16 @@
 
 #include "db/caches/column_reading.h"
 #include "db/caches/keyed_batches.h"
+#include "db/snapshot_readers.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <span>
 
 namespace sorvane::imports {
@@ -66,66 +69,129 @@ db::Statement prepare_or_fail(db::Connection& conn, const std::string& sql, cons
     }
 }
 
-// The batched source statements of one load. Each child table comes in the
-// order of the code's index, as a lookup of one code reads it; the key stands
-// after the columns that are copied when the column list does not hold it.
+// The four tables of a load, in the order a cache's reading meets them (and
+// its failures rank).
+enum Table : size_t { kCacheTable, kWaypointTable, kAttributeTable, kLogTable, kTableCount };
+
+// The batched statements, each on the connection that reads its table. Each
+// child table comes in the order of the code's index, as a lookup of one code
+// reads it; the key stands after the copied columns where their list lacks it.
 struct SourceQueries {
-    db::Statement exact;     // the stored codes as requested (uses the code index)
-    db::Statement any_case;  // one code in any letter case
-    db::Statement waypoints;
-    db::Statement attributes;
-    db::Statement logs;
+    std::array<db::Statement, kTableCount> batched;
+    std::array<int, kTableCount> key_column{0, 1, 3, 1};
+    db::Statement any_case;  // one cache row by its code in any letter case
 };
 
-constexpr int kExactKeyColumn = 0, kWaypointKeyColumn = 1, kAttributeKeyColumn = 3, kLogKeyColumn = 1;
-
-SourceQueries prepare_source_queries(db::Connection& source) {
+SourceQueries prepare_source_queries(const std::array<db::Connection*, kTableCount>& tables) {
     using caches::KeyedBatches;
     const std::string cache_select = fmt::format("SELECT {} FROM caches", kCacheColumns);
     return SourceQueries{
-        prepare_or_fail(source, KeyedBatches::batch_sql(cache_select, "gc_code"), "Quellabfrage fehlgeschlagen: {}"),
-        prepare_or_fail(source, cache_select + " WHERE gc_code = ?1 COLLATE NOCASE", "Quellabfrage fehlgeschlagen: {}"),
-        prepare_or_fail(source,
-                        KeyedBatches::batch_sql(fmt::format("SELECT {} FROM waypoints", kWaypointColumns),
-                                                "parent_gc_code", "id"),
-                        "Wegpunktabfrage fehlgeschlagen: {}"),
-        prepare_or_fail(source,
-                        KeyedBatches::batch_sql(fmt::format("SELECT {}, gc_code FROM cache_attributes", kAttributeColumns),
-                                                "gc_code", "attribute_id"),
-                        "Attributabfrage fehlgeschlagen: {}"),
-        prepare_or_fail(source,
-                        KeyedBatches::batch_sql(fmt::format("SELECT {} FROM cache_logs", kLogColumns), "gc_code",
-                                                "log_date DESC, id DESC"),
-                        "Logabfrage fehlgeschlagen: {}"),
+        {
+            prepare_or_fail(*tables[kCacheTable], KeyedBatches::batch_sql(cache_select, "gc_code"),
+                            "Quellabfrage fehlgeschlagen: {}"),
+            prepare_or_fail(*tables[kWaypointTable],
+                            KeyedBatches::batch_sql(fmt::format("SELECT {} FROM waypoints", kWaypointColumns),
+                                                    "parent_gc_code", "id"),
+                            "Wegpunktabfrage fehlgeschlagen: {}"),
+            prepare_or_fail(*tables[kAttributeTable],
+                            KeyedBatches::batch_sql(
+                                fmt::format("SELECT {}, gc_code FROM cache_attributes", kAttributeColumns), "gc_code",
+                                "attribute_id"),
+                            "Attributabfrage fehlgeschlagen: {}"),
+            prepare_or_fail(*tables[kLogTable],
+                            KeyedBatches::batch_sql(fmt::format("SELECT {} FROM cache_logs", kLogColumns), "gc_code",
+                                                    "log_date DESC, id DESC"),
+                            "Logabfrage fehlgeschlagen: {}"),
+        },
+        {0, 1, 3, 1},
+        prepare_or_fail(*tables[kCacheTable], cache_select + " WHERE gc_code = ?1 COLLATE NOCASE",
+                        "Quellabfrage fehlgeschlagen: {}"),
     };
 }
 
-// One requested code while it loads: its cache (empty until found) and the
-// first failure that names it.
+// One requested code while it loads: its cache (the row empty until found)
+// and, per table, the first failure that names it; the tables may be read at
+// the same time, each writing only its own part.
 struct Loading {
     TransferCache cache;
-    std::optional<std::string> failure;
+    std::array<std::optional<std::string>, kTableCount> failures;
+
+    const std::optional<std::string>* first_failure() const {
+        for (const auto& f : failures)
+            if (f) return &f;
+        return nullptr;
+    }
+    // Child rows read under a code that turned out to name no cache.
+    void forget_children() {
+        cache.waypoints.clear();
+        cache.attributes.clear();
+        cache.logs.clear();
+        for (size_t t = kWaypointTable; t < kTableCount; ++t) failures[t].reset();
+    }
 };
 
-// Steps one batch; a row that cannot be read is the failure of its code, a
-// failing step that of the batch's first code.
-template <class Take>
-void scan_batch(const caches::KeyedBatches& keys, db::Statement& st, size_t batch, int key_column,
-                const std::function<Loading&(size_t key)>& loading_of, Take&& take) {
-    try {
-        keys.scan(st, batch, key_column, [&](size_t k, const db::Statement& row) {
-            Loading& l = loading_of(k);
-            try {
-                take(l.cache, row);
-            } catch (const db::SqliteError& e) {
-                if (!l.failure) l.failure = e.what();
-            }
-        });
-    } catch (const db::SqliteError& e) {
-        Loading& l = loading_of(keys.batch_begin(batch));
-        if (!l.failure) l.failure = e.what();
+void take_row(Table table, TransferCache& c, const db::Statement& row) {
+    switch (table) {
+        case kCacheTable: c.cache = read_row(row, kCacheKinds); return;
+        case kWaypointTable: c.waypoints.push_back(read_row(row, kWaypointKinds)); return;
+        case kAttributeTable: c.attributes.push_back(read_row(row, kAttributeKinds)); return;
+        case kLogTable: c.logs.push_back(read_row(row, kLogKinds)); return;
+        case kTableCount: return;
     }
 }
+
+// Steps every batch of one table into the loadings; a row that cannot be
+// read is the failure of its code, a failing step that of the batch's first
+// code. `after_batch` is told the keys done.
+void scan_table(Table table, const caches::KeyedBatches& keys, SourceQueries& q,
+                const std::function<Loading&(size_t key)>& loading_of,
+                const std::function<void(size_t keys_done)>& after_batch = {}) {
+    db::Statement& st = q.batched[table];
+    for (size_t batch = 0; batch < keys.batch_count(); ++batch) {
+        try {
+            keys.scan(st, batch, q.key_column[table], [&](size_t k, const db::Statement& row) {
+                Loading& l = loading_of(k);
+                try {
+                    take_row(table, l.cache, row);
+                } catch (const db::SqliteError& e) {
+                    if (!l.failures[table]) l.failures[table] = e.what();
+                }
+            });
+        } catch (const db::SqliteError& e) {
+            Loading& l = loading_of(keys.batch_begin(batch));
+            if (!l.failures[table]) l.failures[table] = e.what();
+        }
+        if (after_batch) after_batch(keys.batch_end(batch));
+    }
+}
+
+// Readers beside the source that read its state, so that the four tables can
+// be read at the same time; begins the source's own read transaction either
+// way (every batch then reads one state).
+struct SourceReads {
+    std::optional<db::Transaction> source_read;
+    std::optional<db::SnapshotReaders> readers;
+
+    explicit SourceReads(db::Connection& source) {
+        if (source.in_transaction()) return;
+        const auto begin = [&] {
+            source_read.emplace(source);
+            source.query_int("SELECT COUNT(*) FROM sqlite_schema");
+        };
+        try {
+            readers = db::SnapshotReaders::open(source.path(), kTableCount - 1);
+            if (!readers || !readers->begin_on_one_state(begin)) readers.reset();
+            if (!source_read) begin();
+        } catch (const db::SqliteError& e) {
+            throw UserError(fmt::format("Quellabfrage fehlgeschlagen: {}", e.what()));
+        }
+    }
+
+    std::array<db::Connection*, kTableCount> tables(db::Connection& source) {
+        if (!readers) return {&source, &source, &source, &source};
+        return {&source, &readers->reader(0), &readers->reader(1), &readers->reader(2)};
+    }
+};
 
 // Steps the cache query for the code; true when a row is there.
 bool find_cache_row(db::Statement& st, const std::string& code) {
@@ -172,74 +238,75 @@ void bind_row(db::Statement& st, const SqlRow& row, int first) {
 std::vector<TransferCache> load_transfer_caches(db::Connection& source, const std::vector<std::string>& codes,
                                                 const LoadedCache& on_loaded) {
     using caches::KeyedBatches;
-    std::optional<db::Transaction> read;  // every batch reads one state
-    if (!source.in_transaction()) {
-        try {
-            read.emplace(source);
-        } catch (const db::SqliteError& e) {
-            throw UserError(fmt::format("Quellabfrage fehlgeschlagen: {}", e.what()));
-        }
-    }
-    SourceQueries q = prepare_source_queries(source);
+    SourceReads reads(source);
+    SourceQueries q = prepare_source_queries(reads.tables(source));
     std::vector<Loading> loading(codes.size());
 
-    // The cache rows by the codes as requested; stored codes are upper case
-    // as a rule, so nearly all are found this way, and only a miss pays for
-    // the lookup in any letter case.
+    // All four tables by the codes as requested; stored codes are upper case
+    // as a rule, so nearly all caches are found this way, and only a miss pays
+    // for the lookup in any letter case.
     const KeyedBatches requested(codes);
     std::vector<size_t> position_of(requested.keys().size(), KeyedBatches::kNoKey);
     for (size_t i = 0; i < codes.size(); ++i) position_of[requested.index_of(codes[i])] = i;
     const auto requested_loading = [&](size_t k) -> Loading& { return loading[position_of[k]]; };
-    for (size_t batch = 0; batch < requested.batch_count(); ++batch) {
-        scan_batch(requested, q.exact, batch, kExactKeyColumn, requested_loading,
-                   [](TransferCache& c, const db::Statement& row) { c.cache = read_row(row, kCacheKinds); });
+    size_t told = 0;  // on this thread: the cache rows are read here
+    const std::function<void(size_t)> report = [&](size_t keys_done) {
+        told = keys_done * codes.size() / std::max<size_t>(requested.keys().size(), 1);
+        if (on_loaded) on_loaded(told);
+    };
+    if (!reads.readers) {
+        for (size_t t = 0; t < kTableCount; ++t)
+            scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
+    } else {
+        // The child tables on threads of their own; this one reads the cache rows.
+        std::array<std::exception_ptr, kTableCount> failures;
+        const auto run = [&](size_t t) {
+            try {
+                scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t t = kWaypointTable; t < kTableCount; ++t) threads.emplace_back(run, t);
+        run(kCacheTable);
+        for (auto& thread : threads) thread.join();
+        for (const auto& failure : failures)
+            if (failure) std::rethrow_exception(failure);
     }
+
+    // The misses: in any letter case, their child rows then by the stored code.
+    std::vector<std::string> late_codes;
+    std::vector<size_t> late_positions;
     for (size_t i = 0; i < codes.size(); ++i) {
         Loading& l = loading[i];
-        if (!l.cache.cache.empty() || l.failure) continue;
+        if (!l.cache.cache.empty() || l.failures[kCacheTable]) continue;
+        l.forget_children();
         if (!find_cache_row(q.any_case, codes[i])) continue;
         try {
             l.cache.cache = read_row(q.any_case, kCacheKinds);
+            late_codes.push_back(l.cache.stored_code());
+            late_positions.push_back(i);
         } catch (const db::SqliteError& e) {
-            l.failure = e.what();
+            l.failures[kCacheTable] = e.what();
         }
         q.any_case.reset();
     }
-
-    // The child rows by the stored codes of the caches found.
-    std::vector<std::string> stored;
-    std::vector<size_t> found;  // positions of the caches found, in list order
-    for (size_t i = 0; i < codes.size(); ++i) {
-        if (loading[i].cache.cache.empty() || loading[i].failure) continue;
-        stored.push_back(loading[i].cache.stored_code());
-        found.push_back(i);
-    }
-    const KeyedBatches children(stored);
-    std::vector<size_t> found_of(children.keys().size());
-    for (size_t i : found) found_of[children.index_of(loading[i].cache.stored_code())] = i;
-    const auto child_loading = [&](size_t k) -> Loading& { return loading[found_of[k]]; };
-    const auto rows_into = [](std::vector<SqlRow> TransferCache::*rows, std::span<const Col> kinds) {
-        return [rows, kinds](TransferCache& c, const db::Statement& row) { (c.*rows).push_back(read_row(row, kinds)); };
-    };
-    size_t done = 0;
-    for (size_t batch = 0; batch < children.batch_count(); ++batch) {
-        scan_batch(children, q.waypoints, batch, kWaypointKeyColumn, child_loading,
-                   rows_into(&TransferCache::waypoints, kWaypointKinds));
-        scan_batch(children, q.attributes, batch, kAttributeKeyColumn, child_loading,
-                   rows_into(&TransferCache::attributes, kAttributeKinds));
-        scan_batch(children, q.logs, batch, kLogKeyColumn, child_loading, rows_into(&TransferCache::logs, kLogKinds));
-        done = children.batch_end(batch);
-        if (on_loaded) on_loaded(done * codes.size() / std::max<size_t>(children.keys().size(), 1));
-    }
+    const KeyedBatches late(late_codes);
+    std::vector<size_t> late_of(late.keys().size());
+    for (size_t j = 0; j < late_codes.size(); ++j) late_of[late.index_of(late_codes[j])] = late_positions[j];
+    const auto late_loading = [&](size_t k) -> Loading& { return loading[late_of[k]]; };
+    for (size_t t = kWaypointTable; t < kTableCount; ++t) scan_table(static_cast<Table>(t), late, q, late_loading);
 
     std::vector<TransferCache> loaded;
-    loaded.reserve(found.size());
     for (size_t i = 0; i < codes.size(); ++i) {
         Loading& l = loading[i];
-        if (l.failure) throw UserError(fmt::format("Cache '{}' konnte nicht gelesen werden: {}", codes[i], *l.failure));
-        if (!l.cache.cache.empty()) loaded.push_back(std::move(l.cache));
+        if (l.cache.cache.empty() && !l.failures[kCacheTable]) continue;
+        if (const auto* failure = l.first_failure())
+            throw UserError(fmt::format("Cache '{}' konnte nicht gelesen werden: {}", codes[i], **failure));
+        loaded.push_back(std::move(l.cache));
     }
-    if (on_loaded && children.keys().empty()) on_loaded(codes.size());
+    if (on_loaded && told != codes.size()) on_loaded(codes.size());
     return loaded;
 }
 

@@ -97,6 +97,7 @@ protected:
         }
         add_cache("gc-klein");  // stored in lower case
         add_log("gc-klein", "klein-1", "2024-01-01", "Found it");
+        add_log("GC-KLEIN", "verwaist-1", "2024-01-02", "Found it");  // a log of no cache
         exec("COMMIT");
         std::mt19937 shuffle(7);
         std::shuffle(codes.begin(), codes.end(), shuffle);
@@ -109,7 +110,7 @@ TEST_F(BatchedLoadingTest, TheExportLoaderAnswersAsTheDetailLoadersCodeByCode) {
     // Unreadable rows: a cache column, an attribute, a log; each skips its cache.
     exec("UPDATE caches SET lat = 'north' WHERE gc_code = '" + codes[3] + "'");
     exec("UPDATE cache_attributes SET name = X'00' WHERE id = (SELECT MIN(id) FROM cache_attributes)");
-    exec("UPDATE cache_logs SET log_type = X'01' WHERE id = (SELECT MAX(id) FROM cache_logs)");
+    exec("UPDATE cache_logs SET log_type = X'01' WHERE id = (SELECT MAX(id) FROM cache_logs WHERE gc_code GLOB 'GC[0-9]*')");
     std::vector<std::string> listed = codes;
     listed.insert(listed.begin() + 5, {codes[10], "GC-KLEIN", "gc-klein", "GC99999X", codes[10]});
     listed.push_back(codes[0]);
@@ -169,9 +170,14 @@ TEST_F(BatchedLoadingTest, TheTransferLoaderReadsTheRowsAsTheLookupsCodeByCode) 
     std::vector<size_t> progress;
     const auto batched = imports::load_transfer_caches(conn(), listed, [&](size_t done) { progress.push_back(done); });
     EXPECT_EQ(batched.size(), listed.size() - 1);
-    EXPECT_TRUE(same_transfer_caches(batched, transfer_one_by_one(conn(), listed)));
+    const auto reference = transfer_one_by_one(conn(), listed);
+    EXPECT_TRUE(same_transfer_caches(batched, reference));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), listed.size());
+    // Inside a transaction of the caller the tables are read one after another.
+    exec("BEGIN");
+    EXPECT_TRUE(same_transfer_caches(imports::load_transfer_caches(conn(), listed, {}), reference));
+    exec("ROLLBACK");
 }
 
 TEST_F(BatchedLoadingTest, AnUnreadableValueFailsTheTransferLoadNamingTheFirstListedCache) {

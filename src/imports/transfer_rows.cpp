@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <optional>
-#include <thread>
 #include <span>
 
 namespace sorvane::imports {
@@ -259,20 +257,9 @@ std::vector<TransferCache> load_transfer_caches(db::Connection& source, const st
             scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
     } else {
         // The child tables on threads of their own; this one reads the cache rows.
-        std::array<std::exception_ptr, kTableCount> failures;
-        const auto run = [&](size_t t) {
-            try {
-                scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
-            } catch (...) {
-                failures[t] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (size_t t = kWaypointTable; t < kTableCount; ++t) threads.emplace_back(run, t);
-        run(kCacheTable);
-        for (auto& thread : threads) thread.join();
-        for (const auto& failure : failures)
-            if (failure) std::rethrow_exception(failure);
+        caches::scan_tables_at_once(kTableCount, [&](size_t t) {
+            scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
+        });
     }
 
     // The misses: in any letter case, their child rows then by the stored code.

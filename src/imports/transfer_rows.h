@@ -41,8 +41,10 @@ void bind_row(db::Statement& st, const SqlRow& row, int first = 1);
 using LoadedCache = std::function<void(size_t codes_done)>;
 
 // Reads the caches of the code list (distinct even in letter case) from the
-// source connection by batched scans of the four tables, in one read
-// transaction, answering them in code-list order; codes the source lacks are
+// source connection by batched scans of the four tables, all reading one
+// state: at the same time on readers beside the source when they can be had
+// and the source is not inside a transaction, else one after another in a read
+// transaction of the source. Answers them in code-list order; codes the source lacks are
 // passed over. Any value of a wrong type and any failing read fails the whole
 // load (UserError naming the first such cache of the list), so a move never
 // deletes rows that were not copied.

@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <exception>
 #include <optional>
-#include <thread>
 
 namespace sorvane::caches {
 
@@ -170,24 +168,13 @@ std::vector<FullCache> load_full_caches(const std::array<db::Connection*, 4>& ta
         }
     } else {
         // Each table on its own thread; this one reads the cache rows and tells the progress.
-        std::array<std::exception_ptr, 4> failures;
-        const auto scan_table = [&](size_t t) {
-            try {
-                for (size_t batch = 0; batch < keys.batch_count(); ++batch) {
-                    read_batch(keys, kTables[t], statements[t], batch, slots);
-                    batches_done[t] = batch + 1;
-                    if (t == 0) report();
-                }
-            } catch (...) {
-                failures[t] = std::current_exception();
+        scan_tables_at_once(kTables.size(), [&](size_t t) {
+            for (size_t batch = 0; batch < keys.batch_count(); ++batch) {
+                read_batch(keys, kTables[t], statements[t], batch, slots);
+                batches_done[t] = batch + 1;
+                if (t == 0) report();
             }
-        };
-        std::vector<std::thread> threads;
-        for (size_t t = 1; t < kTables.size(); ++t) threads.emplace_back(scan_table, t);
-        scan_table(0);
-        for (auto& thread : threads) thread.join();
-        for (const auto& failure : failures)
-            if (failure) std::rethrow_exception(failure);
+        });
         report();
     }
 

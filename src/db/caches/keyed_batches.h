@@ -6,13 +6,13 @@
 // all N parameters (NULL fills a short last batch and matches nothing), so one
 // prepared statement per table serves the whole read.
 #include "db/sqlite.h"
+#include "util/parallel_parts.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace sorvane::caches {
@@ -83,22 +83,18 @@ private:
     std::vector<std::string> keys_;
 };
 
-// Runs scan(0) … scan(count - 1) at the same time, scan(0) on this thread, the
-// others on threads of their own; then throws the first failure by index.
+// Runs scan(0) … scan(count - 1) at the same time (run_parts: scan(0) on this
+// thread), then throws the first failure by index.
 template <class Scan>
 void scan_tables_at_once(size_t count, Scan&& scan) {
     std::vector<std::exception_ptr> failures(count);
-    const auto run = [&](size_t t) {
+    run_parts(count, [&](size_t t) {
         try {
             scan(t);
         } catch (...) {
             failures[t] = std::current_exception();
         }
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < count; ++t) threads.emplace_back(run, t);
-    run(0);
-    for (auto& thread : threads) thread.join();
+    });
     for (const auto& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }

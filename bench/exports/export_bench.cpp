@@ -1,8 +1,10 @@
 // Timed benchmark of the cache exports on the generated collection of the
 // cache-list benchmark (100,000 caches, 500,000 logs, 200,000 waypoints): one
 // GPX with waypoints, a GGZ and a KMZ of every cache, through the dispatch.
-// Loading (the lock held) and writing are timed apart from the progress
-// events; the heap meter gives the loaded records and the writer's peak.
+// Loading and writing are timed apart from the progress events; a probe that
+// takes the AppState lock every 5 ms gives the longest wait for it (what an
+// edit meanwhile would wait); the heap meter gives the loaded records and the
+// writer's peak.
 //
 //   export_bench [--regenerate] [--caches N]
 //
@@ -21,9 +23,11 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace sorvane;
@@ -69,6 +73,30 @@ private:
 };
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Takes the AppState lock every 5 ms until stopped; the longest wait.
+class LockProbe {
+public:
+    explicit LockProbe(App& app)
+        : thread_([this, &app] {
+              while (!stop_) {
+                  const auto asked = Clock::now();
+                  { auto held = app.state().lock(); }
+                  longest_ = std::max(longest_.load(), seconds(asked, Clock::now()));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    double stop() {
+        stop_ = true;
+        thread_.join();
+        return longest_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longest_{0};
+    std::thread thread_;
+};
 
 uint64_t bytes_written(const fs::path& path) {
     uint64_t n = fs::file_size(path);
@@ -123,8 +151,8 @@ int main(int argc, char** argv) {
         {"KMZ", "export_kml_file", {{"docName", "Bench"}, {"lang", "de"}}, "all.kmz"},
     };
     fmt::print("{} caches\n", codes.size());
-    fmt::print("{:<20} {:>9} {:>9} {:>9} {:>10} {:>12} {:>12}\n", "export", "load s", "write s", "out MB",
-               "out MB/s", "records MB", "writer MB");
+    fmt::print("{:<20} {:>9} {:>9} {:>9} {:>9} {:>10} {:>12} {:>12}\n", "export", "load s", "lock s", "write s",
+               "out MB", "out MB/s", "records MB", "writer MB");
     for (const Run& run : runs) {
         Json args = run.args;
         args["path"] = (out / run.file).string();
@@ -132,9 +160,11 @@ int main(int argc, char** argv) {
         auto responder = std::make_shared<WaitingResponder>();
         auto answer = responder->future();
         const auto start = Clock::now();
+        LockProbe probe(*app);
         dispatcher.dispatch(Invoke{run.command, std::move(args), "main", responder});
         const std::string text = answer.get();
         const auto end = Clock::now();
+        const double lock_wait = probe.stop();
         if (text.rfind("ERROR", 0) == 0) {
             fmt::print("{}: {}\n", run.label, text);
             return 1;
@@ -145,8 +175,8 @@ int main(int argc, char** argv) {
         const double mb = static_cast<double>(bytes_written(out / run.file)) / 1e6;
         const double records = static_cast<double>(host.heap_at_writing) / 1e6;
         const double writer = static_cast<double>(bench::heap_peak() - host.heap_at_writing) / 1e6;
-        fmt::print("{:<20} {:>9.2f} {:>9.2f} {:>9.1f} {:>10.1f} {:>12.1f} {:>12.1f}   (total {:.2f} s)\n", run.label,
-                   load, write, mb, mb / write, records, writer, seconds(start, end));
+        fmt::print("{:<20} {:>9.2f} {:>9.2f} {:>9.2f} {:>9.1f} {:>10.1f} {:>12.1f} {:>12.1f}   (total {:.2f} s)\n",
+                   run.label, load, lock_wait, write, mb, mb / write, records, writer, seconds(start, end));
     }
     return 0;
 }

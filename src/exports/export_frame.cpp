@@ -4,10 +4,15 @@
 #include "core/transfer_progress.h"
 #include "core/user_error.h"
 #include "db/collection_paths.h"
+#include "db/open_connections.h"
+#include "db/snapshot_readers.h"
 
 #include <fmt/format.h>
 
+#include <array>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -41,35 +46,66 @@ fs::path with_default_extension(const fs::path& path, std::string_view extension
 
 std::string extension_of(const fs::path& path) { return db::file_extension(path).value_or(""); }
 
+namespace {
+
+// The state an export reads, pinned while the lock holds back every writer of
+// the program: read transactions on connections of the export's own, begun
+// with a first read, see exactly what the active connection sees, and keep
+// seeing it after the lock is released. Three more readers proven to read the
+// same state let the four tables be read at the same time. The leases refuse
+// a delete or rename of the file meanwhile.
+struct PinnedRead {
+    explicit PinnedRead(db::RegisteredConnection opened) : reader(std::move(opened)) {}
+    db::RegisteredConnection reader;
+    std::optional<db::Transaction> read;  // ended before the connection closes
+    std::optional<db::SnapshotReaders> others;
+
+    std::array<db::Connection*, 4> tables() {
+        db::Connection* own = &reader.connection;
+        if (!others) return {own, own, own, own};
+        return {own, &others->reader(0), &others->reader(1), &others->reader(2)};
+    }
+};
+
+std::unique_ptr<PinnedRead> pin_read(const fs::path& file) {
+    std::unique_ptr<PinnedRead> pinned;
+    try {
+        pinned = std::make_unique<PinnedRead>(db::open_registered_collection(file, false));
+    } catch (const db::SqliteError&) {
+        return nullptr;  // read on the active connection instead
+    }
+    const auto begin = [&] {
+        pinned->read.emplace(pinned->reader.connection);
+        pinned->reader.connection.query_int("SELECT COUNT(*) FROM sqlite_schema");
+    };
+    pinned->others = db::SnapshotReaders::open(file, 3);
+    try {
+        if (!pinned->others || !pinned->others->begin_on_one_state(begin)) {
+            pinned->others.reset();
+            if (!pinned->read) begin();
+        }
+    } catch (const db::SqliteError&) {
+        return nullptr;
+    }
+    return pinned;
+}
+
+}  // namespace
+
 std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,
                                           TransferProgressEmitter& progress, std::string_view label) {
-    auto state = app.state().lock();
-    db::Connection* conn = state->connection.get();
-    if (!conn) throw UserError(kNoActiveDb);
-    std::vector<ExportCache> out;
-    out.reserve(codes.size());
     const uint64_t total = codes.size();
-    progress.step("loading", 0, total, label);
-    for (uint64_t i = 0; i < total; ++i) {
-        const std::string& code = codes[i];
-        caches::CacheRecord record;
-        bool loaded = true;
-        try {
-            record = caches::load_cache_detail(conn, code);
-        } catch (const UserError&) {
-            loaded = false;  // unknown code or unreadable row: left out
-        }
-        if (loaded) {
-            ExportCache cache;
-            cache.attributes = caches::load_cache_attributes(conn, code);
-            cache.logs = caches::load_cache_logs(conn, code);
-            cache.waypoints = caches::load_waypoints(conn, code);
-            cache.record = std::move(record);
-            out.push_back(std::move(cache));
-        }
-        progress.step("loading", i + 1, total, label);
+    const auto report = [&](size_t loaded) { progress.step("loading", loaded, total, label); };
+    std::unique_ptr<PinnedRead> pinned;
+    {
+        auto state = app.state().lock();
+        db::Connection* conn = state->connection.get();
+        if (!conn) throw UserError(kNoActiveDb);
+        progress.step("loading", 0, total, label);
+        if (!conn->in_transaction()) pinned = pin_read(conn->path());
+        if (!pinned) return caches::load_full_caches(*conn, codes, report);
     }
-    return out;
+    return caches::load_full_caches(pinned->tables(), codes, report);
 }
 
 Json answer_export(const std::function<Json()>& work) {

@@ -1,11 +1,12 @@
 #pragma once
 // The frame every cache export grows from: the empty-list check, loading the
-// requested caches completely under the AppState lock (progress "loading"),
+// requested caches completely from the state they had under the AppState
+// lock (progress "loading"),
 // the default extension, the stage "writing", the writer (without the lock)
 // and the ExportResult. Failures are answered only, never logged; an
 // unexpected exception answers "Export-Task fehlgeschlagen: {}".
 #include "core/command.h"
-#include "db/caches/cache_loaders.h"
+#include "db/caches/full_caches.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,13 +22,9 @@ class TransferProgressEmitter;
 
 namespace sorvane::exports {
 
-// One cache as the writers see it.
-struct ExportCache {
-    caches::CacheRecord record;
-    std::vector<caches::CacheAttribute> attributes;  // applying ones first, each group by name
-    std::vector<caches::CacheLog> logs;              // newest first
-    std::vector<caches::Waypoint> waypoints;         // by code
-};
+// One cache as the writers see it: the record, its attributes (applying ones
+// first, each group by name), logs (newest first) and waypoints (by code).
+using ExportCache = caches::FullCache;
 
 struct ExportCounts {
     uint64_t waypoints = 0;
@@ -55,8 +52,11 @@ Json run_cache_export(CommandCall& call, const CacheExport& format);
 // (the KML export's label depends on the extension).
 Json run_cache_export_at(CommandCall& call, const std::filesystem::path& path, const CacheExport& format);
 
-// Loads the codes in order (each as often as it is listed) under the lock; a
-// code whose record cannot be loaded is skipped, but counted in the progress.
+// Loads the codes in order (each as often as it is listed) with the batched
+// loader. The lock is held only while the state to read is pinned (a read
+// transaction on a connection of the export's own); where no such connection
+// opens, the whole read runs on the active connection under the lock. A code
+// whose record cannot be loaded is skipped, but counted in the progress.
 // Throws "Keine aktive Datenbank geöffnet." without an open collection, and the
 // loaders' texts when a found cache's attributes, logs or waypoints fail.
 std::vector<ExportCache> load_full_caches(App& app, const std::vector<std::string>& codes,

@@ -170,7 +170,7 @@ TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest
 
     db::Connection& source_db = state.require_connection(kNoActiveDb);
     const std::vector<TransferCache> caches =
-        load_transfer_caches(source_db, codes, [&](size_t position) { reporter.progress("loading", position, n); });
+        load_transfer_caches(source_db, codes, [&](size_t done) { reporter.progress("loading", done, n); });
     reporter.finished("loading");
 
     const uint64_t m = caches.size();

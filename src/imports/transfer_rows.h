@@ -36,14 +36,18 @@ extern const char* const kLogColumns;       // 10 columns
 // Binds the row's values as ?first, ?first+1, ...
 void bind_row(db::Statement& st, const SqlRow& row, int first = 1);
 
-// Called after each cache that the source holds was loaded, with its position
-// in the code list counted from 1.
-using LoadedCache = std::function<void(size_t position)>;
+// Told after each batch how far the load has come, in codes of the list
+// (reaching the list's length at the end).
+using LoadedCache = std::function<void(size_t codes_done)>;
 
-// Reads the caches of the code list from the source connection, in code-list
-// order; codes the source lacks are passed over. Any value of a wrong type
-// and any failing read fails the whole load (UserError naming the cache), so
-// a move never deletes rows that were not copied.
+// Reads the caches of the code list (distinct even in letter case) from the
+// source connection by batched scans of the four tables, all reading one
+// state: at the same time on readers beside the source when they can be had
+// and the source is not inside a transaction, else one after another in a read
+// transaction of the source. Answers them in code-list order; codes the source lacks are
+// passed over. Any value of a wrong type and any failing read fails the whole
+// load (UserError naming the first such cache of the list), so a move never
+// deletes rows that were not copied.
 std::vector<TransferCache> load_transfer_caches(db::Connection& source, const std::vector<std::string>& codes,
                                                 const LoadedCache& on_loaded);
 

@@ -1,6 +1,7 @@
 #include "cache_fixture.h"
 #include "db/caches/cache_json.h"
 #include "db/caches/cache_list.h"
+#include "db/caches/full_caches.h"
 #include "db/open_connections.h"
 
 #include <fmt/format.h>
@@ -131,6 +132,10 @@ TEST_F(CacheListTest, GoldenRecordsOfListAndDetail) {
     add_golden_cache();
     EXPECT_EQ(to_json_text(list()), fixture_json_text("golden_list.json"));
     EXPECT_EQ(to_json_text(t.ok("get_cache_detail", {{"gcCode", "GC1ABC"}})), fixture_json_text("golden_detail.json"));
+    // The exports' batched loader gives the same record.
+    const auto loaded = load_full_caches(conn(), {"GC1ABC"});
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(to_json_text(cache_record_to_json(loaded[0].record)), fixture_json_text("golden_detail.json"));
 }
 
 TEST_F(CacheListTest, ListRecordsCarryNoDescriptionsButTheirFlagsAndHint) {

@@ -123,6 +123,32 @@ TEST_F(FrameTest, TheLockIsFreeWhileAWriterRuns) {
     EXPECT_TRUE(lock_was_free);
 }
 
+// The lock is taken only to pin the state the export reads: an edit while the
+// caches load goes through at once and does not show in the file.
+TEST_F(FrameTest, TheLockIsFreeWhileTheCachesLoadAndAnEditMeanwhileIsNotExported) {
+    add_cache("GC1", "Vorher");
+    add_cache("GC2");
+    bool lock_was_free = false, edited = false;
+    std::future<void> attempt;  // outlives the handler: a held lock fails the test instead of hanging it
+    t.host().on_event = [&](const sorvane::testing::RecordedEvent& e) {
+        if (edited || e.event != "transfer-progress" || e.payload["stage"] != "loading" || e.payload["current"] == 0)
+            return;
+        edited = true;
+        attempt = std::async(std::launch::async, [&] {
+            auto state = t.app().state().lock();
+            state->connection->exec("UPDATE caches SET name = 'Nachher' WHERE gc_code = 'GC1'");
+        });
+        lock_was_free = attempt.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    };
+    t.ok("export_gpx_file", {{"path", out("a.gpx")}, {"gcCodes", {"GC1", "GC2"}}});
+    t.host().on_event = nullptr;
+    EXPECT_TRUE(edited);
+    EXPECT_TRUE(lock_was_free);
+    const std::string gpx = read_file(out("a.gpx"));
+    EXPECT_NE(gpx.find("Vorher"), std::string::npos);
+    EXPECT_EQ(gpx.find("Nachher"), std::string::npos);
+}
+
 TEST_F(FrameTest, AnUnexpectedFailureIsAnsweredAndNotLogged) {
     add_cache("GC1");
     write_file(out("a.gpx"), "earlier");

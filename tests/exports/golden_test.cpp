@@ -2,6 +2,7 @@
 // collection that reaches each optional branch of the writers. Set
 // SORVANE_UPDATE_GOLDEN=1 to write the files anew (then review the diff).
 #include "export_fixture.h"
+#include "../caches/one_by_one_loading.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -78,6 +79,15 @@ protected:
 };
 
 TEST_F(GoldenTest, EveryFormatMatchesItsGoldenFile) { run_all_cases(); }
+
+// What the writers were given: the batched loader's caches are the detail
+// loaders', code by code, also for a repeat and an unknown code.
+TEST_F(GoldenTest, TheLoadedCachesAreTheDetailLoadersOnes) {
+    std::vector<std::string> codes = sample_codes();
+    codes.insert(codes.begin() + 1, {"GC404", sample_codes().back()});
+    EXPECT_EQ(caches::test::full_caches_text(caches::load_full_caches(conn(), codes)),
+              caches::test::full_caches_text(caches::test::load_one_by_one(conn(), codes)));
+}
 
 // GTK sets the process locale from the environment; no number may follow it.
 TEST_F(GoldenTest, ACommaLocaleChangesNoNumber) {

@@ -14,14 +14,9 @@ namespace sorvane::caches {
 
 namespace {
 
-constexpr const char* kLogsQuery =
-    "SELECT id, log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded, log_lat, log_lon "
-    "FROM cache_logs WHERE gc_code = ?1 ORDER BY log_date DESC, id DESC";
-constexpr const char* kAttributesQuery =
-    "SELECT id, gc_code, attribute_id, inc, name FROM cache_attributes WHERE gc_code = ?1 "
-    "ORDER BY inc DESC, name ASC";
-constexpr const char* kWaypointColumns =
-    "SELECT id, code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url FROM waypoints ";
+const std::string kLogsQuery = std::string(kCacheLogSelect) + " WHERE gc_code = ?1 ORDER BY " + kCacheLogOrder;
+const std::string kAttributesQuery =
+    std::string(kCacheAttributeSelect) + " WHERE gc_code = ?1 ORDER BY " + kCacheAttributeOrder;
 
 // Prepares, binds the code, and reads every row with `read_row`.
 template <class T, class ReadRow>
@@ -38,28 +33,28 @@ std::vector<T> load_rows(db::Connection& conn, const char* sql, std::string_view
     return rows;
 }
 
-CacheLog read_log(const db::Statement& st) {
-    return CacheLog{read_integer(st, 0),  read_text(st, 1),     read_text(st, 2),     read_text(st, 3),
-                    read_text(st, 4),     read_text(st, 5),     read_opt_text(st, 6), read_text(st, 7),
-                    read_flag(st, 8),     read_opt_real(st, 9), read_opt_real(st, 10)};
-}
-
-CacheAttribute read_attribute(const db::Statement& st) {
-    return CacheAttribute{read_integer(st, 0), read_text(st, 1), read_integer(st, 2), read_flag(st, 3),
-                          read_text(st, 4)};
-}
-
-Waypoint read_waypoint(const db::Statement& st) {
-    return Waypoint{read_integer(st, 0), read_text(st, 1), read_text(st, 2),     read_text(st, 3),
-                    read_text(st, 4),    read_text(st, 5), read_real(st, 6),     read_real(st, 7),
-                    read_opt_text(st, 8), read_opt_text(st, 9)};
-}
-
 Json real_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 Json real_or_null(const std::optional<double>& v) { return v ? real_or_null(*v) : Json(nullptr); }
 Json text_or_null(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 }  // namespace
+
+CacheLog read_cache_log(const db::Statement& st) {
+    return CacheLog{read_integer(st, 0),  read_text(st, 1),     read_text(st, 2),     read_text(st, 3),
+                    read_text(st, 4),     read_text(st, 5),     read_opt_text(st, 6), read_text(st, 7),
+                    read_flag(st, 8),     read_opt_real(st, 9), read_opt_real(st, 10)};
+}
+
+CacheAttribute read_cache_attribute(const db::Statement& st) {
+    return CacheAttribute{read_integer(st, 0), read_text(st, 1), read_integer(st, 2), read_flag(st, 3),
+                          read_text(st, 4)};
+}
+
+Waypoint read_waypoint_row(const db::Statement& st) {
+    return Waypoint{read_integer(st, 0), read_text(st, 1), read_text(st, 2),     read_text(st, 3),
+                    read_text(st, 4),    read_text(st, 5), read_real(st, 6),     read_real(st, 7),
+                    read_opt_text(st, 8), read_opt_text(st, 9)};
+}
 
 CacheRecord load_cache_detail(AppStateInner& state, std::string_view gc_code) {
     return load_cache_detail(state.connection.get(), gc_code);
@@ -91,8 +86,8 @@ std::vector<CacheLog> load_cache_logs(AppStateInner& state, std::string_view gc_
 
 std::vector<CacheLog> load_cache_logs(db::Connection* conn, std::string_view gc_code) {
     if (!conn) return {};
-    return load_rows<CacheLog>(*conn, kLogsQuery, gc_code,
-                               "Fehler beim Laden der Logs: {}", "Fehler beim Auslesen der Logs: {}", read_log);
+    return load_rows<CacheLog>(*conn, kLogsQuery.c_str(), gc_code,
+                               "Fehler beim Laden der Logs: {}", "Fehler beim Auslesen der Logs: {}", read_cache_log);
 }
 
 std::vector<CacheAttribute> load_cache_attributes(AppStateInner& state, std::string_view gc_code) {
@@ -101,9 +96,9 @@ std::vector<CacheAttribute> load_cache_attributes(AppStateInner& state, std::str
 
 std::vector<CacheAttribute> load_cache_attributes(db::Connection* conn, std::string_view gc_code) {
     if (!conn) return {};
-    return load_rows<CacheAttribute>(*conn, kAttributesQuery, gc_code,
+    return load_rows<CacheAttribute>(*conn, kAttributesQuery.c_str(), gc_code,
                                      "Fehler beim Laden der Attribute: {}", "Fehler beim Auslesen der Attribute: {}",
-                                     read_attribute);
+                                     read_cache_attribute);
 }
 
 std::vector<Waypoint> load_waypoints(AppStateInner& state, std::string_view parent_gc_code) {
@@ -112,18 +107,18 @@ std::vector<Waypoint> load_waypoints(AppStateInner& state, std::string_view pare
 
 std::vector<Waypoint> load_waypoints(db::Connection* conn, std::string_view parent_gc_code) {
     if (!conn) return {};
-    static const std::string sql = std::string(kWaypointColumns) + "WHERE parent_gc_code = ?1 ORDER BY code ASC";
+    static const std::string sql = std::string(kWaypointSelect) + " WHERE parent_gc_code = ?1 ORDER BY " + kWaypointOrder;
     return load_rows<Waypoint>(*conn, sql.c_str(), parent_gc_code,
                                "Fehler beim Laden der Wegpunkte: {}", "Fehler beim Auslesen der Wegpunkte: {}",
-                               read_waypoint);
+                               read_waypoint_row);
 }
 
 Waypoint load_waypoint_by_code(db::Connection& conn, std::string_view code) {
-    static const std::string sql = std::string(kWaypointColumns) + "WHERE code = ?1";
+    static const std::string sql = std::string(kWaypointSelect) + " WHERE code = ?1";
     auto st = conn.prepare(sql);
     st.bind(1, code);
     if (!st.step()) throw NoRowsError();
-    return read_waypoint(st);
+    return read_waypoint_row(st);
 }
 
 Json cache_log_to_json(const CacheLog& l) {

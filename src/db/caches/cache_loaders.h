@@ -50,6 +50,23 @@ struct Waypoint {
     std::optional<std::string> url;
 };
 
+// The columns the readers below take, from the table alone, and the order of
+// one cache's rows.
+inline constexpr const char* kCacheLogSelect =
+    "SELECT id, log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded, log_lat, log_lon "
+    "FROM cache_logs";
+inline constexpr const char* kCacheLogOrder = "log_date DESC, id DESC";
+inline constexpr const char* kCacheAttributeSelect = "SELECT id, gc_code, attribute_id, inc, name FROM cache_attributes";
+inline constexpr const char* kCacheAttributeOrder = "inc DESC, name ASC";
+inline constexpr const char* kWaypointSelect =
+    "SELECT id, code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url FROM waypoints";
+inline constexpr const char* kWaypointOrder = "code ASC";
+
+// One row of those selects; throws ColumnError.
+CacheLog read_cache_log(const db::Statement& st);
+CacheAttribute read_cache_attribute(const db::Statement& st);
+Waypoint read_waypoint_row(const db::Statement& st);
+
 // The full record, descriptions included, with ordered attributes and the log
 // summary. Without an open collection: "Keine aktive Datenbank geöffnet.".
 CacheRecord load_cache_detail(AppStateInner& state, std::string_view gc_code);

@@ -2,21 +2,30 @@
 
 #include "db/caches/column_reading.h"
 
+#include <string>
+
 namespace sorvane::caches {
 
 namespace {
 
-constexpr const char* kSingleCacheQuery =
+// The row's own columns, descriptions included, split where the three counts
+// stand: the single-cache query counts the child rows, a batched read counts
+// the rows it loads itself.
+constexpr const char* kDetailColumnsHead =
     "SELECT c.id, c.gc_code, c.cache_id, c.name, c.cache_type, c.container, c.difficulty, c.terrain, "
     "c.favorite_points, c.lat, c.lon, c.placed_by, c.owner, c.owner_id, c.placed_date, c.country, c.state, "
     "c.available, c.archived, c.found, c.short_description, c.short_description_html, c.long_description, "
-    "c.long_description_html, c.encoded_hints, c.url, c.gpx_desc, c.sym, c.imported_at, "
-    "(SELECT COUNT(*) FROM waypoints w WHERE w.parent_gc_code = c.gc_code) AS wp_count, "
-    "(SELECT COUNT(*) FROM cache_logs l WHERE l.gc_code = c.gc_code) AS log_count, "
-    "(SELECT COUNT(*) FROM cache_attributes a WHERE a.gc_code = c.gc_code) AS attr_count, "
+    "c.long_description_html, c.encoded_hints, c.url, c.gpx_desc, c.sym, c.imported_at, ";
+constexpr const char* kDetailColumnsTail =
     "c.user_data_1, c.user_data_2, c.user_data_3, c.user_data_4, c.has_corrected_coords, c.orig_lat, c.orig_lon, "
     "c.found_date, c.elevation, c.found_log_id, c.user_flag, c.personal_note "
-    "FROM caches c WHERE c.gc_code = ?1";
+    "FROM caches c";
+
+const std::string kSingleCacheQuery = std::string(kDetailColumnsHead) +
+                                      "(SELECT COUNT(*) FROM waypoints w WHERE w.parent_gc_code = c.gc_code) AS wp_count, "
+                                      "(SELECT COUNT(*) FROM cache_logs l WHERE l.gc_code = c.gc_code) AS log_count, "
+                                      "(SELECT COUNT(*) FROM cache_attributes a WHERE a.gc_code = c.gc_code) AS attr_count, " +
+                                      kDetailColumnsTail + " WHERE c.gc_code = ?1";
 
 template <class Row>
 uint64_t read_count(const Row& st, int col) {
@@ -34,6 +43,9 @@ const char* const kCacheListQuery =
     "c.user_data_1, c.user_data_2, c.user_data_3, c.user_data_4, c.has_corrected_coords, c.orig_lat, c.orig_lon, "
     "c.found_date, c.elevation, c.found_log_id, c.user_flag, c.personal_note "
     "FROM caches c";
+
+const std::string kCacheDetailColumns =
+    std::string(kDetailColumnsHead) + "0 AS wp_count, 0 AS log_count, 0 AS attr_count, " + kDetailColumnsTail;
 
 namespace {
 

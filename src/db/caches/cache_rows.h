@@ -6,6 +6,7 @@
 #include "db/caches/copied_rows.h"
 #include "db/sqlite.h"
 
+#include <string>
 #include <string_view>
 
 namespace sorvane::caches {
@@ -13,6 +14,10 @@ namespace sorvane::caches {
 // All caches in stored order, without descriptions, counts 0; the list sorts
 // them by code itself.
 extern const char* const kCacheListQuery;
+
+// Every column of the detail, descriptions included, from "caches c" without a
+// condition; the counts stand as 0 for the reader to set.
+extern const std::string kCacheDetailColumns;
 
 // One row by position; throws SqliteError (ColumnError) for the first column
 // that the reading rules refuse. Lists and the log summary stay empty.

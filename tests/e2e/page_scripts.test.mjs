@@ -83,21 +83,32 @@ export const flows = {
     });
   },
 
-  "the search page reports the signed-in profile, and not once both offers are dismissed": async () => {
+  "the search page's profile is offered once, declined for good, and not read again": async () => {
     await withSites(async (s) => {
       await listen(s, ["gc-browser-tabs-changed", "gc-browser-user-profile"]);
       await ok(s, "gc_browser_sync", { visible: true, topOffset: 115 });
       await ok(s, "gc_browser_open_url", { url: `${gc}/play/search` });
       const profile = await until("the profile", async () => (await events(s, "gc-browser-user-profile"))[0]);
       assert.deepEqual(profile, { username: "Anna", homeLat: 47.5, homeLon: 8.25 });
-      await ok(s, "save_app_settings", {
-        settings: settings({ gcProfileSyncDismissedName: true, gcProfileSyncDismissedHome: true }),
+      const text = await until("the offer", () => s.exec(`return document.getElementById("profile-offer-backdrop")?.textContent ?? null`));
+      assert.ok(text.includes("Cachername übernehmen") && text.includes("N 47° 30.000  E 008° 15.000"), text);
+      // The same data again opens no second offer.
+      await ok(s, "gc_browser_reload");
+      await until("a second profile", async () => (await events(s, "gc-browser-user-profile")).length === 2);
+      assert.equal(await s.exec(`return document.querySelectorAll("#profile-offer-backdrop").length`), 1);
+      await s.exec(`document.querySelector("#profile-offer-dont-ask input").click()`);
+      await s.exec(`document.getElementById("profile-offer-decline").click()`);
+      await until("the dismissal", async () => {
+        const now = await ok(s, "get_app_settings");
+        return now.gcProfileSyncDismissedName && now.gcProfileSyncDismissedHome;
       });
+      assert.equal(await s.exec(`return document.getElementById("profile-offer-backdrop")`), null);
       const before = (await events(s, "gc-browser-user-profile")).length;
       await ok(s, "gc_browser_reload");
       await tabWith(s, `e.tabs.some((t) => t.url.endsWith("/play/search") && !t.loading)`);
       await sleep(1000);
       assert.equal((await events(s, "gc-browser-user-profile")).length, before);
+      assert.equal(await s.exec(`return document.getElementById("profile-offer-backdrop")`), null);
     });
   },
 

@@ -8,27 +8,53 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <functional>
 
 namespace sorvane::browser {
 
 namespace {
 
-// Reads the stored row of a cache by its code, ignoring case. The callback
-// gets the stored code and the statement positioned on the row.
-struct StoredCache {
-    std::string gc_code;
-    std::optional<int64_t> points;
-    std::optional<std::string> note;
+// One of the two page values a cache may take over: its setting, its column
+// and statements, when the stored value gives way, and its texts and event.
+struct PageValue {
+    bool PersistedConfig::*setting;
+    const char* select;
+    const char* update;
+    const char* failure;      // the error text, with the database's message
+    const char* log_failed;   // with the page's code and the error
+    const char* event;
+    // Whether the stored value (column 1 of the select) gives way to the page's.
+    std::function<bool(db::Statement&)> gives_way;
 };
 
-std::optional<StoredCache> find_cache(db::Connection& db, const char* sql, const std::string& code, bool note) {
-    auto stmt = db.prepare(sql);
-    stmt.bind(1, code);
-    if (!stmt.step()) return std::nullopt;
-    StoredCache c{stmt.get_text(0), std::nullopt, std::nullopt};
-    if (note) c.note = stmt.get_opt_text(1);
-    else c.points = stmt.get_opt_int(1);
-    return c;
+// Writes the page's value into the cache with that code (case ignored) when
+// the setting allows and the stored value gives way; answers the stored code
+// when it did. A missing cache, a failing query, a closed collection or a
+// switched-off setting leave no trace; a failed update is logged as an error.
+template <typename Value>
+std::optional<std::string> take_over(App& app, const PageValue& v, const std::string& gc_code, const Value& value) {
+    try {
+        auto g = app.state().lock();
+        if (!(g->config.*v.setting) || !g->connection) return std::nullopt;
+        std::string stored;
+        try {
+            auto select = g->connection->prepare(v.select);
+            select.bind(1, gc_code);
+            if (!select.step() || !v.gives_way(select)) return std::nullopt;
+            stored = select.get_text(0);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        try {
+            g->connection->prepare(v.update).bind(1, value).bind(2, stored).run();
+        } catch (const std::exception& e) {
+            throw std::runtime_error(fmt::format(fmt::runtime(v.failure), e.what()));
+        }
+        return stored;
+    } catch (const std::exception& e) {
+        write_browser_log(app.browser(), fmt::format(fmt::runtime(v.log_failed), gc_code, e.what()), LogKind::Error);
+        return std::nullopt;
+    }
 }
 
 Json optional_number(const std::optional<double>& value) {
@@ -63,71 +89,39 @@ void handle_page_scan(App& app, uint64_t tab_id, std::string_view payload) {
 }
 
 void update_favorites_from_page(App& app, const std::string& gc_code, int64_t points) {
-    std::optional<std::string> updated;
-    try {
-        auto g = app.state().lock();
-        if (!g->config.scrape_favorite_points || !g->connection) return;
-        std::optional<StoredCache> stored;
-        try {
-            stored = find_cache(*g->connection,
-                                "SELECT gc_code, favorite_points FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1",
-                                gc_code, false);
-        } catch (const std::exception&) {
-            return;  // a failing query leaves no trace
-        }
-        if (!stored || stored->points == points) return;
-        try {
-            g->connection->prepare("UPDATE caches SET favorite_points = ?1 WHERE gc_code = ?2")
-                .bind(1, points)
-                .bind(2, stored->gc_code)
-                .run();
-        } catch (const std::exception& e) {
-            throw std::runtime_error(fmt::format("Favoritenpunkte konnten nicht aktualisiert werden: {}", e.what()));
-        }
-        updated = stored->gc_code;
-    } catch (const std::exception& e) {
-        write_browser_log(app.browser(), fmt::format("auto-update favorite_points failed for {}: {}", gc_code, e.what()),
-                          LogKind::Error);
-        return;
-    }
-    write_browser_log(app.browser(), fmt::format("auto-updated favorite_points={} for existing cache {}", points, *updated));
-    app.host().emit_to("main", kFavoritesUpdatedEvent, Json{{"gcCode", *updated}, {"favoritePoints", points}});
+    const PageValue v{
+        &PersistedConfig::scrape_favorite_points,
+        "SELECT gc_code, favorite_points FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1",
+        "UPDATE caches SET favorite_points = ?1 WHERE gc_code = ?2",
+        "Favoritenpunkte konnten nicht aktualisiert werden: {}",
+        "auto-update favorite_points failed for {}: {}",
+        kFavoritesUpdatedEvent,
+        [points](db::Statement& row) { return row.is_null(1) || row.get_int(1) != points; },
+    };
+    const auto stored = take_over(app, v, gc_code, points);
+    if (!stored) return;
+    write_browser_log(app.browser(), fmt::format("auto-updated favorite_points={} for existing cache {}", points, *stored));
+    app.host().emit_to("main", v.event, Json{{"gcCode", *stored}, {"favoritePoints", points}});
 }
 
 void update_note_from_page(App& app, const std::string& gc_code, const std::string& note_text) {
     const std::string note(trim_white_space(note_text));
     // A note at the scanner's limit was cut on the page: never store a torso.
     if (note.empty() || utf16_length(note) >= kPageNoteLimit) return;
-    std::optional<std::string> updated;
-    try {
-        auto g = app.state().lock();
-        if (!g->config.scrape_personal_note || !g->connection) return;
-        std::optional<StoredCache> stored;
-        try {
-            stored = find_cache(*g->connection,
-                                "SELECT gc_code, personal_note FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1",
-                                gc_code, true);
-        } catch (const std::exception&) {
-            return;
-        }
+    const PageValue v{
+        &PersistedConfig::scrape_personal_note,
+        "SELECT gc_code, personal_note FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1",
+        "UPDATE caches SET personal_note = ?1 WHERE gc_code = ?2",
+        "Notiz konnte nicht aktualisiert werden: {}",
+        "auto-update personal_note failed for {}: {}",
+        kNoteUpdatedEvent,
         // The user's own note always wins: the page only fills an empty one.
-        if (!stored || (stored->note && !trim_white_space(*stored->note).empty())) return;
-        try {
-            g->connection->prepare("UPDATE caches SET personal_note = ?1 WHERE gc_code = ?2")
-                .bind(1, note)
-                .bind(2, stored->gc_code)
-                .run();
-        } catch (const std::exception& e) {
-            throw std::runtime_error(fmt::format("Notiz konnte nicht aktualisiert werden: {}", e.what()));
-        }
-        updated = stored->gc_code;
-    } catch (const std::exception& e) {
-        write_browser_log(app.browser(), fmt::format("auto-update personal_note failed for {}: {}", gc_code, e.what()),
-                          LogKind::Error);
-        return;
-    }
-    write_browser_log(app.browser(), fmt::format("auto-updated personal_note for existing cache {}", *updated));
-    app.host().emit_to("main", kNoteUpdatedEvent, Json{{"gcCode", *updated}, {"personalNote", note}});
+        [](db::Statement& row) { return row.is_null(1) || trim_white_space(row.get_text_view(1)).empty(); },
+    };
+    const auto stored = take_over(app, v, gc_code, note);
+    if (!stored) return;
+    write_browser_log(app.browser(), fmt::format("auto-updated personal_note for existing cache {}", *stored));
+    app.host().emit_to("main", v.event, Json{{"gcCode", *stored}, {"personalNote", note}});
 }
 
 void handle_profile(App& app, uint64_t tab_id, const RawProfile& raw) {

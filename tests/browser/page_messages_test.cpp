@@ -1,7 +1,6 @@
 // The host's reading of the page scripts' messages: page fields, favourite
-// texts, note decoding, GC codes, profiles, new-tab targets, Project-GC
+// texts, note decoding, the page's GC code, profiles, new-tab targets, Project-GC
 // messages, and the page scripts' own texts.
-#include "browser/browser_url.h"
 #include "browser/page_messages.h"
 #include "browser/page_scripts.h"
 #include "browser/script_eval.h"
@@ -94,30 +93,11 @@ TEST(PageMessages, PageScrapeResults) {
     for (const auto& c : cases) EXPECT_EQ(debug_form(read_page_fields(split_page_payload(c.payload))), c.want) << c.payload;
 }
 
-TEST(PageMessages, GcCodesInTextsAndOnPages) {
-    struct Case {
-        const char* text;
-        std::optional<std::string> want;
-    } cases[] = {
-        {"https://www.geocaching.com/geocache/GC1A2B3_x", "GC1A2B3"},
-        {"xGC1234", std::nullopt},
-        {"gc12", "GC12"},
-        {"GC123456789", std::nullopt},  // 11 characters
-        {"GC1", std::nullopt},
-        {"see GC1A2B3 and GC99", "GC1A2B3"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(find_gc_code(c.text), c.want) << c.text;
+// The address rules (find_gc_code, tab labels) have their tables beside the URL parser's.
+TEST(PageMessages, GcCodesOfThePage) {
     EXPECT_EQ(page_gc_code(" gc1a "), "GC1A");
     EXPECT_EQ(page_gc_code("GC1"), std::nullopt);
     EXPECT_EQ(page_gc_code("XY1234"), std::nullopt);
-}
-
-TEST(PageMessages, TabTitlesFromAddresses) {
-    EXPECT_EQ(tab_title_from_url("https://www.geocaching.com/play"), "geocaching.com");
-    EXPECT_EQ(tab_title_from_url("https://project-gc.com/"), "project-gc.com");
-    EXPECT_EQ(tab_title_from_url("about:blank"), "Webbrowser");
-    EXPECT_EQ(tab_title_from_url("https://www./"), "Webbrowser");
-    EXPECT_EQ(tab_title_from_url("not a url"), "Webbrowser");
 }
 
 TEST(PageMessages, Profiles) {

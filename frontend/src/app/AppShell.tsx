@@ -31,6 +31,7 @@ import { GpxExportDialog } from "./import/GpxExportDialog";
 import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
+import { usePageScrapeEvents } from "./data/usePageScrapeEvents";
 import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
@@ -65,6 +66,7 @@ export function AppShell() {
   const t = uiTexts[settings.language];
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
+  usePageScrapeEvents(data.setCaches);
   const workspace = useWorkspaceState(caches);
   const { savedFilters, setSavedFilters } = useSavedFilters();
   const tabs = useTabs();

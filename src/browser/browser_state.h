@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sorvane::browser {
@@ -51,6 +52,8 @@ struct BrowserTab {
     std::optional<std::string> gc_code;
     std::optional<PagePersonalNoteSnapshot> note_snapshot;
     std::optional<PageFavoriteSnapshot> favorite_snapshot;
+    // When the new-tab hook last opened a tab from this one (monotonic ms).
+    std::optional<int64_t> last_hook_open_ms;
 };
 
 // The site imports' running jobs; each binds to a tab once one is known.
@@ -69,10 +72,27 @@ struct PqImportJob {
     uint64_t run_id = 0;
 };
 
+// The settings the tabs' main-thread handlers read: a copy that saving the
+// settings refreshes, so the main thread never waits for the AppState lock.
+struct BrowserSettingsSnapshot {
+    bool profile_name_dismissed = false;
+    bool profile_home_dismissed = false;
+};
+
+// A script call waiting for its answer, under its request id: the tab it
+// runs in and how the answer reaches the caller (ok, the value's JSON text or
+// the error text).
+struct PendingScriptResult {
+    uint64_t tab_id = 0;
+    std::function<void(bool ok, std::string text)> deliver;
+};
+
 // Where the later parts of the browser plug in; empty until they do.
 struct BrowserHooks {
     // Closing the tab of a running Project-GC job ends it: reports it cancelled.
     std::function<void(App&, const PgcImportJob&)> pgc_job_closed;
+    // A Project-GC page script's message from the tab of the running job.
+    std::function<void(App&, const std::string& kind, const std::optional<std::string>& detail)> pgc_message;
 };
 
 // A value with the lock that guards it alone.
@@ -125,6 +145,17 @@ public:
 
     BrowserHooks& hooks() { return hooks_; }
 
+    Guarded<std::unordered_map<uint64_t, PendingScriptResult>>& pending_results() { return pending_results_; }
+
+    BrowserSettingsSnapshot settings_snapshot() const {
+        std::lock_guard lock(settings_.mutex);
+        return settings_.value;
+    }
+    void set_settings_snapshot(BrowserSettingsSnapshot snapshot) {
+        std::lock_guard lock(settings_.mutex);
+        settings_.value = snapshot;
+    }
+
     // Set while a resize's re-layout waits to run; later resizes join it.
     std::atomic<bool>& relayout_pending() { return relayout_pending_; }
 
@@ -142,6 +173,8 @@ private:
     std::shared_ptr<browser::Clock> clock_ = browser::system_clock();
     std::atomic<bool> relayout_pending_{false};
     BrowserHooks hooks_;
+    Guarded<BrowserSettingsSnapshot> settings_;
+    Guarded<std::unordered_map<uint64_t, PendingScriptResult>> pending_results_;
 };
 
 }  // namespace sorvane

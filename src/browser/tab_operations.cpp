@@ -2,11 +2,15 @@
 
 #include "browser/browser_log.h"
 #include "browser/browser_url.h"
+#include "browser/page_channel.h"
+#include "browser/page_messages.h"
+#include "browser/page_scripts.h"
 #include "core/main_thread.h"
 #include "browser/site_origins.h"
 #include "browser/tabs.h"
 #include "core/app.h"
 #include "core/user_error.h"
+#include "util/unicode_text.h"
 
 #include <fmt/format.h>
 
@@ -280,7 +284,8 @@ void handle_new_window(App& app, uint64_t tab_id, const std::string& url) {
 
 void handle_page_load(App& app, uint64_t tab_id, const std::string& url, PageLoadEvent event) {
     const bool started = event == PageLoadEvent::Started;
-    const bool known = with_tab(app.browser(), tab_id, [&](BrowserTab& tab) {
+    write_browser_log(app.browser(), fmt::format("tab={} page_load loading={} url={}", tab_id, started, url));
+    with_tab(app.browser(), tab_id, [&](BrowserTab& tab) {
         const bool new_url = tab.url != url;
         tab.url = url;
         tab.loading = started;
@@ -292,13 +297,21 @@ void handle_page_load(App& app, uint64_t tab_id, const std::string& url, PageLoa
             tab.favorite_snapshot.reset();
         }
     });
-    if (known) emit_tabs_changed(app);
+    if (!started) inject_after_load(app, kTabLabelPrefix + std::to_string(tab_id), url);
+    emit_tabs_changed(app);
 }
 
 void handle_title_changed(App& app, uint64_t tab_id, const std::string& title) {
-    // Titles that carry a page script's token are the page channel's, not a label.
-    if (title.empty() || title.rfind("__SRVN_", 0) == 0) return;
-    if (with_tab(app.browser(), tab_id, [&](BrowserTab& tab) { tab.title = title; })) emit_tabs_changed(app);
+    // A title of the page scripts' reserved form is never a tab's label.
+    if (title.rfind(kReservedTitlePrefix, 0) == 0) return;
+    const std::string trimmed(trim_white_space(title));
+    if (trimmed.empty()) return;
+    bool changed = false;
+    with_tab(app.browser(), tab_id, [&](BrowserTab& tab) {
+        changed = tab.title != trimmed;
+        tab.title = trimmed;
+    });
+    if (changed) emit_tabs_changed(app);
 }
 
 TabViewHandlers tab_view_handlers(App& app, uint64_t tab_id) {
@@ -308,12 +321,12 @@ TabViewHandlers tab_view_handlers(App& app, uint64_t tab_id) {
         handle_page_load(app, tab_id, url, event);
     };
     handlers.title_changed = [&app, tab_id](const std::string& title) { handle_title_changed(app, tab_id, title); };
+    handlers.page_message = [&app, tab_id](const std::string& page_url, const std::string& message) {
+        handle_page_message(app, tab_id, page_url, message);
+    };
     return handlers;
 }
 
-const std::string& tab_init_script() {
-    static const std::string none;
-    return none;
-}
+std::string tab_init_script(App& app) { return page_scanner_script(app.online().sites); }
 
 }  // namespace sorvane::browser

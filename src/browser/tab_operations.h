@@ -40,8 +40,8 @@ void handle_title_changed(App& app, uint64_t tab_id, const std::string& title);
 
 // What create_tab registers on every tab's view.
 TabViewHandlers tab_view_handlers(App& app, uint64_t tab_id);
-// The script every tab's main frame gets at document start (the page scanner's slot).
-const std::string& tab_init_script();
+// The script every tab's main frame gets at document start: the page scanner.
+std::string tab_init_script(App& app);
 
 // The position that close_tab makes active when the active tab at `index` of
 // `count` tabs is closed: its right neighbour, or the new last tab.

@@ -30,7 +30,20 @@ struct TabViewHandlers {
     std::function<void(const std::string& url)> new_window;
     std::function<void(const std::string& url, PageLoadEvent event)> page_load;
     std::function<void(const std::string& title)> title_changed;
+    // A message of the program's page scripts, with the page's URL when it arrived.
+    std::function<void(const std::string& page_url, const std::string& message)> page_message;
     // The downloads' handler is added with the downloads.
+};
+
+// Where a script runs: the program's own script world (the page scripts'
+// world; the page cannot see it) or the page's world.
+enum class ScriptWorld { Isolated, Page };
+
+// The answer of a script run as a function: its value as text when ok, else
+// the web view's error message.
+struct ScriptAnswer {
+    bool ok = false;
+    std::string text;
 };
 
 // Thrown by the operations below with the shell's cause.
@@ -49,7 +62,8 @@ public:
     virtual void set_main_view_auto_resize(bool on) = 0;
 
     // A website view with `label` showing `url`, at `rect`, above every other view.
-    // `init_script` runs at document start in the main frame; empty: none.
+    // `init_script` runs at document start in the main frame, in the program's
+    // own script world, whose messages reach `handlers.page_message`; empty: none.
     virtual void add_view(const std::string& label, const std::string& url, const std::string& init_script,
                           const ViewRect& rect, TabViewHandlers handlers) = 0;
     virtual bool has_view(const std::string& label) = 0;
@@ -61,6 +75,10 @@ public:
     virtual void navigate(const std::string& label, const std::string& url) = 0;
     virtual void reload(const std::string& label) = 0;
     virtual void eval_script(const std::string& label, const std::string& script) = 0;  // no answer
+    // Runs `body` as the body of an asynchronous function in `world`; `done`
+    // (main thread) gets the awaited value turned into text, once. Empty `done`: no answer.
+    virtual void call_script(const std::string& label, const std::string& body, ScriptWorld world,
+                             std::function<void(ScriptAnswer)> done) = 0;
     virtual void close(const std::string& label) = 0;
 };
 

@@ -217,7 +217,7 @@ uint64_t create_tab(App& app, const std::string& url, double top, double width, 
     } else {
         try {
             on_main_thread(app.host(), [&] {
-                views->add_view(tab.label, url, tab_init_script(), rect, tab_view_handlers(app, tab.id));
+                views->add_view(tab.label, url, tab_init_script(app), rect, tab_view_handlers(app, tab.id));
             });
         } catch (const std::exception& e) {
             cause = e.what();

@@ -16,6 +16,7 @@ void install_settings_commands(CommandTable& t) {
         auto g = c.app.state().lock();
         store_app_settings(g->config, settings);
         g->write_config();  // a failed write is logged there; the values hold for this run
+        refresh_browser_settings(c.app.browser(), g->config);
         return app_settings_to_json(settings_from_config(g->config));
     });
 }

@@ -4,6 +4,7 @@
 #include "db/collection_files.h"
 #include "db/collection_paths.h"
 #include "core/error_log.h"
+#include "core/app_settings.h"
 
 #include <cstdlib>
 #include <utility>
@@ -97,6 +98,7 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
         }
     }
 
+    refresh_browser_settings(*browser, inner.config);
     auto state = std::make_unique<AppState>(data_dir, std::move(inner));
     http::global_init();  // before any worker thread may make a client
     return std::make_unique<App>(host, std::move(state), std::move(browser));

@@ -1,5 +1,7 @@
 #include "shell/gtk_tab_views.h"
 
+#include "browser/page_scripts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,6 +25,7 @@ struct GtkTabViews::Tab {
     WebKitWebView* view = nullptr;
     Placement place;
     browser::TabViewHandlers handlers;
+    WebKitUserContentManager* content = nullptr;  // owned by the view; its message signal names this record
 };
 
 namespace {
@@ -91,7 +94,10 @@ void GtkTabViews::attach(GtkAppWindow* main) {
     main_ = main;
     if (!main) {
         // The views die with the window; none of their signals may reach a freed record.
-        for (auto& [label, tab] : views_) g_signal_handlers_disconnect_by_data(tab->view, tab.get());
+        for (auto& [label, tab] : views_) {
+            g_signal_handlers_disconnect_by_data(tab->view, tab.get());
+            g_signal_handlers_disconnect_by_data(tab->content, tab.get());
+        }
         views_.clear();
         stack_.clear();
         return;
@@ -144,9 +150,14 @@ void GtkTabViews::add_view(const std::string& label, const std::string& url, con
     if (!main_) throw ViewError("no main window");
     if (views_.count(label)) throw ViewError("a view named " + label + " exists");
     WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+    // The program's page scripts live in a world of their own: the page sees neither them nor the
+    // handler, which exists in that world only, so no page can forge their messages.
+    webkit_user_content_manager_register_script_message_handler_in_world(ucm, browser::kPageMessageHandler,
+                                                                          browser::kPageScriptWorld);
     if (!init_script.empty()) {
-        WebKitUserScript* script = webkit_user_script_new(init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script = webkit_user_script_new_for_world(
+            init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+            browser::kPageScriptWorld, nullptr, nullptr);
         webkit_user_content_manager_add_script(ucm, script);
         webkit_user_script_unref(script);
     }
@@ -158,6 +169,19 @@ void GtkTabViews::add_view(const std::string& label, const std::string& url, con
 
     auto owned = std::make_unique<Tab>(Tab{label, view, placement_in(GTK_WIDGET(main_->overlay()), rect), std::move(handlers)});
     Tab* t = owned.get();
+    t->content = ucm;
+    const std::string message_signal = std::string("script-message-received::") + browser::kPageMessageHandler;
+    g_signal_connect(ucm, message_signal.c_str(),
+                     G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+                         auto* tab = static_cast<Tab*>(data);
+                         JSCValue* value = webkit_javascript_result_get_js_value(result);
+                         if (!tab->handlers.page_message || !jsc_value_is_string(value)) return;
+                         gchar* text = jsc_value_to_string(value);
+                         const char* uri = webkit_web_view_get_uri(tab->view);
+                         tab->handlers.page_message(uri ? uri : "", text ? text : "");
+                         g_free(text);
+                     }),
+                     t);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer data) {
                          auto* tab = static_cast<Tab*>(data);
                          if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
@@ -273,6 +297,46 @@ void GtkTabViews::eval_script(const std::string& label, const std::string& scrip
                                         nullptr);
 }
 
+namespace {
+
+struct CallDone {
+    std::function<void(browser::ScriptAnswer)> done;
+};
+
+void call_finished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<CallDone> call(static_cast<CallDone*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    browser::ScriptAnswer answer;
+    if (!value) {
+        answer.text = error && error->message ? error->message : "unknown error";
+        if (error) g_error_free(error);
+    } else {
+        gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+        answer.ok = true;
+        answer.text = text ? text : "null";
+        g_free(text);
+        g_object_unref(value);
+    }
+    call->done(std::move(answer));
+}
+
+}  // namespace
+
+void GtkTabViews::call_script(const std::string& label, const std::string& body, browser::ScriptWorld world,
+                              std::function<void(browser::ScriptAnswer)> done) {
+    WebKitWebView* view = must(label).view;
+    const char* world_name = world == browser::ScriptWorld::Isolated ? browser::kPageScriptWorld : nullptr;
+    if (!done) {
+        webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, world_name, nullptr, nullptr,
+                                                       nullptr, nullptr);
+        return;
+    }
+    auto* call = new CallDone{std::move(done)};
+    webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, world_name, nullptr, nullptr,
+                                                   call_finished, call);
+}
+
 void GtkTabViews::close(const std::string& label) {
     auto it = views_.find(label);
     if (it == views_.end()) return;
@@ -281,6 +345,7 @@ void GtkTabViews::close(const std::string& label) {
     auto tab = std::move(it->second);
     views_.erase(it);
     g_signal_handlers_disconnect_by_data(widget, tab.get());
+    g_signal_handlers_disconnect_by_data(tab->content, tab.get());
     gtk_widget_destroy(widget);
 }
 

@@ -46,6 +46,8 @@ public:
     void reload(const std::string& label) override;
     void eval_script(const std::string& label, const std::string& script) override;
     void close(const std::string& label) override;
+    void call_script(const std::string& label, const std::string& body, browser::ScriptWorld world,
+                     std::function<void(browser::ScriptAnswer)> done) override;
 
     struct Tab;
 

@@ -1,6 +1,7 @@
 #include "fake_tab_views.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvane::testing {
 
@@ -78,6 +79,19 @@ void FakeTabViews::eval_script(const std::string& label, const std::string& scri
     std::lock_guard lock(mutex_);
     maybe_fail("eval_script");
     must(label).calls.push_back("eval " + script);
+}
+
+void FakeTabViews::call_script(const std::string& label, const std::string& body, browser::ScriptWorld world,
+                               std::function<void(browser::ScriptAnswer)> done) {
+    std::lock_guard lock(mutex_);
+    maybe_fail("call_script");
+    must(label).calls.push_back("call " + body);
+    if (done) calls_.push_back({label, body, world, std::move(done)});
+}
+
+std::vector<FakeTabViews::Call> FakeTabViews::take_calls() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(calls_, {});
 }
 
 void FakeTabViews::close(const std::string& label) {

@@ -3,6 +3,7 @@
 // address, bounds and stacking, and failures on demand.
 #include "browser/tab_views.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,7 +18,7 @@ public:
         std::string url;
         browser::ViewRect rect;
         browser::TabViewHandlers handlers;
-        std::vector<std::string> calls;  // "navigate URL", "reload", "eval SCRIPT"
+        std::vector<std::string> calls;  // "navigate URL", "reload", "eval SCRIPT", "call SCRIPT"
     };
 
     bool has_main_window() override { return main_window; }
@@ -34,6 +35,17 @@ public:
     void reload(const std::string& label) override;
     void eval_script(const std::string& label, const std::string& script) override;
     void close(const std::string& label) override;
+    void call_script(const std::string& label, const std::string& body, browser::ScriptWorld world,
+                     std::function<void(browser::ScriptAnswer)> done) override;
+
+    // A script call waiting for its answer.
+    struct Call {
+        std::string label, body;
+        browser::ScriptWorld world;
+        std::function<void(browser::ScriptAnswer)> done;
+    };
+    // Takes the calls that wait for an answer (those with a callback).
+    std::vector<Call> take_calls();
 
     // The label on top of the stack among the tab views, or "" when the
     // interface's view covers them all.
@@ -52,7 +64,8 @@ private:
     View& must(const std::string& label);
     std::mutex mutex_;
     std::map<std::string, View> views_;
-    std::vector<std::string> stack_;  // bottom to top; "main" is the interface's view
+    std::vector<std::string> stack_;
+    std::vector<Call> calls_;  // bottom to top; "main" is the interface's view
 };
 
 }  // namespace sorvane::testing

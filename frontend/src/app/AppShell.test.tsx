@@ -26,6 +26,8 @@ describe("start-up", () => {
     await act(async () => undefined);
     expect(commandOrder()).toEqual([
       "get_app_settings",
+      "listen gc-cache-favorites-updated",
+      "listen gc-cache-personal-note-updated",
       "get_saved_filters",
       "listen sorvane://drag-drop",
       "listen gc-macro-show-browser",

@@ -31,6 +31,8 @@ import { GpxExportDialog } from "./import/GpxExportDialog";
 import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
+import { usePageScrapeEvents } from "./data/usePageScrapeEvents";
+import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "./keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
@@ -64,6 +66,7 @@ export function AppShell() {
   const t = uiTexts[settings.language];
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
+  usePageScrapeEvents(data.setCaches);
   const workspace = useWorkspaceState(caches);
   const { savedFilters, setSavedFilters } = useSavedFilters();
   const tabs = useTabs();
@@ -102,9 +105,7 @@ export function AppShell() {
   });
   const showError = useCallback((text: string) => showToast("error", text), [showToast]);
   const macroUi = useMacroUiRequests(showError);
-  // The offer dialog of the browser integration is still to come; it takes
-  // profileOffer, applyProfileOffer and declineProfileOffer from this hook.
-  useProfileOffer({ settings, t, onSettingsChange: handleSettingsChange, showToast });
+  const profile = useProfileOffer({ settings, t, onSettingsChange: handleSettingsChange, showToast });
 
   const { refreshAll } = data;
   useEffect(() => {
@@ -599,6 +600,7 @@ export function AppShell() {
       <TransferProgressDialog progress={transfers.transferProgress} t={t} />
       <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />
       <MacroUiDialog request={macroUi.current} t={t} onRespond={macroUi.respond} />
+      <ProfileOfferDialog offer={profile.profileOffer} t={t} onApply={profile.applyProfileOffer} onDecline={profile.declineProfileOffer} />
       <ToastView toast={toast} onDismiss={dismissToast} />
     </div>
   );

@@ -27,6 +27,52 @@ function signedIn(req) {
   return (req.headers.cookie ?? "").split(/;\s*/).some((c) => c.startsWith(sessionCookie + "="));
 }
 
+// A cache listing as the page scanner reads it; ?note= fills the note element, ?empty=1 marks it empty.
+const listing = (code, favorites) => (req, res, body, url) => {
+  const note = url.searchParams.get("note");
+  const noteClass = url.searchParams.get("empty") ? ' class="note empty"' : "";
+  return page(`${code} Listing`,
+    `<span class="favorite-value">\n${favorites}\n</span>` +
+    `<span id="ctl00_ContentBody_CoordInfoLinkControl1_uxCoordInfoCode">${code}</span>` +
+    `<a id="ctl00_ContentBody_lnkGpxDownload" href="/gpx/${code}">GPX</a>` +
+    (note === null ? "" : `<div id="viewCacheNote"${noteClass}>${note}</div>`) +
+    `<a id="plain" href="/opened/plain">plain</a>`);
+};
+
+// The search page with the signed-in user's data, as the site's own framework embeds it.
+const searchPage = () => page("Suche",
+  `<script id="__NEXT_DATA__" type="application/json">${JSON.stringify({
+    props: { pageProps: { gcUser: { username: " Anna ", homeCoordinate: { latitude: 47.5, longitude: 8.25 } } } },
+  })}</script>`);
+
+// Sets the page scripts' messages as titles and in a loop, calls every message handler it can find, clicks
+// links with synthetic modified clicks, and reports what it reached.
+const forgePage = page("Forge",
+  `<a id="link" href="http://www.geocaching.test/opened/forged">x</a>`,
+  `${reportJs}
+  const tokens = ["__SRVN_PAGE__:999|GC1A2B|cache|Gef%C3%A4lscht",
+    '__SRVN_USER_PROFILE__:{"username":"Mallory","homeLat":1,"homeLon":2}',
+    "__SRVN_OPEN_TAB__:1|http://www.geocaching.test/opened/forged", "__SRVN_PGC__:clicked_vgps|1"];
+  for (let i = 1; i <= 1000; i++) tokens.push("__SRVN_MACRO_RES__:" + i + ":0:1:b:eyJvayI6dHJ1ZSwidmFsdWUiOiJmb3JnZWQifQ==");
+  const seen = { handlers: [], posted: 0 };
+  const handlers = (window.webkit && window.webkit.messageHandlers) || {};
+  const names = new Set(Object.getOwnPropertyNames(handlers).concat(["srvnPage", "sorvane", "srvn", "page"]));
+  for (const name of names) {
+    try { handlers[name].postMessage(tokens[0]); seen.handlers.push(name); seen.posted++; } catch (e) {}
+  }
+  // The page itself never follows the link: only a forged message could open it.
+  document.getElementById("link").addEventListener("click", (e) => e.preventDefault());
+  document.getElementById("link").addEventListener("auxclick", (e) => e.preventDefault());
+  let round = 0;
+  const loop = setInterval(() => {
+    for (const t of tokens.slice(0, 4)) document.title = t;
+    document.title = tokens[4 + (round % 1000)];
+    const link = document.getElementById("link");
+    link.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, ctrlKey: true, button: 0 }));
+    link.dispatchEvent(new MouseEvent("auxclick", { bubbles: true, cancelable: true, button: 1 }));
+    if (++round === 40) { clearInterval(loop); document.title = "Forge done"; report("forge", seen); }
+  }, 25);`);
+
 // The pages of each site: path → handler(req, res, body, url).
 const sitePages = {
   "www.geocaching.test": {
@@ -60,6 +106,10 @@ const sitePages = {
       const started = performance.now(); let steps = 0; const states = new Set();
       const id = setInterval(() => { states.add(document.visibilityState);
         if (++steps === 200) { clearInterval(id); report("timer", { ms: performance.now() - started, states: [...states] }); } }, 5);`),
+    "/geocache/GC1A2B": listing("GC1A2B", "1.234"),
+    "/geocache/GC2000": listing("GC2000", "7"),
+    "/play/search": searchPage,
+    "/forge": () => forgePage,
     // Tries every way into the program a page might think of and reports what it reached.
     "/hostile": () => page("Hostile", "", `${reportJs}
       (async () => {
@@ -78,6 +128,8 @@ const sitePages = {
       })();`),
   },
   "labs.geocaching.test": { "/": () => page("Adventure Lab Start") },
+  // Another site that pretends to be the geocaching website's page scripts.
+  "evil.test": { "/forge": () => forgePage },
   "project-gc.test": { "/": () => page("Project-GC Start") },
 };
 

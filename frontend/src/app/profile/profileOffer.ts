@@ -76,3 +76,21 @@ export function settingsAfterChoice(settings: AppSettings, offer: ProfileOffer, 
   }
   return next;
 }
+
+/** One axis as the offer shows it: "N 47° 30.000"; minutes that round to 60.000 carry into the degrees. */
+function offerAxis(value: number, positive: string, negative: string, degreeWidth: 2 | 3): string {
+  const letter = value >= 0 ? positive : negative;
+  const a = Math.abs(value);
+  let degrees = Math.floor(a);
+  let minutes = Number(((a - degrees) * 60).toFixed(3));
+  if (minutes >= 60) {
+    minutes = 0;
+    degrees += 1;
+  }
+  return `${letter} ${String(degrees).padStart(degreeWidth, "0")}° ${minutes.toFixed(3).padStart(6, "0")}`;
+}
+
+/** A position of the offer: latitude and longitude joined by two blanks. */
+export function formatOfferPosition(lat: number, lon: number): string {
+  return `${offerAxis(lat, "N", "S", 2)}  ${offerAxis(lon, "E", "W", 3)}`;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Scripts run in a tab: without an answer (the page scripts), or with one
+// (eval_in_tab), which comes back as the awaited value of the web view's own
+// function call, to that call alone: no page can read or answer it.
+#include "browser/tab_views.h"
+#include "util/json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sorvane {
+class App;
+}
+
+namespace sorvane::browser {
+
+inline constexpr const char* kNoTabView = "Aktiver Browser-Tab wurde nicht gefunden.";
+
+// Main thread only: hands `script` to the tab's program world; nothing waits
+// and a failure is ignored.
+void eval_script_in_tab(App& app, const std::string& label, const std::string& script);
+
+// Runs `script`, the body of an asynchronous function, in the tab with that
+// view label and waits for its value (never on the main thread). Throws
+// UserError: kNoTabView, "JavaScript-Ausführung fehlgeschlagen: {}",
+// "Zeitüberschreitung beim Warten auf Browser-Antwort ({} ms).",
+// "Antwort aus dem Browser konnte nicht geparst werden: {}",
+// "Browser-Skriptfehler: {}".
+Json eval_in_tab(App& app, const std::string& label, const std::string& script, int64_t timeout_ms,
+                 ScriptWorld world = ScriptWorld::Isolated);
+
+// The function body that wraps a caller's script: it answers the JSON text of
+// {ok: true, value} or {ok: false, error}.
+std::string eval_wrapper_body(const std::string& script);
+// That answer read: the value, or UserError.
+Json read_script_result(const std::string& text);
+
+}  // namespace sorvane::browser

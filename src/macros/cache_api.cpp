@@ -131,19 +131,14 @@ void record_deleted(MacroRunState& state, const std::string& code) {
     state.deleted_codes.insert(code);
 }
 
-CallSavepoint::CallSavepoint(MacroRunState& state) : conn_(*state.connection), open_(state.call_savepoints) {
-    if (open_) db_step([&] { conn_.exec("SAVEPOINT macro_call"); });
+CallSavepoint::CallSavepoint(MacroRunState& state) {
+    if (state.call_savepoints) db_step([&] { savepoint_.emplace(*state.connection, "macro_call"); });
 }
 
 void CallSavepoint::release() {
-    if (!open_) return;
-    db_step([&] { conn_.exec("RELEASE macro_call"); });
-    open_ = false;
-}
-
-CallSavepoint::~CallSavepoint() {
-    if (!open_) return;
-    sqlite3_exec(conn_.handle(), "ROLLBACK TO macro_call; RELEASE macro_call;", nullptr, nullptr, nullptr);
+    if (!savepoint_) return;
+    db_step([&] { savepoint_->release(); });
+    savepoint_.reset();
 }
 
 }  // namespace sorvane::cache_api

@@ -75,12 +75,10 @@ void record_deleted(MacroRunState& state, const std::string& code);
 class CallSavepoint {
 public:
     explicit CallSavepoint(MacroRunState& state);
-    ~CallSavepoint();
     void release();
 
 private:
-    db::Connection& conn_;
-    bool open_;
+    std::optional<db::Savepoint> savepoint_;  // none when the run writes without per-call savepoints
 };
 
 template <class F>

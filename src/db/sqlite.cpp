@@ -219,7 +219,9 @@ std::string Statement::column_name(int col) const {
     return n ? n : "";
 }
 
-Transaction::Transaction(Connection& conn, std::string_view begin_sql) : conn_(conn) { conn_.exec(begin_sql); }
+Transaction::Transaction(Connection& conn, std::string_view begin_sql) : conn_(conn), begin_sql_(begin_sql) {
+    conn_.exec(begin_sql_);
+}
 
 Transaction::~Transaction() {
     if (open_) {
@@ -239,6 +241,42 @@ void Transaction::commit() {
 void Transaction::rollback() {
     open_ = false;
     conn_.exec("ROLLBACK");
+}
+
+bool Transaction::active() const { return open_ && conn_.in_transaction(); }
+
+bool Transaction::end_if_unwritten() {
+    if (!active() || sqlite3_txn_state(conn_.handle(), "main") >= SQLITE_TXN_WRITE) return false;
+    open_ = false;
+    try {
+        conn_.exec("ROLLBACK");
+    } catch (const SqliteError&) {
+        // Nothing was written, so a refused rollback loses nothing; begin_again() sees the open transaction.
+    }
+    return true;
+}
+
+void Transaction::begin_again() {
+    if (!conn_.in_transaction()) conn_.exec(begin_sql_);
+    open_ = true;
+}
+
+Savepoint::Savepoint(Connection& conn, std::string_view name) : conn_(conn), name_(name) {
+    conn_.exec("SAVEPOINT " + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (!open_) return;
+    try {
+        conn_.exec("ROLLBACK TO " + name_ + "; RELEASE " + name_);
+    } catch (...) {
+        // The enclosing transaction may already be gone; its own rollback then undoes the same work.
+    }
+}
+
+void Savepoint::release() {
+    conn_.exec("RELEASE " + name_);
+    open_ = false;
 }
 
 }  // namespace sorvane::db

@@ -135,8 +135,36 @@ public:
     void commit();
     void rollback();
 
+    // Whether the connection is still inside this transaction (SQLite ends one
+    // on its own after some errors, and end_if_unwritten() ends it on purpose).
+    bool active() const;
+    // Ends the transaction when it has written nothing yet, so that a long wait
+    // holds no read snapshot; answers whether it did. begin_again() then opens
+    // it anew with the same begin text (or takes over the transaction the
+    // connection is still inside).
+    bool end_if_unwritten();
+    void begin_again();
+
 private:
     Connection& conn_;
+    std::string begin_sql_;
+    bool open_ = true;
+};
+
+// SAVEPOINT `name` on construction; in the destructor, unless release()
+// succeeded, ROLLBACK TO and RELEASE it, so that nothing done since stays.
+// `name` is an identifier of the program's own, never outside input.
+class Savepoint {
+public:
+    Savepoint(Connection& conn, std::string_view name);
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    ~Savepoint();
+    void release();
+
+private:
+    Connection& conn_;
+    std::string name_;
     bool open_ = true;
 };
 

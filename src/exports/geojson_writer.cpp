@@ -3,6 +3,7 @@
 #include "db/collection_paths.h"
 #include "exports/export_text.h"
 #include "exports/replacing_file.h"
+#include "util/json_text_writer.h"
 
 #include <fmt/format.h>
 
@@ -15,26 +16,8 @@ namespace {
 
 constexpr std::string_view kWaypointColor = "#38bdf8";
 
-void append_json_string(std::string& out, std::string_view raw) {
-    const std::string text = clean_utf8(raw);
-    out += '"';
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-                else out += ch;
-        }
-    }
-    out += '"';
-}
+// Text as the JSON library escapes it, after broken UTF-8 is repaired.
+void append_text(std::string& out, std::string_view raw) { append_json_string(out, clean_utf8(raw)); }
 
 std::string json_number(double v) { return std::isfinite(v) ? shortest_number_with_point(v) : "null"; }
 
@@ -49,7 +32,7 @@ public:
     }
     void text(std::string_view key, std::string_view value) {
         start(key);
-        append_json_string(out_, value);
+        append_text(out_, value);
     }
     void maybe_text(std::string_view key, const std::optional<std::string>& value) {
         if (value) text(key, std::string_view(*value));
@@ -65,7 +48,7 @@ private:
         if (!first_) out_ += ",\n";
         first_ = false;
         out_ += indent_;
-        append_json_string(out_, key);
+        append_text(out_, key);
         out_ += ": ";
     }
     std::string& out_;

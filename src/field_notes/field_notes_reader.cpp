@@ -2,6 +2,7 @@
 
 #include "gpx/text.h"
 #include "util/delimited_text.h"
+#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -10,10 +11,6 @@ namespace sorvane::field_notes {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool is_code_character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_digit(c) || c == '-' || c == '_';
-}
 
 std::optional<std::string> leading_date(std::string_view text) {
     if (text.size() < 10) return std::nullopt;
@@ -53,9 +50,9 @@ void read_line(const DelimitedRow& fields, std::uint64_t n, FieldNotesRead& read
     };
     if (fields.size() < 3) return reject(fmt::format("Zeile {}: Zu wenige Spalten ({}).", n, fields.size()));
     for (char c : first)
-        if (!is_code_character(c)) return reject(fmt::format("Zeile {}: Ungültiger Cache-Code '{}'.", n, first));
+        if (!is_gc_code_character(c)) return reject(fmt::format("Zeile {}: Ungültiger Cache-Code '{}'.", n, first));
     FieldNoteEntry entry;
-    entry.gc_code = gpx::ascii_upper(first);
+    entry.gc_code = normalized_gc_code(first);
     entry.date_text = std::string(trim_white_space(fields[1]));
     entry.date = leading_date(entry.date_text);
     entry.log_type = std::string(trim_white_space(fields[2]));

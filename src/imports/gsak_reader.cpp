@@ -4,6 +4,7 @@
 #include "gpx/text.h"
 #include "gpx/upsert/cache_upsert.h"
 #include "core/user_error.h"
+#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -24,7 +25,6 @@ using gpx::GpxAttribute;
 using gpx::GpxCache;
 using gpx::GpxLog;
 using gpx::GpxWaypoint;
-using gpx::normalized_gc_code;
 using gpx::trim_unicode;
 
 // The reading kinds: a value of another storage class (or text that is not

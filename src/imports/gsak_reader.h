@@ -5,7 +5,7 @@
 //
 //   GsakReadResult read = imports::read_gsak_database(path);  // UserError with the German text
 //
-// Codes are keys in the collection's form (normalized_gc_code): the cache code
+// Codes are keys in the collection's form (normalized_gc_code of util/gc_code.h): the cache code
 // and every code that looks up attributes, logs, corrections and waypoint
 // parents are trimmed and ASCII upper-cased alike, so none is orphaned by case
 // or blanks.

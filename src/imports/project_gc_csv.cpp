@@ -3,6 +3,7 @@
 #include "core/user_error.h"
 #include "gpx/text.h"
 #include "util/delimited_text.h"
+#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <array>
@@ -73,7 +74,7 @@ bool is_ascii_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <=
 // A header row of the positional layout is itself a data row with a GC code at index 2.
 bool is_positional_data_row(const DelimitedRow& row) {
     if (row.size() < kPositionalFields) return false;
-    const std::string code = gpx::ascii_upper(trim_white_space(row[2]));
+    const std::string code = normalized_gc_code(row[2]);
     if (code.size() < 3 || code.size() > 16 || code.rfind("GC", 0) != 0) return false;
     for (char c : code)
         if (!is_ascii_alnum(c)) return false;
@@ -104,19 +105,15 @@ std::optional<std::int64_t> favorite_points(std::string_view field) {
     return value;
 }
 
-bool is_code_character(char c) { return is_ascii_alnum(c) || c == '-' || c == '_'; }
-
 void read_row(const DelimitedRow& row, const Columns& columns, ProjectGcCsvRead& read) {
     ++read.data_rows;
     const std::string_view code = columns.code < row.size() ? trim_white_space(row[columns.code]) : std::string_view{};
-    bool usable = !code.empty() && code.size() <= 20;
-    for (char c : code) usable = usable && is_code_character(c);
-    if (!usable) {
+    if (!is_storable_gc_code(code)) {
         ++read.skipped;
         return;
     }
     ProjectGcCsvRow result;
-    result.gc_code = gpx::ascii_upper(code);
+    result.gc_code = normalized_gc_code(code);
     if (const std::string* fp = field_at(row, columns.favorite_points)) result.favorite_points = favorite_points(*fp);
     if (const std::string* mark = field_at(row, columns.archived)) result.archived = is_truthy_csv_value(*mark);
     if (const std::string* mark = field_at(row, columns.disabled)) result.disabled = is_truthy_csv_value(*mark);

@@ -3,6 +3,7 @@
 #include "db/caches/cache_text.h"
 #include "db/caches/column_reading.h"
 #include "macros/script_values.h"
+#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -25,8 +26,6 @@ CachedStatement::CachedStatement(MacroRunState& state, std::string_view sql) {
 
 void throw_db_error(const std::exception& error) { raise(fmt::format("DB-Fehler: {}", error.what())); }
 
-std::string normalized_code(std::string_view code) { return caches::ascii_uppercase_copy(trim_white_space(code)); }
-
 namespace {
 
 std::optional<std::string> stored_code(MacroRunState& state, std::string_view sql, std::string_view text) {
@@ -45,7 +44,7 @@ std::optional<std::string> resolve_gc_code(MacroRunState& state, std::string_vie
     const std::string_view trimmed = trim_white_space(code);
     if (trimmed.empty()) return std::nullopt;
     if (auto found = stored_code(state, kExact, trimmed)) return found;
-    const std::string upper = caches::ascii_uppercase_copy(trimmed);
+    const std::string upper = normalized_gc_code(trimmed);
     if (upper != trimmed)
         if (auto found = stored_code(state, kExact, upper)) return found;
     return stored_code(state, "SELECT gc_code FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1", trimmed);
@@ -131,19 +130,14 @@ void record_deleted(MacroRunState& state, const std::string& code) {
     state.deleted_codes.insert(code);
 }
 
-CallSavepoint::CallSavepoint(MacroRunState& state) : conn_(*state.connection), open_(state.call_savepoints) {
-    if (open_) db_step([&] { conn_.exec("SAVEPOINT macro_call"); });
+CallSavepoint::CallSavepoint(MacroRunState& state) {
+    if (state.call_savepoints) db_step([&] { savepoint_.emplace(*state.connection, "macro_call"); });
 }
 
 void CallSavepoint::release() {
-    if (!open_) return;
-    db_step([&] { conn_.exec("RELEASE macro_call"); });
-    open_ = false;
-}
-
-CallSavepoint::~CallSavepoint() {
-    if (!open_) return;
-    sqlite3_exec(conn_.handle(), "ROLLBACK TO macro_call; RELEASE macro_call;", nullptr, nullptr, nullptr);
+    if (!savepoint_) return;
+    db_step([&] { savepoint_->release(); });
+    savepoint_.reset();
 }
 
 }  // namespace sorvane::cache_api

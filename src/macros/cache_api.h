@@ -48,10 +48,6 @@ auto db_step(F&& f) -> decltype(f()) {
 // A blank code finds nothing without a statement. A failing lookup raises "DB-Fehler: {}".
 std::optional<std::string> resolve_gc_code(MacroRunState& state, std::string_view code);
 
-// Trimmed and ASCII upper-cased: the form under which a new cache is stored and under which the child-row
-// readers look for a code that matches no cache.
-std::string normalized_code(std::string_view code);
-
 // Readers of values found under a key of a script map (the caller applies its default for an absent key).
 std::optional<std::string> map_text_field(const Value& value, std::string_view key);
 bool map_bool_field(const Value& value, std::string_view key);
@@ -75,12 +71,10 @@ void record_deleted(MacroRunState& state, const std::string& code);
 class CallSavepoint {
 public:
     explicit CallSavepoint(MacroRunState& state);
-    ~CallSavepoint();
     void release();
 
 private:
-    db::Connection& conn_;
-    bool open_;
+    std::optional<db::Savepoint> savepoint_;  // none when the run writes without per-call savepoints
 };
 
 template <class F>

@@ -54,18 +54,15 @@ Json MacroRunResult::to_json() const {
 }
 
 void MacroRunContext::wait_outside_snapshot(const std::function<void()>& wait, rhai::Position pos) {
-    sqlite3* db = state.connection ? state.connection->handle() : nullptr;
-    const bool release = db && sqlite3_txn_state(db, "main") < SQLITE_TXN_WRITE && !sqlite3_get_autocommit(db);
-    if (release) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    db::Transaction* transaction = state.transaction;
+    const bool released = transaction && transaction->end_if_unwritten();
     wait();
     if (cancel.cancelled()) throw rhai::Error(rhai::ErrorKind::Terminated, "Script terminated", pos);
-    if (release && sqlite3_get_autocommit(db)) {
-        char* message = nullptr;
-        if (sqlite3_exec(db, "BEGIN DEFERRED;", nullptr, nullptr, &message) != SQLITE_OK) {
-            std::string text = message ? message : "unknown error";
-            sqlite3_free(message);
-            throw rhai::ScriptError(fmt::format("Transaktion konnte nicht gestartet werden: {}", text));
-        }
+    if (!released) return;
+    try {
+        transaction->begin_again();
+    } catch (const db::SqliteError& e) {
+        throw rhai::ScriptError(fmt::format("Transaktion konnte nicht gestartet werden: {}", e.what()));
     }
 }
 
@@ -78,12 +75,12 @@ std::vector<ScriptFunctionRow> log_rows() {
              }}};
 }
 
-bool exec_sql(db::Connection& conn, const char* sql, std::string* error = nullptr) {
-    char* message = nullptr;
-    const int rc = sqlite3_exec(conn.handle(), sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
+// A setting SQLite refuses leaves the run on SQLite's default for it.
+void apply_setting(db::Connection& conn, std::string_view pragma) {
+    try {
+        conn.exec(pragma);
+    } catch (const db::SqliteError&) {
+    }
 }
 
 void configure_engine(rhai::Engine& engine, MacroRunState& state, const MacroRunInputs& in, RunCancel& cancel) {
@@ -141,13 +138,13 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
         return finish();
     }
     db::Connection& conn = opened->connection;
-    exec_sql(conn, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
+    apply_setting(conn, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000;");
     // A run often reads the whole collection (caches(), get_cache per code, searches): map the file for
     // reading instead of copying every page through read(). SQLite maps read-only and still writes through
     // the WAL; the setting lives only as long as this run's connection. The size is SQLite's own ceiling
     // (2 GiB less 64 KiB), so that the description index, which lies behind the caches in a large file, is
     // mapped too. (A larger page cache was slower.)
-    exec_sql(conn, "PRAGMA mmap_size = 2147418112;");
+    apply_setting(conn, "PRAGMA mmap_size = 2147418112;");
     // A description search tests its short terms with instr on every indexed text.
     db::install_fast_instr(conn);
     if (in.statement_trace) {
@@ -163,8 +160,11 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     // The script's own queries (sql_query) must not reach the FTS3 tokenizer pointer or load extensions.
     sqlite3_db_config(conn.handle(), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_db_config(conn.handle(), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    if (std::string error; !exec_sql(conn, "BEGIN DEFERRED;", &error)) {
-        result.error = fmt::format("Transaktion konnte nicht gestartet werden: {}", error);
+    std::optional<db::Transaction> transaction;
+    try {
+        transaction.emplace(conn);
+    } catch (const db::SqliteError& e) {
+        result.error = fmt::format("Transaktion konnte nicht gestartet werden: {}", e.what());
         return finish();
     }
 
@@ -173,6 +173,7 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     state.selected_codes = in.selected_codes;
     state.saved_presets = in.saved_presets;
     state.connection = &conn;
+    state.transaction = &*transaction;
     state.call_savepoints = in.call_savepoints;
 
     std::optional<rhai::Error> failure;
@@ -193,29 +194,31 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
         if (!evaluated.ok()) failure = evaluated.error();
     }
 
+    state.transaction = nullptr;
+    // Ending the transaction without a commit rolls back what the script wrote.
     if (failure) {
-        exec_sql(conn, "ROLLBACK;");
+        transaction.reset();
         result.error = failure->text();
         if (failure->line() > 0) result.error_line = failure->line();
     } else if (in.dry_run) {
-        exec_sql(conn, "ROLLBACK;");
+        transaction.reset();
         result.success = true;
-    } else {
+    } else if (!transaction->active()) {
         // A wait may have ended the read transaction without a new one beginning (a failed BEGIN ends the
         // script, so this only guards the commit against a missing transaction).
-        if (!sqlite3_get_autocommit(conn.handle())) {
-            try {
-                fts::flush_description_index(conn);
-            } catch (const std::exception&) {
-                // The index catches up at the next flush; the script's work is committed regardless.
-            }
+        result.success = true;
+    } else {
+        try {
+            fts::flush_description_index(conn);
+        } catch (const std::exception&) {
+            // The index catches up at the next flush; the script's work is committed regardless.
         }
-        std::string error;
-        if (sqlite3_get_autocommit(conn.handle()) || exec_sql(conn, "COMMIT;", &error)) {
+        try {
+            transaction->commit();
             result.success = true;
-        } else {
-            exec_sql(conn, "ROLLBACK;");
-            result.error = fmt::format("Transaktion konnte nicht gespeichert werden: {}", error);
+        } catch (const db::SqliteError& e) {
+            transaction.reset();
+            result.error = fmt::format("Transaktion konnte nicht gespeichert werden: {}", e.what());
         }
     }
     result.output = std::move(state.output_lines);

@@ -44,6 +44,9 @@ struct MacroRunState {
     bool output_truncated = false;
     MacroFilterAction filter_action;
     db::Connection* connection = nullptr;
+    // The run's transaction on that connection; a wait for the user or a timer ends it while it has
+    // written nothing.
+    db::Transaction* transaction = nullptr;
     std::set<std::string> changed_codes;
     std::set<std::string> deleted_codes;
     // Prepared statements of the cache functions' lookups and readers, by their text; released before the

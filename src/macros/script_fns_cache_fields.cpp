@@ -4,6 +4,7 @@
 #include "db/caches/cache_text.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
+#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -176,7 +177,7 @@ std::string required_code(const rhai::Map& map, std::string_view fn) {
     if (!v) raise(fmt::format("{}(): Feld 'gc_code' ist erforderlich.", fn));
     auto code = map_text_field(*v, "gc_code");
     if (!code) raise(fmt::format("{}(): 'gc_code' darf nicht leer sein.", fn));
-    return normalized_code(*code);
+    return normalized_gc_code(*code);
 }
 
 std::string create_cache_from_map(MacroRunState& state, const rhai::Map& map, std::string_view fn) {

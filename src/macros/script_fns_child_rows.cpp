@@ -4,6 +4,7 @@
 #include "db/caches/column_reading.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
+#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -21,7 +22,7 @@ using Args = std::span<Value>;
 // The code the readers query: the stored one, or the trimmed upper-case text when no cache has it.
 std::string reader_code(MacroRunState& state, std::string_view code) {
     if (auto stored = resolve_gc_code(state, code)) return *stored;
-    return normalized_code(code);
+    return normalized_gc_code(code);
 }
 
 // Every row of a cached reader statement as a map; a row that does not read as expected fails the call.

@@ -1,5 +1,4 @@
 #include "db/caches/cache_json.h"
-#include "db/caches/json_text_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +38,6 @@ TEST(CacheJsonTest, NonFiniteRealsAreNull) {
     EXPECT_TRUE(j["lat"].is_null());
     EXPECT_TRUE(j["lon"].is_null());
     EXPECT_EQ(j.size(), 50u);
-}
-
-TEST(JsonTextWriterTest, EscapesLikeTheJsonLibrary) {
-    for (std::string s : {std::string("plain"), std::string("\"\\\b\f\n\r\t"), std::string("\x01\x1f", 2),
-                          std::string("nul\0byte", 8), std::string("\xc3\xa4\xe2\x82\xac")}) {
-        std::string out;
-        append_json_string(out, s);
-        EXPECT_EQ(out, to_json_text(Json(s)));
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "db/caches/edit_support.h"
 #include "db/caches/stored_cache_answer.h"
 #include "core/user_error.h"
+#include "util/gc_code.h"
 
 #include <fmt/format.h>
 
@@ -11,20 +12,13 @@ namespace sorvane::caches {
 
 namespace {
 
-constexpr size_t kMaxCodeLength = 20;
 constexpr const char* kDefaultCacheType = "Traditional Cache";
 // The short-link service of the geocaching site: base address + "/" + code.
 constexpr const char* kListingShortLinkBase = "https://coord.info";
 
-bool is_code_character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
 std::string code_as_stored(std::string_view sent) {
-    std::string code = ascii_uppercase_copy(trim_white_space(sent));
-    bool valid = !code.empty() && code.size() <= kMaxCodeLength;
-    for (char c : code) valid = valid && is_code_character(c);
-    if (!valid) throw UserError("Ungültiger GC-Code (1–20 Zeichen, nur Buchstaben, Ziffern, '-' oder '_').");
+    std::string code = normalized_gc_code(sent);
+    if (!is_storable_gc_code(code)) throw UserError("Ungültiger GC-Code (1–20 Zeichen, nur Buchstaben, Ziffern, '-' oder '_').");
     return code;
 }
 

@@ -1,7 +1,7 @@
 #include "db/caches/cache_json.h"
 
 #include "db/caches/json_dom_writer.h"
-#include "db/caches/json_text_writer.h"
+#include "util/json_text_writer.h"
 
 namespace sorvane::caches {
 

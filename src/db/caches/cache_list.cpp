@@ -4,7 +4,7 @@
 #include "db/caches/cache_rows.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/log_summary.h"
-#include "db/caches/json_text_writer.h"
+#include "util/json_text_writer.h"
 #include "db/caches/list_scans.h"
 #include "db/caches/parallel_list_scan.h"
 #include "db/caches/row_scan.h"

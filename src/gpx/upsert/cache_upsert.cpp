@@ -5,6 +5,7 @@
 #include "gpx/text.h"
 #include "gpx/upsert/cache_statement.h"
 #include "gpx/upsert/upsert_steps.h"
+#include "util/gc_code.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>
@@ -49,8 +50,6 @@ void CacheWriteCounts::add(const UpsertOutcome& outcome) {
     logs_imported += outcome.logs_imported;
     logs_updated += outcome.logs_updated;
 }
-
-std::string normalized_gc_code(std::string_view code) { return ascii_upper(trim_unicode(code)); }
 
 class CacheUpsert::Statements {
 public:

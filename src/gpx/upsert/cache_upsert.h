@@ -100,7 +100,4 @@ struct WaypointWriteResult {
 // flag of its stored parent. Without a connection: UserError kNoActiveDbLong.
 WaypointWriteResult write_imported_waypoints(db::Connection* conn, const std::vector<GpxWaypoint>& waypoints);
 
-// The key form of a GC code: trimmed, ASCII letters upper-cased.
-std::string normalized_gc_code(std::string_view code);
-
 }  // namespace sorvane::gpx

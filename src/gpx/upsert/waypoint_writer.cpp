@@ -5,6 +5,7 @@
 #include "gpx/upsert/upsert_steps.h"
 #include "gpx/wpt_rules.h"
 #include "core/user_error.h"
+#include "util/gc_code.h"
 
 #include <fmt/format.h>
 

@@ -2,14 +2,15 @@
 // A streaming writer of compact JSON text, for answers too large to build as a
 // Json value first (the cache list). Its text is byte for byte what
 // to_json_text gives for the same value: the same escapes, the same shortest
-// round-trip numbers, non-finite reals as null.
+// round-trip numbers, non-finite reals as null. append_json_string serves
+// writers of other layouts (pretty-printed files) with the same escapes.
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace sorvane::caches {
+namespace sorvane {
 
 class JsonTextWriter {
 public:
@@ -92,4 +93,4 @@ private:
 // Appends `text` as a JSON string (quotes and escapes included).
 void append_json_string(std::string& out, std::string_view text);
 
-}  // namespace sorvane::caches
+}  // namespace sorvane

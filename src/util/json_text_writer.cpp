@@ -1,5 +1,4 @@
-#include "db/caches/json_text_writer.h"
-
+#include "util/json_text_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace sorvane::caches {
+namespace sorvane {
 
 namespace {
 
@@ -114,4 +113,4 @@ void JsonTextWriter::value(std::string_view v) {
     need_comma_ = true;
 }
 
-}  // namespace sorvane::caches
+}  // namespace sorvane

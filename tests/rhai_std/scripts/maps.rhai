@@ -91,6 +91,20 @@ let m = #{list: [1, "two", #{x: ()}], n: -0.5};
 parse_json(m.to_json()) == m
 // expect result: bool true
 
+// case: parse_json takes a comma after the last item, as the language's literals do
+print(parse_json(`{"a": 1,}`)); // expect: #{"a": 1}
+print(parse_json(`{"a": [1, 2,], "b": {"c": true,},}`)); // expect: #{"a": [1, 2], "b": #{"c": true}}
+parse_json(`[1,]`)
+// expect result: array [1]
+
+// case: parse_json takes one comma after the last item, not two
+parse_json(`{"a": 1,,}`)
+// expect error: Syntax error: Invalid JSON: expected a key at byte 9 (line @-1, position 1)
+
+// case: parse_json wants the closing brace after a nested map
+parse_json(`{"a": {}`)
+// expect error: Syntax error: Invalid JSON: expected '}' at byte 9 (line @-1, position 1)
+
 // case: parse_json of bad text
 parse_json("{\"a\": }")
 // expect error: Syntax error: Invalid JSON: unexpected character at byte 7 (line @-1, position 1)

@@ -182,6 +182,9 @@ print(fl); // expect: [0.0, 0.25, 0.5, 0.75]
 let rr = [];
 for i in range(1..8, 3) { rr += i; }
 print(rr); // expect: [1, 4, 7]
+let incl = [];
+for i in range(1..=7, 3) { incl += i; }
+print(incl); // expect: [1, 4, 7]
 
 // case: step zero is an error
 for i in range(0, 10, 0) { }

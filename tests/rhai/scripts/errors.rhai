@@ -211,6 +211,14 @@ try { "abc"[5] } catch (e) { print(e); }
 let s = "";
 try { s[-1] = 'x'; } catch (e) { print([e.index, e.length]); } // expect: [-1, 0]
 
+// case: the caught map's property is the property's name
+let n = 1;
+let names = [];
+try { n.foo } catch (e) { names.push(e.property); }
+try { n.bar = 2; } catch (e) { names.push(e.property); }
+names
+// expect result: array ["foo", "bar"]
+
 // case: the map caught for a wrong type carries the actual and the requested type
 let n = 1;
 try { if n { } } catch (e) { print(e); }

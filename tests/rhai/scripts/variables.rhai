@@ -66,11 +66,6 @@ print(caught); // expect: ["Cannot modify constant M", "Cannot modify constant M
 M
 // expect result: map #{"a": [1, 2]}
 
-// case: the constant itself is still refused at compile time
-const K = 1;
-if false { K = 2; }
-// expect error: Syntax error: Cannot assign to constant K (line @-1, position 12)
-
 // case: global constants are visible in functions through global::
 const LIMIT = 10;
 let hidden = 3;

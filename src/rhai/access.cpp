@@ -34,7 +34,9 @@ int64_t normalize_index(int64_t i, size_t len) {
 
 [[noreturn]] void string_bounds(int64_t i, size_t len, Position pos) {
     std::string tail = len == 0 ? "string is empty" : "only " + plural(len, "character", "characters") + " in string";
-    throw make_error(ErrorKind::StringBounds, "String index " + std::to_string(i) + " out of bounds: " + tail, pos);
+    Error e = make_error(ErrorKind::StringBounds, "String index " + std::to_string(i) + " out of bounds: " + tail, pos);
+    e.value = Value::from_array({Value::from_int(i), Value::from_int(static_cast<int64_t>(len))});  // for `catch`
+    throw e;
 }
 
 [[noreturn]] void bit_bounds(int64_t i, Position pos) {
@@ -158,6 +160,19 @@ void ElementPlace::put_back_found_afresh() noexcept {
     }
 }
 
+namespace {
+
+// Changing a part of a constant (`A[0] = 5`, `A.x += 1`) is refused when it runs, at the constant's name.
+[[noreturn]] void constant_modified(const Expr& target) {
+    const Expr* root = &target;
+    while (root->kind == ExprKind::Index || root->kind == ExprKind::Property)
+        root = static_cast<const IndexExpr*>(root)->base.get();
+    std::string name = root->kind == ExprKind::Var ? static_cast<const VarExpr*>(root)->text : std::string();
+    throw make_error(ErrorKind::AssignmentToConstant, "Cannot modify constant " + name, root->pos);
+}
+
+}  // namespace
+
 Value* Interpreter::lvalue_ptr(Expr& e, bool create, bool* is_const) {
     switch (e.kind) {
     case ExprKind::Var: {
@@ -238,8 +253,10 @@ void Interpreter::assign(Expr& target, Value v) {
     case ExprKind::Index: assign_index(static_cast<IndexExpr&>(target), std::move(v)); return;
     case ExprKind::Property: {
         auto& ix = static_cast<IndexExpr&>(target);
-        Value* bp = lvalue_ptr(*ix.base, true);
+        bool is_const = false;
+        Value* bp = lvalue_ptr(*ix.base, true, &is_const);
         if (!bp) throw make_error(ErrorKind::DotExpr, "Cannot assign to this expression", target.pos);
+        if (is_const) constant_modified(target);
         Value& b = *bp;
         if (b.is_unit() && ix.elvis) return;
         if (b.is_map()) {
@@ -247,7 +264,7 @@ void Interpreter::assign(Expr& target, Value v) {
             const auto before = sizes_before_replacement(b, old == b.as_map().end() ? nullptr : &old->second);
             Value& entry = b.map_mut()[ix.name];
             entry = std::move(v);
-            check_replacement(b, before, entry, target.pos);
+            check_replacement(b, before, entry, target.pos, true);
             return;
         }
         std::string setter = "set$" + ix.name;
@@ -273,15 +290,17 @@ void Interpreter::assign(Expr& target, Value v) {
 
 void Interpreter::assign_index(IndexExpr& ix, Value v) {
     Value idx = eval(*ix.index);
-    Value* bp = lvalue_ptr(*ix.base, true);
+    bool is_const = false;
+    Value* bp = lvalue_ptr(*ix.base, true, &is_const);
     if (!bp) throw make_error(ErrorKind::DotExpr, "Cannot assign to this expression", ix.pos);
+    if (is_const) constant_modified(ix);
     Value& b = *bp;
     if (v.is_shared()) v = v.flatten();
     Position ipos = ix.index->pos;
     switch (b.type()) {
     case Type::Unit:
         if (ix.elvis) return;
-        indexer_unavailable(b, idx, ipos);
+        indexer_unavailable(b, idx, ix.pos);
     case Type::Array: {
         if (!idx.is_int()) throw mismatch_error(idx.type_name(), "i64", ipos);
         int64_t i = normalize_index(idx.as_int(), b.as_array().size());
@@ -298,7 +317,7 @@ void Interpreter::assign_index(IndexExpr& ix, Value v) {
         const auto before = sizes_before_replacement(b, old == b.as_map().end() ? nullptr : &old->second);
         Value& entry = b.map_mut()[std::string(idx.as_string())];
         entry = std::move(v);
-        check_replacement(b, before, entry, ix.pos);
+        check_replacement(b, before, entry, ix.pos, true);
         return;
     }
     case Type::String: {
@@ -337,7 +356,7 @@ void Interpreter::assign_index(IndexExpr& ix, Value v) {
         b.blob_mut()[static_cast<size_t>(i)] = static_cast<uint8_t>(v.as_int());
         break;
     }
-    default: indexer_unavailable(b, idx, ipos);
+    default: indexer_unavailable(b, idx, ix.pos);
     }
     if (check_sizes_) check_size(b, ix.pos);
 }
@@ -357,11 +376,7 @@ void Interpreter::compound_assign_at(AssignStmt& st) {
     bool is_const = false;
     Value* p = lvalue_ptr(*st.target, true, &is_const);
     if (p) {
-        if (is_const)
-            throw make_error(ErrorKind::AssignmentToConstant,
-                             "Cannot modify constant " +
-                                 (st.target->kind == ExprKind::Var ? static_cast<VarExpr&>(*st.target).text : std::string()),
-                             st.target->pos);
+        if (is_const) constant_modified(*st.target);
         Value& cur = *p;
         if (cur.is_int() && v.is_int() && st.op != BinOp::Pow) {
             if (auto r = builtin_binary(st.op, cur, v)) {
@@ -395,10 +410,10 @@ Value Interpreter::eval_link(Expr& e, bool& cut) {
     }
     if (e.kind == ExprKind::Property) return property_value(base, ix);
     Value idx = eval(*ix.index);
-    return index_value(base, idx, ix.index->pos);
+    return index_value(base, idx, ix.index->pos, ix.pos);
 }
 
-Value Interpreter::index_value(const Value& b, const Value& idx, Position pos) {
+Value Interpreter::index_value(const Value& b, const Value& idx, Position pos, Position bracket) {
     switch (b.type()) {
     case Type::Array: {
         if (!idx.is_int()) throw mismatch_error(idx.type_name(), "i64", pos);
@@ -451,7 +466,7 @@ Value Interpreter::index_value(const Value& b, const Value& idx, Position pos) {
         if (i < 0) array_bounds(idx.as_int(), b.as_blob().size(), pos);
         return Value::from_int(b.as_blob()[static_cast<size_t>(i)]);
     }
-    default: indexer_unavailable(b, idx, pos);
+    default: indexer_unavailable(b, idx, bracket);
     }
 }
 

@@ -435,7 +435,7 @@ Value Interpreter::eval_special(CallExpr& c, Special sp) {
         if (n == 1 && args[0].is_string()) {
             std::string name(args[0].as_string());
             if (!is_valid_identifier(name) || is_keyword(name)) {
-                Error e(ErrorKind::FunctionNotFound, "Function not found: " + name, c.pos);
+                Error e(ErrorKind::FunctionNotFound, "Function not found: " + name, c.args[0]->pos);
                 e.detail = name;
                 throw e;
             }

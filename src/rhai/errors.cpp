@@ -60,9 +60,20 @@ Error make_error(ErrorKind kind, std::string message, Position pos) { return Err
 Error mismatch_error(std::string_view actual, std::string_view expected, Position pos) {
     Error e(ErrorKind::MismatchDataType,
             "Data type incorrect: " + std::string(actual) + " (expecting " + std::string(expected) + ")", pos);
-    e.detail = std::string(actual);
+    e.value = Value::from_array({Value::from_string(actual), Value::from_string(expected)});  // for `catch`
     return e;
 }
+
+namespace {
+
+// Two variant fields the error kept as a pair of values.
+void add_pair(Map& m, const Value& pair, const char* first, const char* second) {
+    if (!pair.is_array() || pair.as_array().size() != 2) return;
+    m[first] = pair.as_array()[0];
+    m[second] = pair.as_array()[1];
+}
+
+}  // namespace
 
 // What `catch (e)` binds: a thrown value (also through function calls) or a host failure's text as it
 // is; for engine errors a map describing the error.
@@ -84,13 +95,9 @@ Value Interpreter::catch_value(const Error& e) {
     case ErrorKind::VariableNotFound: m["variable"] = Value::from_string(e.detail); break;
     case ErrorKind::DotExpr: m["property"] = Value::from_string(e.detail); break;
     case ErrorKind::ModuleNotFound: m["module"] = Value::from_string(e.detail); break;
-    case ErrorKind::MismatchDataType: m["type"] = Value::from_string(e.detail); break;
+    case ErrorKind::MismatchDataType: add_pair(m, e.value, "actual", "requested"); break;
     case ErrorKind::ArrayBounds:
-        if (e.value.is_array() && e.value.as_array().size() == 2) {
-            m["index"] = e.value.as_array()[0];
-            m["length"] = e.value.as_array()[1];
-        }
-        break;
+    case ErrorKind::StringBounds: add_pair(m, e.value, "index", "length"); break;
     default: break;
     }
     if (!e.source.empty() && e.kind != ErrorKind::InFunctionCall) m["source"] = Value::from_string(e.source);

@@ -131,10 +131,11 @@ Flow Interpreter::exec_try(TryStmt& t, Value& out) {
     uint32_t saved_depth = call_depth_;
     size_t saved_catching = catching_.size();
     std::optional<Error> caught;
+    // The statement's own value is (), but return, break and continue leave it with theirs.
     try {
-        Value ignored;
-        Flow f = exec_block(*t.body, ignored);
-        out = Value();
+        Value v;
+        Flow f = exec_block(*t.body, v);
+        out = f == Flow::Normal ? Value() : std::move(v);
         return f;
     } catch (Error& e) {
         if (e.is_system()) throw;
@@ -146,10 +147,10 @@ Flow Interpreter::exec_try(TryStmt& t, Value& out) {
     catching_.resize(saved_catching);
     if (t.has_var) scope_.push(t.var, catch_value(*caught));
     catching_.push_back(&*caught);
-    Value ignored;
+    Value v;
     Flow f;
     try {
-        f = exec_block(*t.handler, ignored);
+        f = exec_block(*t.handler, v);
     } catch (...) {
         catching_.resize(saved_catching);
         scope_.truncate(saved);
@@ -157,7 +158,7 @@ Flow Interpreter::exec_try(TryStmt& t, Value& out) {
     }
     catching_.resize(saved_catching);
     scope_.truncate(saved);
-    out = Value();
+    out = f == Flow::Normal ? Value() : std::move(v);
     return f;
 }
 
@@ -625,14 +626,15 @@ Interpreter::ItemReplacement Interpreter::sizes_before_replacement(const Value& 
 }
 
 void Interpreter::check_replacement(Value& container, const ItemReplacement& before, const Value& new_item,
-                                    Position pos) {
+                                    Position pos, bool wait) {
     if (!check_sizes_) return;
     Value& t = container.deref_mut();
     bool cacheable = true;
     const DataSizes added = data_sizes(new_item, cacheable, 0);
     SizeCache* cache = t.size_cache();
     if (!before.usable || !cacheable || !cache) {
-        check_size(t, pos);
+        if (wait) check_limits_later(data_sizes(t), pos);
+        else check_size(t, pos);
         return;
     }
     DataSizes now = *before.container;
@@ -643,7 +645,16 @@ void Interpreter::check_replacement(Value& container, const ItemReplacement& bef
     if (before.new_entry) now.maps += 1;
     cache->sizes = now;
     cache->valid = true;
-    check_limits(now, pos);
+    if (wait) check_limits_later(now, pos);
+    else check_limits(now, pos);
+}
+
+void Interpreter::check_limits_later(const DataSizes& sizes, Position pos) {
+    try {
+        check_limits(sizes, pos);
+    } catch (Error& e) {
+        if (!waiting_literal_) waiting_literal_ = std::move(e);
+    }
 }
 
 void Interpreter::check_concat(BinOp op, const Value& a, const Value& b, Position pos) {

@@ -120,7 +120,11 @@ public:
         bool usable = false;
     };
     ItemReplacement sizes_before_replacement(const Value& container, const Value* old_item) const;
-    void check_replacement(Value& container, const ItemReplacement& before, const Value& new_item, Position pos);
+    // `wait`: a map grown past a limit by assignment is refused where it is next handed to a call, as the
+    // language does (the refusal waits like a too large literal's; while one waits, later ones add nothing).
+    void check_replacement(Value& container, const ItemReplacement& before, const Value& new_item, Position pos,
+                           bool wait = false);
+    void check_limits_later(const DataSizes& sizes, Position pos);
     // Refuses a string concatenation whose result would exceed the string limit before it is built.
     void check_concat(BinOp op, const Value& a, const Value& b, Position pos);
     // The value, after the size limits were checked on it.
@@ -171,7 +175,8 @@ private:
     // expressions
     Value eval_binary(BinaryExpr& b);
     Value eval_unary(UnaryExpr& u);
-    Value index_value(const Value& base, const Value& idx, Position pos);
+    // `pos`: the index's position; `bracket`: the `[`, where a value without an indexer is refused.
+    Value index_value(const Value& base, const Value& idx, Position pos, Position bracket);
     Value eval_link(Expr& e, bool& cut);
     Value property_value(Value& base, IndexExpr& ix);
     Value binary_result(BinOp op, const Value& a, const Value& b, Position pos);

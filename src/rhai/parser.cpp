@@ -115,6 +115,27 @@ bool literal_of(const Expr& e, Value& out) {
     return false;
 }
 
+// Where a switch case stops being a literal: the first operand or item that is not one, or the operator
+// joining literals (`1 + 2` at the `+`).
+Position non_literal_at(const Expr& e) {
+    if (e.kind == ExprKind::ArrayLit || e.kind == ExprKind::MapLit) {
+        Value ignored;
+        auto first_bad = [&](const Expr& item) { return !literal_of(item, ignored); };
+        if (e.kind == ExprKind::ArrayLit) {
+            for (const auto& item : static_cast<const ArrayExpr&>(e).items)
+                if (first_bad(*item)) return non_literal_at(*item);
+        } else {
+            for (const auto& [k, item] : static_cast<const MapExpr&>(e).items)
+                if (first_bad(*item)) return non_literal_at(*item);
+        }
+    }
+    if (auto* b = dynamic_cast<const BinaryExpr*>(&e)) {
+        Value ignored;
+        return literal_of(*b->lhs, ignored) ? b->pos : non_literal_at(*b->lhs);
+    }
+    return e.pos;
+}
+
 std::string anon_name(std::string_view src, size_t offset, Position pos) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&](uint64_t x) {
@@ -348,8 +369,10 @@ void Parser::check_assign_target(const Expr& e) const {
     if (root->kind == ExprKind::This) return;
     if (root->kind == ExprKind::ModuleVar) return;  // refused at run time: module variables are constants
     if (root->kind != ExprKind::Var) fail("Expecting a variable or property access as the target of assignment", e.pos);
+    // Only the constant itself is refused here; a change to a part of it is refused when it runs.
     auto& v = static_cast<const VarExpr&>(*root);
-    if (v.slot >= 0 && fs_->consts[static_cast<size_t>(v.slot)]) fail("Cannot assign to constant " + v.text, v.pos);
+    if (root == &e && v.slot >= 0 && fs_->consts[static_cast<size_t>(v.slot)])
+        fail("Cannot assign to constant " + v.text, v.pos);
 }
 
 void Parser::check_variable_name(const Token& t) const {
@@ -839,6 +862,7 @@ ExprPtr Parser::parse_switch(int depth) {
     bool seen_range = false;
     Position default_pos;
     while (!at("}")) {
+        bool block_body = false;  // a case whose body is a block needs no comma after it
         if (cur_.kind == Tok::End) fail("Script is incomplete", cur_.pos);
         if (sw->default_body) fail("Default switch case must be the last", default_pos);
         if (cur_.is_ident("_")) {
@@ -865,7 +889,7 @@ ExprPtr Parser::parse_switch(int depth) {
                     c.inclusive = b.op == BinOp::RangeIncl;
                     seen_range = true;
                 } else {
-                    if (!literal_of(*v, c.value)) fail("Expecting a literal expression", cpos);
+                    if (!literal_of(*v, c.value)) fail("Expecting a literal expression", non_literal_at(*v));
                     if (seen_range && (c.value.is_int() || c.value.is_float()))
                         fail("Numeric switch case cannot follow a range case", cpos);
                 }
@@ -880,6 +904,7 @@ ExprPtr Parser::parse_switch(int depth) {
             }
             expect("=>", "Expecting '=>' after a switch case");
             ExprPtr body = parse_case_body(depth + 2);
+            block_body = body->kind == ExprKind::Block;
             // Alternatives share the body: keep it in the first, later ones refer back by an empty body.
             for (size_t i = 0; i < alts.size(); ++i) {
                 if (i == 0) {
@@ -889,10 +914,9 @@ ExprPtr Parser::parse_switch(int depth) {
                 sw->cases.push_back(std::move(alts[i]));
             }
         }
-        bool block = !sw->cases.empty() && sw->cases.back().body && sw->cases.back().body->kind == ExprKind::Block;
-        if (sw->default_body) block = sw->default_body->kind == ExprKind::Block;
+        if (sw->default_body) block_body = sw->default_body->kind == ExprKind::Block;
         if (at(",")) take();
-        else if (!at("}") && !block) fail("Expecting ',' to separate the items of this switch block", cur_.pos);
+        else if (!at("}") && !block_body) fail("Expecting ',' to separate the items of this switch block", cur_.pos);
     }
     take();
     return sw;

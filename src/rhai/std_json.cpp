@@ -128,14 +128,16 @@ private:
         ++pos_;
         Map m;
         if (take('}')) return Value::from_map(std::move(m));
+        // The text is read like the language's own literals, so a comma may follow the last item.
+        bool closed = false;
         do {
             skip_space();
             if (pos_ >= s_.size() || s_[pos_] != '"') fail("expected a key");
             std::string key = string();
             expect(':');
             m[key] = value(depth + 1);
-        } while (take(','));
-        expect('}');
+        } while (take(',') && !(closed = take('}')));
+        if (!closed) expect('}');
         return Value::from_map(std::move(m));
     }
 
@@ -143,9 +145,10 @@ private:
         ++pos_;
         Array a;
         if (take(']')) return Value::from_array(std::move(a));
+        bool closed = false;
         do a.push_back(value(depth + 1));
-        while (take(','));
-        expect(']');
+        while (take(',') && !(closed = take(']')));
+        if (!closed) expect(']');
         return Value::from_array(std::move(a));
     }
 

@@ -51,8 +51,6 @@ std::string replace_all(std::string_view s, std::string_view find, std::string_v
     return out;
 }
 
-std::string text_arg(const Value& v) { return v.is_char() ? char_text(v.as_char()) : std::string(v.as_string()); }
-
 void pad(Value& target, int64_t len, std::string_view padding) {
     size_t have = utf8_length(target.as_string());
     size_t step = utf8_length(padding);
@@ -86,10 +84,12 @@ void install_queries(Engine& e) {
             return Value::from_bool(a[0].as_string().find(text_arg(a[1])) != std::string_view::npos);
         });
     }
-    def(e, "starts_with", {P::String, P::String},
-        [](NativeCall&, Args a) { return Value::from_bool(a[0].as_string().starts_with(a[1].as_string())); });
-    def(e, "ends_with", {P::String, P::String},
-        [](NativeCall&, Args a) { return Value::from_bool(a[0].as_string().ends_with(a[1].as_string())); });
+    for (P what : {P::String, P::Char}) {
+        def(e, "starts_with", {P::String, what},
+            [](NativeCall&, Args a) { return Value::from_bool(a[0].as_string().starts_with(text_arg(a[1]))); });
+        def(e, "ends_with", {P::String, what},
+            [](NativeCall&, Args a) { return Value::from_bool(a[0].as_string().ends_with(text_arg(a[1]))); });
+    }
     def(e, "get", {P::String, P::Int}, [](NativeCall&, Args a) {
         std::u32string chars = to_u32(a[0].as_string());
         size_t i;

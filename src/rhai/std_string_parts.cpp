@@ -11,8 +11,6 @@ namespace {
 
 using namespace stdlib;
 
-std::string text_arg(const Value& v) { return v.is_char() ? char_text(v.as_char()) : std::string(v.as_string()); }
-
 // The characters [start, start + len) of `s` under the library's position rules.
 std::string_view char_part(std::string_view s, int64_t start, int64_t len) {
     Span part = offset_len(utf8_length(s), start, len);
@@ -22,9 +20,10 @@ std::string_view char_part(std::string_view s, int64_t start, int64_t len) {
 }
 
 Value index_of(std::string_view s, std::string_view find, bool has_start, int64_t start) {
+    // Nothing is found in an empty string, not even the empty string (elsewhere it is found at 0).
+    if (s.empty()) return Value::from_int(-1);
     size_t from = 0;
     if (has_start) {
-        if (s.empty()) return Value::from_int(-1);
         size_t count = utf8_length(s);
         if (start < 0) {
             uint64_t back = 0 - static_cast<uint64_t>(start);
@@ -81,6 +80,8 @@ Array split_by(std::string_view s, std::string_view delim, size_t max_parts, boo
 
 Array split_white(std::string_view s) {
     Array parts;
+    // The language's own edge: an empty string is one empty part, while blanks alone give none.
+    if (s.empty()) return Array{Value::from_string("")};
     size_t pos = 0, word = std::string_view::npos;
     char32_t ch;
     while (pos < s.size()) {

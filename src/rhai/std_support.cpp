@@ -96,13 +96,15 @@ long open_params(const Value& fn) { return fn.is_fnptr() ? open_params(pointer(f
 namespace {
 
 // An error of a callback comes out of the library function with its call line ("in call to function
-// 'filter'"), as script functions add theirs; the limits and a stop pass through as they are.
+// 'filter'"), as script functions add theirs; the limits and a stop pass through as they are. A closure's
+// error already ends with its own "in closure call" line and gets no line for the library call.
 template <class F>
 Value as_library_call(NativeCall& c, F&& f) {
     try {
         return f();
     } catch (Error& e) {
         if (e.is_system()) throw;
+        if (e.kind == ErrorKind::InFunctionCall && e.message.ends_with("\nin closure call")) throw;
         Error w(ErrorKind::InFunctionCall, e.text() + "\nin call to function '" + std::string(c.fn_name()) + "'", c.position());
         w.function = std::string(c.fn_name());
         if (e.kind == ErrorKind::Runtime || (e.kind == ErrorKind::InFunctionCall && e.detail == "thrown")) {

@@ -74,6 +74,10 @@ void def_callback(Engine& e, const char* name, std::initializer_list<P> params, 
 std::u32string to_u32(std::string_view s);
 std::string from_u32(std::u32string_view s);
 std::string char_text(char32_t c);
+// A string argument, or a char argument as its text (for the functions taking either).
+inline std::string text_arg(const Value& v) {
+    return v.is_char() ? char_text(v.as_char()) : std::string(v.as_string());
+}
 // Byte offset of character number `n` (the end when the text is shorter).
 size_t byte_offset(std::string_view s, size_t n);
 // Byte offsets of every match of `find` from the left; an empty `find` matches at every character

@@ -1,5 +1,7 @@
 #include "rhai/value.h"
 
+#include <unicode/uchar.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -230,6 +232,30 @@ std::string float_debug(double d) {
 
 // ---- Text forms --------------------------------------------------------------------------------------------
 
+namespace {
+
+// Characters the debug form writes as `\u{…}`: controls, combining marks and other grapheme extenders,
+// and the characters that print nothing (format characters such as a zero-width space, separators other
+// than the blank, surrogates, private use and unassigned code points).
+bool escaped_in_debug(char32_t c) {
+    if (c < 0x80) return c < 0x20 || c == 0x7F;
+    auto u = static_cast<UChar32>(c);
+    if (u_hasBinaryProperty(u, UCHAR_GRAPHEME_EXTEND)) return true;
+    switch (u_charType(u)) {
+    case U_UNASSIGNED:
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 std::string string_debug(std::string_view s) {
     std::string out = "\"";
     size_t pos = 0;
@@ -243,7 +269,7 @@ std::string string_debug(std::string_view s) {
         case '\t': out += "\\t"; break;
         case 0: out += "\\0"; break;
         default:
-            if (c < 0x20 || c == 0x7F) {
+            if (escaped_in_debug(c)) {
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
                 out += buf;

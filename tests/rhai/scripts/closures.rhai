@@ -10,9 +10,13 @@ let g = dbl;
 g.call(4)
 // expect result: i64 8
 
-// case: an invalid name is rejected at creation
+// case: an invalid name is rejected at creation, at the name
 Fn("1abc")
-// expect error: Function not found: 1abc (line @-1, position 1)
+// expect error: Function not found: 1abc (line @-1, position 4)
+
+// case: an invalid name given to a variable is rejected at the argument
+let f = Fn("not a name");
+// expect error: Function not found: not a name (line @-1, position 12)
 
 // case: a missing function fails when called
 let f = Fn("missing_fn");

@@ -65,6 +65,21 @@ print(classify(12, false)); // expect: even 10-20
 print(classify(13, false)); // expect: anything else
 print(classify("x", false)); // expect: anything else
 
+// case: a case whose body is a block needs no comma before the next case
+fn kind(t) {
+    switch t {
+        "tradi" | "traditional" => { let n = 2; `T${n}` }
+        "multi" => "M",
+        _ => { "?" }
+    }
+}
+[kind("tradi"), kind("traditional"), kind("multi"), kind("x")]
+// expect result: array ["T2", "T2", "M", "?"]
+
+// case: a case after an expression body still needs its comma
+switch 1 { 1 => 1 2 => 2 }
+// expect error: Syntax error: Expecting ',' to separate the items of this switch block (line @-1, position 19)
+
 // case: switch matches type and value
 print(switch 1.0 { 1 => "int", _ => "other" }); // expect: other
 print(switch 2.5 { 0..5 => "in", _ => "out" }); // expect: in
@@ -83,6 +98,15 @@ switch 1 { 1 => "first", 1 => "second" }
 let a = 1;
 switch 1 { a => 1 }
 // expect error: Syntax error: Expecting a literal expression (line @-1, position 12)
+
+// case: a case stops being a literal at the operator joining literals
+switch 3 { 1 + 2 => "three" }
+// expect error: Syntax error: Expecting a literal expression (line @-1, position 14)
+
+// case: a case stops being a literal at the first item that is not one
+let b = 2;
+switch [1, 2] { [1, b] => 1 }
+// expect error: Syntax error: Expecting a literal expression (line @-1, position 21)
 
 // case: default must be last
 switch 1 { _ => 1, 2 => 2 }
@@ -158,6 +182,9 @@ print(fl); // expect: [0.0, 0.25, 0.5, 0.75]
 let rr = [];
 for i in range(1..8, 3) { rr += i; }
 print(rr); // expect: [1, 4, 7]
+let incl = [];
+for i in range(1..=7, 3) { incl += i; }
+print(incl); // expect: [1, 4, 7]
 
 // case: step zero is an error
 for i in range(0, 10, 0) { }
@@ -229,3 +256,48 @@ let n = 0;
 for i in 0..10 { switch i { 3 => break, _ => { n += 1; } } }
 n
 // expect result: i64 3
+
+// case: return leaves try and catch with its value
+fn safe_int(t) { try { return parse_int(t); } catch { return -1; } }
+fn first_int(list) { for t in list { try { return parse_int(t); } catch (e) { if t == "stop" { return e.error; } } } }
+print(safe_int("42")); // expect: 42
+print(first_int(["a", "7"])); // expect: 7
+print(first_int(["stop", "7"])); // expect: ErrorArithmetic
+[safe_int("42"), safe_int("x")]
+// expect result: array [42, -1]
+
+// case: break leaves try and catch with its value, in every kind of loop
+let r = for t in ["a", "7", "9"] { try { let n = parse_int(t); break n * 2; } catch { } };
+print(r); // expect: 14
+let i = 0;
+print(while true { i += 1; try { if i == 3 { break i * 10; } } catch { } }); // expect: 30
+print(loop { try { throw 5; } catch (e) { break e + 1; } }); // expect: 6
+let j = 0;
+print(do { j += 1; try { if j == 4 { break "four"; } } catch { } } while j < 9); // expect: four
+let k = 0;
+do { k += 1; try { throw k; } catch (e) { if e == 2 { break; } } } until k > 5;
+k
+// expect result: i64 2
+
+// case: continue leaves try and catch
+let odd = [];
+for t in [1, 2, 3, 4, 5] { try { if t % 2 == 0 { continue; } throw t; } catch (e) { odd.push(e); continue; } odd.push("never"); }
+print(odd); // expect: [1, 3, 5]
+let n = 0;
+let seen = 0;
+while n < 4 { n += 1; try { if n == 2 { continue; } } catch { } seen += 1; }
+print(seen); // expect: 3
+let m = 0;
+let runs = 0;
+loop { m += 1; if m > 5 { break; } try { throw m; } catch (e) { if e % 2 == 1 { continue; } } runs += 1; }
+print(runs); // expect: 2
+let d = 0;
+let done = 0;
+do { d += 1; try { if d < 3 { continue; } } catch { } done += 1; } while d < 5;
+done
+// expect result: i64 3
+
+// case: a try that ends normally still has the value ()
+fn f() { try { 5 } catch { 6 } }
+f()
+// expect result: () ()

@@ -107,9 +107,19 @@ let a = [1, 2, 3];
 a.filter(Fn("three"))
 // expect error: Runtime error: drei (line @-3, position 27)\nin call to function 'three' (line @-1, position 3)\nin call to function 'filter' (line @-1, position 3)
 
-// case: a closure's error in map carries the closure and the map line
+// case: a closure's error in map ends with the closure's line, without one for map
 [1, 0].map(|x| 1 / x)
-// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)\nin call to function 'map' (line @-1, position 8)
+// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)
+
+// case: a closure's property error in map points into the closure
+let a = [1, 2];
+a.map(|x| x.foo)
+// expect error: Unknown property 'foo' - a getter is not registered for type 'i64' (line @-1, position 13)\nin closure call (line @-1, position 3)
+
+// case: a named function's error under a closure keeps both lines, and none for the library call
+fn half(x) { x.foo }
+[0].map(|x| half(x))
+// expect error: Unknown property 'foo' - a getter is not registered for type 'i64' (line @-2, position 16)\nin call to function 'half' (line @-1, position 13)\nin closure call (line @-1, position 5)
 
 // case: a caught callback error is the thrown value
 let r = "";
@@ -196,6 +206,25 @@ n
 let a = [1, 2];
 try { a[5] } catch (e) { print(e); }
 // expect: #{"error": "ErrorArrayBounds", "index": 5, "length": 2, "line": @-1, "message": "Array index 5 out of bounds: only 2 elements in array", "position": 9}
+try { "abc"[5] } catch (e) { print(e); }
+// expect: #{"error": "ErrorStringBounds", "index": 5, "length": 3, "line": @-1, "message": "String index 5 out of bounds: only 3 characters in string", "position": 13}
+let s = "";
+try { s[-1] = 'x'; } catch (e) { print([e.index, e.length]); } // expect: [-1, 0]
+
+// case: the caught map's property is the property's name
+let n = 1;
+let names = [];
+try { n.foo } catch (e) { names.push(e.property); }
+try { n.bar = 2; } catch (e) { names.push(e.property); }
+names
+// expect result: array ["foo", "bar"]
+
+// case: the map caught for a wrong type carries the actual and the requested type
+let n = 1;
+try { if n { } } catch (e) { print(e); }
+// expect: #{"actual": "i64", "error": "ErrorMismatchDataType", "line": @-1, "message": "Data type incorrect: i64 (expecting bool)", "position": 10, "requested": "bool"}
+let a = [1];
+try { a["x"] } catch (e) { print([e.actual, e.requested, e.type]); } // expect: ["string", "i64", ()]
 
 // case: an overflow in a compound assignment carries the operator's position
 let t = 9223372036854775807;

@@ -124,7 +124,17 @@ n
 // case: indexing other types
 let b = true;
 b[0]
-// expect error: Indexer unavailable: bool [i64] (line @-1, position 3)
+// expect error: Indexer unavailable: bool [i64] (line @-1, position 2)
+
+// case: a value without an indexer is refused at the bracket
+let f = 1.5;
+let x = f [0];
+// expect error: Indexer unavailable: f64 [i64] (line @-1, position 11)
+
+// case: assigning through the index of a value without an indexer is refused at the bracket
+let f = 1.5;
+f[0] = 1;
+// expect error: Indexer unavailable: f64 [i64] (line @-1, position 2)
 
 // case: properties of strings, arrays and function pointers
 print("héllo".len); // expect: 5

@@ -676,11 +676,29 @@ a += 4;
 let m = #{a: 1, b: 2, c: 3};
 // expect error: Syntax error: Number of properties in object map literal exceeds the maximum limit (2) (line @-1, position 23)
 
-// case: maps grown at run time
+// case: maps grown at run time, with no call taking them afterwards
 // options: --max-map-size 2
 let m = #{a: 1, b: 2};
 m.c = 3;
 // expect error: Size of object map too large (line @-1, position 3)
+
+// case: a map grown past the limit by assignments is refused at the next call that takes it
+// options: --max-map-size 3
+let m = #{};
+for i in 0..5 { m["k" + i] = i; }
+m.d = 1;
+let other = [1, 2];
+print(other.len()); // expect: 2
+m.len()
+// expect error: Size of object map too large (line @-1, position 3)
+
+// case: a grown map handed to a script function is refused at that call
+// options: --max-map-size 1
+fn size(x) { x.len() }
+let m = #{a: 1};
+m.b = 2;
+size(m)
+// expect error: Size of object map too large (line @-1, position 1)
 
 // case: within the limits
 // options: --max-string-size 6 --max-array-size 3 --max-map-size 2

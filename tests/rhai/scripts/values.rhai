@@ -41,6 +41,15 @@ debug("tab\there"); // expect debug: "tab\there" @ @:1
 print(to_string(1.5) + "|" + to_debug("x")); // expect: 1.5|"x"
 print(to_debug('c')); // expect: c
 
+// case: the debug form escapes controls, combining marks and characters that print nothing
+print(to_debug("i\u0307stanbul")); // expect: "i\u{307}stanbul"
+print(to_debug("x\u200by")); // expect: "x\u{200b}y"
+print(to_debug("\u0001\u007f\u0085\u00ad\ufeff")); // expect: "\u{1}\u{7f}\u{85}\u{ad}\u{feff}"
+print(to_debug("a\u00a0b\u2028\ue000")); // expect: "a\u{a0}b\u{2028}\u{e000}"
+print(to_debug("é 日本 \U0001F600 \"q\" \\")); // expect: "é 日本 😀 \"q\" \\"
+print(["x\u0301"]); // expect: ["x\u{301}"]
+print(to_debug('\u0301') == "\u0301"); // expect: true
+
 // case: a closure displays with its generated name
 let f = |x| x;
 let s = f.to_string();

@@ -44,10 +44,27 @@ const C;
 C
 // expect result: () ()
 
-// case: a constant's element cannot be changed either
+// case: a constant's element cannot be changed either, when the assignment runs
 const A = [1, 2];
+print("before"); // expect: before
 A[0] = 5;
-// expect error: Syntax error: Cannot assign to constant A (line @-1, position 1)
+// expect error: Cannot modify constant A (line @-1, position 1)
+
+// case: an assignment into a constant that never runs is no error
+const A = [1, 2];
+if false { A[0] = 5; }
+A
+// expect result: array [1, 2]
+
+// case: changing a constant's parts is a catchable error, for each form of target
+const M = #{a: [1, 2]};
+let caught = [];
+try { M.a[1] = 3; } catch (e) { caught.push(e.message); }
+try { M.b = 3; } catch (e) { caught.push(e.message); }
+try { M["a"] += [5]; } catch (e) { caught.push(`${e.error} ${e.position}`); }
+print(caught); // expect: ["Cannot modify constant M", "Cannot modify constant M", "ErrorAssignmentToConstant 7"]
+M
+// expect result: map #{"a": [1, 2]}
 
 // case: global constants are visible in functions through global::
 const LIMIT = 10;

@@ -30,9 +30,9 @@ a.map(add.curry(100))
 [1, 2, 3].filter(|x| 1)
 // expect result: array []
 
-// case: an error inside a callback propagates with the closure frame and the library call's line
+// case: an error inside a closure propagates with the closure's frame only
 [1, 2].map(|x| x / 0)
-// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)\nin call to function 'map' (line @-1, position 8)
+// expect error: Division by zero: 1 / 0\nin closure call (line @-1, position 8)
 
 // case: a callback with the wrong number of parameters is not found, inside the library call
 try { [1].map(|a, b, c| a); } catch (e) {

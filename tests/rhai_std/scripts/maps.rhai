@@ -76,6 +76,12 @@ let m = #{"k\n": "tab\there", u: "ü€"};
 m.to_json()
 // expect result: string "{\"k\\n\":\"tab\\there\",\"u\":\"ü€\"}"
 
+// case: sounder than the language on purpose: a char is a JSON string, surrogate pairs decode, arrays are read
+print(#{c: 'x', s: ['é']}.to_json()); // expect: {"c":"x","s":["é"]}
+print(parse_json(`{"e": "\ud83d\ude00"}`) == #{e: "😀"}); // expect: true
+parse_json(`[1, {"a": []}]`)
+// expect result: array [1, #{"a": []}]
+
 // case: parse_json makes maps, arrays, i64 and f64, and () for null
 let v = parse_json(`{"a": [1, 2.5, -3e2, true, null], "b": {"c": "x\u00e9\n"}, "d": 9007199254740993}`);
 print(type_of(v.a[0])); // expect: i64
@@ -90,6 +96,20 @@ v.a
 let m = #{list: [1, "two", #{x: ()}], n: -0.5};
 parse_json(m.to_json()) == m
 // expect result: bool true
+
+// case: parse_json takes a comma after the last item, as the language's literals do
+print(parse_json(`{"a": 1,}`)); // expect: #{"a": 1}
+print(parse_json(`{"a": [1, 2,], "b": {"c": true,},}`)); // expect: #{"a": [1, 2], "b": #{"c": true}}
+parse_json(`[1,]`)
+// expect result: array [1]
+
+// case: parse_json takes one comma after the last item, not two
+parse_json(`{"a": 1,,}`)
+// expect error: Syntax error: Invalid JSON: expected a key at byte 9 (line @-1, position 1)
+
+// case: parse_json wants the closing brace after a nested map
+parse_json(`{"a": {}`)
+// expect error: Syntax error: Invalid JSON: expected '}' at byte 9 (line @-1, position 1)
 
 // case: parse_json of bad text
 parse_json("{\"a\": }")

@@ -108,10 +108,13 @@ n
 let e = "";
 print(e.sub_string(0).len()); // expect: 0
 print(e.sub_string(-1, 5).len()); // expect: 0
-print(e.index_of("")); // expect: 0
+print(e.index_of("")); // expect: -1
+print("x".index_of("")); // expect: 0
 print(e.index_of("", 0)); // expect: -1
 print(e.index_of('a')); // expect: -1
-print(e.split()); // expect: []
+print(e.split()); // expect: [""]
+print("   ".split()); // expect: []
+print(" a  b ".split()); // expect: ["a", "b"]
 print(e.split(3)); // expect: ["", ""]
 print(e.split_rev(",")); // expect: [""]
 print(e.to_chars()); // expect: []

@@ -30,6 +30,11 @@ print(s.contains('ß')); // expect: true
 print(s.contains("")); // expect: true
 print(s.starts_with("Gr")); // expect: true
 print(s.ends_with("ße")); // expect: true
+print(s.starts_with('G')); // expect: true
+print(s.ends_with('e')); // expect: true
+print("GC7B".ends_with('B')); // expect: true
+print("GC7B".starts_with('B')); // expect: false
+print("".ends_with("")); // expect: true
 print("ü" in s); // expect: true
 s.starts_with("x")
 // expect result: bool false

@@ -63,7 +63,7 @@ def main():
     ap.add_argument("--bench", required=True)
     ap.add_argument("--baseline")
     ap.add_argument("--copies", type=int, default=20, help="copies of the 500-cache query per file")
-    ap.add_argument("--files", type=int, default=1, help="files imported together (the reader refuses >512 MiB)")
+    ap.add_argument("--files", type=int, default=1, help="files imported together, each with caches of its own")
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--skip", default="", help="comma-separated measures to leave out")
     args = ap.parse_args()
@@ -73,7 +73,8 @@ def main():
     files = []
     for i in range(args.files):
         path = os.path.join(work, f"pq-{i}.gpx")
-        _, out = run_timed([args.bench, "--generate", str(args.copies), path])
+        # Each file its own caches: file i holds copies i*copies .. (i+1)*copies-1.
+        _, out = run_timed([args.bench, "--generate", str(args.copies), path, str(i * args.copies)])
         files.append(path)
     print(f"input: {args.files} file(s), each {out.strip()}")
     csv = os.path.join(work, "out.csv")

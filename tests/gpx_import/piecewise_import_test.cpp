@@ -60,8 +60,6 @@ protected:
         std::filesystem::create_directories(files / way);
         return write_file(way + "/" + name, text);
     }
-
-    int collections_ = 0;
 };
 
 // The first `wpts` of the query's wpt elements, or all after them, between its head and tail.

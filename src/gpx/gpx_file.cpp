@@ -92,6 +92,13 @@ FileDescriptor::~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+void refuse_if_too_large_to_read_whole(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) > kMaxWholeGpxFileBytes)
+        fail(path, kTooLargeWhole);
+}
+
 FileText read_gpx_file_text(const std::filesystem::path& path) {
     const FileDescriptor file(open_file(path));
     const struct stat info = file_status(path, file.get());

@@ -34,6 +34,10 @@ struct FileText {
 // valid UTF-8.
 FileText read_gpx_file_text(const std::filesystem::path& path);
 
+// Throws the GpxReadError of read_gpx_file_text for a regular file larger than
+// kMaxWholeGpxFileBytes, before anything of it is read.
+void refuse_if_too_large_to_read_whole(const std::filesystem::path& path);
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}

@@ -317,7 +317,10 @@ GpxReadResult read_gpx_file(const std::filesystem::path& path, const std::option
         append_records(result, std::move(part));
         return true;
     });
-    if (read != BatchesEnd::Complete) result = read_file_as_one_tree(path, name);
+    if (read != BatchesEnd::Complete) {
+        result = {};  // before the tree is built: the two are never held at once
+        result = read_file_as_one_tree(path, name);
+    }
     apply_correction_markers(result);
     return result;
 }
@@ -334,7 +337,10 @@ GpxReadResult parse_gpx_text(std::string text, const std::optional<std::string>&
         append_records(result, std::move(part));
         return true;
     });
-    if (read != BatchesEnd::Complete) result = read_as_one_tree(text.data(), text.size(), text.size() - body.size(), name);
+    if (read != BatchesEnd::Complete) {
+        result = {};
+        result = read_as_one_tree(text.data(), text.size(), text.size() - body.size(), name);
+    }
     apply_correction_markers(result);
     return result;
 }

@@ -131,7 +131,14 @@ std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const
                                                      const SavingProgress& on_saving) {
     GpxStreamEnd end;
     std::optional<StreamedFileWrite> written = write_once(conn, path, cacher_name, on_saving, nullptr, end);
-    if (written || !end.read_again_with_waypoints) return written;
+    if (written) return written;
+    if (!end.read_again_with_waypoints) {
+        // The batches cannot read the file, so the caller reads it as one
+        // tree. A file too large for that is refused here, before the caller's
+        // reading in pieces holds all its records only to learn the same.
+        refuse_if_too_large_to_read_whole(path);
+        return std::nullopt;
+    }
     // A correction marker came after its cache was written: the second reading
     // knows every marker before the first cache.
     const std::vector<GpxWaypoint> waypoints = std::move(end.waypoints);

@@ -31,7 +31,8 @@ using SavingProgress = std::function<void(std::size_t written, std::size_t total
 // correction marker that comes after its cache was written makes the file be
 // read and written a second time, with every marker known from the first
 // reading. Absent when the batches cannot read the file (nothing of it stays
-// written then). Throws
+// written then); for a file too large to be read whole that is the GpxReadError
+// of read_gpx_file_text instead. Throws
 // GpxReadError for a file that cannot be read and UserError when a cache cannot
 // be written; nothing of the file stays written either way.
 std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,

@@ -2,6 +2,7 @@
 // and answers must be what one tree of the whole file gives. Text after the
 // root end (allowed by the XML reader, not by the pieces' outline) makes a copy
 // of a file go the whole-tree way, after its batches were written and rolled back.
+#include "gpx/gpx_file.h"
 #include "import_fixture.h"
 #include "zip_builder.h"
 
@@ -112,6 +113,22 @@ TEST_F(PiecewiseImportTest, TheHalvesTogetherAndAnArchiveStoreWhatTheWholeQueryS
     write_zip(archive, {{"whole.gpx", query}});
     import({archive});
     EXPECT_EQ(stored_rows(), whole);
+}
+
+// A file the pieces cannot split is read whole only up to 512 MiB (this one,
+// sparse, is no markup at all); the warning says why, and the files after it
+// are imported.
+TEST_F(PiecewiseImportTest, AFileTooLargeToReadWholeIsAWarningThatSaysWhy) {
+    const std::string large = write_file("large.gpx", "");
+    std::filesystem::resize_file(large, kMaxWholeGpxFileBytes + 1);
+    const std::string query = file_text(shared_testdata("cachebox3/GS_PQ/6004539_HomeZone.gpx"));
+    const Json summary = import({large, write_file("after.gpx", query)});
+    ASSERT_EQ(summary["warnings"].size(), 1u);
+    EXPECT_THAT(summary["warnings"][0].get<std::string>(),
+                ::testing::EndsWith("Datei '" + large + "' konnte nicht gelesen werden: Die Datei ist größer als 512 "
+                                    "MiB und lässt sich nicht stückweise lesen; als Ganzes wird eine Datei nur bis "
+                                    "512 MiB gelesen."));
+    EXPECT_EQ(summary["imported"], 500);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Timed benchmark of the cache list on a generated collection: the command
 // `get_caches` end to end through the dispatch, its parts (queries and maps,
-// JSON text), and beside it the bare SQL scans it rests on.
+// JSON text), and beside it the bare SQL scans it rests on: each alone on
+// the collection's connection, and all five split over connections as the
+// command splits them (list order and cache rows on the collection's
+// connection, the three extras each on a read connection of its own, at the
+// same time). The command's ratio is taken against the split scans.
 //
 //   cache_list_bench [--rounds N] [--regenerate] [--covering-index] [--mmap MB] [--with-dom] [--only-load] [--only-command]
 //
@@ -29,6 +33,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -116,6 +121,20 @@ const char* const kScanNames[] = {"caches (list query)", "codes in list order", 
                                   "attributes"};
 constexpr int kScanCount = 5;
 
+const char* scan_sql(int i) { return i == 0 ? caches::kCacheListQuery : kScans[i]; }
+
+// The five scans as the command splits them: the list order and the cache rows
+// one after the other on `conn`, the three extras each on one of `readers`,
+// all at the same time.
+void split_bare_scans(db::Connection& conn, std::vector<db::Connection>& readers) {
+    std::vector<std::thread> extras;
+    for (int i = 2; i < kScanCount; ++i)
+        extras.emplace_back([&readers, i] { bare_scan(readers[static_cast<std::size_t>(i - 2)], scan_sql(i)); });
+    bare_scan(conn, scan_sql(1));
+    bare_scan(conn, scan_sql(0));
+    for (std::thread& t : extras) t.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,7 +219,15 @@ int main(int argc, char** argv) {
             fmt::print("bare scan {:<22} {}\n", kScanNames[i], ms(t));
         }
     }
-    fmt::print("bare scans together            {}\n", ms(bare_total));
+    fmt::print("bare scans one after another    {}\n", ms(bare_total));
+    std::vector<db::Connection> readers;
+    for (int i = 2; i < kScanCount; ++i) readers.push_back(db::open_collection_connection(collection));
+    Timing split_total;
+    {
+        auto g = app->state().lock();
+        split_total = median_timing(rounds, [&] { split_bare_scans(*g->connection, readers); });
+    }
+    fmt::print("bare scans split as the command {}\n", ms(split_total));
 
     caches::CacheList list;
     Timing load = median_timing(rounds, [&] {
@@ -219,7 +246,7 @@ int main(int argc, char** argv) {
     std::string answer;
     Timing end_to_end = median_timing(rounds, [&] { answer = run_command(); });
 
-    // Paired rounds: the five bare scans and the command one after the other,
+    // Paired rounds: the split bare scans and the command one after the other,
     // the ratio taken per round, so that a machine shared with other work
     // moves both sides of each ratio alike.
     // The command steps SQLite on one thread while another builds the list, so
@@ -229,12 +256,7 @@ int main(int argc, char** argv) {
         Timing bare;
         {
             auto g = app->state().lock();
-            for (int k = 0; k < kScanCount; ++k) {
-                const char* sql = k == 0 ? caches::kCacheListQuery : kScans[k];
-                Timing t = median_timing(1, [&] { bare_scan(*g->connection, sql); });
-                bare.cpu += t.cpu;
-                bare.wall += t.wall;
-            }
+            bare = median_timing(1, [&] { split_bare_scans(*g->connection, readers); });
         }
         Timing command = median_timing(1, [&] { run_command(); });
         ratios.push_back(command.cpu / bare.cpu);
@@ -247,11 +269,11 @@ int main(int argc, char** argv) {
     fmt::print("read_cache_list (queries+maps) {}  ({} records)\n", ms(load), list.row_at.size());
     fmt::print("JSON text, streamed            {}  ({:.1f} MB, {:.0f} MB/s cpu)\n", ms(write), mb, mb / write.cpu);
     if (with_dom) fmt::print("JSON via Json value + dump     {}  (for comparison)\n", ms(dom));
-    fmt::print("get_caches end to end          {}  ({:.2f}x the bare scans, cpu)\n", ms(end_to_end),
-               end_to_end.cpu / bare_total.cpu);
-    fmt::print("get_caches / bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, cpu)\n",
+    fmt::print("get_caches end to end          {}  ({:.2f}x the split bare scans, wall)\n", ms(end_to_end),
+               end_to_end.wall / split_total.wall);
+    fmt::print("get_caches / split bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, cpu)\n",
                ratios[ratios.size() / 2], ratios.front(), ratios.back());
-    fmt::print("get_caches / bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, wall)\n",
+    fmt::print("get_caches / split bare scans, paired rounds: median {:.2f} (from {:.2f} to {:.2f}, wall)\n",
                wall_ratios[wall_ratios.size() / 2], wall_ratios.front(), wall_ratios.back());
     if (answer != text) {
         fmt::print("ERROR: the command's answer differs from the streamed text ({} vs {} bytes)\n", answer.size(),

@@ -5,7 +5,10 @@ Round by round, in an order that rotates each round, on one generated pocket
 query (the HomeZone query repeated, see bench/gpx_import):
   import   our import without the index drain (gpx_import_bench --import)
   drain    the index drain that follows it (same run)
-  bare     plain SQLite INSERTs of exactly the rows the import writes (--bare)
+  bare     plain SQLite INSERTs of exactly the rows the import writes (--bare), with
+           SQLite's defaults (2 MiB page cache, the WAL checkpoint in the commit)
+  bare_own the same with the import's own settings (64 MiB page cache, no
+           checkpoint in the commit): the import's ratio to it is about 1.0
   gpsbabel gpsbabel's conversion of the file to CSV (unicsv)
   xmllint  xmllint's parse of the file (--noout --stream off)
 and, when --baseline names a second gpx_import_bench (an older build), its
@@ -43,12 +46,24 @@ def bench_import(bench, files):
     return {"import": float(imp.group(1)) / 1000, "drain": float(drain.group(1)) / 1000}
 
 
+def bare_loads(bench, files):
+    total = {"bare": 0.0, "bare_own": 0.0}
+    for f in files:
+        words = run_timed([bench, "--bare", f])[1].split()
+        total["bare"] += float(words[1])
+        if len(words) >= 4:  # older builds answer SQLite's defaults alone
+            total["bare_own"] += float(words[3])
+    if total["bare_own"] == 0.0:
+        del total["bare_own"]
+    return total
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bench", required=True)
     ap.add_argument("--baseline")
     ap.add_argument("--copies", type=int, default=20, help="copies of the 500-cache query per file")
-    ap.add_argument("--files", type=int, default=1, help="files imported together (the reader refuses >512 MiB)")
+    ap.add_argument("--files", type=int, default=1, help="files imported together, each with caches of its own")
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--skip", default="", help="comma-separated measures to leave out")
     args = ap.parse_args()
@@ -58,14 +73,15 @@ def main():
     files = []
     for i in range(args.files):
         path = os.path.join(work, f"pq-{i}.gpx")
-        _, out = run_timed([args.bench, "--generate", str(args.copies), path])
+        # Each file its own caches: file i holds copies i*copies .. (i+1)*copies-1.
+        _, out = run_timed([args.bench, "--generate", str(args.copies), path, str(i * args.copies)])
         files.append(path)
     print(f"input: {args.files} file(s), each {out.strip()}")
     csv = os.path.join(work, "out.csv")
 
     steps = {
         "import": lambda: bench_import(args.bench, files),
-        "bare": lambda: {"bare": sum(float(run_timed([args.bench, "--bare", f])[1].split()[1]) for f in files)},
+        "bare": lambda: bare_loads(args.bench, files),
         "gpsbabel": lambda: {"gpsbabel": sum(run_timed(["gpsbabel", "-i", "gpx", "-f", f, "-o", "unicsv", "-F", csv])[0]
                                              for f in files)},
         "xmllint": lambda: {"xmllint": sum(run_timed(["xmllint", "--noout", "--huge", f])[0] for f in files)},
@@ -89,7 +105,7 @@ def main():
     for name in names:
         print(f"  {name:18s} {statistics.median(x[name] for x in rounds):8.3f}")
     print("paired ratios (median of per-round ratios):")
-    pairs = [("import", "bare"), ("import", "gpsbabel"), ("import", "xmllint"), ("drain", "bare"),
+    pairs = [("import", "bare"), ("import", "bare_own"), ("import", "gpsbabel"), ("import", "xmllint"), ("drain", "bare"),
              ("baseline import", "import"), ("baseline drain", "drain"), ("baseline import", "bare")]
     for a, b in pairs:
         if a in names and b in names:

@@ -4,7 +4,9 @@
 // Loading and writing are timed apart from the progress events; a probe that
 // takes the AppState lock every 5 ms gives the longest wait for it (what an
 // edit meanwhile would wait); the heap meter gives the loaded records and the
-// writer's peak.
+// writer's peak. "doc MB" and "doc MB/s" count the documents written: for GGZ
+// and KMZ the uncompressed entries of the archive, not the compressed file
+// ("file MB").
 //
 //   export_bench [--regenerate] [--caches N]
 //
@@ -21,10 +23,12 @@
 #include "db/sqlite.h"
 
 #include <fmt/format.h>
+#include <zip.h>
 
 #include <chrono>
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -106,6 +110,23 @@ uint64_t bytes_written(const fs::path& path) {
     return n;
 }
 
+// The bytes of the documents in an archive, before compression.
+uint64_t uncompressed_bytes(const fs::path& archive) {
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!zip) throw std::runtime_error("cannot open " + archive.string());
+    uint64_t n = 0;
+    const zip_int64_t entries = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) n += stat.size;
+    }
+    zip_discard(zip);
+    return n;
+}
+
+bool is_archive(const fs::path& path) { return path.extension() == ".ggz" || path.extension() == ".kmz"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,8 +172,8 @@ int main(int argc, char** argv) {
         {"KMZ", "export_kml_file", {{"docName", "Bench"}, {"lang", "de"}}, "all.kmz"},
     };
     fmt::print("{} caches\n", codes.size());
-    fmt::print("{:<20} {:>9} {:>9} {:>9} {:>9} {:>10} {:>12} {:>12}\n", "export", "load s", "lock s", "write s",
-               "out MB", "out MB/s", "records MB", "writer MB");
+    fmt::print("{:<20} {:>9} {:>9} {:>9} {:>9} {:>9} {:>10} {:>12} {:>12}\n", "export", "load s", "lock s",
+               "write s", "file MB", "doc MB", "doc MB/s", "records MB", "writer MB");
     for (const Run& run : runs) {
         Json args = run.args;
         args["path"] = (out / run.file).string();
@@ -172,11 +193,13 @@ int main(int argc, char** argv) {
         std::lock_guard lock(host.mutex);
         const double load = seconds(host.loading_started, host.writing_started);
         const double write = seconds(host.writing_started, end);
-        const double mb = static_cast<double>(bytes_written(out / run.file)) / 1e6;
+        const double file_mb = static_cast<double>(bytes_written(out / run.file)) / 1e6;
+        const double mb = is_archive(out / run.file) ? static_cast<double>(uncompressed_bytes(out / run.file)) / 1e6
+                                                     : file_mb;
         const double records = static_cast<double>(host.heap_at_writing) / 1e6;
         const double writer = static_cast<double>(bench::heap_peak() - host.heap_at_writing) / 1e6;
-        fmt::print("{:<20} {:>9.2f} {:>9.2f} {:>9.2f} {:>9.1f} {:>10.1f} {:>12.1f} {:>12.1f}   (total {:.2f} s)\n",
-                   run.label, load, lock_wait, write, mb, mb / write, records, writer, seconds(start, end));
+        fmt::print("{:<20} {:>9.2f} {:>9.2f} {:>9.2f} {:>9.1f} {:>9.1f} {:>10.1f} {:>12.1f} {:>12.1f}   (total {:.2f} s)\n",
+                   run.label, load, lock_wait, write, file_mb, mb, mb / write, records, writer, seconds(start, end));
     }
     return 0;
 }

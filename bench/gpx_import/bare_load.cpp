@@ -45,9 +45,11 @@ void bind_cache(db::Statement& s, const gpx::GpxCache& c) {
 
 }  // namespace
 
-double time_bare_load(const gpx::GpxReadResult& records, const std::filesystem::path& database) {
+double time_bare_load(const gpx::GpxReadResult& records, const std::filesystem::path& database,
+                      BareSettings settings) {
     db::Connection conn = db::open_collection_connection(database);
     db::init_schema(conn);
+    if (settings == BareSettings::ImportSettings) conn.exec("PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 0");
     db::Statement cache = conn.prepare(kCacheInsert), attribute = conn.prepare(kAttributeInsert),
                   log = conn.prepare(kLogInsert), waypoint = conn.prepare(kWaypointInsert);
     for (db::Statement* s : {&cache, &attribute, &log, &waypoint}) s->borrow_bound_texts();

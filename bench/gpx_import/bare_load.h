@@ -8,7 +8,13 @@
 
 namespace sorvane::bench {
 
+// The two yardsticks: SQLite's defaults (a 2 MiB page cache, the automatic WAL
+// checkpoint inside the commit), and the settings the import writes with (a
+// 64 MiB page cache, no checkpoint in the commit: db/bulk_write_settings.h).
+enum class BareSettings { SqliteDefaults, ImportSettings };
+
 // Seconds from the first INSERT to the end of the commit.
-double time_bare_load(const gpx::GpxReadResult& records, const std::filesystem::path& database);
+double time_bare_load(const gpx::GpxReadResult& records, const std::filesystem::path& database,
+                      BareSettings settings = BareSettings::SqliteDefaults);
 
 }  // namespace sorvane::bench

@@ -5,8 +5,13 @@
 // Single steps for bench/compare_import.py, which interleaves them with other
 // tools round by round (one line of seconds each):
 //   gpx_import_bench --generate COPIES FILE   writes the repeated query
-//   gpx_import_bench --import FILE...         one import: "import S drain S"
-//   gpx_import_bench --bare FILE              the bare load of its rows: "bare S"
+//   gpx_import_bench --generate COPIES FILE FIRST   the same from copy FIRST on
+//   gpx_import_bench --import FILE...         one import: "import S drain S caches N rss MiB"
+//   gpx_import_bench --bare FILE              the bare load of its rows with SQLite's defaults
+//                                             and with the import's settings: "bare S own S"
+// One large file against its two halves (each import a process of its own,
+// the two in turn, round by round; the files are removed at the end):
+//   gpx_import_bench --large [ROUNDS=3] [COPIES=200]
 // Reports, each as the median of the rounds: the bare XML parse of the same
 // bytes, the GPX reader alone, and the import split at its first "indexing"
 // event into parse + upsert and the index drain; and the peak memory of one
@@ -31,7 +36,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -132,24 +139,100 @@ double time_reader(const fs::path& file, std::uint64_t expected_caches) {
     return seconds(end - start);
 }
 
+// The shared test data lie beside the main checkout, above a worktree.
 fs::path source_query() {
     const char* root = std::getenv("SORVANE_SOURCE_DIR");
-    return fs::path(root ? root : SORVANE_SOURCE_DIR) / "../shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+    const fs::path source = fs::absolute(root ? root : SORVANE_SOURCE_DIR);
+    const fs::path query = "shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+    for (fs::path up = source; up != up.parent_path(); up = up.parent_path())
+        if (fs::exists(up / query)) return up / query;
+    return source / ".." / query;
+}
+
+double peak_rss_mib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return mib(static_cast<std::uint64_t>(usage.ru_maxrss) * 1024);
+}
+
+// One import in a process of its own, so that its peak resident set is its own.
+struct ImportProcess {
+    double import_seconds = 0, drain_seconds = 0, rss_mib = 0;
+    std::uint64_t caches = 0;
+};
+
+ImportProcess import_in_process(const std::vector<fs::path>& files) {
+    std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --import";
+    for (const fs::path& file : files) command += " '" + file.string() + "'";
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out) throw std::runtime_error("cannot start " + command);
+    ImportProcess result;
+    const int read = std::fscanf(out, "import %lf drain %lf caches %lu rss %lf", &result.import_seconds,
+                                 &result.drain_seconds, &result.caches, &result.rss_mib);
+    if (::pclose(out) != 0 || read != 4) throw std::runtime_error("the import failed: " + command);
+    return result;
+}
+
+// The file of `copies` copies whole, beside its two halves imported together.
+int run_large(int rounds, int copies) {
+    const fs::path work = fs::path(GPX_IMPORT_BENCH_DIR) / "large";
+    fs::create_directories(work);
+    const int half = copies / 2;
+    const auto whole = bench::write_repeated_pocket_query(source_query(), work / "whole.gpx", 2 * half);
+    const auto first = bench::write_repeated_pocket_query(source_query(), work / "half-1.gpx", half);
+    const auto second = bench::write_repeated_pocket_query(source_query(), work / "half-2.gpx", half, half);
+    fmt::print("whole: {} caches, {} logs, {:.1f} MB; halves: {:.1f} MB + {:.1f} MB\n", whole.caches, whole.logs,
+               static_cast<double>(whole.bytes) / 1e6, static_cast<double>(first.bytes) / 1e6,
+               static_cast<double>(second.bytes) / 1e6);
+    std::vector<double> whole_time, halves_time, whole_rss, halves_rss, time_ratio, rss_ratio;
+    for (int round = 0; round < rounds; ++round) {
+        // A B, then B A: neither always runs on a warmer machine.
+        ImportProcess a, b;
+        if (round % 2 == 0) {
+            a = import_in_process({whole.path});
+            b = import_in_process({first.path, second.path});
+        } else {
+            b = import_in_process({first.path, second.path});
+            a = import_in_process({whole.path});
+        }
+        if (a.caches != whole.caches || b.caches != whole.caches) throw std::runtime_error("caches were lost");
+        const double a_time = a.import_seconds + a.drain_seconds, b_time = b.import_seconds + b.drain_seconds;
+        fmt::print("round {}: whole {:.2f} s {:.0f} MiB, halves {:.2f} s {:.0f} MiB\n", round + 1, a_time, a.rss_mib,
+                   b_time, b.rss_mib);
+        whole_time.push_back(a_time);
+        halves_time.push_back(b_time);
+        whole_rss.push_back(a.rss_mib);
+        halves_rss.push_back(b.rss_mib);
+        time_ratio.push_back(a_time / b_time);
+        rss_ratio.push_back(a.rss_mib / b.rss_mib);
+    }
+    fmt::print("whole import (one process, parse + upsert + index drain)  {:6.2f} s  peak resident set {:5.0f} MiB\n",
+               median(whole_time), median(whole_rss));
+    fmt::print("the two halves in one import                              {:6.2f} s  peak resident set {:5.0f} MiB\n",
+               median(halves_time), median(halves_rss));
+    fmt::print("whole / halves (median of the rounds' ratios)             time {:.2f}x  memory {:.2f}x\n",
+               median(time_ratio), median(rss_ratio));
+    fs::remove_all(work);
+    return 0;
 }
 
 int run_step(int argc, char** argv) {
     const std::string step = argv[1];
     const fs::path work = GPX_IMPORT_BENCH_DIR;
-    if (step == "--generate" && argc == 4) {
-        const auto file = bench::write_repeated_pocket_query(source_query(), argv[3], std::max(1, std::atoi(argv[2])));
+    if (step == "--large")
+        return run_large(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3, argc > 3 ? std::max(2, std::atoi(argv[3])) : 200);
+    if (step == "--generate" && (argc == 4 || argc == 5)) {
+        const int first = argc == 5 ? std::max(0, std::atoi(argv[4])) : 0;
+        const auto file =
+            bench::write_repeated_pocket_query(source_query(), argv[3], std::max(1, std::atoi(argv[2])), first);
         fmt::print("caches {} logs {} bytes {}\n", file.caches, file.logs, file.bytes);
         return 0;
     }
     if (step == "--import" && argc >= 3) {
         const ImportRound round = import_once(std::vector<std::string>(argv + 2, argv + argc), work, 0);
         if (!round.summary.warnings.empty()) throw std::runtime_error(round.summary.warnings.front());
-        fmt::print("import {:.4f} drain {:.4f} caches {}\n", round.upsert_seconds, round.drain_seconds,
-                   round.summary.imported);
+        fmt::print("import {:.4f} drain {:.4f} caches {} rss {:.1f}\n", round.upsert_seconds, round.drain_seconds,
+                   round.summary.imported, peak_rss_mib());
         return 0;
     }
     if (step == "--bare" && argc == 3) {
@@ -157,11 +240,15 @@ int run_step(int argc, char** argv) {
         const fs::path database = work / "bare.db";
         fs::create_directories(work);
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
-        fmt::print("bare {:.4f}\n", bench::time_bare_load(records, database));
+        const double defaults = bench::time_bare_load(records, database);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
+        const double own = bench::time_bare_load(records, database, bench::BareSettings::ImportSettings);
+        fmt::print("bare {:.4f} own {:.4f}\n", defaults, own);
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
         return 0;
     }
-    fmt::print(stderr, "usage: gpx_import_bench [rounds] | --generate COPIES FILE | --import FILE... | --bare FILE\n");
+    fmt::print(stderr, "usage: gpx_import_bench [rounds] | --generate COPIES FILE [FIRST] | --import FILE... | "
+                       "--bare FILE | --large [ROUNDS] [COPIES]\n");
     return 2;
 }
 

@@ -55,7 +55,7 @@ std::string renamed_copy(std::string_view body, int copy) {
 }  // namespace
 
 GeneratedPocketQuery write_repeated_pocket_query(const std::filesystem::path& source, const std::filesystem::path& target,
-                                                 int copies) {
+                                                 int copies, int first_copy) {
     const std::string text = read_text(source);
     const std::size_t first = text.find("<wpt");
     const std::size_t after_last = text.rfind("</wpt>") + std::string_view("</wpt>").size();
@@ -64,7 +64,7 @@ GeneratedPocketQuery write_repeated_pocket_query(const std::filesystem::path& so
     std::filesystem::create_directories(target.parent_path());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out << text.substr(0, first);
-    for (int copy = 0; copy < copies; ++copy) out << renamed_copy(body, copy) << '\n';
+    for (int copy = first_copy; copy < first_copy + copies; ++copy) out << renamed_copy(body, copy) << '\n';
     out << text.substr(after_last);
     out.close();
     if (!out) throw std::runtime_error("cannot write " + target.string());

@@ -14,8 +14,10 @@ struct GeneratedPocketQuery {
 };
 
 // Writes `copies` copies of the query's waypoints between its own head and
-// tail, one copy at a time (never the whole file in memory).
+// tail, one copy at a time (never the whole file in memory). The copies are
+// numbered from `first_copy` on, so that files of copies 0..n-1 and n..2n-1
+// split the caches of one file of copies 0..2n-1 between them.
 GeneratedPocketQuery write_repeated_pocket_query(const std::filesystem::path& source, const std::filesystem::path& target,
-                                                 int copies);
+                                                 int copies, int first_copy = 0);
 
 }  // namespace sorvane::bench

@@ -4,7 +4,10 @@
 // every tenth cache corrected.
 //   gsak_import_bench [rounds=3]
 // Reports the medians of: the reader alone, the import without the index
-// drain, the drain, and the bare SQLite inserts of the same rows (the yardstick).
+// drain (the reading included), the drain, and the bare SQLite inserts of the
+// same rows with SQLite's defaults and with the import's own settings. The
+// yardsticks the import is divided by include the reader's time, since the
+// import's time does.
 #include "bare_load.h"
 #include "core/host.h"
 #include "core/setup.h"
@@ -122,7 +125,7 @@ void generate(const fs::path& path) {
 }
 
 struct Round {
-    double reader = 0, import = 0, drain = 0, bare = 0;
+    double reader = 0, import = 0, drain = 0, bare = 0, bare_import_settings = 0;
 };
 
 Round run_round(const fs::path& gsak, const fs::path& work, int round) {
@@ -137,6 +140,8 @@ Round run_round(const fs::path& gsak, const fs::path& work, int round) {
     rows.waypoints = read.waypoints;
     const fs::path bare = work / fmt::format("bare-{}.db", round);
     r.bare = bench::time_bare_load(rows, bare);
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(bare.string() + suffix);
+    r.bare_import_settings = bench::time_bare_load(rows, bare, bench::BareSettings::ImportSettings);
 
     TimingHost host;
     const fs::path data_dir = work / fmt::format("data-{}", round);
@@ -168,22 +173,27 @@ int main(int argc, char** argv) {
     const fs::path gsak = work / "sqlite.db3";
     if (!fs::exists(gsak)) generate(gsak);
     fmt::print("input: {} caches, {:.1f} MiB\n", kCaches, static_cast<double>(fs::file_size(gsak)) / (1024 * 1024));
-    std::vector<double> reader, import, drain, bare, ratio;
+    std::vector<double> reader, import, drain, bare, bare_own, ratio, ratio_own;
     for (int round = 0; round < rounds; ++round) {
         const Round r = run_round(gsak, work, round);
-        fmt::print("round {}: reader {:.3f} s, import {:.3f} s, drain {:.3f} s, bare inserts {:.3f} s\n", round + 1,
-                   r.reader, r.import, r.drain, r.bare);
+        fmt::print("round {}: reader {:.3f} s, import {:.3f} s, drain {:.3f} s, bare inserts {:.3f} s "
+                   "(import's settings {:.3f} s)\n",
+                   round + 1, r.reader, r.import, r.drain, r.bare, r.bare_import_settings);
         reader.push_back(r.reader);
         import.push_back(r.import);
         drain.push_back(r.drain);
         bare.push_back(r.bare);
-        ratio.push_back(r.import / r.bare);
+        bare_own.push_back(r.bare_import_settings);
+        ratio.push_back(r.import / (r.reader + r.bare));
+        ratio_own.push_back(r.import / (r.reader + r.bare_import_settings));
     }
     fmt::print("reader alone                   {:7.0f} ms\n", median(reader) * 1000);
-    fmt::print("import without the drain       {:7.0f} ms  {:8.0f} caches/s\n", median(import) * 1000,
+    fmt::print("import without the drain (read included) {:7.0f} ms  {:8.0f} caches/s\n", median(import) * 1000,
                kCaches / median(import));
     fmt::print("index drain                    {:7.0f} ms\n", median(drain) * 1000);
-    fmt::print("bare inserts of the same rows  {:7.0f} ms\n", median(bare) * 1000);
-    fmt::print("import / bare inserts (paired) {:7.2f}\n", median(ratio));
+    fmt::print("bare inserts of the same rows, SQLite's defaults   {:7.0f} ms\n", median(bare) * 1000);
+    fmt::print("bare inserts of the same rows, import's settings   {:7.0f} ms\n", median(bare_own) * 1000);
+    fmt::print("import / (reader + bare inserts), SQLite's defaults (paired) {:5.2f}\n", median(ratio));
+    fmt::print("import / (reader + bare inserts), import's settings (paired) {:5.2f}\n", median(ratio_own));
     return 0;
 }

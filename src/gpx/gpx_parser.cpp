@@ -115,40 +115,67 @@ GpxReadResult read_as_one_tree(char* text, std::size_t size, std::size_t start,
 // Children of the root are parsed together in batches of about this size.
 constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
 
+enum class BatchesEnd { Complete, Unusual, Stopped };
+
+// How far the reading has come when a batch is handed on.
+struct BatchProgress {
+    std::size_t wpt_children = 0;  // top-level wpt elements so far
+    std::size_t scanned = 0;       // bytes of the document outlined so far
+    bool at_end = false;           // the whole document is outlined
+};
+
+bool is_wpt_element(std::string_view tag) {
+    return tag.size() == 5 && tag.substr(0, 4) == "<wpt" &&
+           (tag[4] == '>' || tag[4] == '/' || tag[4] == ' ' || tag[4] == '\t' || tag[4] == '\n' || tag[4] == '\r');
+}
+
 // Small trees of a few children of the root each (wpt elements, usually), so
 // the trees never cost more than a batch's worth of memory. Each batch is
-// parsed in place in one reused buffer, leaving `body` as it is, and its
-// records go to `take` (false: stop reading). False when a batch does not
-// parse: the whole text then decides.
+// copied into one reused buffer and parsed there, and its records go to
+// `take(part, progress)` (false: stop reading). Unusual when the outline
+// cannot split the document or a batch does not parse: the whole text then
+// decides.
 template <class Take>
-bool read_in_batches(std::string_view body, const std::vector<ElementSpan>& children,
-                     const std::optional<std::string>& cacher_name, const Take& take) {
+BatchesEnd read_in_batches(RootChildScan& scan, const std::optional<std::string>& cacher_name, const Take& take) {
     pugi::xml_document document;
+    std::string batch;
+    std::optional<ElementSpan> first;
+    ElementSpan last;
+    BatchProgress progress;
+    for (;;) {
+        ElementSpan child;
+        const RootChildScan::Step step = scan.next(child);
+        if (step == RootChildScan::Step::Unusual) return BatchesEnd::Unusual;
+        if (step == RootChildScan::Step::Child) {
+            if (is_wpt_element(scan.text(child.begin, std::min(child.begin + 5, child.end)))) ++progress.wpt_children;
+            if (!first || child.end - first->begin <= kBatchBytes) {
+                if (!first) first = child;
+                last = child;
+                continue;
+            }
+        }
+        if (first) {
+            batch.assign(scan.text(first->begin, last.end));
+            if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions | pugi::parse_fragment,
+                                              pugi::encoding_utf8))
+                return BatchesEnd::Unusual;
+            GpxReadResult part;
+            read_wpts_below(document, cacher_name, part);
+            progress.scanned = scan.scanned();
+            progress.at_end = step == RootChildScan::Step::End;
+            if (!take(std::move(part), progress)) return BatchesEnd::Stopped;
+        }
+        if (step == RootChildScan::Step::End) break;
+        scan.release_before(child.begin);
+        first = last = child;
+    }
     // The text around the children (prolog, root tags, what stands between the
     // children, epilog) must parse as well, so that every byte has been through
     // the XML reader just as when the whole text is parsed at once.
-    std::string batch;
-    std::size_t outside = 0;
-    for (const ElementSpan& child : children) {
-        batch.append(body, outside, child.begin - outside);
-        outside = child.end;
-    }
-    batch.append(body, outside, std::string_view::npos);
-    if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions, pugi::encoding_utf8)) return false;
-
-    for (std::size_t first = 0; first < children.size();) {
-        std::size_t last = first;
-        while (last + 1 < children.size() && children[last + 1].end - children[first].begin <= kBatchBytes) ++last;
-        batch.assign(body, children[first].begin, children[last].end - children[first].begin);
-        if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions | pugi::parse_fragment,
-                                          pugi::encoding_utf8))
-            return false;
-        GpxReadResult part;
-        read_wpts_below(document, cacher_name, part);
-        if (!take(std::move(part))) return true;
-        first = last + 1;
-    }
-    return true;
+    batch = scan.outside();
+    if (!document.load_buffer_inplace(batch.data(), batch.size(), kParseOptions, pugi::encoding_utf8))
+        return BatchesEnd::Unusual;
+    return BatchesEnd::Complete;
 }
 
 void append_records(GpxReadResult& to, GpxReadResult&& part) {
@@ -173,29 +200,30 @@ std::optional<std::string> trimmed_name(const std::optional<std::string>& cacher
     return std::string(trimmed);
 }
 
-bool is_wpt_element(std::string_view body, const ElementSpan& span) {
-    const std::string_view tag = body.substr(span.begin, 5);
-    return tag.size() == 5 && tag.substr(0, 4) == "<wpt" &&
-           (tag[4] == '>' || tag[4] == '/' || tag[4] == ' ' || tag[4] == '\t' || tag[4] == '\n' || tag[4] == '\r');
-}
-
 // What apply_correction_markers does over the whole file, batch by batch: a
 // marker is kept until the first cache of its code is read, and a marker for
-// a cache already handed on that would change it ends the streaming.
+// a cache already handed on that would change it ends the streaming. With the
+// file's waypoints known from an earlier reading, every marker is there
+// before the first cache.
 class StreamedMarkers {
 public:
+    explicit StreamedMarkers(const std::vector<GpxWaypoint>* known) : known_(known != nullptr) {
+        if (known)
+            for (const GpxWaypoint& waypoint : *known) remember(waypoint);
+    }
+
     // False when a marker of this batch changes a cache handed on before.
     bool apply(GpxReadResult& part) {
         for (const GpxWaypoint& waypoint : part.waypoints) {
+            if (known_) break;
             const CorrectionMarker marker = correction_marker(waypoint);
             if (marker == CorrectionMarker::None) continue;
-            const bool original = marker == CorrectionMarker::Original;
-            const std::string key = ascii_upper(waypoint.parent_gc_code);
-            if (const auto done = handed_.find(key); done != handed_.end()) {
-                if (!done->second.corrected || (original && !done->second.has_original)) return false;
+            if (const auto done = handed_.find(ascii_upper(waypoint.parent_gc_code)); done != handed_.end()) {
+                if (!done->second.corrected || (marker == CorrectionMarker::Original && !done->second.has_original))
+                    return false;
                 continue;
             }
-            pending_[key].push_back({original, waypoint.lat, waypoint.lon});
+            remember(waypoint);
         }
         for (GpxCache& cache : part.caches) {
             std::string key = ascii_upper(cache.gc_code);
@@ -216,6 +244,13 @@ public:
     }
 
 private:
+    void remember(const GpxWaypoint& waypoint) {
+        const CorrectionMarker marker = correction_marker(waypoint);
+        if (marker == CorrectionMarker::None) return;
+        pending_[ascii_upper(waypoint.parent_gc_code)].push_back(
+            {marker == CorrectionMarker::Original, waypoint.lat, waypoint.lon});
+    }
+
     struct Marker {
         bool original;
         double lat, lon;
@@ -226,59 +261,108 @@ private:
     };
     std::unordered_map<std::string, std::vector<Marker>> pending_;
     std::unordered_map<std::string, Handed> handed_;
+    bool known_;
 };
 
-// `text` is valid UTF-8; it may be changed.
-GpxReadResult parse_checked_text(char* text, std::size_t size, const std::optional<std::string>& cacher_name) {
-    const std::string_view body = without_boms({text, size});
-    const std::size_t start = size - body.size();
-    const std::optional<std::string> name = trimmed_name(cacher_name);
-    GpxReadResult result;
-    const auto children = root_child_elements(body);
-    const bool read = children && read_in_batches(body, *children, name, [&](GpxReadResult&& part) {
-        append_records(result, std::move(part));
-        return true;
+// The file's text without its leading byte-order marks, piece by piece.
+RootChildScan::Refill file_refill(GpxFilePieces& file) {
+    return [&file, started = false](std::string& text, std::size_t at_least) mutable {
+        if (started) return file.append(text, at_least);
+        started = true;
+        std::string head;
+        bool more = true;
+        while (more) {
+            more = file.append(head, at_least);
+            std::size_t marks = 0;
+            while (head.compare(marks, kUtf8Bom.size(), kUtf8Bom) == 0) marks += kUtf8Bom.size();
+            head.erase(0, marks);
+            if (!head.empty() && kUtf8Bom.substr(0, head.size()) != head) break;  // more marks cannot follow
+        }
+        text += head;
+        return more || !head.empty();
+    };
+}
+
+// The records of a file read in pieces go to `take(part, estimate)`, with an
+// estimate of the file's top-level wpt elements.
+template <class Take>
+BatchesEnd read_file_in_batches(const std::filesystem::path& path, const std::optional<std::string>& name,
+                                const Take& take) {
+    GpxFilePieces file(path);
+    RootChildScan scan(file_refill(file));
+    return read_in_batches(scan, name, [&](GpxReadResult&& part, const BatchProgress& progress) {
+        std::size_t estimate = progress.wpt_children;
+        if (!progress.at_end && file.size() && progress.scanned > 0)
+            estimate = std::max(estimate, static_cast<std::size_t>(static_cast<double>(progress.wpt_children) *
+                                                                   static_cast<double>(*file.size()) /
+                                                                   static_cast<double>(progress.scanned)));
+        return take(std::move(part), estimate);
     });
-    if (!read) result = read_as_one_tree(text, size, start, name);
-    apply_correction_markers(result);
-    return result;
+}
+
+// One tree of a whole file, for the documents the batches cannot read (up to
+// the smaller cap of a whole file).
+GpxReadResult read_file_as_one_tree(const std::filesystem::path& path, const std::optional<std::string>& name) {
+    FileText text = read_gpx_file_text(path);
+    const std::size_t start = text.size - without_boms(text.view()).size();
+    return read_as_one_tree(text.bytes.get(), text.size, start, name);
 }
 
 }  // namespace
 
 GpxReadResult read_gpx_file(const std::filesystem::path& path, const std::optional<std::string>& cacher_name) {
-    FileText text = read_gpx_file_text(path);
-    return parse_checked_text(text.bytes.get(), text.size, cacher_name);
+    const std::optional<std::string> name = trimmed_name(cacher_name);
+    GpxReadResult result;
+    const BatchesEnd read = read_file_in_batches(path, name, [&](GpxReadResult&& part, std::size_t) {
+        append_records(result, std::move(part));
+        return true;
+    });
+    if (read != BatchesEnd::Complete) {
+        result = {};  // before the tree is built: the two are never held at once
+        result = read_file_as_one_tree(path, name);
+    }
+    apply_correction_markers(result);
+    return result;
 }
 
 GpxReadResult parse_gpx_text(std::string text, const std::optional<std::string>& cacher_name) {
     const std::size_t invalid = find_invalid_utf8(text);
     if (invalid != std::string_view::npos)
         fail_format(fmt::format("Der Text ist nicht gültig UTF-8-kodiert (Byte {}).", invalid));
-    return parse_checked_text(text.data(), text.size(), cacher_name);
+    const std::string_view body = without_boms(text);
+    const std::optional<std::string> name = trimmed_name(cacher_name);
+    GpxReadResult result;
+    RootChildScan scan(body);
+    const BatchesEnd read = read_in_batches(scan, name, [&](GpxReadResult&& part, const BatchProgress&) {
+        append_records(result, std::move(part));
+        return true;
+    });
+    if (read != BatchesEnd::Complete) {
+        result = {};
+        result = read_as_one_tree(text.data(), text.size(), text.size() - body.size(), name);
+    }
+    apply_correction_markers(result);
+    return result;
 }
 
 GpxStreamEnd stream_gpx_file(const std::filesystem::path& path, const std::optional<std::string>& cacher_name,
-                             const GpxCacheBatchTaker& take) {
-    FileText text = read_gpx_file_text(path);
-    const std::string_view body = without_boms(text.view());
+                             const GpxCacheBatchTaker& take, const std::vector<GpxWaypoint>* known_waypoints) {
     const std::optional<std::string> name = trimmed_name(cacher_name);
     GpxStreamEnd end;
-    const auto children = root_child_elements(body);
-    if (!children) return end;
-    for (const ElementSpan& child : *children)
-        if (is_wpt_element(body, child)) ++end.cache_estimate;
-    StreamedMarkers markers;
-    bool stopped = false;
-    const bool read = read_in_batches(body, *children, name, [&](GpxReadResult&& part) {
-        if (!markers.apply(part)) return !(stopped = true);
+    StreamedMarkers markers(known_waypoints);
+    bool late_marker = false;
+    const BatchesEnd read = read_file_in_batches(path, name, [&](GpxReadResult&& part, std::size_t estimate) {
+        end.cache_estimate = estimate;
+        // After a late marker the rest is read for its waypoints alone.
+        if (!late_marker && !markers.apply(part)) late_marker = true;
         std::move(part.waypoints.begin(), part.waypoints.end(), std::back_inserter(end.waypoints));
         end.skipped += part.skipped;
+        if (late_marker) return true;
         end.caches += part.caches.size();
-        if (!part.caches.empty() && !take(std::move(part.caches), end.cache_estimate)) stopped = true;
-        return !stopped;
+        return part.caches.empty() || take(std::move(part.caches), estimate);
     });
-    end.complete = read && !stopped;
+    end.complete = read == BatchesEnd::Complete && !late_marker;
+    end.read_again_with_waypoints = read == BatchesEnd::Complete && late_marker;
     return end;
 }
 

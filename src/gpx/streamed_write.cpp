@@ -23,8 +23,11 @@ struct CacheBatch {
 // The reading thread, stopped and joined however the writing ends.
 class FileReader {
 public:
-    FileReader(const std::filesystem::path& path, const std::optional<std::string>& cacher_name)
-        : queue_(kBatchesAhead), thread_([this, path, cacher_name] { read(path, cacher_name); }) {}
+    FileReader(const std::filesystem::path& path, const std::optional<std::string>& cacher_name,
+               const std::vector<GpxWaypoint>* known_waypoints)
+        : queue_(kBatchesAhead), thread_([this, path, cacher_name, known_waypoints] {
+              read(path, cacher_name, known_waypoints);
+          }) {}
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader() {
@@ -51,12 +54,14 @@ public:
     }
 
 private:
-    void read(const std::filesystem::path& path, const std::optional<std::string>& cacher_name) {
+    void read(const std::filesystem::path& path, const std::optional<std::string>& cacher_name,
+              const std::vector<GpxWaypoint>* known_waypoints) {
         try {
-            end_ = stream_gpx_file(path, cacher_name, [this](std::vector<GpxCache>&& caches, std::size_t estimate) {
+            const auto take = [this](std::vector<GpxCache>&& caches, std::size_t estimate) {
                 free_spent();
                 return queue_.push({std::move(caches), estimate});
-            });
+            };
+            end_ = stream_gpx_file(path, cacher_name, take, known_waypoints);
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -79,12 +84,13 @@ private:
     std::thread thread_;  // last: starts once the members it uses exist
 };
 
-}  // namespace
-
-std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,
-                                                     const std::optional<std::string>& cacher_name,
-                                                     const SavingProgress& on_saving) {
-    FileReader reader(path, cacher_name);
+// One reading of the file with its writes, rolled back unless it is complete.
+// `end` tells why it is not.
+std::optional<StreamedFileWrite> write_once(db::Connection& conn, const std::filesystem::path& path,
+                                            const std::optional<std::string>& cacher_name,
+                                            const SavingProgress& on_saving,
+                                            const std::vector<GpxWaypoint>* known_waypoints, GpxStreamEnd& end) {
+    FileReader reader(path, cacher_name, known_waypoints);
     std::unique_ptr<db::Transaction> transaction;
     std::optional<CacheUpsert> upsert;
     StreamedFileWrite result;
@@ -104,7 +110,7 @@ std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const
         }
         reader.give_back(std::move(*batch));
     }
-    GpxStreamEnd end = reader.finish();
+    end = reader.finish();
     if (!end.complete) return std::nullopt;
     if (transaction) {
         upsert.reset();
@@ -116,6 +122,27 @@ std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const
     result.waypoints = std::move(end.waypoints);
     result.skipped = end.skipped;
     return result;
+}
+
+}  // namespace
+
+std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,
+                                                     const std::optional<std::string>& cacher_name,
+                                                     const SavingProgress& on_saving) {
+    GpxStreamEnd end;
+    std::optional<StreamedFileWrite> written = write_once(conn, path, cacher_name, on_saving, nullptr, end);
+    if (written) return written;
+    if (!end.read_again_with_waypoints) {
+        // The batches cannot read the file, so the caller reads it as one
+        // tree. A file too large for that is refused here, before the caller's
+        // reading in pieces holds all its records only to learn the same.
+        refuse_if_too_large_to_read_whole(path);
+        return std::nullopt;
+    }
+    // A correction marker came after its cache was written: the second reading
+    // knows every marker before the first cache.
+    const std::vector<GpxWaypoint> waypoints = std::move(end.waypoints);
+    return write_once(conn, path, cacher_name, on_saving, &waypoints, end);
 }
 
 }  // namespace sorvane::gpx

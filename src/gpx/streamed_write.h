@@ -5,7 +5,7 @@
 // What stays is what read_gpx_file followed by write_imported_caches leaves.
 //
 //   auto written = gpx::write_while_reading(conn, path, cacher_name, on_saving);
-//   if (!written) { /* read the file whole, then write it */ }
+//   if (!written) { /* read_gpx_file, then write its records */ }
 #include "db/sqlite.h"
 #include "gpx/gpx_parser.h"
 #include "gpx/upsert/cache_upsert.h"
@@ -27,8 +27,12 @@ struct StreamedFileWrite {
 // Caches written so far and the file's caches (an estimate until the file is read).
 using SavingProgress = std::function<void(std::size_t written, std::size_t total)>;
 
-// The caller holds the application-state lock for the whole call. Absent when
-// the file must be read whole (nothing of it stays written then). Throws
+// The caller holds the application-state lock for the whole call. A
+// correction marker that comes after its cache was written makes the file be
+// read and written a second time, with every marker known from the first
+// reading. Absent when the batches cannot read the file (nothing of it stays
+// written then); for a file too large to be read whole that is the GpxReadError
+// of read_gpx_file_text instead. Throws
 // GpxReadError for a file that cannot be read and UserError when a cache cannot
 // be written; nothing of the file stays written either way.
 std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,

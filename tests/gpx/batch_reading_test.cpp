@@ -35,32 +35,44 @@ TEST(BatchReading, SameRecordsAsOneTreeOfTheWholeFile) {
         // Text after the root end is allowed by the reader but not by the
         // batch outline, so this copy is read as one tree.
         const std::string as_one_tree = text + "\nthe end";
-        EXPECT_EQ(all_records(parse_gpx_text(text, std::string("Tester"))),
-                  all_records(parse_gpx_text(as_one_tree, std::string("Tester"))));
+        const std::string one_tree = all_records(parse_gpx_text(as_one_tree, std::string("Tester")));
+        EXPECT_EQ(all_records(parse_gpx_text(text, std::string("Tester"))), one_tree);
+        // The file itself is read in pieces of 1 MiB (the pocket query takes four).
+        EXPECT_EQ(all_records(read_gpx_file(test::shared_file(file), std::string("Tester"))), one_tree);
     }
 }
 
 struct Streamed {
-    bool complete = false;
+    bool complete = false;  // the first reading
+    bool read_again = false;
     std::size_t batches = 0;
-    std::string records;
+    std::string records;  // of the second reading when there was one
 };
 
-// stream_gpx_file's caches, then its waypoints, in the form of all_records.
+// stream_gpx_file's caches, then its waypoints, in the form of all_records;
+// read a second time with the waypoints known when the first reading asks for it.
 Streamed stream_text(const std::string& text) {
     sorvane::testing::TempDir folder;
     const std::filesystem::path path = folder / "s.gpx";
     std::ofstream(path, std::ios::binary) << text;
     Streamed streamed;
     GpxReadResult taken;
-    const GpxStreamEnd end = stream_gpx_file(path, std::string("Tester"), [&](std::vector<GpxCache>&& caches, std::size_t) {
+    const auto take = [&](std::vector<GpxCache>&& caches, std::size_t) {
         ++streamed.batches;
         for (GpxCache& cache : caches) taken.caches.push_back(std::move(cache));
         return true;
-    });
+    };
+    GpxStreamEnd end = stream_gpx_file(path, std::string("Tester"), take);
+    streamed.complete = end.complete;
+    streamed.read_again = end.read_again_with_waypoints;
+    if (streamed.read_again) {
+        const std::vector<GpxWaypoint> known = end.waypoints;
+        taken = {};
+        end = stream_gpx_file(path, std::string("Tester"), take, &known);
+        EXPECT_TRUE(end.complete);
+    }
     taken.waypoints = end.waypoints;
     taken.skipped = end.skipped;
-    streamed.complete = end.complete;
     streamed.records = all_records(taken);
     return streamed;
 }
@@ -77,7 +89,8 @@ TEST(StreamedReading, TheCachesOfRealFilesAreThoseOfTheWholeRead) {
 }
 
 // Correction markers count over the whole file: one that would change a cache
-// already handed on ends the streaming, any other is applied as the whole read does.
+// already handed on makes the file be read again with every marker known, any
+// other is applied as the whole read does.
 TEST(StreamedReading, CorrectionMarkersAcrossBatches) {
     const auto cache = [](const std::string& code) {
         return "<wpt lat=\"50\" lon=\"8\"><name>" + code +
@@ -111,14 +124,16 @@ TEST(StreamedReading, CorrectionMarkersAcrossBatches) {
         const Streamed streamed = stream_text(text);
         EXPECT_GT(streamed.batches, 1u);
         EXPECT_EQ(streamed.complete, c.complete);
-        if (c.complete) EXPECT_EQ(streamed.records, all_records(parse_gpx_text(text, std::string("Tester"))));
+        EXPECT_EQ(streamed.read_again, !c.complete);
+        EXPECT_EQ(streamed.records, all_records(parse_gpx_text(text, std::string("Tester"))));
     }
 }
 
 TEST(StreamedReading, AFileTheOutlineCannotSplitIsLeftToTheWholeRead) {
     const Streamed streamed = stream_text("<gpx><wpt lat='1' lon='2'><name>GC1</name></wpt></gpx>\nthe end");
     EXPECT_FALSE(streamed.complete);
-    EXPECT_EQ(streamed.batches, 0u);
+    EXPECT_FALSE(streamed.read_again);
+    EXPECT_EQ(streamed.batches, 0u);  // the last batch waits for the end of the document
 }
 
 TEST(BatchReading, AMalformedChildGivesTheErrorOfTheWholeText) {

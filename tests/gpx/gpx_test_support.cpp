@@ -1,5 +1,7 @@
 #include "gpx_test_support.h"
 
+#include "testkit/testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,7 +39,7 @@ std::string read_error_of_text(const std::string& text) {
 
 std::filesystem::path fixture(const std::string& name) { return source_root() / "tests/gpx/fixtures" / name; }
 
-std::filesystem::path shared_file(const std::string& relative) { return source_root() / "../shared/testdata" / relative; }
+std::filesystem::path shared_file(const std::string& relative) { return testing::shared_testdata(relative); }
 
 GpxReadResult parse_wpts(const std::string& wpts, const std::optional<std::string>& cacher_name) {
     return parse_gpx_text(

@@ -3,6 +3,7 @@
 // children of the wpt and inside <extensions>; encodings and refused files.
 #include "gpx/gpx_parser.h"
 #include "gpx_test_support.h"
+#include "testkit/testkit.h"
 #include "record_text.h"
 
 #include <gtest/gtest.h>
@@ -224,13 +225,26 @@ TEST(GpxRefused, MissingFilesAndFoldersWithTheSystemsReason) {
     EXPECT_EQ(test::read_error_of_file(folder), "Datei '" + folder + "' konnte nicht gelesen werden: Is a directory");
 }
 
-TEST(GpxRefused, FilesLargerThanTheCap) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "sorvane-gpx-too-large.gpx";
-    { std::ofstream create(path); }
-    std::filesystem::resize_file(path, kMaxGpxFileBytes + 1);  // sparse: no disk space used
-    const std::string error = test::read_error_of_file(path);
-    std::filesystem::remove(path);
-    EXPECT_EQ(error, "Datei '" + path.string() + "' konnte nicht gelesen werden: Die Datei ist größer als 512 MiB.");
+// Sparse files: no disk space used. A file read in pieces may be as large as
+// the sanity cap; one the pieces cannot split (this one has no markup at all)
+// is read whole, up to the smaller cap.
+TEST(GpxRefused, FilesLargerThanTheCaps) {
+    sorvane::testing::TempDir folder;
+    const struct {
+        std::uint64_t size;
+        const char* reason;
+    } cases[] = {
+        {kMaxGpxFileBytes + 1, "Die Datei ist größer als 16 GiB."},
+        {kMaxWholeGpxFileBytes + 1, "Die Datei ist größer als 512 MiB und lässt sich nicht stückweise lesen; als "
+                                    "Ganzes wird eine Datei nur bis 512 MiB gelesen."},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = folder / "large.gpx";
+        { std::ofstream create(path); }
+        std::filesystem::resize_file(path, c.size);
+        EXPECT_EQ(test::read_error_of_file(path),
+                  "Datei '" + path.string() + "' konnte nicht gelesen werden: " + c.reason);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace sorvane::gpx {
 namespace {
@@ -33,8 +36,7 @@ TEST(XmlOutline, ChildrenOfPlainDocuments) {
     for (const auto& c : cases) EXPECT_EQ(children_of(c.document), c.children) << c.document;
 }
 
-TEST(XmlOutline, EverythingUnusualIsLeftToTheWholeTree) {
-    for (const char* document : {
+const char* const kUnusualDocuments[] = {
              "<!DOCTYPE gpx><gpx><a/></gpx>",        // refused by the whole parse
              "<wpt lat='1' lon='2'><name>x</name></wpt>",  // the root itself is read
              "<x:wpt><a/></x:wpt>",
@@ -50,8 +52,59 @@ TEST(XmlOutline, EverythingUnusualIsLeftToTheWholeTree) {
              "<gpx><a><!DOCTYPE x></a></gpx>",
              "",
              "   ",
+};
+
+TEST(XmlOutline, EverythingUnusualIsLeftToTheWholeTree) {
+    for (const char* document : kUnusualDocuments) EXPECT_EQ(children_of(document), "(whole)") << document;
+}
+
+// The children as children_of gives them, the document arriving `piece` bytes at a time.
+std::string children_in_pieces(const std::string& document, std::size_t piece) {
+    std::size_t handed = 0;
+    RootChildScan scan([&](std::string& text, std::size_t) {
+        if (handed == document.size()) return false;
+        const std::size_t n = std::min(piece, document.size() - handed);
+        text.append(document, handed, n);
+        handed += n;
+        return true;
+    });
+    std::string out;
+    for (;;) {
+        ElementSpan child;
+        switch (scan.next(child)) {
+            case RootChildScan::Step::Child:
+                out += "[" + std::string(scan.text(child.begin, child.end)) + "]";
+                scan.release_before(child.end);  // what the caller no longer needs goes
+                break;
+            case RootChildScan::Step::End: return out;
+            case RootChildScan::Step::Unusual: return "(whole)";
+        }
+    }
+}
+
+TEST(XmlOutline, PiecesOfAnySizeGiveTheChildrenOfTheWholeText) {
+    std::vector<std::string> documents(std::begin(kUnusualDocuments), std::end(kUnusualDocuments));
+    for (const char* document : {
+             "<?xml version='1.0'?>\n<!-- c --><?pi x?>\n<g:gpx xmlns:g='u'> text <a><b/></a></g:gpx>\n<!-- end -->\n",
+             "<gpx><wpt name='a>b' c=\"</wpt>\"><x/></wpt>\n<wpt/><wpt></wpt ></gpx>",
+             "<gpx><wpt><![CDATA[</wpt><wpt>]]><!-- </wpt> --><?p </wpt>?></wpt></gpx>",
+             "<gpx><!-- between --><![CDATA[x]]><a></a ></gpx >",
+             "<gpx></gpx>",
+             "<gpx><a/></gpx>\n<!-- c",
+             "<gpx><a/></gpx><",
          })
-        EXPECT_EQ(children_of(document), "(whole)") << document;
+        documents.emplace_back(document);
+    for (const std::string& document : documents)
+        for (std::size_t piece = 1; piece <= document.size() + 1; ++piece)
+            EXPECT_EQ(children_in_pieces(document, piece), children_of(document)) << document << " in pieces of " << piece;
+}
+
+TEST(XmlOutline, OnlyTheTextAroundTheChildrenIsKeptAsOutside) {
+    RootChildScan scan(std::string_view("<?xml version='1.0'?><gpx a='1'>\n<wpt/>\n<!-- c -->\n<wpt>x</wpt>\n</gpx>\n"));
+    ElementSpan child;
+    while (scan.next(child) == RootChildScan::Step::Child) {
+    }
+    EXPECT_EQ(scan.outside(), "<?xml version='1.0'?><gpx a='1'>\n\n<!-- c -->\n\n</gpx>\n");
 }
 
 }  // namespace

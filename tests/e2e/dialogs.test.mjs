@@ -62,7 +62,7 @@ export const flows = {
       assert.equal(await s.exec(shownTopic), "stats");
       assert.equal(await s.exec("return document.getElementById('help-search-input').value"), "statisti");
       await paint();
-      await s.screenshot("/tmp/help-dark-de.png");
+      await s.screenshot("help-dark-de.png");
       await pressEscape(s, "#help-search-input");
 
       await switchLanguage(s, "en");
@@ -75,7 +75,7 @@ export const flows = {
       await s.click("#open-help");
       await s.find("#help-dialog");
       await paint();
-      await s.screenshot("/tmp/help-light-en.png");
+      await s.screenshot("help-light-en.png");
 
       await setWidth(s, 700);
       assert.deepEqual(
@@ -85,7 +85,7 @@ export const flows = {
           return [l, side.flexWrap, side.maxHeight, box]`),
         ["column", "wrap", "130px", "150px"],
       );
-      await s.screenshot("/tmp/help-700.png");
+      await s.screenshot("help-700.png");
     }),
 
   "About: the shell's version, the back end's answer to a check, changelog and licences, Escape by page": () =>
@@ -100,12 +100,12 @@ export const flows = {
       assert.equal(await s.exec("return document.getElementById('about-update-status').getAttribute('role')"), "alert");
       await s.waitFor("const i = document.querySelector('.about-icon'); return i.complete && i.naturalWidth > 0");
       await paint();
-      await s.screenshot("/tmp/about-main-dark.png");
+      await s.screenshot("about-main-dark.png");
 
       await s.click("#about-changelog");
       assert.equal(await s.text(".changelog-version-badge"), "v0.4.20-alpha");
       await paint();
-      await s.screenshot("/tmp/about-changelog-dark.png");
+      await s.screenshot("about-changelog-dark.png");
       await pressEscape(s, "#about-dialog");
       await s.waitFor("return document.getElementById('about-dialog').dataset.page === 'main'");
 
@@ -113,7 +113,7 @@ export const flows = {
       assert.ok((await s.exec("return document.querySelectorAll('.license-item').length")) >= 20);
       assert.equal(await s.exec("return getComputedStyle(document.getElementById('about-dialog')).width"), "600px");
       await paint();
-      await s.screenshot("/tmp/about-licenses-dark.png");
+      await s.screenshot("about-licenses-dark.png");
       await pressEscape(s, "#about-dialog");
       await s.waitFor("return document.getElementById('about-dialog').dataset.page === 'main'");
       await pressEscape(s, "#about-dialog");
@@ -124,7 +124,7 @@ export const flows = {
         await s.click("#open-about");
         if (page !== "main") await s.click(`#about-${page}`);
         await paint();
-        await s.screenshot(`/tmp/about-${page}-light.png`);
+        await s.screenshot(`about-${page}-light.png`);
         await s.click(page === "main" ? "#about-ok" : "#about-page-close");
       }
     }),
@@ -149,7 +149,7 @@ export const flows = {
           const name = await s.exec(`const n = document.querySelector('.db-switcher-name');
             return [n.title, n.scrollWidth > n.clientWidth, getComputedStyle(n).textOverflow]`);
           assert.deepEqual(name, [longName, true, "ellipsis"]);
-          await s.screenshot(`/tmp/topbar-${lang}-${width}.png`);
+          await s.screenshot(`topbar-${lang}-${width}.png`);
         }
       }
 
@@ -161,7 +161,7 @@ export const flows = {
         assert.equal(await s.exec(kpiColumns), columns, `key figures at ${width} px`);
         assert.equal(await s.exec(labelShown), labels, `action labels at ${width} px`);
       }
-      await s.screenshot("/tmp/databases-779.png");
+      await s.screenshot("databases-779.png");
       await s.click("#open-settings");
       const settingsColumns = "return getComputedStyle(document.querySelector('.settings-columns')).gridTemplateColumns.split(' ').length";
       for (const [width, columns] of [[780, 2], [779, 1]]) {

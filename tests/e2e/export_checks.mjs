@@ -4,18 +4,9 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { projectRoot } from "./webdriver.mjs";
-import { existsSync } from "node:fs";
-import { dirname } from "node:path";
+import { projectRoot, sharedTestdata } from "./webdriver.mjs";
 
-// The shared test files: beside the main checkout, or above a worktree.
-export function sharedTestdata(relative) {
-  for (let dir = projectRoot; dir !== dirname(dir); dir = dirname(dir)) {
-    const candidate = join(dir, "shared", "testdata");
-    if (existsSync(candidate)) return join(candidate, relative);
-  }
-  return join(projectRoot, "..", "shared", "testdata", relative);
-}
+export { sharedTestdata };
 
 let gpxWrapper;
 function gpxSchema() {

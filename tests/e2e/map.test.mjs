@@ -6,8 +6,9 @@ import { createServer } from "node:http";
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, saveScreenshot, sleep } from "./page.mjs";
 import { importLargeCollection, largeCount } from "./large_collection.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 
 async function collectionWithPocketQuery(s) {
@@ -227,7 +228,7 @@ export const flows = {
       assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
       await s.find("[data-testid=map-info-card]");
       const shown = await s.text(".map-card-code");
-      await s.screenshot("/tmp/mapshots/map-docked.png");
+      await s.screenshot("map-docked.png");
       await s.click(".map-card-actions .btn-primary");
       await s.waitFor(`return document.querySelector('#tab-caches').classList.contains('active') && !!document.querySelector('${ROWS}.selected')`);
       assert.equal(await selectedRow(s), shown);
@@ -252,7 +253,7 @@ export const flows = {
       const m = /^(\d+) von 500 Caches auf der Karte \(gefiltert\)$/.exec(label);
       assert.ok(m, label);
       assert.ok(Number(m[1]) > 0 && Number(m[1]) < 500, label);
-      await s.screenshot("/tmp/mapshots/map-area.png");
+      await s.screenshot("map-area.png");
       assert.equal(await s.exec("return document.querySelector('#tab-caches .tab-count').textContent"), "500");
 
       // Two points measured across the map: distance and bearing east. The toolbar takes real clicks after the drawing.
@@ -264,7 +265,7 @@ export const flows = {
       await s.find("[data-testid=map-measure-total]");
       assert.match(await s.text("[data-testid=map-measure-total]"), /^\d+(,\d)? k?m$/);
       assert.match(await s.text("[data-testid=map-measure-bearing]"), /^O (89|90|91)°$/);
-      await s.screenshot("/tmp/mapshots/map-measure.png");
+      await s.screenshot("map-measure.png");
 
       // Escape ends the measuring; the toolbar still works and nothing of the map lies over it.
       await pressEscape(s);
@@ -311,7 +312,7 @@ export const flows = {
         assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
         await s.find("[data-testid=map-info-card]");
         const picked = await s.text(".map-card-code");
-        await s.screenshot("/tmp/mapshots/map-detached.png");
+        await s.screenshot("map-detached.png");
         await s.cmd("POST", "/window", { handle: main });
         await s.waitFor(`return !!document.querySelector('${ROWS}.selected')`);
         assert.equal(await selectedRow(s), picked);
@@ -328,7 +329,7 @@ export const flows = {
         await s.cmd("POST", "/window", { handle: main });
         await s.click("#tab-map");
         await s.find(".map-detached-placeholder");
-        await s.screenshot("/tmp/mapshots/map-placeholder.png");
+        await s.screenshot("map-placeholder.png");
 
         // Its own dock button closes it and brings the map back into the main window.
         await s.cmd("POST", "/window", { handle: detached });

@@ -1,15 +1,38 @@
 // A small W3C WebDriver client for driving the real program through
 // WebKitWebDriver, plus helpers to start the program on a fresh data folder.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
 
 export const projectRoot = resolve(new URL("../..", import.meta.url).pathname);
 export const programPath = process.env.SORVANE_PROGRAM ?? join(projectRoot, "build", "sorvane");
 
+// The shared test files: beside the checkout, or in the nearest folder above it that holds them (a worktree).
+export function sharedTestdata(relative) {
+  for (let dir = projectRoot; dir !== dirname(dir); dir = dirname(dir)) {
+    const candidate = join(dir, "shared", "testdata");
+    if (existsSync(candidate)) return join(candidate, relative);
+  }
+  return join(projectRoot, "..", "shared", "testdata", relative);
+}
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The screenshots of one run go to a folder of their own, made on the first one: below SORVANE_SHOTS when
+// given, else below build/e2e-shots/, so a run never writes to a fixed name outside the folders it makes.
+let shotsFolder = null;
+export function screenshotFolder({ create = true } = {}) {
+  if (!shotsFolder && create) {
+    const parent = process.env.SORVANE_SHOTS ?? join(projectRoot, "build", "e2e-shots");
+    mkdirSync(parent, { recursive: true });
+    const stamp = new Date().toISOString().replace(/[-:]/g, "").replace(/\..*/, "");
+    shotsFolder = mkdtempSync(join(parent, `run-${stamp}-`));
+    console.log(`screenshots: ${shotsFolder}`);
+  }
+  return shotsFolder;
+}
 
 async function freePort() {
   return new Promise((res, rej) => {
@@ -99,9 +122,13 @@ export class Session {
     }
   }
 
-  async screenshot(file) {
+  /** Saves a screenshot as `name` (a bare file name) in the run's screenshot folder; answers its path. */
+  async screenshot(name) {
+    if (basename(name) !== name) throw new Error(`screenshot ${name}: a file name, not a path`);
     const b64 = await this.cmd("GET", "/screenshot");
+    const file = join(screenshotFolder(), name);
     writeFileSync(file, Buffer.from(b64, "base64"));
+    return file;
   }
 
   setDialogAnswers(answers) {

@@ -1,11 +1,27 @@
 // The help and About dialogs, and the top bar, tabs and dialogs at the widths
 // where their layout changes, in the real program.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { projectRoot } from "./webdriver.mjs";
 
 const paint = () => new Promise((r) => setTimeout(r, 300));
 const ESCAPE = "\uE00C";
 const shownTopic = "return (document.querySelector('.help-content') || {}).dataset?.topic ?? null";
 const navTopics = "return [...document.querySelectorAll('.help-nav-item')].map((e) => e.dataset.topic)";
+
+// The newest release of the changelog file the interface is built with: its version and its items as shown
+// (markup of code, bold and italic drawn, not written).
+function newestChangelogRelease(lang) {
+  const lines = readFileSync(join(projectRoot, `frontend/src/about/changelog.${lang}.md`), "utf8").split("\n");
+  const start = lines.findIndex((l) => l.startsWith("## "));
+  const end = lines.findIndex((l, i) => i > start && l.startsWith("## "));
+  const items = lines
+    .slice(start, end === -1 ? undefined : end)
+    .filter((l) => /^\s*[-*]\s+/.test(l))
+    .map((l) => l.replace(/^\s*[-*]\s+/, "").replace(/`([^`]+)`|\*\*([^*]+)\*\*|\*([^*]+)\*/g, (_m, a, b, c) => a ?? b ?? c).trim());
+  return { version: /\[?([^\]\s]+)\]?/.exec(lines[start].slice(3))[1], items };
+}
 
 // Escape as a real key press, to whatever has the focus.
 async function pressEscape(s, css) {
@@ -103,7 +119,11 @@ export const flows = {
       await s.screenshot("about-main-dark.png");
 
       await s.click("#about-changelog");
-      assert.equal(await s.text(".changelog-version-badge"), "v0.4.20-alpha");
+      const newest = newestChangelogRelease("de");
+      assert.equal(newest.version, shellVersion, "the changelog's newest release is this build");
+      assert.equal(await s.text(".changelog-version-badge"), `v${newest.version}`);
+      const shown = await s.exec("return [...document.querySelector('.changelog-release').querySelectorAll('.changelog-item')].map((li) => li.textContent)");
+      assert.deepEqual(shown, newest.items);
       await paint();
       await s.screenshot("about-changelog-dark.png");
       await pressEscape(s, "#about-dialog");

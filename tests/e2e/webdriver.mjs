@@ -148,6 +148,17 @@ export class Session {
   }
 }
 
+// What the program's libraries keep between starts (the GL shader cache, the web view's caches) goes to one
+// folder of the run, shared by its flows and removed when the run ends, not to the user's ~/.cache.
+let runCache = null;
+function runCacheFolder() {
+  if (!runCache) {
+    runCache = mkdtempSync(join(tmpdir(), "sorvane-e2e-cache-"));
+    process.on("exit", () => rmSync(runCache, { recursive: true, force: true }));
+  }
+  return runCache;
+}
+
 // Starts the program on a data folder of its own (a fresh one unless given). `gpuPainting`: the web view paints
 // as it does by default, on the GPU (the speed flows, whose figures are measured so).
 export async function startProgram({ dataHome, env, gpuPainting = false } = {}) {
@@ -159,7 +170,7 @@ export async function startProgram({ dataHome, env, gpuPainting = false } = {}) 
   // crash the web process (a segfault in swrast_dri.so, the session then gone); Skia paints on the CPU instead.
   const painting = gpuPainting ? {} : { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, ...painting, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
+    env: { ...process.env, ...painting, XDG_DATA_HOME: home, XDG_CACHE_HOME: runCacheFolder(), SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";

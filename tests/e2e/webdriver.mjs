@@ -154,7 +154,12 @@ let runCache = null;
 function runCacheFolder() {
   if (!runCache) {
     runCache = mkdtempSync(join(tmpdir(), "sorvane-e2e-cache-"));
-    process.on("exit", () => rmSync(runCache, { recursive: true, force: true }));
+    // A web process still ending may write to it a moment longer; a folder left behind fails nothing.
+    process.on("exit", () => {
+      try {
+        rmSync(runCache, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch {}
+    });
   }
   return runCache;
 }

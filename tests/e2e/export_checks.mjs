@@ -1,7 +1,7 @@
 // Checks of exported files shared by the end-to-end flows: the schemas the
 // back end's tests use, and gpsbabel and GDAL reading the files back.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { projectRoot, sharedTestdata } from "./webdriver.mjs";
@@ -12,6 +12,7 @@ let gpxWrapper;
 function gpxSchema() {
   if (gpxWrapper) return gpxWrapper;
   const dir = mkdtempSync(join(tmpdir(), "sorvane-xsd-"));
+  process.on("exit", () => rmSync(dir, { recursive: true, force: true }));
   gpxWrapper = join(dir, "gpx-export.xsd");
   writeFileSync(
     gpxWrapper,

@@ -4,7 +4,7 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { basename, dirname, join, resolve } from "node:path";
+import { basename, dirname, isAbsolute, join, resolve } from "node:path";
 
 export const projectRoot = resolve(new URL("../..", import.meta.url).pathname);
 export const programPath = process.env.SORVANE_PROGRAM ?? join(projectRoot, "build", "sorvane");
@@ -122,11 +122,15 @@ export class Session {
     }
   }
 
-  /** Saves a screenshot as `name` (a bare file name) in the run's screenshot folder; answers its path. */
+  /**
+   * Saves a screenshot and answers its path: a bare file name goes to the run's screenshot folder; a full path
+   * only into a folder the flow made itself (never straight into the temporary folder, where two runs collide).
+   */
   async screenshot(name) {
-    if (basename(name) !== name) throw new Error(`screenshot ${name}: a file name, not a path`);
+    if (!isAbsolute(name) && basename(name) !== name) throw new Error(`screenshot ${name}: a file name or a full path`);
+    if (isAbsolute(name) && [tmpdir(), "/tmp"].includes(dirname(name))) throw new Error(`screenshot ${name}: a fixed name in the temporary folder`);
     const b64 = await this.cmd("GET", "/screenshot");
-    const file = join(screenshotFolder(), name);
+    const file = isAbsolute(name) ? name : join(screenshotFolder(), name);
     writeFileSync(file, Buffer.from(b64, "base64"));
     return file;
   }

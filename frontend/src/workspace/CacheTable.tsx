@@ -135,8 +135,7 @@ export function CacheTable(props: CacheTableProps) {
     const sorted = sortedRowsOf(filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches);
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
-    // the language too: texts sort in its collation
-  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches, lang]);
+  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches, lang]); // texts sort in the language's collation
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
   useIdleWarmUp(filteredCaches, rankNamesAndCodes);
 

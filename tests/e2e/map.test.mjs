@@ -4,7 +4,7 @@
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, saveScreenshot, sleep } from "./page.mjs";
+import { ok, reload, sleep } from "./page.mjs";
 import { importLargeCollection, largeCount } from "./large_collection.mjs";
 import { sharedTestdata } from "./webdriver.mjs";
 
@@ -276,7 +276,7 @@ export const flows = {
       await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
       await s.click("[data-testid=map-area-pill] .icon-btn");
       await s.waitFor("return !document.querySelector('[data-testid=map-area-pill]') && document.querySelector('.map-count-label').textContent === '500 Caches auf der Karte'");
-      await saveScreenshot(s, "map-toolbar-after-tools.png");
+      await s.screenshot("map-toolbar-after-tools.png");
     }),
 
   "the detached map: its own window and title, selection to the table, language, dock by its close button, reload while detached":
@@ -399,13 +399,13 @@ export const flows = {
           await s.waitFor("return !document.querySelector('[data-testid=map-info-card]')");
           assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
           assert.equal(await s.text(".map-card-code"), code);
-          await saveScreenshot(s, "map-tiles-failing-de-dark.png");
+          await s.screenshot("map-tiles-failing-de-dark.png");
 
           await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), language: "en", theme: "light" } });
           await reload(s);
           await s.click("#tab-map");
           await s.waitFor("return document.querySelector('[data-testid=map-tile-notice]')?.textContent === 'Map tiles could not be loaded.'");
-          await saveScreenshot(s, "map-tiles-failing-en-light.png");
+          await s.screenshot("map-tiles-failing-en-light.png");
 
           // The server answers again: the next tiles load and the notice goes.
           control.failing = false;

@@ -2,7 +2,7 @@
 // detail panel with its personal note, flags, deleting (confirmed through the
 // dialog queue), hostile listings shown as text, and the two empty views.
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, saveScreenshot, setWindowWidth, sleep } from "./page.mjs";
+import { ok, reload, setWindowWidth, sleep } from "./page.mjs";
 import { sharedTestdata } from "./webdriver.mjs";
 
 const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
@@ -161,18 +161,18 @@ export const flows = {
           const at = `${lang} ${theme} ${width} px`;
           await setWindowWidth(s, width);
           assert.deepEqual(await s.exec(PANEL_FAULTS), [], at);
-          await saveScreenshot(s, `panel-${lang}-${theme}-${width}.png`);
+          await s.screenshot(`panel-${lang}-${theme}-${width}.png`);
         }
         await openRowMenu(s, codes[0]);
         assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: one cache's menu`);
-        await saveScreenshot(s, `row-menu-${lang}-${theme}.png`);
+        await s.screenshot(`row-menu-${lang}-${theme}.png`);
         await s.exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
         await s.waitFor("return !document.querySelector('.row-context-menu')");
         for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
         await openRowMenu(s, codes[1]);
         assert.match(await s.text(".row-context-menu .context-menu-title"), /^3 /);
         assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: the selection's menu`);
-        await saveScreenshot(s, `row-menu-many-${lang}-${theme}.png`);
+        await s.screenshot(`row-menu-many-${lang}-${theme}.png`);
       }
     }),
 

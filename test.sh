@@ -8,7 +8,7 @@ scripts/setup-machine.sh
 source scripts/node-env.sh
 scripts/build.sh
 
-jobs=$(nproc)
+jobs=${SORVANE_JOBS:-$(nproc)}  # the same limit as the build
 status=0
 step() { echo; echo "=== $*"; }
 

@@ -12,9 +12,9 @@ import zipfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-TESTDATA = ROOT.parent / "shared" / "testdata"
-if not TESTDATA.is_dir():
-    TESTDATA = Path("/work/shared/testdata")
+# Beside the checkout, or in the nearest folder above it that holds them (a worktree).
+TESTDATA = next((up / "shared" / "testdata" for up in ROOT.parents if (up / "shared" / "testdata").is_dir()),
+                ROOT.parent / "shared" / "testdata")
 OUT = Path(sys.argv[1])
 MAX_SEED = 64 * 1024
 

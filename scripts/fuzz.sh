@@ -7,7 +7,7 @@
 #   scripts/fuzz.sh --long fuzz_gpx    only the named targets
 #
 # Environment: FUZZ_JOBS (targets run at once, default 4), FUZZ_SECONDS and
-# FUZZ_RUNS (per target), FUZZ_BUILD (build folder), FUZZ_NO_BUILD=1 (use the
+# FUZZ_RUNS (per target), FUZZ_BUILD (build folder), SORVANE_JOBS (build jobs under CI), FUZZ_NO_BUILD=1 (use the
 # targets as built, e.g. beside a run still going on). Findings (crash-*, leak-*,
 # timeout-*, oom-*) are written to <build>/findings/<target>/ and make the run fail.
 set -euo pipefail
@@ -21,7 +21,7 @@ case "${1:-}" in
 esac
 
 build=${FUZZ_BUILD:-$root/build-fuzz}
-if [ -n "${CI:-}" ]; then build_jobs=$(nproc); else build_jobs=4; fi
+if [ -n "${CI:-}" ]; then build_jobs=${SORVANE_JOBS:-$(nproc)}; else build_jobs=4; fi
 if [ "$mode" = brief ]; then
   seconds=${FUZZ_SECONDS:-6}; runs=${FUZZ_RUNS:-0}
 else

@@ -1,11 +1,27 @@
 // The help and About dialogs, and the top bar, tabs and dialogs at the widths
 // where their layout changes, in the real program.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { projectRoot } from "./webdriver.mjs";
 
 const paint = () => new Promise((r) => setTimeout(r, 300));
 const ESCAPE = "\uE00C";
 const shownTopic = "return (document.querySelector('.help-content') || {}).dataset?.topic ?? null";
 const navTopics = "return [...document.querySelectorAll('.help-nav-item')].map((e) => e.dataset.topic)";
+
+// The newest release of the changelog file the interface is built with: its version and its items as shown
+// (markup of code, bold and italic drawn, not written).
+function newestChangelogRelease(lang) {
+  const lines = readFileSync(join(projectRoot, `frontend/src/about/changelog.${lang}.md`), "utf8").split("\n");
+  const start = lines.findIndex((l) => l.startsWith("## "));
+  const end = lines.findIndex((l, i) => i > start && l.startsWith("## "));
+  const items = lines
+    .slice(start, end === -1 ? undefined : end)
+    .filter((l) => /^\s*[-*]\s+/.test(l))
+    .map((l) => l.replace(/^\s*[-*]\s+/, "").replace(/`([^`]+)`|\*\*([^*]+)\*\*|\*([^*]+)\*/g, (_m, a, b, c) => a ?? b ?? c).trim());
+  return { version: /\[?([^\]\s]+)\]?/.exec(lines[start].slice(3))[1], items };
+}
 
 // Escape as a real key press, to whatever has the focus.
 async function pressEscape(s, css) {
@@ -62,7 +78,7 @@ export const flows = {
       assert.equal(await s.exec(shownTopic), "stats");
       assert.equal(await s.exec("return document.getElementById('help-search-input').value"), "statisti");
       await paint();
-      await s.screenshot("/tmp/help-dark-de.png");
+      await s.screenshot("help-dark-de.png");
       await pressEscape(s, "#help-search-input");
 
       await switchLanguage(s, "en");
@@ -75,7 +91,7 @@ export const flows = {
       await s.click("#open-help");
       await s.find("#help-dialog");
       await paint();
-      await s.screenshot("/tmp/help-light-en.png");
+      await s.screenshot("help-light-en.png");
 
       await setWidth(s, 700);
       assert.deepEqual(
@@ -85,7 +101,7 @@ export const flows = {
           return [l, side.flexWrap, side.maxHeight, box]`),
         ["column", "wrap", "130px", "150px"],
       );
-      await s.screenshot("/tmp/help-700.png");
+      await s.screenshot("help-700.png");
     }),
 
   "About: the shell's version, the back end's answer to a check, changelog and licences, Escape by page": () =>
@@ -100,12 +116,16 @@ export const flows = {
       assert.equal(await s.exec("return document.getElementById('about-update-status').getAttribute('role')"), "alert");
       await s.waitFor("const i = document.querySelector('.about-icon'); return i.complete && i.naturalWidth > 0");
       await paint();
-      await s.screenshot("/tmp/about-main-dark.png");
+      await s.screenshot("about-main-dark.png");
 
       await s.click("#about-changelog");
-      assert.equal(await s.text(".changelog-version-badge"), "v0.4.20-alpha");
+      const newest = newestChangelogRelease("de");
+      assert.equal(newest.version, shellVersion, "the changelog's newest release is this build");
+      assert.equal(await s.text(".changelog-version-badge"), `v${newest.version}`);
+      const shown = await s.exec("return [...document.querySelector('.changelog-release').querySelectorAll('.changelog-item')].map((li) => li.textContent)");
+      assert.deepEqual(shown, newest.items);
       await paint();
-      await s.screenshot("/tmp/about-changelog-dark.png");
+      await s.screenshot("about-changelog-dark.png");
       await pressEscape(s, "#about-dialog");
       await s.waitFor("return document.getElementById('about-dialog').dataset.page === 'main'");
 
@@ -113,7 +133,7 @@ export const flows = {
       assert.ok((await s.exec("return document.querySelectorAll('.license-item').length")) >= 20);
       assert.equal(await s.exec("return getComputedStyle(document.getElementById('about-dialog')).width"), "600px");
       await paint();
-      await s.screenshot("/tmp/about-licenses-dark.png");
+      await s.screenshot("about-licenses-dark.png");
       await pressEscape(s, "#about-dialog");
       await s.waitFor("return document.getElementById('about-dialog').dataset.page === 'main'");
       await pressEscape(s, "#about-dialog");
@@ -124,7 +144,7 @@ export const flows = {
         await s.click("#open-about");
         if (page !== "main") await s.click(`#about-${page}`);
         await paint();
-        await s.screenshot(`/tmp/about-${page}-light.png`);
+        await s.screenshot(`about-${page}-light.png`);
         await s.click(page === "main" ? "#about-ok" : "#about-page-close");
       }
     }),
@@ -149,7 +169,7 @@ export const flows = {
           const name = await s.exec(`const n = document.querySelector('.db-switcher-name');
             return [n.title, n.scrollWidth > n.clientWidth, getComputedStyle(n).textOverflow]`);
           assert.deepEqual(name, [longName, true, "ellipsis"]);
-          await s.screenshot(`/tmp/topbar-${lang}-${width}.png`);
+          await s.screenshot(`topbar-${lang}-${width}.png`);
         }
       }
 
@@ -161,7 +181,7 @@ export const flows = {
         assert.equal(await s.exec(kpiColumns), columns, `key figures at ${width} px`);
         assert.equal(await s.exec(labelShown), labels, `action labels at ${width} px`);
       }
-      await s.screenshot("/tmp/databases-779.png");
+      await s.screenshot("databases-779.png");
       await s.click("#open-settings");
       const settingsColumns = "return getComputedStyle(document.querySelector('.settings-columns')).gridTemplateColumns.split(' ').length";
       for (const [width, columns] of [[780, 2], [779, 1]]) {

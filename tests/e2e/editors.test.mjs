@@ -2,11 +2,11 @@
 // program, on an imported pocket query.
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, sleep } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 const DIALOG = '[data-testid="cache-edit-dialog"]';
-const SHOTS = process.env.SORVANE_SHOTS ?? "/tmp";
 
 async function importHomeZone(s) {
   await ok(s, "create_database", { name: "Editoren" });
@@ -136,7 +136,7 @@ export const flows = {
       await s.type(byTest("wp-proj-bearing"), "90");
       await s.click(byTest("wp-proj-apply"));
       await s.type(byTest("wp-name"), "Projektion");
-      await shot(s, `${SHOTS}/editors-waypoint-dark.png`);
+      await shot(s, `editors-waypoint-dark.png`);
       await s.click(byTest("wp-save"));
       await waitClosed(s, byTest("wp-form"));
       const list = await ok(s, "get_waypoints", { parentGcCode: before.gcCode });
@@ -174,7 +174,7 @@ export const flows = {
       assert.equal(await s.exec(`return document.querySelector('[data-testid="scope-selected"]').getAttribute('aria-pressed')`), "true");
       await s.click(byTest("bulk-ud2-toggle"));
       await s.type(byTest("bulk-ud2"), "Sammelwert");
-      await shot(s, `${SHOTS}/editors-bulk-dark.png`);
+      await shot(s, `editors-bulk-dark.png`);
       await s.click(byTest("bulk-apply"));
       await waitClosed(s, byTest("bulk-edit-dialog"));
       for (const code of codes) assert.equal((await ok(s, "get_cache_detail", { gcCode: code })).userData2, "Sammelwert");
@@ -188,7 +188,7 @@ export const flows = {
       await s.type(byTest("transfer-new-name"), "Kopie");
       assert.ok((await s.text(byTest("transfer-new-preview"))).endsWith("/Kopie.db"));
       await s.click(byTest("transfer-mode-move"));
-      await shot(s, `${SHOTS}/editors-transfer-move-dark.png`);
+      await shot(s, `editors-transfer-move-dark.png`);
       await s.click(byTest("transfer-mode-copy"));
       await s.click(byTest("transfer-submit"));
       // Either the copy succeeds and the dialog closes, or the back end's text stays in the dialog.
@@ -207,7 +207,7 @@ export const flows = {
       // The editor in both themes: the attributes tab with one tile in the no state.
       const shoot = async (theme) => {
         await openEditorFromPanel(s, codes[0]);
-        await shot(s, `${SHOTS}/editors-edit-general-${theme}.png`);
+        await shot(s, `editors-edit-general-${theme}.png`);
         await s.click(byTest("edit-tab-btn-attributes"));
         const tile = await s.exec(
           `const tiles = [...document.querySelectorAll('.attr-picker .attr-icon-btn')];
@@ -218,11 +218,11 @@ export const flows = {
         await sleep(50);
         await s.exec(`const b = document.querySelectorAll('.attr-picker .attr-icon-btn')[arguments[0]]; b.click();`, tile);
         await s.find(".attr-picker .attr-icon-no .attr-icon-slash, .attr-picker .attr-icon-no");
-        await shot(s, `${SHOTS}/editors-edit-attributes-${theme}.png`);
+        await shot(s, `editors-edit-attributes-${theme}.png`);
         await s.click(byTest("edit-tab-btn-waypoints"));
         await s.click(byTest("wp-add"));
         await s.click(byTest("wp-project-toggle"));
-        await shot(s, `${SHOTS}/editors-waypoints-${theme}.png`);
+        await shot(s, `editors-waypoints-${theme}.png`);
         await s.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))`);
         await waitClosed(s, DIALOG);
       };
@@ -233,13 +233,13 @@ export const flows = {
       await s.click("#toolbar-actions-dropdown .dropdown-item:nth-child(1)");
       await s.find(byTest("bulk-edit-dialog"));
       await s.click(byTest("bulk-status-toggle"));
-      await shot(s, `${SHOTS}/editors-bulk-light.png`);
+      await shot(s, `editors-bulk-light.png`);
       await s.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))`);
       await waitClosed(s, byTest("bulk-edit-dialog"));
       await s.click(".toolbar-actions-btn");
       await s.click("#toolbar-actions-dropdown .dropdown-item:nth-child(2)");
       await s.find(byTest("transfer-dialog"));
       await s.click(byTest("transfer-mode-move"));
-      await shot(s, `${SHOTS}/editors-transfer-move-light.png`);
+      await shot(s, `editors-transfer-move-light.png`);
     }),
 };

@@ -1,26 +1,18 @@
 // Checks of exported files shared by the end-to-end flows: the schemas the
 // back end's tests use, and gpsbabel and GDAL reading the files back.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { projectRoot } from "./webdriver.mjs";
-import { existsSync } from "node:fs";
-import { dirname } from "node:path";
+import { projectRoot, sharedTestdata } from "./webdriver.mjs";
 
-// The shared test files: beside the main checkout, or above a worktree.
-export function sharedTestdata(relative) {
-  for (let dir = projectRoot; dir !== dirname(dir); dir = dirname(dir)) {
-    const candidate = join(dir, "shared", "testdata");
-    if (existsSync(candidate)) return join(candidate, relative);
-  }
-  return join(projectRoot, "..", "shared", "testdata", relative);
-}
+export { sharedTestdata };
 
 let gpxWrapper;
 function gpxSchema() {
   if (gpxWrapper) return gpxWrapper;
   const dir = mkdtempSync(join(tmpdir(), "sorvane-xsd-"));
+  process.on("exit", () => rmSync(dir, { recursive: true, force: true }));
   gpxWrapper = join(dir, "gpx-export.xsd");
   writeFileSync(
     gpxWrapper,

@@ -2,8 +2,9 @@
 // on an imported pocket query of 500 caches.
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, sleep } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 const CTRL = "\uE009";
 
@@ -154,12 +155,12 @@ export const flows = {
         for (const tab of ["standard", "userData", "logs", "advanced"]) {
           await clickTab(s, tab);
           await sleep(300);
-          await s.screenshot(`/tmp/filter-${tab}-${theme}.png`);
+          await s.screenshot(`filter-${tab}-${theme}.png`);
           if (tab === "standard") {
             for (const [part, top] of [["middle", 560], ["end", 100000]]) {
               await s.exec("document.querySelector('.filter-modal-body').scrollTop = arguments[0]", top);
               await sleep(200);
-              await s.screenshot(`/tmp/filter-standard-${part}-${theme}.png`);
+              await s.screenshot(`filter-standard-${part}-${theme}.png`);
             }
           }
         }

@@ -1,14 +1,11 @@
 // Every main view at the window widths a user has, in both languages and both themes, on imported real files:
-// nothing a user must read is cut, and no view scrolls sideways as a whole. Screenshots of each view go to a
-// folder of the flow's own (SORVANE_SHOTS, when set, names a folder to keep them in).
-import { mkdirSync, mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+// nothing a user must read is cut, and no view scrolls sideways as a whole. Screenshots of each view go to the
+// run's screenshot folder.
 import assert, { withProgram } from "./assert.mjs";
 import { measure } from "./layout_checks.mjs";
 import { ok, reload, sleep } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const TESTDATA = "/work/shared/testdata";
 const FILES = [
   "cachebox3/GS_PQ/6004539_HomeZone.gpx",
   "cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx",
@@ -18,7 +15,7 @@ const FILES = [
   "cachebox3/GSAK_1_1.gpx",
   "gpsbabel/gc/GC7FA4.gpx",
   "gpsbabel/gc/GCGCA8.gpx",
-].map((f) => join(TESTDATA, f));
+].map(sharedTestdata);
 const WIDTHS = [800, 1100, 1400];
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 
@@ -114,8 +111,6 @@ const toolbarHeight = (s) => s.exec("return document.querySelector('.toolbar').o
 export const flows = {
   "every view at 800, 1100 and 1400 px in both languages and themes keeps what a user must read": () =>
     withProgram(async (s) => {
-      const shots = process.env.SORVANE_SHOTS ? (mkdirSync(process.env.SORVANE_SHOTS, { recursive: true }), process.env.SORVANE_SHOTS) : mkdtempSync(join(tmpdir(), "sorvane-layout-"));
-      console.log(`     screenshots: ${shots}`);
       await s.cmd("POST", "/timeouts", { script: 300000 });
       await ok(s, "create_database", { name: "Sammlung" });
       await ok(s, "import_gpx_files", { paths: FILES });
@@ -134,7 +129,7 @@ export const flows = {
             for (const part of parts) {
               if (part.startsWith("stats-")) await s.exec(`document.querySelector('[data-testid=${part}]').scrollIntoView()`);
               await sleep(150);
-              await s.screenshot(join(shots, `${part}-${tag}.png`));
+              await s.screenshot(`${part}-${tag}.png`);
             }
             for (const fault of [...(await measure(s, view, width)), ...(await measure(s, "topBar", width))]) faults.push(`${tag} ${view}: ${fault}`);
             if (view === "table") {

@@ -5,8 +5,9 @@ import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, sleep } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 
 const macroDir = (s) => join(s.dataHome, "com.sorvane.app", "macros");
 const areaValue = "return document.getElementById('macro-code-input').value";

@@ -33,6 +33,8 @@ export const flows = {
       await s.exec(startRun(FORM_MACRO));
       await s.find("#macro-ui-name");
       assert.equal(await s.text("#macro-ui-title"), "Wer?");
+      // The first field has the focus: typing goes straight into it.
+      await s.waitFor("return document.activeElement?.id === 'macro-ui-name'", 3000);
       // A required field left blank refuses the answer.
       await s.click(".macro-ui-footer .btn-primary");
       await s.waitFor(`return !!document.querySelector('.macro-ui-modal .modal-error')`);
@@ -65,6 +67,8 @@ export const flows = {
         return true;`);
       await s.find("#macro-ui-tag");
       assert.equal(await s.text("#macro-ui-title"), "Caches interaktiv markieren");
+      // Its first field, the radio group, has the focus on its checked option.
+      await s.waitFor("const f = document.activeElement; return f?.name === 'macro-ui-source' && f.checked", 3000);
       await s.click(".macro-ui-footer .btn-primary");  // "Caches markieren" with the form's defaults
       await s.waitFor(`return document.querySelector('#macro-ui-title')?.textContent === 'Ergebnis'`);
       await s.click(".macro-ui-footer .btn-primary");  // the result's alert

@@ -4,10 +4,11 @@
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, saveScreenshot, sleep } from "./page.mjs";
+import { ok, reload, sleep } from "./page.mjs";
 import { importLargeCollection, largeCount } from "./large_collection.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 
 async function collectionWithPocketQuery(s) {
@@ -227,7 +228,7 @@ export const flows = {
       assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
       await s.find("[data-testid=map-info-card]");
       const shown = await s.text(".map-card-code");
-      await s.screenshot("/tmp/mapshots/map-docked.png");
+      await s.screenshot("map-docked.png");
       await s.click(".map-card-actions .btn-primary");
       await s.waitFor(`return document.querySelector('#tab-caches').classList.contains('active') && !!document.querySelector('${ROWS}.selected')`);
       assert.equal(await selectedRow(s), shown);
@@ -252,7 +253,7 @@ export const flows = {
       const m = /^(\d+) von 500 Caches auf der Karte \(gefiltert\)$/.exec(label);
       assert.ok(m, label);
       assert.ok(Number(m[1]) > 0 && Number(m[1]) < 500, label);
-      await s.screenshot("/tmp/mapshots/map-area.png");
+      await s.screenshot("map-area.png");
       assert.equal(await s.exec("return document.querySelector('#tab-caches .tab-count').textContent"), "500");
 
       // Two points measured across the map: distance and bearing east. The toolbar takes real clicks after the drawing.
@@ -264,7 +265,7 @@ export const flows = {
       await s.find("[data-testid=map-measure-total]");
       assert.match(await s.text("[data-testid=map-measure-total]"), /^\d+(,\d)? k?m$/);
       assert.match(await s.text("[data-testid=map-measure-bearing]"), /^O (89|90|91)°$/);
-      await s.screenshot("/tmp/mapshots/map-measure.png");
+      await s.screenshot("map-measure.png");
 
       // Escape ends the measuring; the toolbar still works and nothing of the map lies over it.
       await pressEscape(s);
@@ -275,7 +276,7 @@ export const flows = {
       await s.waitFor("return document.querySelector('[data-testid=map-cluster-btn]').getAttribute('aria-pressed') === 'true'");
       await s.click("[data-testid=map-area-pill] .icon-btn");
       await s.waitFor("return !document.querySelector('[data-testid=map-area-pill]') && document.querySelector('.map-count-label').textContent === '500 Caches auf der Karte'");
-      await saveScreenshot(s, "map-toolbar-after-tools.png");
+      await s.screenshot("map-toolbar-after-tools.png");
     }),
 
   "the detached map: its own window and title, selection to the table, language, dock by its close button, reload while detached":
@@ -311,7 +312,7 @@ export const flows = {
         assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
         await s.find("[data-testid=map-info-card]");
         const picked = await s.text(".map-card-code");
-        await s.screenshot("/tmp/mapshots/map-detached.png");
+        await s.screenshot("map-detached.png");
         await s.cmd("POST", "/window", { handle: main });
         await s.waitFor(`return !!document.querySelector('${ROWS}.selected')`);
         assert.equal(await selectedRow(s), picked);
@@ -328,7 +329,7 @@ export const flows = {
         await s.cmd("POST", "/window", { handle: main });
         await s.click("#tab-map");
         await s.find(".map-detached-placeholder");
-        await s.screenshot("/tmp/mapshots/map-placeholder.png");
+        await s.screenshot("map-placeholder.png");
 
         // Its own dock button closes it and brings the map back into the main window.
         await s.cmd("POST", "/window", { handle: detached });
@@ -398,13 +399,13 @@ export const flows = {
           await s.waitFor("return !document.querySelector('[data-testid=map-info-card]')");
           assert.equal(await clickAt(s, at.x, at.y), "CANVAS");
           assert.equal(await s.text(".map-card-code"), code);
-          await saveScreenshot(s, "map-tiles-failing-de-dark.png");
+          await s.screenshot("map-tiles-failing-de-dark.png");
 
           await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), language: "en", theme: "light" } });
           await reload(s);
           await s.click("#tab-map");
           await s.waitFor("return document.querySelector('[data-testid=map-tile-notice]')?.textContent === 'Map tiles could not be loaded.'");
-          await saveScreenshot(s, "map-tiles-failing-en-light.png");
+          await s.screenshot("map-tiles-failing-en-light.png");
 
           // The server answers again: the next tiles load and the notice goes.
           control.failing = false;

@@ -1,7 +1,4 @@
 // Steps the flows share: a command that must succeed, and a reload of the page.
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import assert from "./assert.mjs";
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -39,19 +36,4 @@ export async function setWindowWidth(s, width, height = 760) {
   await s.cmd("POST", "/window/rect", { width, height });
   await s.waitFor(`return window.innerWidth === ${width}`);
   await sleep(300);
-}
-
-/** A folder of this run's own for screenshots, made on the first call; its path is printed once. */
-let shotFolder = null;
-function screenshotFolder() {
-  if (shotFolder === null) {
-    shotFolder = mkdtempSync(join(tmpdir(), "sorvane-shots-"));
-    console.log(`     screenshots in ${shotFolder}`);
-  }
-  return shotFolder;
-}
-
-/** Saves a screenshot of the window as `name` (a bare file name) in this run's screenshot folder. */
-export async function saveScreenshot(s, name) {
-  writeFileSync(join(screenshotFolder(), name), Buffer.from(await s.cmd("GET", "/screenshot"), "base64"));
 }

@@ -43,5 +43,7 @@ for (const file of readdirSync(here).filter((f) => f.endsWith(".test.mjs")).sort
     }
   }
 }
-console.log(`e2e: ${passed} passed, ${failed} failed`);
+const { screenshotFolder } = await import("./webdriver.mjs");
+const shots = screenshotFolder({ create: false });
+console.log(`e2e: ${passed} passed, ${failed} failed${shots ? `; screenshots in ${shots}` : ""}`);
 process.exit(failed ? 1 : 0);

@@ -16,7 +16,7 @@ export const flows = {
         await s.find("#settings-dialog");
         assert.equal(await s.exec(rootAttr("data-theme")), "dark");
         await sleep(300); // let the dialog paint before the picture
-        await s.screenshot("/tmp/settings-dark.png");
+        await s.screenshot("settings-dark.png");
 
         await s.click("#settings-language-en");
         await s.waitFor(`${rootAttr("lang")} === 'en'`);
@@ -24,7 +24,7 @@ export const flows = {
         await s.waitFor(`${rootAttr("data-theme")} === 'light'`);
         assert.equal(await s.text("#settings-modal-title"), "Settings");
         await sleep(300);
-        await s.screenshot("/tmp/settings-light.png");
+        await s.screenshot("settings-light.png");
 
         const stored = await s.invoke("get_app_settings");
         assert.equal(stored.ok, true, stored.error);

@@ -4,8 +4,9 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { createFromTopBar, waitText, waitToast } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const HOME_ZONE = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const HOME_ZONE = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 
 const paint = () => new Promise((r) => setTimeout(r, 300)); // the window paints a moment after the DOM changes
 const textOf = (id) => `return (document.getElementById(${JSON.stringify(id)}) || {}).textContent`;
@@ -45,7 +46,7 @@ export const flows = {
       await s.click("#db-switcher-btn");
       await s.find("#db-dropdown");
       await paint();
-      await s.screenshot("/tmp/shell-topbar.png");
+      await s.screenshot("shell-topbar.png");
       await s.click("#db-switcher-btn");
 
       await s.click("#tab-databases");
@@ -61,7 +62,7 @@ export const flows = {
       await waitToast(s, "Backup der Datenbank „E2E Brocken“ erfolgreich gespeichert.");
       assert.ok(existsSync(backup), "the backup file exists");
       await paint();
-      await s.screenshot("/tmp/shell-databases.png");
+      await s.screenshot("shell-databases.png");
 
       const dbFile = await s.exec("return document.querySelector('tr.row-active-db .db-path-cell').title");
       s.setDialogAnswers([false]);
@@ -75,7 +76,7 @@ export const flows = {
       assert.equal(existsSync(dbFile), false, "the deleted file is gone");
       assert.equal(await s.exec("return !!document.querySelector('tr[data-db-name=\"E2E Brocken\"]')"), false);
       await paint();
-      await s.screenshot("/tmp/shell-databases-after-delete.png");
+      await s.screenshot("shell-databases-after-delete.png");
     }),
 
   "names that differ only in letter case are two collections; a name too long for a file is refused in the dialog": () =>
@@ -143,7 +144,7 @@ export const flows = {
       await s.waitFor("return !!document.getElementById('drag-drop-overlay')");
       assert.match(await s.text("#drag-drop-overlay"), /Ziel-Datenbank: E2E Drop/);
       await paint();
-      await s.screenshot("/tmp/shell-drop-overlay.png");
+      await s.screenshot("shell-drop-overlay.png");
       await drop("drop", [HOME_ZONE]);
       await s.waitFor("return !document.getElementById('drag-drop-overlay')");
       await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent === '500'", 30000);

@@ -61,18 +61,18 @@ export const flows = {
       assert.equal(await s.exec("return document.querySelectorAll('#stats-tab img').length"), 0);
       await s.exec("document.querySelector('#stats-tab').scrollTop = 0");
       await sleep(300);
-      await s.screenshot("/tmp/stats-tab.png");
+      await s.screenshot("stats-tab.png");
       for (const card of ["stats-country-map", "stats-years", "stats-jasmer", "stats-compass", "stats-owners"]) {
         await s.exec(`document.querySelector('[data-testid=${card}]')?.scrollIntoView()`);
         await sleep(200);
-        await s.screenshot(`/tmp/stats-${card}.png`);
+        await s.screenshot(`stats-${card}.png`);
       }
 
       const target = join(s.dataHome, "seite");
       s.setDialogAnswers([target]);
       await s.click("#stats-open-export");
       await s.find("#stats-export-dialog");
-      await s.screenshot("/tmp/stats-export-dialog.png");
+      await s.screenshot("stats-export-dialog.png");
       await s.click("#stats-export-html");
       await s.waitFor("return !document.querySelector('#stats-export-dialog')");
       const written = `${target}.html`;

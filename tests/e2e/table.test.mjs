@@ -4,8 +4,9 @@ import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { createFromTopBar, ok, reload, sleep } from "./page.mjs";
 import { cacheData, writeLargeGpx } from "./large_collection.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 
 const rowCodes = (s) => s.exec(`return [...document.querySelectorAll(${JSON.stringify(ROWS)})].map((r) => r.dataset.gcCode)`);
@@ -140,13 +141,13 @@ export const flows = {
       await s.click(`tr[data-gc-code="${third}"] td.col-name`);
       await s.waitFor(`return document.querySelector('tr[data-gc-code="${third}"]').classList.contains('selected')`);
 
-      await s.screenshot("/tmp/table-dark.png");
+      await s.screenshot("table-dark.png");
       await ok(s, "save_app_settings", { settings: { ...(await ok(s, "get_app_settings")), theme: "light" } });
       await reload(s);
       await s.waitFor(`return document.documentElement.dataset.theme === 'light' && document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0`, 20000);
       // The sort came back with the collection's stored preferences.
       assert.ok(await s.exec("return !!document.querySelector('th[data-col-id=\"difficulty\"] .sort-icon.active')"));
-      await s.screenshot("/tmp/table-light.png");
+      await s.screenshot("table-light.png");
     }),
 
   "a column grip resizes over its whole width, and a long scroll jump paints rows at once": () =>

@@ -7,8 +7,9 @@ import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import assert, { withProgram } from "./assert.mjs";
 import { ok, reload, sleep } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 const SIDE = 1201;
 
@@ -113,7 +114,7 @@ export const flows = {
           const result = await s.text("[data-testid=elevation-run-result]");
           assert.ok(result.includes("Aktualisiert: 500 · Kacheln geladen: 1"), result);
           await s.waitFor("return document.querySelector('.toast-text')?.textContent === 'Höhen für 500 Caches gespeichert.'");
-          await s.screenshot("/tmp/tools-elevation-done.png");
+          await s.screenshot("tools-elevation-done.png");
 
           const caches = await ok(s, "get_caches");
           assert.equal(caches.length, 500);
@@ -139,7 +140,7 @@ export const flows = {
           await s.waitFor("return document.querySelector('.elevation-modal').textContent.includes('Nur fehlende Höhen berechnen (0)')");
           await s.exec("document.querySelectorAll('.elevation-modal input[name=elevation-mode]')[1].click()");
           await s.waitFor("return document.querySelector('[data-testid=dem-needed-tiles]')?.textContent.includes('alle lokal vorhanden')");
-          await s.screenshot("/tmp/tools-elevation-reopened.png");
+          await s.screenshot("tools-elevation-reopened.png");
           assert.deepEqual(tiles.requests, ["/SRVN/dem/N52/N52E013.hgt.gz", "/elevation-tiles-prod/skadi/N52/N52E013.hgt.gz"]);
         },
         { env: { SORVANE_DEM_SOURCES: `${tiles.origin},${tiles.origin}` } },
@@ -165,7 +166,7 @@ export const flows = {
         await s.waitFor("return /Route (optimiert|ist bereits optimal)/.test(document.querySelector('.toast-text')?.textContent ?? '')");
         const order = await shown();
         await sleep(400);
-        await s.screenshot("/tmp/tools-tour.png");
+        await s.screenshot("tools-tour.png");
 
         const file = join(s.dataHome, "tour.gpx");
         s.setDialogAnswers([file]);
@@ -195,7 +196,7 @@ export const flows = {
       const cards = await s.exec("return [...document.querySelectorAll('[data-testid=conv-cards] .calc-card-value')].map((e) => e.textContent)");
       assert.equal(cards[3], "33U 390000 5820000");
       assert.match(cards[0], /^N 52° \d\d\.\d{3} {2}E 013° \d\d\.\d{3}$/);
-      await s.screenshot("/tmp/tools-calculator.png");
+      await s.screenshot("tools-calculator.png");
 
       await s.click("[data-testid=calculator-dialog] button[data-tab=projection]");
       await s.type("[data-testid=calc-distance]", "250");
@@ -214,7 +215,7 @@ export const flows = {
       await menuEntry(s, "tools", "DNF-Analyse & Datenbank-Hygiene");
       await s.find(".db-health-modal");
       await sleep(300);
-      await s.screenshot("/tmp/tools-hygiene.png");
+      await s.screenshot("tools-hygiene.png");
       // The first card with findings, other than one that holds every cache.
       const picked = await s.exec(
         `const cards = [...document.querySelectorAll('.db-health-card')].filter((c) => c.querySelector('.db-health-card-actions button'));

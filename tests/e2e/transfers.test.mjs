@@ -99,7 +99,7 @@ export const flows = {
         .map((r) => [...r.cells].map((c) => c.textContent))`);
       assert.deepEqual(rows.slice(0, 2).map((r) => r.slice(0, 2)), [["Caches", "+500"], ["Wegpunkte", "+183"]]);
       await paint();
-      await s.screenshot("/tmp/transfers-summary-dark.png");
+      await s.screenshot("transfers-summary-dark.png");
       await s.click('[data-testid="import-summary-ok"]');
       await s.waitFor(isGone("import-summary"));
       await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent === '500'");
@@ -110,7 +110,7 @@ export const flows = {
       await s.exec(`[...document.querySelectorAll('.gpx-option-card')].find((c) => c.textContent.includes('Extra Datei (_wpts)')).click()`);
       await s.waitFor(`return document.querySelector('[data-testid="gpx-export-preview"]').textContent === 'HomeZone_export.gpx  +  HomeZone_export_wpts.gpx'`);
       await paint();
-      await s.screenshot("/tmp/transfers-gpx-options-dark.png");
+      await s.screenshot("transfers-gpx-options-dark.png");
       s.setDialogAnswers([join(out, "homezone.gpx")]);
       await s.click('[data-testid="gpx-export-submit"]');
       await waitToast(s, "GPX exportiert: 500 Caches, 183 Wegpunkte");
@@ -159,7 +159,7 @@ export const flows = {
       assert.match(counts, /3 erkannt/);
       assert.match(counts, /2 neu/);
       await paint();
-      await s.screenshot("/tmp/transfers-gc-codes-dark.png");
+      await s.screenshot("transfers-gc-codes-dark.png");
       await s.click(".import-gc-codes-footer .btn-primary");
       await waitToast(s, "2");
       await s.waitFor("return document.querySelector('#tab-caches .tab-count').textContent === '502'");
@@ -170,12 +170,12 @@ export const flows = {
       await importFromMenu(s, [homeZoneWaypoints]);
       await s.find('[data-testid="import-summary"]', 30000);
       await paint();
-      await s.screenshot("/tmp/transfers-summary-light.png");
+      await s.screenshot("transfers-summary-light.png");
       await s.click('[data-testid="import-summary-ok"]');
       await pickFromMenu(s, "export-menu", "export-menu-gpx");
       await s.find('[data-testid="gpx-export-dialog"]');
       await paint();
-      await s.screenshot("/tmp/transfers-gpx-options-light.png");
+      await s.screenshot("transfers-gpx-options-light.png");
       await s.click('[data-testid="gpx-export-dialog"] .modal-footer .btn-secondary');
       const again = offerClipboard("GC10AC4 GC3XXXX");
       try {
@@ -186,7 +186,7 @@ export const flows = {
         again.kill();
       }
       await paint();
-      await s.screenshot("/tmp/transfers-gc-codes-light.png");
+      await s.screenshot("transfers-gc-codes-light.png");
     }),
 
   "speed of the CSV export of a large collection, and the overlay while a GPX export runs": () =>
@@ -235,7 +235,7 @@ export const flows = {
         await s.click('[data-testid="gpx-export-submit"]');
         await s.find('[data-testid="transfer-progress"]');
         await sleep(150);
-        await s.screenshot(`/tmp/transfers-overlay-${theme}.png`);
+        await s.screenshot(`transfers-overlay-${theme}.png`);
         await waitToast(s, "GPX exportiert:", 600000);
         await s.click(".toast-close");
       }

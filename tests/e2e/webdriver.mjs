@@ -1,15 +1,38 @@
 // A small W3C WebDriver client for driving the real program through
 // WebKitWebDriver, plus helpers to start the program on a fresh data folder.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, dirname, isAbsolute, join, resolve } from "node:path";
 
 export const projectRoot = resolve(new URL("../..", import.meta.url).pathname);
 export const programPath = process.env.SORVANE_PROGRAM ?? join(projectRoot, "build", "sorvane");
 
+// The shared test files: beside the checkout, or in the nearest folder above it that holds them (a worktree).
+export function sharedTestdata(relative) {
+  for (let dir = projectRoot; dir !== dirname(dir); dir = dirname(dir)) {
+    const candidate = join(dir, "shared", "testdata");
+    if (existsSync(candidate)) return join(candidate, relative);
+  }
+  return join(projectRoot, "..", "shared", "testdata", relative);
+}
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The screenshots of one run go to a folder of their own, made on the first one: below SORVANE_SHOTS when
+// given, else below build/e2e-shots/, so a run never writes to a fixed name outside the folders it makes.
+let shotsFolder = null;
+export function screenshotFolder({ create = true } = {}) {
+  if (!shotsFolder && create) {
+    const parent = process.env.SORVANE_SHOTS ?? join(projectRoot, "build", "e2e-shots");
+    mkdirSync(parent, { recursive: true });
+    const stamp = new Date().toISOString().replace(/[-:]/g, "").replace(/\..*/, "");
+    shotsFolder = mkdtempSync(join(parent, `run-${stamp}-`));
+    console.log(`screenshots: ${shotsFolder}`);
+  }
+  return shotsFolder;
+}
 
 async function freePort() {
   return new Promise((res, rej) => {
@@ -99,9 +122,17 @@ export class Session {
     }
   }
 
-  async screenshot(file) {
+  /**
+   * Saves a screenshot and answers its path: a bare file name goes to the run's screenshot folder; a full path
+   * only into a folder the flow made itself (never straight into the temporary folder, where two runs collide).
+   */
+  async screenshot(name) {
+    if (!isAbsolute(name) && basename(name) !== name) throw new Error(`screenshot ${name}: a file name or a full path`);
+    if (isAbsolute(name) && [tmpdir(), "/tmp"].includes(dirname(name))) throw new Error(`screenshot ${name}: a fixed name in the temporary folder`);
     const b64 = await this.cmd("GET", "/screenshot");
+    const file = isAbsolute(name) ? name : join(screenshotFolder(), name);
     writeFileSync(file, Buffer.from(b64, "base64"));
+    return file;
   }
 
   setDialogAnswers(answers) {
@@ -121,6 +152,22 @@ export class Session {
   }
 }
 
+// What the program's libraries keep between starts (the GL shader cache, the web view's caches) goes to one
+// folder of the run, shared by its flows and removed when the run ends, not to the user's ~/.cache.
+let runCache = null;
+function runCacheFolder() {
+  if (!runCache) {
+    runCache = mkdtempSync(join(tmpdir(), "sorvane-e2e-cache-"));
+    // A web process still ending may write to it a moment longer; a folder left behind fails nothing.
+    process.on("exit", () => {
+      try {
+        rmSync(runCache, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      } catch {}
+    });
+  }
+  return runCache;
+}
+
 // Starts the program on a data folder of its own (a fresh one unless given). `gpuPainting`: the web view paints
 // as it does by default, on the GPU (the speed flows, whose figures are measured so).
 export async function startProgram({ dataHome, env, gpuPainting = false } = {}) {
@@ -132,7 +179,7 @@ export async function startProgram({ dataHome, env, gpuPainting = false } = {}) 
   // crash the web process (a segfault in swrast_dri.so, the session then gone); Skia paints on the CPU instead.
   const painting = gpuPainting ? {} : { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, ...painting, XDG_DATA_HOME: home, SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
+    env: { ...process.env, ...painting, XDG_DATA_HOME: home, XDG_CACHE_HOME: runCacheFolder(), SORVANE_DIALOG_QUEUE: dialogQueue, ...env },
     stdio: ["ignore", "ignore", "pipe"],
   });
   let stderr = "";

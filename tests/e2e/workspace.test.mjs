@@ -2,11 +2,12 @@
 // detail panel with its personal note, flags, deleting (confirmed through the
 // dialog queue), hostile listings shown as text, and the two empty views.
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, saveScreenshot, setWindowWidth, sleep } from "./page.mjs";
+import { ok, reload, setWindowWidth, sleep } from "./page.mjs";
+import { sharedTestdata } from "./webdriver.mjs";
 
-const POCKET_QUERY = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
-const POCKET_QUERY_WAYPOINTS = "/work/shared/testdata/cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx";
-const NASTY = "/work/shared/testdata/gpsbabel/gc/GCGCA8_nasty.gpx";
+const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
+const POCKET_QUERY_WAYPOINTS = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone-wpts.gpx");
+const NASTY = sharedTestdata("gpsbabel/gc/GCGCA8_nasty.gpx");
 const ROWS = ".cache-table tbody tr[data-gc-code]";
 const CTRL = "\uE009";
 const ENTER = "\uE007";
@@ -160,18 +161,18 @@ export const flows = {
           const at = `${lang} ${theme} ${width} px`;
           await setWindowWidth(s, width);
           assert.deepEqual(await s.exec(PANEL_FAULTS), [], at);
-          await saveScreenshot(s, `panel-${lang}-${theme}-${width}.png`);
+          await s.screenshot(`panel-${lang}-${theme}-${width}.png`);
         }
         await openRowMenu(s, codes[0]);
         assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: one cache's menu`);
-        await saveScreenshot(s, `row-menu-${lang}-${theme}.png`);
+        await s.screenshot(`row-menu-${lang}-${theme}.png`);
         await s.exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
         await s.waitFor("return !document.querySelector('.row-context-menu')");
         for (const code of codes) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
         await openRowMenu(s, codes[1]);
         assert.match(await s.text(".row-context-menu .context-menu-title"), /^3 /);
         assert.deepEqual(await s.exec(MENU_FAULTS), [], `${lang} ${theme}: the selection's menu`);
-        await saveScreenshot(s, `row-menu-many-${lang}-${theme}.png`);
+        await s.screenshot(`row-menu-many-${lang}-${theme}.png`);
       }
     }),
 
@@ -203,7 +204,7 @@ export const flows = {
       await s.click(".show-more-logs");
       await s.waitFor(`return document.querySelectorAll('aside.detail-drawer .log-card').length === ${rich.logCount}`);
       assert.equal(await s.exec("return document.querySelector('.detail-resize-handle').getAttribute('role')"), "separator");
-      await s.screenshot("/tmp/workspace-panel-dark.png");
+      await s.screenshot("workspace-panel-dark.png");
 
       // A note saved with Ctrl+Enter survives a reload.
       await clickText(s, "aside.detail-drawer .userdata-empty-btn", "Persönliche Notiz");
@@ -233,7 +234,7 @@ export const flows = {
       await s.waitFor("return document.querySelector('.toolbar-flag-count')?.textContent === '3'");
       const flagged = (await ok(s, "get_caches")).filter((c) => c.userFlag).map((c) => c.gcCode).sort();
       assert.deepEqual(flagged, [...three].sort());
-      await s.screenshot("/tmp/workspace-flags-dark.png");
+      await s.screenshot("workspace-flags-dark.png");
 
       const clear = await actionsEntry(s, "Alle User-Flags zurücksetzen");
       assert.deepEqual(clear, { label: "Alle User-Flags zurücksetzen", count: "3", disabled: false });
@@ -320,12 +321,12 @@ export const flows = {
       assert.ok(!evil.includes("<script"), evil);
       assert.equal(await s.text("aside.detail-drawer .detail-title"), '<b onmouseover="window.__pwned=1">Böse</b>');
       assert.equal(await s.exec("return window.__pwned ?? null"), null);
-      await s.screenshot("/tmp/workspace-hostile-dark.png");
+      await s.screenshot("workspace-hostile-dark.png");
       await setTheme(s, "light");
       await waitCount(s, "2 Caches");
       await selectRow(s, "GCGCA8");
       await s.waitFor("return !!document.querySelector('aside.detail-drawer .description-box')");
-      await s.screenshot("/tmp/workspace-panel-light.png");
+      await s.screenshot("workspace-panel-light.png");
     }),
 
   "the two empty views in both themes": () =>
@@ -334,7 +335,7 @@ export const flows = {
         await setTheme(s, theme);
         await s.find("#empty-no-db");
         assert.ok((await s.text("#empty-no-db")).includes("Neue Datenbank"));
-        await s.screenshot(`/tmp/workspace-empty-no-db-${theme}.png`);
+        await s.screenshot(`workspace-empty-no-db-${theme}.png`);
       }
       await ok(s, "create_database", { name: "Leer" });
       for (const theme of ["dark", "light"]) {
@@ -343,7 +344,7 @@ export const flows = {
         assert.equal(await s.text("#empty-db h2"), "Datenbank „Leer“ ist leer");
         const buttons = await s.exec("return [...document.querySelectorAll('#empty-db button')].map((b) => [b.textContent.trim(), b.disabled])");
         assert.deepEqual(buttons.map(([, d]) => d), [false, false], JSON.stringify(buttons));
-        await s.screenshot(`/tmp/workspace-empty-db-${theme}.png`);
+        await s.screenshot(`workspace-empty-db-${theme}.png`);
       }
     }),
 };

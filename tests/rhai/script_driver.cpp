@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
         std::cerr << "no cases in " << argv[2] << "\n";
         return 1;
     }
-    char tmpl[] = "/tmp/rhai-case-XXXXXX";
+    // One scratch file per run, in the temporary folder the environment names.
+    std::string scratch = (std::filesystem::temp_directory_path() / "rhai-case-XXXXXX").string();
+    char* tmpl = scratch.data();
     int fd = mkstemp(tmpl);
     if (fd < 0) return 2;
     close(fd);

@@ -6,6 +6,7 @@ import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../app/te
 import { AboutDialog } from "./AboutDialog";
 import { changelogFor, changelogKindOf, parseChangelog, parsedChangelogs, tokenizeInline } from "./changelog";
 import { licensesOf, licenseTexts, openSourceCredits } from "./credits";
+import { builtInVersion } from "./productInfo";
 import { formatMegabytes, updateProgressLabel } from "./updateProgress";
 
 vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
@@ -38,15 +39,43 @@ describe("parseChangelog", () => {
     ]);
   });
 
-  it.each(["de", "en"] as const)("the %s changelog parses into releases that each have a version and items, newest 0.4.20-alpha", (lang) => {
+  it.each(["de", "en"] as const)("the %s changelog parses into releases that each have a version and items, the newest this build's", (lang) => {
     const releases = parsedChangelogs[lang];
-    expect(releases[0].version).toBe("0.4.20-alpha");
+    expect(releases[0].version).toBe(builtInVersion);
+    expect(releases[0].version).toBe(JSON.parse(readFileSync("package.json", "utf8")).version);
     for (const r of releases) {
       expect(r.version).not.toBe("");
       expect(r.sections.flatMap((s) => s.items).length).toBeGreaterThan(0);
       expect(r.sections.every((s) => s.kind !== "other")).toBe(true);
     }
     expect(changelogFor("fr")).toBe(parsedChangelogs.de);
+  });
+});
+
+describe("the newest release", () => {
+  const items = (lang: "de" | "en") => parsedChangelogs[lang][0].sections.flatMap((s) => s.items).join("\n");
+  // What this version holds, each in both languages; nothing is announced as still to come.
+  it.each([
+    ["Statistik", "Statistics"],
+    ["Tourplaner", "tour planner"],
+    ["Mystery-Rechner", "mystery calculator"],
+    ["Hygiene-Analyse", "hygiene analysis"],
+    ["Makro-Editor", "macro editor"],
+    ["Cache-Funktionen", "cache functions"],
+    ["kopieren oder verschieben", "copied or moved"],
+    ["Cache-Editor", "cache editor"],
+    ["Exporte", "Exports"],
+    ["Field Notes", "field notes"],
+  ])("names %s / %s", (de, en) => {
+    expect(items("de")).toContain(de);
+    expect(items("en")).toContain(en);
+  });
+
+  it("says what macros do now, and has as many items in each section in both languages", () => {
+    expect(items("de")).not.toMatch(/laufen werden/);
+    expect(items("en")).not.toMatch(/will run/);
+    const counts = (lang: "de" | "en") => parsedChangelogs[lang][0].sections.map((s) => [s.kind, s.items.length]);
+    expect(counts("en")).toEqual(counts("de"));
   });
 });
 
@@ -210,8 +239,13 @@ describe("AboutDialog", () => {
     fireEvent.keyDown(window, { key: "Escape" });
     expect(el("about-dialog")!.getAttribute("data-page")).toBe("main");
     fireEvent.click(el("about-changelog")!);
-    expect(document.querySelector(".changelog-version-badge")!.textContent).toBe("v0.4.20-alpha");
-    expect(document.querySelector(".changelog-section-title.kind-added")!.textContent).toBe("Neu");
+    // The page shows the changelog file itself: each item's text with its markup drawn.
+    const newest = parsedChangelogs.de[0];
+    expect(document.querySelector(".changelog-version-badge")!.textContent).toBe(`v${newest.version}`);
+    expect(document.querySelector(".changelog-section-title.kind-added")!.textContent).toBe(newest.sections[0].title);
+    const plain = (item: string) => tokenizeInline(item).map((tok) => tok.value).join("");
+    const shown = [...document.querySelector(".changelog-release")!.querySelectorAll(".changelog-item")].map((li) => li.textContent);
+    expect(shown).toEqual(newest.sections.flatMap((s) => s.items.map(plain)));
     fireEvent.click(el("about-page-close")!);
     expect(closed).toBe(1);
     fireEvent.keyDown(window, { key: "Escape" });

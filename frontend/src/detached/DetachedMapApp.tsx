@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { CacheRecord } from "../app/data/cacheRecord";
+import { setCollationLanguage } from "../domain/collation";
 import { emitTo, invoke, listen, unlisten } from "../host/adapter";
 import { uiTexts } from "../i18n/uiTexts";
 import {
@@ -61,6 +62,7 @@ export function DetachedMapApp() {
   const language = snapshot?.language ?? stored.language;
   const theme = snapshot?.theme ?? stored.theme;
   useEffect(() => applyTheme(theme, language), [theme, language]);
+  setCollationLanguage(language); // while rendering: the stacks of this render already sort in it
 
   const t = uiTexts[language] ?? uiTexts.de;
   const titled = useRef<string | null>(null);

@@ -1,7 +1,25 @@
 // The user's collation: a locale-aware comparison at default strength (case
-// and accents only break ties, digits compare one by one).
+// and accents only break ties, digits compare one by one), in the language the
+// interface is shown in. Never the process locale: under C or POSIX it orders
+// by code point, upper case before every lower case letter.
 
-const collator = new Intl.Collator(undefined);
+export type CollationLanguage = "de" | "en";
+
+let language: CollationLanguage = "de";
+let collator = new Intl.Collator(language);
+
+/** Makes `lang` (the interface language; anything else reads as German) the collation's language. */
+export function setCollationLanguage(lang: string): void {
+  const next: CollationLanguage = lang === "en" ? "en" : "de";
+  if (next === language) return;
+  language = next;
+  collator = new Intl.Collator(next);
+}
+
+/** The language texts are compared in now; caches of an order are kept per language. */
+export function collationLanguage(): CollationLanguage {
+  return language;
+}
 
 /** Compares two texts in the user's collation; a missing text reads as the empty text. */
 export function compareText(a: string | null | undefined, b: string | null | undefined): number {

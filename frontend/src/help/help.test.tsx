@@ -74,9 +74,9 @@ describe("both topic lists", () => {
     expect(shape("en")).toEqual(de);
   });
 
-  it.each(["de", "en"] as const)("%s holds 74 bullets, 73 of them labelled, every block a heading and content", (lang) => {
-    expect(bullets(lang)).toHaveLength(74);
-    expect(bullets(lang).filter((b) => bulletLabel(b) !== null)).toHaveLength(73);
+  it.each(["de", "en"] as const)("%s holds 78 bullets, 77 of them labelled, every block a heading and content", (lang) => {
+    expect(bullets(lang)).toHaveLength(78);
+    expect(bullets(lang).filter((b) => bulletLabel(b) !== null)).toHaveLength(77);
     for (const t of helpTopicsFor(lang)) {
       expect(helpTopicIcon(t.id)).not.toBeNull();
       for (const b of t.blocks) {
@@ -89,6 +89,30 @@ describe("both topic lists", () => {
   it.each(["de", "en"] as const)("%s titles the program Sorvane", (lang) => {
     expect(helpTopicsFor(lang)[0].summary).toContain("Sorvane");
     expect(helpTopicIcon("nothing")).toBeNull();
+  });
+});
+
+describe("what the help tells of keys and buttons", () => {
+  const topicText = (lang: "de" | "en", id: string) => {
+    const t = helpTopicsFor(lang).find((x) => x.id === id)!;
+    return [t.title, t.summary, ...t.blocks.flatMap((b) => [b.heading, b.tip, ...(b.paragraphs ?? []), ...(b.steps ?? []), ...(b.bullets ?? [])])].join("\n");
+  };
+  // The keys each view answers, named in the topic of that view.
+  it.each<[string, string[], string[]]>([
+    ["filters", ["Strg+F"], ["Ctrl+F"]],
+    ["table-edit", ["Strg+A", "Entf", "Esc", "Strg+Klick", "Umschalt+Klick", "Strg+Enter"], ["Ctrl+A", "Del", "Esc", "Ctrl+click", "Shift+click", "Ctrl+Enter"]],
+    ["map", ["Esc", "Enter"], ["Esc", "Enter"]],
+    ["macros", ["Strg+Enter", "Strg+S", "Strg+Z", "Strg+Y", "Strg+F", "Strg+H", "F3", "Esc"], ["Ctrl+Enter", "Ctrl+S", "Ctrl+Z", "Ctrl+Y", "Ctrl+F", "Ctrl+H", "F3", "Esc"]],
+  ])("the %s topic names its keys", (id, de, en) => {
+    for (const key of de) expect(topicText("de", id)).toContain(key);
+    for (const key of en) expect(topicText("en", id)).toContain(key);
+  });
+
+  it.each(["de", "en"] as const)("in %s the macros topic calls the run buttons what they say", (lang) => {
+    const text = topicText(lang, "macros");
+    expect(text).toContain(uiTexts[lang].macroDryRunBtn);
+    expect(text).toContain(uiTexts[lang].macroRunBtn);
+    expect(helpTopicsFor(lang).map((t) => topicText(lang, t.id)).join("\n")).not.toMatch(/Probelauf/);
   });
 });
 

@@ -138,6 +138,8 @@ export const helpTopicsDe: HelpTopic[] = [
           "Log-Ampel: Die letzten Logs eines Caches zeigen auf einen Blick, ob er zuletzt gefunden wurde.",
           "Sortierung: Sortierung und Spalten werden für jede Datenbank einzeln gespeichert.",
           "Detailansicht: Ein Klick auf eine Zeile zeigt Beschreibung, Hint, Wegpunkte, Attribute und Logs.",
+          "Tasten in der Tabelle: Strg+A markiert alle Caches der Tabelle, Entf löscht die markierten nach einer Rückfrage, Esc hebt die Markierung auf. Strg+Klick markiert einzelne Caches, Umschalt+Klick einen ganzen Bereich.",
+          "Persönliche Notiz: Strg+Enter speichert die Notiz in der Detailansicht, Esc verwirft die Änderung.",
         ],
       },
       {
@@ -160,7 +162,7 @@ export const helpTopicsDe: HelpTopic[] = [
       {
         heading: "Schnellsuche und Filterdialog",
         bullets: [
-          "Schnellsuche: Sucht in GC-Code, Name, Owner und Ort der Caches, während du tippst.",
+          "Schnellsuche: Sucht in GC-Code, Name, Owner und Ort der Caches, während du tippst. Strg+F springt aus jedem Tab hinein (im Tab „Makros“ öffnet es die Suche im Editor).",
           "Regelgruppen: Mehrere Regeln mit UND und ODER zu Gruppen verbinden, streng von links nach rechts ausgewertet.",
           "Attribute: Attribute als gewünscht oder ausgeschlossen markieren.",
           "Eigene Daten: Nach Markierung, persönlicher Notiz und eigenen Feldern filtern.",
@@ -197,6 +199,7 @@ export const helpTopicsDe: HelpTopic[] = [
           "Cluster und 161-m-Kreise: Dichte Gebiete werden gebündelt, und Kreise zeigen den Mindestabstand von 161 m.",
           "Gebietsfilter: Zeichne ein Gebiet auf der Karte, um nur dessen Caches zu zeigen.",
           "Messen: Entfernungen zwischen Punkten auf der Karte messen.",
+          "Tasten: Esc beendet das Messen und bricht das Zeichnen eines Gebiets ab; Enter schließt ein Vieleck ab.",
           "Zuhause und Infokarte: Deine Heimkoordinaten als Marker, und ein Klick auf einen Cache zeigt seine Infokarte.",
         ],
       },
@@ -230,10 +233,11 @@ export const helpTopicsDe: HelpTopic[] = [
         heading: "Makros schreiben und ausführen",
         bullets: [
           "Umfang: Makros lesen, suchen, filtern und ändern Caches, Wegpunkte, Logs, Attribute und eigene Daten.",
-          "Probelauf und Transaktion: Ein Probelauf zeigt alle Änderungen, ohne sie zu speichern; ein echter Lauf speichert alles oder nichts.",
+          "Testlauf und Transaktion: Ein Testlauf zeigt alle Änderungen, ohne sie zu speichern; „Ausführen“ speichert alles oder nichts.",
           "Filter und Auswahl: Ein Makro kann den Filter der Tabelle setzen und Caches auswählen.",
           "Eingabeformulare: Makros fragen über eigene Dialoge nach Werten.",
           "Editor: Syntaxfarben, Ausgabekonsole und eine eingebaute Hilfe zu allen Funktionen.",
+          "Tasten im Editor: Strg+Enter führt das Makro aus, Strg+S speichert es, Strg+Z macht rückgängig und Strg+Y wiederholt. Strg+F sucht, Strg+H sucht und ersetzt, F3 und Umschalt+F3 springen zum nächsten und vorigen Treffer, Esc schließt die Suchleiste. Tab rückt um zwei Leerzeichen ein.",
           "Browser-Befehle: Makros können den eingebauten Browser steuern; dafür fragt Sorvane vorher ausdrücklich nach.",
         ],
       },

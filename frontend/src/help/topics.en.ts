@@ -138,6 +138,8 @@ export const helpTopicsEn: HelpTopic[] = [
           "Log traffic light: The latest logs of a cache show at a glance whether it was found recently.",
           "Sorting: Sorting and columns are kept for each database separately.",
           "Detail panel: A click on a row shows description, hint, waypoints, attributes and logs.",
+          "Keys in the table: Ctrl+A checks every cache of the table, Del deletes the checked ones after a question, Esc clears the checks. Ctrl+click checks single caches, Shift+click a whole range.",
+          "Personal note: Ctrl+Enter saves the note in the detail panel, Esc discards the change.",
         ],
       },
       {
@@ -160,7 +162,7 @@ export const helpTopicsEn: HelpTopic[] = [
       {
         heading: "Quick search and filter dialog",
         bullets: [
-          "Quick search: Searches GC code, name, owner and place of the caches as you type.",
+          "Quick search: Searches GC code, name, owner and place of the caches as you type. Ctrl+F jumps into it from any tab (in the Macros tab it opens the editor's search).",
           "Rule groups: Join several rules with AND and OR into groups, evaluated strictly from left to right.",
           "Attributes: Mark attributes as wanted or excluded.",
           "User data: Filter by flag, personal note and your own fields.",
@@ -197,6 +199,7 @@ export const helpTopicsEn: HelpTopic[] = [
           "Clusters and 161 m circles: Dense areas are bundled, and circles show the minimum distance of 161 m.",
           "Area filter: Draw an area on the map to show only its caches.",
           "Measuring: Measure distances between points on the map.",
+          "Keys: Esc ends measuring and cancels drawing an area; Enter finishes a polygon.",
           "Home and info card: Your home coordinates as a marker, and a click on a cache shows its info card.",
         ],
       },
@@ -230,10 +233,11 @@ export const helpTopicsEn: HelpTopic[] = [
         heading: "Writing and running macros",
         bullets: [
           "Scope: Macros read, search, filter and change caches, waypoints, logs, attributes and user data.",
-          "Dry run and transaction: A dry run shows every change without saving it; a real run saves all or nothing.",
+          "Dry Run and transaction: A Dry Run shows every change without saving it; \"Run\" saves all or nothing.",
           "Filter and selection: A macro can set the table's filter and select caches.",
           "Input forms: Macros ask for values through dialogs of their own.",
           "Editor: Syntax colours, an output console and built-in help on every function.",
+          "Keys in the editor: Ctrl+Enter runs the macro, Ctrl+S saves it, Ctrl+Z undoes and Ctrl+Y redoes. Ctrl+F finds, Ctrl+H finds and replaces, F3 and Shift+F3 go to the next and previous match, Esc closes the search bar. Tab indents by two spaces.",
           "Browser commands: Macros can drive the built-in browser; Sorvane asks explicitly before that.",
         ],
       },

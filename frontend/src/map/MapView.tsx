@@ -27,6 +27,7 @@ import {
 import { MapInfoCard } from "./MapInfoCard";
 import {
   buildStacks,
+  byGcCode,
   CLUSTER_CELL_PX,
   CLUSTER_MAX_ZOOM,
   clusterFlyZoom,
@@ -530,7 +531,7 @@ export function MapView(props: MapViewProps) {
     if (spider && spiderCodes.has(selectedCache.gcCode)) return spider.caches;
     if (!hasMapCoords(selectedCache)) return null;
     const members = stacks.get(stackKey(selectedCache.lat, selectedCache.lon));
-    return members && members.length > 1 ? [...members].sort((a, b) => a.gcCode.localeCompare(b.gcCode)) : null;
+    return members && members.length > 1 ? [...members].sort(byGcCode) : null;
   })();
   const { drawMode, polygonPoints, measuring } = tools.tools;
 

@@ -1,6 +1,7 @@
 // The map's arithmetic that needs no map: stacks of caches at one spot, the
 // fan-out layout, cluster looks, zoom rules, tooltip texts and the found date.
 import type { CacheRecord } from "../app/data/cacheRecord";
+import { compareText } from "../domain/collation";
 import { hasMapCoords } from "../domain/location";
 import { formatRating } from "../domain/numbers";
 
@@ -147,8 +148,11 @@ export interface StackGroup<T> {
   caches: T[];
 }
 
+/** The members of a stack in order: by GC code in the user's collation. */
+export const byGcCode = (a: Pick<CacheRecord, "gcCode">, b: Pick<CacheRecord, "gcCode">): number => compareText(a.gcCode, b.gcCode);
+
 export function makeStackGroup<T extends Pick<CacheRecord, "gcCode" | "lat" | "lon">>(members: T[]): StackGroup<T> {
-  const caches = [...members].sort((a, b) => a.gcCode.localeCompare(b.gcCode));
+  const caches = [...members].sort(byGcCode);
   return {
     centerLat: caches.reduce((s, c) => s + c.lat, 0) / caches.length,
     centerLon: caches.reduce((s, c) => s + c.lon, 0) / caches.length,

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { setCollationLanguage } from "../domain/collation";
 import { invoke } from "../host/adapter";
 import { applyTheme } from "../theme/applyTheme";
 import type { AppSettings } from "./appSettings";
@@ -55,6 +56,8 @@ export function useSettings({ onSaveError }: UseSettingsOptions = {}) {
   }, [adopt]);
 
   useEffect(() => applyTheme(settings.theme, settings.language), [settings.theme, settings.language]);
+  // Set while rendering, not in an effect, so the sorts of this very render compare in the new language.
+  setCollationLanguage(settings.language);
 
   const handleSettingsChange = useCallback(
     (next: AppSettings) => {

@@ -3,7 +3,8 @@ import type { CacheRecord } from "../app/data/cacheRecord";
 import { testCache } from "../domain/testCache";
 import { haversineKm } from "../domain/geo";
 import { dayNumber, isoWeekOf, milestoneNumbers, parseFindDate, ratingIndex } from "./findDates";
-import { computeFindStatistics } from "./findStatistics";
+import { computeFindStatistics, meanRating } from "./findStatistics";
+import { formatDecimal } from "./statsFormat";
 
 const TODAY = new Date("2024-06-15T12:00:00Z");
 const clock = () => TODAY;
@@ -93,6 +94,19 @@ describe("computeFindStatistics", () => {
     expect(s.dbFoundCount).toBe(0);
     expect(s.milestones).toEqual([]);
   });
+
+  // The mean from whole half steps, rounded half away from zero; the float mean 1.775 lies below 1.775 and printed "1,77".
+  it.each<[string, string, string, number[]]>([
+    ["11 × 2 and 9 × 1.5", "1,78", "1.78", [...Array(11).fill(2), ...Array(9).fill(1.5)]],
+    ["3, 2.5, 1.5, 1.5", "2,13", "2.13", [3, 2.5, 1.5, 1.5]],
+    ["1, 1, 1.5", "1,17", "1.17", [1, 1, 1.5]],
+    ["5 alone", "5,00", "5.00", [5]],
+  ])("the average difficulty of %s reads %s", (_name, de, en, ratings) => {
+    const s = stats(ratings.map((difficulty) => find({ difficulty, terrain: difficulty })));
+    expect([formatDecimal(s.avgD, "de"), formatDecimal(s.avgT, "en")]).toEqual([de, en]);
+  });
+
+  it("meanRating has no mean without ratings", () => expect(meanRating(0, 0)).toBeNull());
 
   it("difficulty and terrain steps", () => {
     const s = stats([find({ difficulty: 1.25, terrain: 2 }), find({ difficulty: 0, terrain: 2 }), find({ difficulty: 5.5, terrain: 5 })]);

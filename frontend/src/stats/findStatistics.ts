@@ -123,6 +123,17 @@ function jasmer(placedMonths: Map<number, number>, latestPlaced: { year: number;
  * settings are added under `labLabel`; `unknownLabel` names an empty type,
  * container or country; `home` is the point distances and directions start from.
  */
+/**
+ * The mean rating of `n` ratings lying `steps` half steps above 1 in all, rounded to two decimals half away
+ * from zero from the exact mean (1.775 gives 1.78, which the float 1.775, a little below it, would not).
+ */
+export function meanRating(steps: number, n: number): number | null {
+  if (n === 0) return null;
+  // mean × 100 = 100 × (2n + steps) / (2n); rounded in whole numbers
+  const hundredths = Math.floor((100 * (2 * n + steps) * 2 + 2 * n) / (4 * n));
+  return hundredths / 100;
+}
+
 export function computeFindStatistics(
   caches: CacheRecord[],
   labFinds: number,
@@ -141,7 +152,8 @@ export function computeFindStatistics(
   const containers = new Map<string, number>();
   const dCounts = Array(9).fill(0) as number[];
   const tCounts = Array(9).fill(0) as number[];
-  let dSum = 0, dN = 0, tSum = 0, tN = 0;
+  // Ratings count in half steps above 1 (whole numbers), so their means come out exact.
+  let dSteps = 0, dN = 0, tSteps = 0, tN = 0;
   const matrix: CacheRecord[][][] = Array.from({ length: 9 }, () => Array.from({ length: 9 }, () => []));
   const yearCounts = new Map<number, { count: number; months: number[] }>();
   const calendar = DAYS_PER_MONTH.map((days) => Array.from({ length: 31 }, (_, d) => (d < days ? ([] as CacheRecord[]) : null)));
@@ -171,8 +183,8 @@ export function computeFindStatistics(
     if (places) placeFinds.push(c);
     if (!lab) increment(containers, text(c.container) || unknownLabel);
     const d = ratingIndex(c.difficulty), t = ratingIndex(c.terrain);
-    if (d !== null) (dCounts[d] += 1), (dSum += d / 2 + 1), (dN += 1);
-    if (t !== null) (tCounts[t] += 1), (tSum += t / 2 + 1), (tN += 1);
+    if (d !== null) (dCounts[d] += 1), (dSteps += d), (dN += 1);
+    if (t !== null) (tCounts[t] += 1), (tSteps += t), (tN += 1);
     if (d !== null && t !== null) matrix[d][t].push(c);
 
     const date = parseFindDate(c.foundDate);
@@ -297,8 +309,8 @@ export function computeFindStatistics(
     tCounts,
     maxDCount: maxOf(dCounts),
     maxTCount: maxOf(tCounts),
-    avgD: dN ? dSum / dN : null,
-    avgT: tN ? tSum / tN : null,
+    avgD: meanRating(dSteps, dN),
+    avgT: meanRating(tSteps, tN),
     matrix,
     matrixFilled: cellCounts.filter((n) => n > 0).length,
     matrixMaxCell: Math.max(0, ...cellCounts),

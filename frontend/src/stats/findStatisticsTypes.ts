@@ -92,6 +92,7 @@ export interface FindStatistics {
   tCounts: number[];
   maxDCount: number;
   maxTCount: number;
+  /** Mean difficulty and terrain, rounded to two decimals from the exact mean; null without ratings. */
   avgD: number | null;
   avgT: number | null;
   matrix: CacheRecord[][][];

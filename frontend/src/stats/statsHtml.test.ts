@@ -83,7 +83,7 @@ describe("the statistics page", () => {
         const text = doc.body.textContent ?? "";
         for (const word of ["Name", "Zweiter", "Owner", "Box", "Land", "Region", "Type", "Danke"]) expect(text).toContain(bad(word));
         expect(text).toContain(`GC"><SCRIPT>X</SCRIPT>`);
-        for (const a of doc.querySelectorAll("a")) expect(a.getAttribute("href")).toMatch(/^https:\/\/(coord\.info\/GC[A-Z0-9]+|sorvane\.app\/)$/);
+        for (const a of doc.querySelectorAll("a")) expect(a.getAttribute("href")).toMatch(/^https:\/\/coord\.info\/GC[A-Z0-9]+$/);
       }
     });
 
@@ -98,7 +98,9 @@ describe("the statistics page", () => {
       const html = profileStatsHtml(statsFor(lang), "", lang, t, null, null);
       const today = lang === "de" ? "15.06.2024" : "2024-06-15";
       expect(html).toContain(`Sorvane · ${today}`);
-      expect(html).toMatch(new RegExp(`>Sorvane</a> · ${today}</div>`));
+      const footer = [...parse(html).querySelectorAll("div")].at(-1)!;
+      expect(footer.textContent).toBe(`${t.statsHtmlGeneratedWith} Sorvane · ${today}`);
+      expect(footer.querySelector("a")).toBeNull();
     });
   });
 

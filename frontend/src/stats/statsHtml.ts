@@ -24,7 +24,7 @@ import {
   yearMonthBlock,
   type BlockInput,
 } from "./statsHtmlBlocks";
-import { PROJECT_PAGE_URL, htmlEscape, section } from "./statsHtmlParts";
+import { htmlEscape, section } from "./statsHtmlParts";
 import { withDefaultOptions, type StatsExportKey, type StatsExportOptions } from "./statsExportOptions";
 import { formatIsoDate } from "./statsFormat";
 import type { OwnLogStats } from "./useOwnLogStats";
@@ -84,9 +84,10 @@ export function statsHtmlBody(
     .map(([, build]) => build(input))
     .filter((html) => html !== "")
     .map(section);
+  // The program has no web page of its own: the footer names it without a link.
   const footer =
-    `<div style="margin-top:18px;text-align:center;font-size:11px;color:#64748b;">${htmlEscape(t.statsHtmlGeneratedWith)} ` +
-    `<a href="${PROJECT_PAGE_URL}" target="_blank" rel="noopener noreferrer" style="color:#059669;">Sorvane</a> · ${htmlEscape(today)}</div>`;
+    `<div style="margin-top:18px;text-align:center;font-size:11px;color:#64748b;">` +
+    `${htmlEscape(`${t.statsHtmlGeneratedWith} Sorvane · ${today}`)}</div>`;
   return `<div style="${BODY_STYLE}">${[header, ...blocks, footer].join("\n")}</div>`;
 }
 

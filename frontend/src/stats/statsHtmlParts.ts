@@ -6,8 +6,6 @@ import { formatCount, formatDecimal } from "./statsFormat";
 
 /** The short-link service a cache code is appended to. */
 export const GC_SHORT_LINK_BASE = "https://coord.info/";
-/** The project's web page, linked from the footer. */
-export const PROJECT_PAGE_URL = "https://sorvane.app/";
 
 const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
 

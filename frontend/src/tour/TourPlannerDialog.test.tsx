@@ -116,6 +116,32 @@ describe("TourPlannerDialog", () => {
     expect((screen.getByTestId("tour-add-input") as HTMLInputElement).value).toBe("");
   });
 
+  it("the add box takes the keys: ArrowDown and ArrowUp move the hit, Enter adds it, Escape closes the list first", () => {
+    let closed = 0;
+    render(<Harness initial={["GCA"]} onClose={() => closed++} />);
+    const input = screen.getByTestId("tour-add-input");
+    const active = () => document.querySelector(".tour-add-hit.is-active .tour-add-name")?.textContent ?? null;
+    fireEvent.change(input, { target: { value: "a" } });
+    expect(active()).toBe("Beta");
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    expect(active()).toBe("Gamma");
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    expect(active()).toBe("Beta");
+    fireEvent.keyDown(input, { key: "ArrowUp" });
+    expect(active()).toBe("Delta");
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(stopCodes()).toEqual(["GCA", "GCD"]);
+    expect((input as HTMLInputElement).value).toBe("");
+    fireEvent.change(input, { target: { value: "gam" } });
+    fireEvent.keyDown(input, { key: "Escape" });
+    expect(document.querySelector(".tour-add-list")).toBeNull();
+    expect(closed).toBe(0);
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(stopCodes()).toEqual(["GCA", "GCD", "GCC"]);
+  });
+
   it("loads the first 200 of 350 filtered caches in their order", () => {
     const filtered = Array.from({ length: 350 }, (_, i) => testCache({ gcCode: `GCF${i}`, lat: 50 + i / 1000 }));
     render(<Harness allCaches={filtered} filteredCaches={filtered} />);

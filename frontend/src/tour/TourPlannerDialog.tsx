@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { ArrowDown, ArrowUp, ArrowUpDown, Copy, FileDown, GripVertical, Home, Maximize2, Route, Sparkles, Trash2 } from "lucide-react";
 import type { CacheRecord } from "../app/data/cacheRecord";
 import { copyGcCodes } from "../app/import/copyGcCodes";
@@ -60,6 +60,8 @@ export function addSearchHits(caches: readonly CacheRecord[], inTour: ReadonlySe
 function AddSearch({ caches, inTour, t, onAdd }: { caches: CacheRecord[]; inTour: ReadonlySet<string>; t: UiTextTable; onAdd: (code: string) => void }) {
   const [text, setText] = useState("");
   const [listOpen, setListOpen] = useState(false);
+  // The hit Enter adds: the first one until the arrow keys move it.
+  const [active, setActive] = useState(0);
   const box = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (!listOpen) return;
@@ -70,34 +72,65 @@ function AddSearch({ caches, inTour, t, onAdd }: { caches: CacheRecord[]; inTour
     return () => document.removeEventListener("mousedown", onDown);
   }, [listOpen]);
   const hits = useMemo(() => addSearchHits(caches, inTour, text), [caches, inTour, text]);
+  const shown = listOpen && text.trim() !== "";
+  const current = Math.min(active, hits.length - 1);
+  const add = (code: string) => {
+    onAdd(code);
+    setText("");
+    setListOpen(false);
+    setActive(0);
+  };
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+      e.preventDefault();
+      if (!shown) return setListOpen(true);
+      const step = e.key === "ArrowDown" ? 1 : -1;
+      if (hits.length > 0) setActive((current + step + hits.length) % hits.length);
+    } else if (e.key === "Enter" && shown && current >= 0) {
+      e.preventDefault();
+      add(hits[current].gcCode);
+    } else if (e.key === "Escape" && shown) {
+      // the list closes first, the dialog with the next Escape
+      e.preventDefault();
+      e.stopPropagation();
+      setListOpen(false);
+    }
+  };
   return (
     <div className="tour-add" ref={box}>
       <input
         className="modal-input"
         data-testid="tour-add-input"
+        role="combobox"
+        aria-expanded={shown}
+        aria-controls="tour-add-list"
+        aria-activedescendant={shown && current >= 0 ? `tour-add-hit-${current}` : undefined}
         value={text}
         placeholder={t.tourAddCachePlaceholder}
         onChange={(e) => {
           setText(e.target.value);
           setListOpen(true);
+          setActive(0);
         }}
         onFocus={() => setListOpen(true)}
+        onKeyDown={onKeyDown}
       />
-      {listOpen && text.trim() !== "" && (
-        <div className="tour-add-list">
+      {shown && (
+        <div className="tour-add-list" id="tour-add-list" role="listbox">
           {hits.length === 0 && <div className="tour-add-empty">{t.tourAddNoMatches}</div>}
-          {hits.map((c) => {
+          {hits.map((c, i) => {
             const badge = cacheTypeBadge(c.cacheType);
             return (
               <button
                 key={c.gcCode}
+                id={`tour-add-hit-${i}`}
                 type="button"
-                className="tour-add-hit"
-                onClick={() => {
-                  onAdd(c.gcCode);
-                  setText("");
-                  setListOpen(false);
-                }}
+                role="option"
+                aria-selected={i === current}
+                tabIndex={-1}
+                className={i === current ? "tour-add-hit is-active" : "tour-add-hit"}
+                onMouseEnter={() => setActive(i)}
+                onClick={() => add(c.gcCode)}
               >
                 <span className={`type-badge ${badge.colorClass}`}>{badge.short}</span>
                 <span className="mono">{c.gcCode}</span>

@@ -135,7 +135,7 @@ export function CacheTable(props: CacheTableProps) {
     const sorted = sortedRowsOf(filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches);
     performance.measure?.("cache-table-sort", { start: started, end: performance.now() });
     return sorted;
-  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches]);
+  }, [filteredCaches, prefs.sortField, prefs.sortDir, refPoint, caches, lang]); // texts sort in the language's collation
   // A large list gets its names ranked in idle slices, so the first sort by name does not wait for them.
   useIdleWarmUp(filteredCaches, rankNamesAndCodes);
 

@@ -8,6 +8,7 @@
 //   is stable and every row's keys are its own: two rows keep their order in
 //   any list that holds both.
 import type { CacheRecord } from "../app/data/cacheRecord";
+import { collationLanguage } from "../domain/collation";
 import type { LatLon } from "../domain/coordinates";
 import type { SortDir } from "./columnPrefs";
 import { rowsInOrder, sortOrder } from "./sortCaches";
@@ -52,7 +53,7 @@ export function sortedRowsOf(
   refPoint: LatLon | null,
   whole?: readonly CacheRecord[],
 ): CacheRecord[] {
-  const key = `${sortField}|${sortDir}|${refPoint ? `${refPoint.lat},${refPoint.lon}` : ""}`;
+  const key = `${sortField}|${sortDir}|${refPoint ? `${refPoint.lat},${refPoint.lon}` : ""}|${collationLanguage()}`;
   const kept = lastSorts.get(caches);
   if (kept !== undefined && kept.key === key) return kept.rows;
   const wholeSort = whole !== undefined && whole !== caches ? lastSorts.get(whole) : undefined;

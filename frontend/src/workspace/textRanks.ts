@@ -5,7 +5,7 @@
 // text sort, so `prewarmTextRanks` can do it in small slices while the page is
 // idle, before anyone sorts by that column.
 import type { CacheRecord } from "../app/data/cacheRecord";
-import { compareText } from "../domain/collation";
+import { collationLanguage, compareText } from "../domain/collation";
 
 export type TextField = "gcCode" | "name" | "cacheType" | "container" | "owner" | "placedBy" | "placedDate" | "foundDate"
   | "lastFoundDate" | "importedAt" | "country" | "state" | "userData1" | "userData2" | "userData3" | "userData4"
@@ -21,6 +21,16 @@ export function isTextField(field: string): field is TextField {
 }
 
 const rankCache = new Map<TextField, WeakMap<CacheRecord, number>>();
+let rankedIn = collationLanguage();
+
+/** The ranks kept so far, forgotten when the interface language (and with it the collation) has changed. */
+function ranksOf(field: TextField): WeakMap<CacheRecord, number> | undefined {
+  if (rankedIn !== collationLanguage()) {
+    rankCache.clear();
+    rankedIn = collationLanguage();
+  }
+  return rankCache.get(field);
+}
 
 function textOf(c: CacheRecord, field: TextField): string {
   const v = c[field];
@@ -29,7 +39,7 @@ function textOf(c: CacheRecord, field: TextField): string {
 
 /** The cached ranks of the rows, or null when the cache does not know every row. */
 function cachedRanks(rows: readonly CacheRecord[], field: TextField): Float64Array | null {
-  const cached = rankCache.get(field);
+  const cached = ranksOf(field);
   if (!cached) return null;
   const out = new Float64Array(rows.length);
   for (let i = 0; i < rows.length; i++) {
@@ -135,6 +145,7 @@ const SLICE_MS = 8;
 export function prewarmTextRanks(rows: readonly CacheRecord[], field: TextField, schedule: (run: () => void) => void = (run) => setTimeout(run, 0)): () => void {
   let stopped = false;
   if (cachedRanks(rows, field)) return () => {};
+  const language = collationLanguage();
   const steps = collationSortSteps(distinctTexts(rows, field));
   const slice = () => {
     if (stopped) return;
@@ -142,7 +153,7 @@ export function prewarmTextRanks(rows: readonly CacheRecord[], field: TextField,
     for (;;) {
       const step = steps.next();
       if (step.done) {
-        if (!cachedRanks(rows, field)) storeRanks(rows, field, step.value);
+        if (language === collationLanguage() && !cachedRanks(rows, field)) storeRanks(rows, field, step.value);
         return;
       }
       if (performance.now() >= end) break;

@@ -153,7 +153,7 @@ describe("transfer model", () => {
 
 describe("TransferCachesDialog", () => {
   beforeEach(() => resetHost({}));
-  function show(onTransfer: (r: TransferCachesRequest) => Promise<string | null>, override: string[] | null = null, onClose: () => void = () => undefined) {
+  function show(onTransfer: (r: TransferCachesRequest) => Promise<string | null>, override: string[] | null = null, onClose: () => void = () => undefined, lang: "de" | "en" = "de") {
     render(
       <TransferCachesDialog
         open
@@ -163,8 +163,8 @@ describe("TransferCachesDialog", () => {
         allGcCodes={["A", "B", "C"]}
         overrideGcCodes={override}
         isFiltered={false}
-        lang="de"
-        t={t}
+        lang={lang}
+        t={uiTexts[lang]}
         onTransfer={onTransfer}
         onClose={onClose}
       />,
@@ -182,6 +182,17 @@ describe("TransferCachesDialog", () => {
     await click("transfer-submit");
     expect(requests).toEqual([{ gcCodes: ["GCROW"], targetDbPath: "/elsewhere/Fremd.sqlite", newTargetDbName: null, mode: "copy", conflictPolicy: "overwrite" }]);
     expect(closed).toBe(1);
+  });
+
+  // The back end compares the import times of source and target, so the option says so and promises nothing about edits.
+  it.each([
+    ["de", /später importiert.*Importzeit/, /bearbeitet wurde/],
+    ["en", /imported later.*import time/, /edited more recently/],
+  ] as const)("in %s the 'newer' option names the import time it compares", (lang, says, never) => {
+    show(async () => null, null, undefined, lang);
+    const option = screen.getByTestId("transfer-conflict-newer").closest("label")!;
+    expect(option.textContent).toMatch(says);
+    expect(option.textContent).not.toMatch(never);
   });
 
   it("move is the danger card; an answered text stays in the error line with the dialog open", async () => {

@@ -126,13 +126,25 @@ describe("MacroUiDialog", () => {
     expect(onRespond).toHaveBeenCalledWith("macro_ui_1", { cancelled: false, button: "go", values: { t: "", long: "" } });
   });
 
-  it("shows the dry-run badge, the width and focuses the first input after 30 ms", () => {
-    vi.useFakeTimers();
-    show(request({ dryRun: true, width: 600, fields: [field({ type: "checkbox", id: "c" }), field({ type: "date", id: "d" })] }));
+  it("shows the dry-run badge and the width", () => {
+    show(request({ dryRun: true, width: 600, fields: [field({ type: "date", id: "d" })] }));
     expect(screen.getByText("Testlauf")).toBeTruthy();
     expect((document.querySelector(".macro-ui-modal") as HTMLElement).style.width).toBe("600px");
+  });
+
+  // After 30 ms the first field that takes input has the focus, whatever its kind; headings, boxes and dividers take none.
+  const options = [{ value: "a", label: "A" }, { value: "b", label: "B" }];
+  it.each<[string, MacroUiField[], string]>([
+    ["a check box", [field({ type: "heading", label: "Kopf" }), field({ type: "checkbox", id: "c" }), field({ type: "date", id: "d" })], "macro-ui-c"],
+    ["a radio group on its checked option", [field({ type: "divider" }), field({ type: "radio", id: "r", options, value: "b" }), field({ type: "select", id: "s", options })], "b"],
+    ["a radio group without a choice on its first option", [field({ type: "info", label: "Hinweis" }), field({ type: "radio", id: "r", options, value: "" })], "a"],
+    ["a text input", [field({ type: "text", id: "t" }), field({ type: "checkbox", id: "c" })], "macro-ui-t"],
+  ])("focuses %s when it is the first field", (_name, fields, focused) => {
+    vi.useFakeTimers();
+    show(request({ fields }));
     act(() => vi.advanceTimersByTime(30));
-    expect(document.activeElement?.id).toBe("macro-ui-d");
+    const active = document.activeElement as HTMLInputElement;
+    expect(active.type === "radio" ? active.value : active.id).toBe(focused);
   });
 
   it("a width of 0 or none keeps the stylesheet's default and no badge", () => {

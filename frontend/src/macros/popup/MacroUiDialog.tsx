@@ -166,7 +166,7 @@ function FieldBlock({ field, value, onChange, takesFocus }: FieldProps) {
     case "checkbox":
       body = (
         <label className="macro-ui-checkbox">
-          <input id={inputId} type="checkbox" checked={value === true} onChange={(e) => onChange(field.id, e.target.checked)} />
+          <input id={inputId} type="checkbox" checked={value === true} onChange={(e) => onChange(field.id, e.target.checked)} {...takesFocus()} />
           <span>
             {field.label}
             {field.required && <span className="macro-ui-req"> *</span>}
@@ -174,7 +174,10 @@ function FieldBlock({ field, value, onChange, takesFocus }: FieldProps) {
         </label>
       );
       break;
-    case "radio":
+    case "radio": {
+      // The group takes the focus on its checked option, or on its first when none is checked.
+      const focus = takesFocus();
+      const focused = Math.max(0, field.options.findIndex((o) => o.value === text));
       body = (
         <>
           <Label field={field} />
@@ -187,6 +190,7 @@ function FieldBlock({ field, value, onChange, takesFocus }: FieldProps) {
                   value={o.value}
                   checked={text === o.value}
                   onChange={() => onChange(field.id, o.value)}
+                  {...(i === focused ? focus : undefined)}
                 />
                 <span>{o.label}</span>
               </label>
@@ -195,6 +199,7 @@ function FieldBlock({ field, value, onChange, takesFocus }: FieldProps) {
         </>
       );
       break;
+    }
     case "select":
       body = (
         <>

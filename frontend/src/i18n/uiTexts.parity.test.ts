@@ -30,7 +30,7 @@ describe("the two text tables", () => {
       string: 1103,
       list: 2,
       "formatter/1": 148,
-      "formatter/2": 37,
+      "formatter/2": 38,
       "formatter/3": 18,
       "formatter/4": 3,
       "formatter/5": 3,

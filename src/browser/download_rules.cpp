@@ -4,6 +4,7 @@
 #include "browser/site_origins.h"
 #include "gpx/zip_extract.h"
 
+#include <cctype>
 #include <system_error>
 
 namespace sorvane::browser {
@@ -145,6 +146,18 @@ bool take_quick_add_marker(std::optional<QuickAddMarker>& marker, uint64_t tab_i
     if (marker->tab_id != tab_id) return false;
     marker.reset();
     return true;
+}
+
+bool text_names_gc_code(std::string_view text, std::string_view gc_code) {
+    if (gc_code.empty()) return false;
+    const std::string haystack = ascii_lower(text), needle = ascii_lower(gc_code);
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+        const bool starts = at == 0 || !word(haystack[at - 1]);
+        const bool ends = at + needle.size() == haystack.size() || !word(haystack[at + needle.size()]);
+        if (starts && ends) return true;
+    }
+    return false;
 }
 
 void remove_download_inside(const fs::path& downloads_dir, const fs::path& path) {

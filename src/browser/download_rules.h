@@ -48,6 +48,9 @@ std::string stored_download_name(int64_t unix_ms, const std::string& file_name,
 struct QuickAddMarker {
     uint64_t tab_id = 0;
     std::chrono::steady_clock::time_point deadline;
+    // A cache's quick add: the page's GC code, which the file must hold to be
+    // imported unasked. None for a list.
+    std::optional<std::string> gc_code;
 };
 inline constexpr std::chrono::seconds kQuickAddCacheWindow{20};
 inline constexpr std::chrono::seconds kQuickAddListWindow{45};
@@ -56,6 +59,9 @@ inline constexpr std::chrono::seconds kQuickAddListWindow{45};
 // an expired marker is cleared, one of another tab stays.
 bool take_quick_add_marker(std::optional<QuickAddMarker>& marker, uint64_t tab_id,
                            std::chrono::steady_clock::time_point now);
+
+// Whether `text` names `gc_code` as a whole word (ASCII case ignored).
+bool text_names_gc_code(std::string_view text, std::string_view gc_code);
 
 // Removes `path` (a file, or a folder with its contents) only when it lies
 // inside `downloads_dir` after resolving links and ".." and is not the folder

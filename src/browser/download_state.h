@@ -20,6 +20,7 @@ struct PendingDownload {
     bool auto_import = false;
     bool pq_captured = false;
     DownloadKind kind = DownloadKind::Gpx;
+    std::optional<std::string> quick_add_gc_code;  // a cache's quick add: the code the file must hold
 };
 
 // A captured tab's finished download, for the pocket-query worker.

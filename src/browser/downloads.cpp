@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -136,10 +137,33 @@ std::optional<PendingDownload> take_pending_download(BrowserState& state, const 
     return record;
 }
 
-bool quick_add_applies(BrowserState& state, uint64_t tab_id) {
+// The marker this download consumes, if it is a quick add's.
+std::optional<QuickAddMarker> consume_quick_add(BrowserState& state, uint64_t tab_id) {
     auto& slot = state.downloads().quick_add_marker;
     std::lock_guard lock(slot.mutex);
-    return take_quick_add_marker(slot.value, tab_id, state.clock().monotonic());
+    std::optional<QuickAddMarker> marker = slot.value;
+    if (!take_quick_add_marker(slot.value, tab_id, state.clock().monotonic())) return std::nullopt;
+    return marker;
+}
+
+// A listing's GPX is small; anything above this is no single cache's file.
+constexpr std::uintmax_t kMaxQuickAddCheckBytes = 16u << 20;
+
+bool file_names_gc_code(const fs::path& path, const std::string& gc_code) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxQuickAddCheckBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text_names_gc_code(text, gc_code);
+}
+
+// A cache's quick add imports unasked only the file of the page's cache.
+bool quick_add_file_matches(BrowserState& state, const std::vector<fs::path>& files, const std::string& gc_code) {
+    for (const auto& file : files)
+        if (file_names_gc_code(file, gc_code)) return true;
+    write_browser_log(state, "quick add download does not hold " + gc_code + ": asking as usual");
+    return false;
 }
 
 // The target in browser_downloads; none when the folder cannot be made.
@@ -192,6 +216,7 @@ std::optional<fs::path> handle_download_request(App& app, uint64_t tab_id, const
                                  download_kind_log_name(kind) + " pq_captured=" + (captured ? "true" : "false") +
                                  " name=" + display_name + " dest=" + quoted(proposed_destination) + " url=" + url);
     bool auto_import = false;
+    std::optional<std::string> quick_add_gc_code;
     if (captured) {
         if (!kind) kind = DownloadKind::Zip;
     } else if (!kind) {
@@ -208,7 +233,9 @@ std::optional<fs::path> handle_download_request(App& app, uint64_t tab_id, const
         }
         // A download counts as a quick add only from the geocaching website itself:
         // any other page could show the same element and have its file imported unasked.
-        auto_import = quick_add_applies(state, tab_id) && is_geocaching_host(app.online().sites, url);
+        const auto marker = consume_quick_add(state, tab_id);
+        auto_import = marker && is_geocaching_host(app.online().sites, url);
+        if (auto_import) quick_add_gc_code = marker->gc_code;
     }
     const auto target = download_target_path(state, display_name, *kind);
     if (!target) return std::nullopt;
@@ -219,7 +246,7 @@ std::optional<fs::path> handle_download_request(App& app, uint64_t tab_id, const
     {
         auto& table = state.downloads().table;
         std::lock_guard lock(table.mutex);
-        table.value[*target] = PendingDownload{display_name, tab_id, auto_import, captured, *kind};
+        table.value[*target] = PendingDownload{display_name, tab_id, auto_import, captured, *kind, quick_add_gc_code};
     }
     return target;
 }
@@ -250,7 +277,8 @@ void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
             deliver_pq_download_outcome(state, tab_id, PqDownloadOutcome{name, *path, true});
             return;
         }
-        const bool auto_import = record && record->auto_import;
+        bool auto_import = record && record->auto_import;
+        const auto quick_add_gc_code = record ? record->quick_add_gc_code : std::nullopt;
         DownloadKind kind = DownloadKind::Gpx;
         if (record) {
             kind = record->kind;
@@ -262,13 +290,16 @@ void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
         }
         switch (kind) {
             case DownloadKind::Gpx:
+                if (auto_import && quick_add_gc_code)
+                    auto_import = quick_add_file_matches(state, {*path}, *quick_add_gc_code);
                 emit_browser_progress(app, "idle", "");
                 emit_gpx_downloaded(app, GpxAnnouncement{{*path}, {name}, name, false, *path, url, auto_import,
                                                          tab_favorites(state, tab_id)});
                 return;
             case DownloadKind::Zip:
                 emit_browser_progress(app, "extracting", name);
-                start_zip_hand_over(app, ZipHandOver{*path, name, url, auto_import, state.downloads_dir()});
+                start_zip_hand_over(app, ZipHandOver{*path, name, url, auto_import, state.downloads_dir(),
+                                                     quick_add_gc_code});
                 return;
             case DownloadKind::Csv:
                 emit_browser_progress(app, "idle", "");
@@ -294,10 +325,11 @@ void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
     if (record) emit_download_failed(app, record->file_name, error);
 }
 
-void arm_quick_add_download(BrowserState& state, uint64_t tab_id, std::chrono::seconds window) {
+void arm_quick_add_download(BrowserState& state, uint64_t tab_id, std::chrono::seconds window,
+                            std::optional<std::string> gc_code) {
     auto& slot = state.downloads().quick_add_marker;
     std::lock_guard lock(slot.mutex);
-    slot.value = QuickAddMarker{tab_id, state.clock().monotonic() + window};
+    slot.value = QuickAddMarker{tab_id, state.clock().monotonic() + window, std::move(gc_code)};
 }
 
 bool deliver_pq_download_outcome(BrowserState& state, uint64_t tab_id, PqDownloadOutcome outcome) {
@@ -349,6 +381,8 @@ void process_downloaded_zip(App& app, ZipHandOver input) {
         announcement.paths.push_back(entry.path);
         announcement.names.push_back(entry.name);
     }
+    if (announcement.auto_import && input.quick_add_gc_code)
+        announcement.auto_import = quick_add_file_matches(state, announcement.paths, *input.quick_add_gc_code);
     emit_gpx_downloaded(app, announcement);
 }
 

@@ -43,8 +43,11 @@ void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
                               const std::optional<std::filesystem::path>& path, bool success,
                               const std::string& error);
 
-// Quick add arms the marker for its tab: `window` from now.
-void arm_quick_add_download(BrowserState& state, uint64_t tab_id, std::chrono::seconds window);
+// Quick add arms the marker for its tab: `window` from now. With a cache's
+// GC code only a file that holds it is imported unasked.
+void arm_quick_add_download(BrowserState& state, uint64_t tab_id, std::chrono::seconds window,
+                            std::optional<std::string> gc_code = std::nullopt);
+
 
 // Hands the outcome to the waiter of `tab_id`, consuming it; dropped when no
 // worker waits for that tab. True when delivered.
@@ -56,6 +59,7 @@ struct ZipHandOver {
     std::string url;
     bool auto_import = false;
     std::filesystem::path downloads_dir;
+    std::optional<std::string> quick_add_gc_code;
 };
 
 // Unpacks the archive's GPX files (the GPX import's caps), removes the

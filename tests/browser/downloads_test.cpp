@@ -3,6 +3,7 @@
 // end, the ZIP hand-over, quick add's marker, a captured tab's hand-over to
 // the waiting worker, and the cleanup command.
 #include "browser/downloads.h"
+#include "browser/quick_add.h"
 #include "browser/tabs.h"
 #include "gpx/zip_extract.h"
 #include "fake_tab_views.h"
@@ -247,6 +248,57 @@ TEST_F(DownloadsTest, QuickAddImportsOnlyItsTabsDownloadFromTheGeocachingSite) {
     std::vector<bool> auto_import;
     for (const auto& e : events(browser::kGpxDownloadedEvent)) auto_import.push_back(e["autoImport"].get<bool>());
     EXPECT_EQ(auto_import, (std::vector<bool>{false, true, false, false, false}));
+}
+
+TEST_F(DownloadsTest, QuickAddOfACacheClicksThePageAndImportsOnlyThatCachesFile) {
+    const std::string listing = "https://www.geocaching.com/geocache/GC1A2B3.gpx";
+    t.ok("gc_browser_select_tab", {{"tabId", 1}});
+    t.host().clear_events();
+    EXPECT_EQ(t.ok("gc_browser_quick_add_cache"), Json());
+    const auto calls = views.view("gc-browser-tab-1").calls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], std::string("eval ") + browser::kForcedRescanScript);
+    EXPECT_EQ(calls.back(), std::string("eval ") + browser::kQuickAddCacheClickScript);
+    download(1, listing, "GC1A2B3.gpx", gpx_text("GC1A2B3"));
+
+    // Another site's file under the listing's name, or the page's own download of another cache: asked for.
+    t.ok("gc_browser_quick_add_cache");
+    download(1, listing, "GC1A2B3.gpx", gpx_text("GC9ZZZZ"));
+    t.ok("gc_browser_quick_add_cache");
+    download(1, listing, "GC1A2B3.gpx", gpx_text("GC1A2B3X"));  // a longer code is another cache
+
+    std::vector<bool> auto_import;
+    for (const auto& e : events(browser::kGpxDownloadedEvent)) auto_import.push_back(e["autoImport"].get<bool>());
+    EXPECT_EQ(auto_import, (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(DownloadsTest, QuickAddOfAListHoldsFor45SecondsAndCoversItsZip) {
+    t.ok("gc_browser_select_tab", {{"tabId", 1}});
+    const fs::path staged = t.data_dir() / "list.zip";
+    write_zip(staged, {{"a.gpx", gpx_text("GC1")}, {"b.gpx", gpx_text("GC2")}});
+    std::ifstream in(staged, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    t.ok("gc_browser_quick_add_list");
+    EXPECT_EQ(views.view("gc-browser-tab-1").calls.back(), std::string("eval ") + browser::kQuickAddListClickScript);
+    clock->advance(std::chrono::seconds(30));
+    download(1, "https://www.geocaching.com/plan/lists/BM1.zip", "BM1.zip", bytes);
+    ASSERT_TRUE(eventually([&] { return events(browser::kGpxDownloadedEvent).size() == 1; }));
+    t.ok("gc_browser_quick_add_list");
+    clock->advance(std::chrono::seconds(46));
+    download(1, "https://www.geocaching.com/plan/lists/BM1.zip", "BM1.zip", bytes);
+    ASSERT_TRUE(eventually([&] { return events(browser::kGpxDownloadedEvent).size() == 2; }));
+    EXPECT_EQ(events(browser::kGpxDownloadedEvent)[0]["autoImport"], true);
+    EXPECT_EQ(events(browser::kGpxDownloadedEvent)[1]["autoImport"], false);
+}
+
+TEST_F(DownloadsTest, QuickAddTellsWhyItCannotClick) {
+    views.fail.insert("eval_script");
+    EXPECT_EQ(t.err("gc_browser_quick_add_cache").rfind("GPX-Download konnte nicht ausgelöst werden: ", 0), 0u);
+    EXPECT_EQ(t.err("gc_browser_quick_add_list").rfind("Listen-GPX-Download konnte nicht ausgelöst werden: ", 0), 0u);
+    views.fail.clear();
+    TestApp fresh;
+    EXPECT_EQ(fresh.err("gc_browser_quick_add_cache"), "Browser ist nicht geöffnet.");
 }
 
 TEST_F(DownloadsTest, ACapturedTabsDownloadGoesOnlyToTheWaitingWorker) {

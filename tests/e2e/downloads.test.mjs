@@ -54,7 +54,36 @@ async function openTab(s, url) {
 const lastStage = (s) => s.exec(`return window.__dl.filter((e) => e.name === "gc-browser-progress").pop()?.payload.stage ?? null`);
 const downloadsDir = (p) => p.slice(0, p.indexOf("/browser_downloads/") + "/browser_downloads".length);
 
+// Opens `url` in a new tab and waits until its page has loaded.
+async function openLoaded(s, url) {
+  await s.exec(`window.__tabs = []; window.__SORVANE__.listen("gc-browser-tabs-changed", (e) => window.__tabs.push(e.payload));`);
+  await openTab(s, url);
+  for (let i = 0; i < 400; i++) {
+    const done = await s.exec(`return window.__tabs.some((e) => e.tabs.some((t) => t.url === ${JSON.stringify(url)} && !t.loading))`);
+    if (done) return;
+    await sleep(50);
+  }
+  throw new Error(`${url} did not load`);
+}
+
 export const flows = {
+  "quick add of a listing imports its download unasked; the same element on another host's page asks": async () => {
+    await withSites(async (s) => {
+      await listenDownloads(s);
+      await openLoaded(s, `${gc}/geocache/GC1A2B3`);
+      await invokeOk(s, "gc_browser_quick_add_cache");
+      const e = await downloadEvent(s, "gc-browser-gpx-downloaded");
+      assert.equal(e.autoImport, true);
+      assert.equal(e.fileName, "GC1A2B3.gpx");
+      await invokeOk(s, "cleanup_browser_download", { path: e.cleanupPath });
+
+      await openLoaded(s, "http://elsewhere.test/geocache/GC1A2B3");
+      await invokeOk(s, "gc_browser_quick_add_cache");
+      const other = await downloadEvent(s, "gc-browser-gpx-downloaded", `p.url.startsWith("http://elsewhere.test/")`);
+      assert.equal(other.autoImport, false);
+    });
+  },
+
   "a listing's GPX link downloads, is announced with its single path and removed after the cleanup": async () => {
     await withSites(async (s) => {
       await listenDownloads(s);

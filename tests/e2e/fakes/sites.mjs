@@ -154,8 +154,8 @@ const downloads = {
 
 // A listing with a GPX link, and one whose element id imitates a listing's download on any host.
 const listingPage = (code) =>
-  page(`Listing ${code}`, `<h1>${code}</h1><a id="ctl00_ContentBody_btnGPXDL" href="/dl/${code}.gpx">GPX</a>`,
-    `if (location.search.includes("click")) document.getElementById("ctl00_ContentBody_btnGPXDL").click();`);
+  page(`Listing ${code}`, `<h1>${code}</h1><a id="ctl00_ContentBody_lnkGpxDownload" href="/dl/${code}.gpx">GPX</a>`,
+    `if (location.search.includes("click")) document.getElementById("ctl00_ContentBody_lnkGpxDownload").click();`);
 
 // Serves /dl/* on every host: whole files, one that breaks off midway and one that never ends.
 function serveDownload(name, res) {

@@ -2,6 +2,7 @@
 
 #include "browser/browser_url.h"
 #include "browser/site_origins.h"
+#include "gpx/text.h"
 #include "gpx/zip_extract.h"
 
 #include <cctype>
@@ -10,15 +11,9 @@
 namespace sorvane::browser {
 
 namespace fs = std::filesystem;
+using gpx::ascii_lower;
 
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool ends_with(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;

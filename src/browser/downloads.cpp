@@ -6,6 +6,7 @@
 #include "browser/tabs.h"
 #include "core/app.h"
 #include "core/user_error.h"
+#include "gpx/text.h"
 #include "gpx/zip_extract.h"
 #include "util/unicode_text.h"
 
@@ -283,8 +284,7 @@ void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
         if (record) {
             kind = record->kind;
         } else {
-            std::string extension = path->extension().string();
-            for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string extension = gpx::ascii_lower(path->extension().string());
             if (extension == ".zip") kind = DownloadKind::Zip;
             if (extension == ".csv") kind = DownloadKind::Csv;
         }

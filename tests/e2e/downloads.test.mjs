@@ -4,8 +4,9 @@
 // breaks off and one that never ends, each with the events the interface hears.
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
-import assert, { withProgram } from "./assert.mjs";
-import { origins, startFakeSites } from "./fakes/sites.mjs";
+import assert from "./assert.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { invokeOk, withSites } from "./fakes/with_sites.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const gc = origins.geocaching;
@@ -27,21 +28,6 @@ async function downloadEvent(s, name, test = "true", timeoutMs = 20000) {
     if (hit) return hit;
     if (Date.now() > end) throw new Error(`no ${name} with ${test}; have ${JSON.stringify(await s.exec("return window.__dl"))}`);
     await sleep(50);
-  }
-}
-
-async function invokeOk(s, command, args = {}) {
-  const r = await s.invoke(command, args);
-  assert.ok(r.ok, `${command}: ${r.error}`);
-  return r.value;
-}
-
-async function withSites(flow, options = {}) {
-  const sites = await startFakeSites();
-  try {
-    await withProgram((s) => flow(s, sites), { ...options, env: { ...sites.env(), ...(options.env ?? {}) } });
-  } finally {
-    await sites.close();
   }
 }
 

@@ -4,6 +4,7 @@
 // http origins of made-up hosts (SORVANE_SITE_ORIGINS). Every request is
 // written down; pages report what they saw to "/__record/<name>". A page can
 // be switched to answer slowly, fail or answer with a hostile page.
+import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { zipOf } from "./zip_writer.mjs";
 
@@ -187,6 +188,7 @@ export async function startFakeSites() {
   const requests = [];
   const records = {};
   const switches = new Map();  // "host/path" → "slow" | "fail" | "hostile"
+  const files = new Map();  // name → path on disk, served as an attachment under "/big/"
   const server = createServer((req, res) => {
     let body = "";
     req.on("data", (d) => (body += d));
@@ -201,6 +203,12 @@ export async function startFakeSites() {
         return res.end();
       }
       if (url.pathname.startsWith("/dl/")) return serveDownload(url.pathname.slice(4), res);
+      if (url.pathname.startsWith("/big/") && files.has(url.pathname.slice(5))) {
+        const path = files.get(url.pathname.slice(5));
+        res.writeHead(200, { "content-type": "application/octet-stream", "content-length": String(statSync(path).size),
+          "content-disposition": `attachment; filename="${url.pathname.slice(5)}"`, "cache-control": "no-store" });
+        return createReadStream(path).pipe(res);
+      }
       if (url.pathname.startsWith("/geocache/")) {
         res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
         return res.end(listingPage(url.pathname.slice(10)));
@@ -238,6 +246,10 @@ export async function startFakeSites() {
         if (Date.now() > end) throw new Error(`no record ${name} (have ${JSON.stringify(records[name] ?? [])})`);
         await new Promise((r) => setTimeout(r, 50));
       }
+    },
+    // Serves the file at `path` as "/big/<name>" on every host.
+    serveFile(name, path) {
+      files.set(name, path);
     },
     setMode(host, path, mode) {
       if (mode) switches.set(`${host}${path}`, mode);

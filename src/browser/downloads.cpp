@@ -2,6 +2,8 @@
 
 #include "browser/browser_log.h"
 #include "browser/browser_url.h"
+#include "browser/page_scripts.h"
+#include "browser/script_eval.h"
 #include "browser/site_origins.h"
 #include "browser/tabs.h"
 #include "core/app.h"
@@ -19,10 +21,6 @@
 namespace sorvane::browser {
 
 namespace fs = std::filesystem;
-
-const char* const kForcedRescanScript =
-    "(function(){\n  try {\n    if (typeof window.__srvnScanPage === 'function') {\n      "
-    "window.__srvnScanPage(true);\n    }\n  } catch (_) {}\n})();";
 
 namespace {
 
@@ -224,14 +222,9 @@ std::optional<fs::path> handle_download_request(App& app, uint64_t tab_id, const
         emit(app, kDownloadBlockedEvent, Json{{"fileName", display_name}, {"url", normal_url(url)}});
         return std::nullopt;
     } else {
-        if (*kind == DownloadKind::Gpx) {
-            if (auto* views = state.views()) {
-                try {
-                    views->eval_script(std::string(kTabLabelPrefix) + std::to_string(tab_id), kForcedRescanScript);
-                } catch (...) {
-                }
-            }
-        }
+        // The page's favourite points fresh for the announcement at the end.
+        if (*kind == DownloadKind::Gpx)
+            eval_script_in_tab(app, std::string(kTabLabelPrefix) + std::to_string(tab_id), forced_rescan_script());
         // A download counts as a quick add only from the geocaching website itself:
         // any other page could show the same element and have its file imported unasked.
         const auto marker = consume_quick_add(state, tab_id);

@@ -30,9 +30,6 @@ inline constexpr const char* kDownloadFailedEvent = "gc-browser-download-failed"
 inline constexpr std::chrono::minutes kDownloadTimeLimit{10};
 inline constexpr const char* kDownloadTimedOut = "Zeitlimit von 10 Minuten überschritten";
 
-// The page scanner's forced rescan, so the favourite points are fresh when a GPX arrives.
-extern const char* const kForcedRescanScript;
-
 // A tab's download asks for its destination: the target in browser_downloads,
 // or none when it is refused (announced as blocked) or cannot be stored.
 std::optional<std::filesystem::path> handle_download_request(App& app, uint64_t tab_id, const std::string& url,

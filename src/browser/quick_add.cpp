@@ -2,6 +2,7 @@
 
 #include "browser/browser_log.h"
 #include "browser/downloads.h"
+#include "browser/page_scripts.h"
 #include "browser/tabs.h"
 #include "core/app.h"
 #include "core/main_thread.h"
@@ -46,19 +47,20 @@ QuickAddTarget quick_add_target(App& app) {
     return target;
 }
 
-// Runs the scripts in the tab's view; the first one's failure is ignored.
-void click(App& app, const std::string& label, const char* optional_script, const char* click_script,
+// Runs the scripts in the program's script world of the tab, where the page
+// cannot have replaced the DOM functions they use; the first one's failure is ignored.
+void click(App& app, const std::string& label, const std::string* optional_script, const char* click_script,
            const char* failure) {
     TabViews* views = app.browser().views();
     const std::string error = on_main_thread(app.host(), [&]() -> std::string {
         if (optional_script) {
             try {
-                views->eval_script(label, optional_script);
+                views->call_script(label, *optional_script, ScriptWorld::Isolated, nullptr);
             } catch (const ViewError&) {
             }
         }
         try {
-            views->eval_script(label, click_script);
+            views->call_script(label, click_script, ScriptWorld::Isolated, nullptr);
         } catch (const ViewError& e) {
             return e.what();
         }
@@ -74,7 +76,7 @@ void quick_add_cache(App& app) {
     write_browser_log(app.browser(), "gc_browser_quick_add_cache invoked on tab=" + std::to_string(target.id));
     // Without a code the file cannot be told to be the page's: it is then asked for as usual.
     arm_quick_add_download(app.browser(), target.id, kQuickAddCacheWindow, target.gc_code.value_or(""));
-    click(app, target.label, kForcedRescanScript, kQuickAddCacheClickScript,
+    click(app, target.label, &forced_rescan_script(), kQuickAddCacheClickScript,
           "GPX-Download konnte nicht ausgelöst werden: ");
 }
 

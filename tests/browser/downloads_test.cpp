@@ -3,6 +3,7 @@
 // end, the ZIP hand-over, quick add's marker, a captured tab's hand-over to
 // the waiting worker, and the cleanup command.
 #include "browser/downloads.h"
+#include "browser/page_scripts.h"
 #include "browser/quick_add.h"
 #include "browser/tabs.h"
 #include "gpx/zip_extract.h"
@@ -97,7 +98,7 @@ TEST_F(DownloadsTest, AGpxFromAnySiteIsStoredAndAnnouncedWithThePagesFavourites)
     EXPECT_EQ(events(browser::kProgressEvent).back().dump(), R"({"stage":"downloading","fileName":"GC1A2B3.gpx"})");
     const auto calls = views.view("gc-browser-tab-2").calls;
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), std::string("eval ") + browser::kForcedRescanScript);
+    EXPECT_EQ(calls.back(), "call " + browser::forced_rescan_script());
 
     std::ofstream(target) << gpx_text("GC1A2B3");
     finish(2, url, target, true);
@@ -257,8 +258,8 @@ TEST_F(DownloadsTest, QuickAddOfACacheClicksThePageAndImportsOnlyThatCachesFile)
     EXPECT_EQ(t.ok("gc_browser_quick_add_cache"), Json());
     const auto calls = views.view("gc-browser-tab-1").calls;
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2], std::string("eval ") + browser::kForcedRescanScript);
-    EXPECT_EQ(calls.back(), std::string("eval ") + browser::kQuickAddCacheClickScript);
+    EXPECT_EQ(calls[calls.size() - 2], "call " + browser::forced_rescan_script());
+    EXPECT_EQ(calls.back(), std::string("call ") + browser::kQuickAddCacheClickScript);
     download(1, listing, "GC1A2B3.gpx", gpx_text("GC1A2B3"));
 
     // Another site's file under the listing's name, or the page's own download of another cache: asked for.
@@ -280,7 +281,7 @@ TEST_F(DownloadsTest, QuickAddOfAListHoldsFor45SecondsAndCoversItsZip) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     t.ok("gc_browser_quick_add_list");
-    EXPECT_EQ(views.view("gc-browser-tab-1").calls.back(), std::string("eval ") + browser::kQuickAddListClickScript);
+    EXPECT_EQ(views.view("gc-browser-tab-1").calls.back(), std::string("call ") + browser::kQuickAddListClickScript);
     clock->advance(std::chrono::seconds(30));
     download(1, "https://www.geocaching.com/plan/lists/BM1.zip", "BM1.zip", bytes);
     ASSERT_TRUE(eventually([&] { return events(browser::kGpxDownloadedEvent).size() == 1; }));
@@ -293,7 +294,7 @@ TEST_F(DownloadsTest, QuickAddOfAListHoldsFor45SecondsAndCoversItsZip) {
 }
 
 TEST_F(DownloadsTest, QuickAddTellsWhyItCannotClick) {
-    views.fail.insert("eval_script");
+    views.fail.insert("call_script");
     EXPECT_EQ(t.err("gc_browser_quick_add_cache").rfind("GPX-Download konnte nicht ausgelöst werden: ", 0), 0u);
     EXPECT_EQ(t.err("gc_browser_quick_add_list").rfind("Listen-GPX-Download konnte nicht ausgelöst werden: ", 0), 0u);
     views.fail.clear();

@@ -25,7 +25,7 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1315);
+    expect(de).toHaveLength(1316);
     expect(counts).toEqual({
       string: 1103,
       list: 2,

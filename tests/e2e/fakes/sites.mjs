@@ -209,7 +209,7 @@ export async function startFakeSites() {
           "content-disposition": `attachment; filename="${url.pathname.slice(5)}"`, "cache-control": "no-store" });
         return createReadStream(path).pipe(res);
       }
-      if (url.pathname.startsWith("/geocache/")) {
+      if (url.pathname.startsWith("/geocache/") && !sitePages[host]?.[url.pathname]) {
         res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
         return res.end(listingPage(url.pathname.slice(10)));
       }

@@ -14,6 +14,11 @@ public:
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
         return seconds < 0 ? 0 : seconds;
     }
+    int64_t unix_millis() override {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+        return ms < 0 ? 0 : ms;
+    }
     void sleep(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 };
 

@@ -13,6 +13,7 @@ public:
     virtual ~Clock() = default;
     virtual std::chrono::steady_clock::time_point monotonic() = 0;
     virtual int64_t unix_seconds() = 0;  // 0 when the system clock is before 1970
+    virtual int64_t unix_millis() { return unix_seconds() * 1000; }
     virtual void sleep(std::chrono::milliseconds duration) = 0;
 };
 
@@ -26,6 +27,7 @@ public:
         return std::chrono::steady_clock::time_point(std::chrono::milliseconds(elapsed_ms_.load()));
     }
     int64_t unix_seconds() override { return start_seconds_ + elapsed_ms_.load() / 1000; }
+    int64_t unix_millis() override { return start_seconds_ * 1000 + elapsed_ms_.load(); }
     void sleep(std::chrono::milliseconds duration) override {
         elapsed_ms_ += duration.count();
         ++sleeps_;

@@ -3,6 +3,7 @@
 // tabs with their records, the pending start page, the site imports' job slots
 // and the lock that serialises every tab operation.
 #include "browser/browser_clock.h"
+#include "browser/download_state.h"
 #include "browser/fair_mutex.h"
 #include "util/json.h"
 
@@ -156,6 +157,9 @@ public:
         settings_.value = snapshot;
     }
 
+    // The accepted downloads, quick add's marker and the pocket-query waiter.
+    browser::DownloadSlots& downloads() { return downloads_; }
+
     // Set while a resize's re-layout waits to run; later resizes join it.
     std::atomic<bool>& relayout_pending() { return relayout_pending_; }
 
@@ -175,6 +179,7 @@ private:
     BrowserHooks hooks_;
     Guarded<BrowserSettingsSnapshot> settings_;
     Guarded<std::unordered_map<uint64_t, PendingScriptResult>> pending_results_;
+    browser::DownloadSlots downloads_;
 };
 
 }  // namespace sorvane

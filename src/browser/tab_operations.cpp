@@ -1,6 +1,7 @@
 #include "browser/tab_operations.h"
 
 #include "browser/browser_log.h"
+#include "browser/downloads.h"
 #include "browser/browser_url.h"
 #include "browser/page_channel.h"
 #include "browser/page_messages.h"
@@ -323,6 +324,16 @@ TabViewHandlers tab_view_handlers(App& app, uint64_t tab_id) {
     handlers.title_changed = [&app, tab_id](const std::string& title) { handle_title_changed(app, tab_id, title); };
     handlers.page_message = [&app, tab_id](const std::string& page_url, const std::string& message) {
         handle_page_message(app, tab_id, page_url, message);
+    };
+    handlers.download_requested = [&app, tab_id](const std::string& url,
+                                                 const std::string& proposed) -> std::optional<std::string> {
+        const auto target = handle_download_request(app, tab_id, url, proposed);
+        return target ? std::optional<std::string>(target->string()) : std::nullopt;
+    };
+    handlers.download_finished = [&app, tab_id](const std::string& url, const std::optional<std::string>& path,
+                                                bool success, const std::string& error) {
+        handle_download_finished(app, tab_id, url,
+                                 path ? std::optional<std::filesystem::path>(*path) : std::nullopt, success, error);
     };
     return handlers;
 }

@@ -32,7 +32,15 @@ struct TabViewHandlers {
     std::function<void(const std::string& title)> title_changed;
     // A message of the program's page scripts, with the page's URL when it arrived.
     std::function<void(const std::string& page_url, const std::string& message)> page_message;
-    // The downloads' handler is added with the downloads.
+    // A download asks where to be written (the view's proposal at hand): the
+    // destination, or none to cancel it.
+    std::function<std::optional<std::string>(const std::string& url, const std::string& proposed_destination)>
+        download_requested;
+    // An accepted download ended: the written file (none when there is none)
+    // and, for a failure, its cause.
+    std::function<void(const std::string& url, const std::optional<std::string>& path, bool success,
+                       const std::string& error)>
+        download_finished;
 };
 
 // Where a script runs: the program's own script world (the page scripts'

@@ -21,6 +21,7 @@ CommandTable build_command_table() {
     install_elevation_commands(table);
     install_update_commands(table);
     install_browser_commands(table);
+    install_browser_download_commands(table);
     return table;
 }
 

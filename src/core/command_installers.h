@@ -19,5 +19,6 @@ void install_macro_commands(CommandTable& table);        // macro runs, popups, 
 void install_elevation_commands(CommandTable& table);    // terrain tiles and the elevation run (src/elevation)
 void install_update_commands(CommandTable& table);       // update check and installer download (src/update)
 void install_browser_commands(CommandTable& table);      // the built-in browser's tabs (src/browser)
+void install_browser_download_commands(CommandTable& table);  // quick add, removing a handed-over download (src/browser)
 
 }  // namespace sorvane

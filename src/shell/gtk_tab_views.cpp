@@ -1,6 +1,7 @@
 #include "shell/gtk_tab_views.h"
 
 #include "browser/page_scripts.h"
+#include "shell/gtk_tab_downloads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,14 @@ GtkTabViews::GtkTabViews(const TabContextOptions& options) : scripts_open_window
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     g_object_unref(manager);
+    connect_tab_downloads(
+        context_,
+        [this](WebKitWebView* view) -> const browser::TabViewHandlers* {
+            for (const auto& [label, tab] : views_)
+                if (tab->view == view) return &tab->handlers;
+            return nullptr;
+        },
+        options.download_time_limit);
 }
 
 GtkTabViews::~GtkTabViews() {

@@ -3,9 +3,11 @@
 // overlay, in a web context of their own (persistent website data, no app://
 // scheme, no invoke handler), placed at exact bounds and hidden by stacking
 // below the interface's view, never by unmapping them.
+#include "browser/downloads.h"
 #include "browser/tab_views.h"
 #include "shell/gtk_window.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,6 +24,8 @@ struct TabContextOptions {
     // Automation only: a page may ask for a window without a user's click, so that the flows, which have
     // no input device, can drive the new-window road. A normal run keeps WebKit's popup rule.
     bool scripts_open_windows = false;
+    // A tab's download still running after this long is cancelled as failed.
+    std::chrono::milliseconds download_time_limit = browser::kDownloadTimeLimit;
 };
 
 class GtkTabViews : public browser::TabViews {

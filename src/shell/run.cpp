@@ -121,6 +121,9 @@ int run(int argc, char** argv) {
     TabContextOptions tab_options;
     tab_options.profile_dir = data_dir / "browser_profile";
     tab_options.scripts_open_windows = automation;
+    // Flows shorten the downloads' time limit to see its end.
+    if (const char* limit = std::getenv("SORVANE_DOWNLOAD_TIME_LIMIT_MS"); automation && limit && std::atoi(limit) > 0)
+        tab_options.download_time_limit = std::chrono::milliseconds(std::atoi(limit));
     if (const char* proxy = std::getenv("SORVANE_BROWSER_PROXY"); automation && proxy) {
         if (browser::is_loopback_http_origin(proxy)) tab_options.proxy = proxy;
         else write_error_log("app.config", "SORVANE_BROWSER_PROXY ignoriert: keine Adresse auf 127.0.0.1", proxy);

@@ -6,8 +6,9 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import assert, { withProgram } from "./assert.mjs";
-import { origins, startFakeSites } from "./fakes/sites.mjs";
+import assert from "./assert.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { invokeOk, withSites } from "./fakes/with_sites.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const gc = origins.geocaching;
@@ -29,21 +30,6 @@ async function tabsEvent(s, test, timeoutMs = 20000) {
       throw new Error(`no tabs event with ${test}; last: ${JSON.stringify(last)}`);
     }
     await sleep(50);
-  }
-}
-
-async function invokeOk(s, command, args = {}) {
-  const r = await s.invoke(command, args);
-  assert.ok(r.ok, `${command}: ${r.error}`);
-  return r.value;
-}
-
-async function withSites(flow, options = {}) {
-  const sites = await startFakeSites();
-  try {
-    await withProgram((s) => flow(s, sites), { ...options, env: { ...sites.env(), ...(options.env ?? {}) } });
-  } finally {
-    await sites.close();
   }
 }
 

@@ -25,12 +25,12 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1315);
+    expect(de).toHaveLength(1316);
     expect(counts).toEqual({
       string: 1103,
       list: 2,
       "formatter/1": 148,
-      "formatter/2": 37,
+      "formatter/2": 38,
       "formatter/3": 18,
       "formatter/4": 3,
       "formatter/5": 3,

@@ -4,7 +4,9 @@
 // http origins of made-up hosts (SORVANE_SITE_ORIGINS). Every request is
 // written down; pages report what they saw to "/__record/<name>". A page can
 // be switched to answer slowly, fail or answer with a hostile page.
+import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
+import { zipOf } from "./zip_writer.mjs";
 
 export const origins = {
   geocaching: "http://www.geocaching.test",
@@ -133,10 +135,60 @@ const sitePages = {
   "project-gc.test": { "/": () => page("Project-GC Start") },
 };
 
+export const gpxOf = (code) =>
+  `<?xml version="1.0" encoding="UTF-8"?><gpx version="1.0" creator="fake" xmlns="http://www.topografix.com/GPX/1/0">` +
+  `<wpt lat="50.1" lon="8.6"><name>${code}</name><desc>Cache ${code}</desc><type>Geocache|Traditional Cache</type></wpt></gpx>`;
+
+// Files offered for download on every host under "/dl/": name → [content type, body].
+const downloads = {
+  "GC1A2B3.gpx": () => ["application/gpx+xml", gpxOf("GC1A2B3")],
+  "list.zip": () => ["application/zip", zipOf([
+    { name: "list-wpts.gpx", content: gpxOf("WP1A2B3") },
+    { name: "list.gpx", content: gpxOf("GC2B3C4") },
+    { name: "Another.gpx", content: gpxOf("GC3C4D5") },
+    { name: "readme.txt", content: "not a gpx" },
+  ])],
+  "broken.zip": () => ["application/zip", "PK\x03\x04 this is no archive"],
+  "nogpx.zip": () => ["application/zip", zipOf([{ name: "readme.txt", content: "nothing" }])],
+  "setup.exe": () => ["application/octet-stream", "MZ fake program"],
+};
+
+// A listing with a GPX link, and one whose element id imitates a listing's download on any host.
+const listingPage = (code) =>
+  page(`Listing ${code}`, `<h1>${code}</h1><a id="ctl00_ContentBody_lnkGpxDownload" href="/dl/${code}.gpx">GPX</a>`,
+    `if (location.search.includes("click")) document.getElementById("ctl00_ContentBody_lnkGpxDownload").click();`);
+
+// Serves /dl/* on every host: whole files, one that breaks off midway and one that never ends.
+function serveDownload(name, res) {
+  const headers = (type, length) => ({ "content-type": type, "content-disposition": `attachment; filename="${name}"`,
+    "cache-control": "no-store", ...(length === undefined ? {} : { "content-length": String(length) }) });
+  if (name === "midway.gpx") {
+    res.writeHead(200, headers("application/gpx+xml", 200000));
+    res.write("<gpx>" + " ".repeat(5000));
+    setTimeout(() => res.destroy(), 300);
+    return;
+  }
+  if (name === "stuck.gpx") {
+    res.writeHead(200, headers("application/gpx+xml", 200000));
+    res.write("<gpx>" + " ".repeat(5000));  // enough for the browser to start the download, then silence
+    return;
+  }
+  const file = downloads[name];
+  if (!file) {
+    res.writeHead(404, { "content-type": "text/plain" });
+    return res.end("not here");
+  }
+  const [type, body] = file();
+  const bytes = Buffer.from(body);
+  res.writeHead(200, headers(type, bytes.length));
+  res.end(bytes);
+}
+
 export async function startFakeSites() {
   const requests = [];
   const records = {};
   const switches = new Map();  // "host/path" → "slow" | "fail" | "hostile"
+  const files = new Map();  // name → path on disk, served as an attachment under "/big/"
   const server = createServer((req, res) => {
     let body = "";
     req.on("data", (d) => (body += d));
@@ -149,6 +201,17 @@ export async function startFakeSites() {
         (records[name] ??= []).push(JSON.parse(body || "null"));
         res.writeHead(204);
         return res.end();
+      }
+      if (url.pathname.startsWith("/dl/")) return serveDownload(url.pathname.slice(4), res);
+      if (url.pathname.startsWith("/big/") && files.has(url.pathname.slice(5))) {
+        const path = files.get(url.pathname.slice(5));
+        res.writeHead(200, { "content-type": "application/octet-stream", "content-length": String(statSync(path).size),
+          "content-disposition": `attachment; filename="${url.pathname.slice(5)}"`, "cache-control": "no-store" });
+        return createReadStream(path).pipe(res);
+      }
+      if (url.pathname.startsWith("/geocache/") && !sitePages[host]?.[url.pathname]) {
+        res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
+        return res.end(listingPage(url.pathname.slice(10)));
       }
       const mode = switches.get(`${host}${url.pathname}`);
       if (mode === "slow") await new Promise((r) => setTimeout(r, 3000));
@@ -183,6 +246,10 @@ export async function startFakeSites() {
         if (Date.now() > end) throw new Error(`no record ${name} (have ${JSON.stringify(records[name] ?? [])})`);
         await new Promise((r) => setTimeout(r, 50));
       }
+    },
+    // Serves the file at `path` as "/big/<name>" on every host.
+    serveFile(name, path) {
+      files.set(name, path);
     },
     setMode(host, path, mode) {
       if (mode) switches.set(`${host}${path}`, mode);

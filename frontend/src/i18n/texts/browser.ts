@@ -72,6 +72,7 @@ export const browserDe = {
     `Liste in „${dbName}“ importiert (${imported} neu, ${updated} akt.)`,
   browserDownloadBlocked: (fileName: string) =>
     `Download von „${fileName}“ blockiert — im integrierten Browser sind nur GPX-, ZIP- und CSV-Dateien erlaubt.`,
+  browserDownloadFailed: (fileName: string, error: string) => `Download von „${fileName}“ fehlgeschlagen: ${error}`,
   browserZipNoGpx: (zipName: string) => `Das ZIP-Archiv „${zipName}“ enthält keine GPX-Dateien.`,
   browserZipExtractError: (zipName: string, error: string) =>
     `ZIP-Archiv „${zipName}“ konnte nicht entpackt werden: ${error}`,
@@ -157,6 +158,7 @@ export const browserEn: typeof browserDe = {
     `List imported into "${dbName}" (${imported} new, ${updated} upd.)`,
   browserDownloadBlocked: (fileName: string) =>
     `Download of "${fileName}" blocked — only GPX, ZIP and CSV files are allowed in the built-in browser.`,
+  browserDownloadFailed: (fileName: string, error: string) => `Download of "${fileName}" failed: ${error}`,
   browserZipNoGpx: (zipName: string) => `The ZIP archive "${zipName}" contains no GPX files.`,
   browserZipExtractError: (zipName: string, error: string) => `ZIP archive "${zipName}" could not be extracted: ${error}`,
   browserGpxConfirmTitle: "Import GPX File",

@@ -35,7 +35,7 @@ public:
     // The key's index, or kNoKey.
     size_t index_of(std::string_view key) const {
         auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
-                                   [](const std::string& a, std::string_view b) { return a < b; });
+                                   [](const std::string& a, std::string_view b) { return a.compare(b) < 0; });
         return it != keys_.end() && *it == key ? static_cast<size_t>(it - keys_.begin()) : kNoKey;
     }
 
@@ -72,7 +72,7 @@ public:
         size_t at = begin;
         while (st.step()) {
             const std::string_view key = st.get_text_view(key_column);
-            while (at < end && keys_[at] < key) ++at;
+            while (at < end && keys_[at].compare(key) < 0) ++at;
             if (at == end) break;
             if (keys_[at] == key) on_row(at, st);
         }

@@ -105,7 +105,9 @@ export const flows = {
       assert.equal((await s.exec("return window.__tabEvents.slice(-1)[0]")).tabs.length, 3);
 
       await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/opens-many?n=16` });
-      await tabsEvent(s, "e.tabs.length === 15");
+      // A new tab names its address only once its page commits, which can come
+      // well after the tab itself on a slow machine: wait for the eleven names.
+      await tabsEvent(s, `e.tabs.length === 15 && e.tabs.filter((t) => t.url.includes("/opened/many-")).length === 11`);
       await sleep(1500);
       const last = await s.exec("return window.__tabEvents.slice(-1)[0]");
       assert.equal(last.tabs.length, 15);

@@ -1,5 +1,5 @@
 // A macro folder in memory behind the fake host, for the editor's tests.
-import { host, resetHost } from "../../app/testing/fakeHost";
+import { host, resetHost } from "../../test/fakeHost";
 import type { MacroEntry } from "./macroTypes";
 
 export const EXAMPLE_CODE = "// example\nprint(1);\n";

@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { uiTexts } from "../../i18n/uiTexts";
 import { EMPTY_DB_STATUS } from "../../domain/dbStatus";
 import { MacroWorkspace } from "./MacroWorkspace";
-import { macroStore } from "./macroTestStore";
+import { macroStore } from "./testing/macroTestStore";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 

@@ -8,7 +8,7 @@ import { MacroWorkspace, type MacroWorkspaceProps } from "./MacroWorkspace";
 import { EDITOR_STATE_KEY, readPosition, storePosition } from "./editorPositions";
 import { LAST_MACRO_KEY } from "./lastMacroName";
 import { newMacroTemplate } from "./macroNames";
-import { commandsSent, EXAMPLE_CODE, macroStore } from "./macroTestStore";
+import { commandsSent, EXAMPLE_CODE, macroStore } from "./testing/macroTestStore";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 

@@ -5,8 +5,8 @@ import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { ChangelogPage } from "./ChangelogPage";
 import { LicensesPage } from "./LicensesPage";
 import { LinkButton } from "./LinkButton";
-import { PRODUCT_NAME, productAuthor } from "./productInfo";
-import type { UpdateProgress } from "./updateProgress";
+import { PRODUCT_NAME, productAuthor } from "../domain/productInfo";
+import type { UpdateProgress } from "../update/updateProgress";
 import { UpdateProgressBox } from "../update/UpdateProgressBox";
 import { useAboutState, type UpdateCheckState } from "./useAboutState";
 

@@ -1,7 +1,7 @@
 import type { UiLanguage, UiTextTable } from "../i18n/uiTexts";
 import { dataSourceCredits, licenseTexts, openSourceCredits } from "./credits";
 import { LinkButton } from "./LinkButton";
-import { productLicenseText } from "./productInfo";
+import { productLicenseText } from "../domain/productInfo";
 
 export function LicensesPage({ lang, t }: { lang: UiLanguage; t: UiTextTable }) {
   return (

@@ -2,14 +2,14 @@ import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { readFileSync } from "node:fs";
 import { uiTexts } from "../i18n/uiTexts";
-import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../test/fakeHost";
 import { AboutDialog } from "./AboutDialog";
 import { changelogFor, changelogKindOf, parseChangelog, parsedChangelogs, tokenizeInline } from "./changelog";
 import { licensesOf, licenseTexts, openSourceCredits } from "./credits";
-import { builtInVersion } from "./productInfo";
-import { formatMegabytes, updateProgressLabel } from "./updateProgress";
+import { builtInVersion } from "../domain/productInfo";
+import { formatMegabytes, updateProgressLabel } from "../update/updateProgress";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const de = uiTexts.de;
 

@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useState } from "react";
 import { getVersion, invoke, listen, unlisten } from "../host/adapter";
-import { errorText } from "../app/data/errorText";
-import type { UpdateCheckResult } from "../settings/updateCheck";
-import { builtInVersion } from "./productInfo";
-import type { UpdateProgress } from "./updateProgress";
+import { errorText } from "../host/errorText";
+import type { UpdateCheckResult } from "../domain/updateCheck";
+import { builtInVersion } from "../domain/productInfo";
+import type { UpdateProgress } from "../update/updateProgress";
 import { UPDATE_PROGRESS_EVENT } from "../update/UpdateDialog";
 
 export type AboutPage = "main" | "changelog" | "licenses";

@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { AppShell } from "./AppShell";
-import { deferred, emitHostEvent, fakeAdapter, host } from "./testing/fakeHost";
-import { cache, commandOrder, entry, startBackend, status } from "./testing/fixtures";
+import { deferred, emitHostEvent, fakeAdapter, host } from "../test/fakeHost";
+import { cache, commandOrder, entry, startBackend, status } from "../test/fixtures";
 import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
@@ -11,7 +11,7 @@ import L from "leaflet";
 
 const de = uiTexts.de;
 
-vi.mock("../host/adapter", async () => (await import("./testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 afterEach(() => vi.useRealTimers());
 

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { MysteryCalculatorDialog } from "./MysteryCalculatorDialog";
-import { host, resetHost } from "../app/testing/fakeHost";
+import { host, resetHost } from "../test/fakeHost";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const cache = testCache({ gcCode: "GC12AB", lat: 50.1109, lon: 8.6821 });
 const toasts: Array<[string, string]> = [];

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Calculator, Check, Copy } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { errorText } from "../app/data/errorText";
+import type { CacheRecord } from "../domain/cacheRecord";
+import { errorText } from "../host/errorText";
 import { formatDdm, formatDecimalCoords, type LatLon } from "../domain/coordinates";
 import { formatDms, formatUtm, parseAnyCoordinates, projectWaypoint, reverseBearing } from "../domain/coordinateFormats";
 import { haversineKm, initialBearing } from "../domain/geo";

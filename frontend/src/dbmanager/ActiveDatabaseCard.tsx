@@ -1,6 +1,6 @@
 import { Database, FileText, FileUp, FolderOpen, Plus, Save } from "lucide-react";
 import type { UiTextTable } from "../i18n/uiTexts";
-import type { DbStatus } from "../app/data/dbStatus";
+import type { DbStatus } from "../domain/dbStatus";
 
 interface Props {
   dbStatus: DbStatus;

@@ -1,6 +1,6 @@
 import { ArrowRightLeft, Check, CircleAlert, Database, Pencil, Save, Trash2, X } from "lucide-react";
 import type { UiTextTable } from "../i18n/uiTexts";
-import { samePath, type DatabaseEntry, type DbStatus } from "../app/data/dbStatus";
+import { samePath, type DatabaseEntry, type DbStatus } from "../domain/dbStatus";
 import { displayDatabasePath, formatByteSize } from "./databaseFormat";
 
 export interface DatabaseListActions {

@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import type { UiTextTable } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import type { DbStatus } from "../app/data/dbStatus";
+import type { CacheRecord } from "../domain/cacheRecord";
+import type { DbStatus } from "../domain/dbStatus";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { databaseCounts } from "./databaseCounts";
 

@@ -1,6 +1,6 @@
 import type { UiTextTable } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import type { DbStatus } from "../app/data/dbStatus";
+import type { CacheRecord } from "../domain/cacheRecord";
+import type { DbStatus } from "../domain/dbStatus";
 import { ActiveDatabaseCard } from "./ActiveDatabaseCard";
 import { DatabaseList, type DatabaseListActions } from "./DatabaseList";
 import { DatabaseStatsCard } from "./DatabaseStatsCard";

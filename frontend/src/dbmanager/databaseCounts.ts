@@ -1,4 +1,4 @@
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 
 export interface DatabaseCounts {
   found: number;

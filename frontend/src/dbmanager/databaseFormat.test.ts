@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { backupFileName, displayDatabasePath, escapeHtml, formatByteSize, newDatabasePathPreview } from "./databaseFormat";
 import { databaseCounts } from "./databaseCounts";
-import { cache } from "../app/testing/fixtures";
+import { cache } from "../test/fixtures";
 
 describe("formatByteSize", () => {
   it.each([

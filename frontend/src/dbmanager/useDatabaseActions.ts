@@ -1,9 +1,9 @@
 import { useCallback, useRef, useState, type FormEvent } from "react";
 import { invoke, message, openDialog, saveDialog } from "../host/adapter";
 import type { UiTextTable } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { listsPresentFile, type DbStatus } from "../app/data/dbStatus";
-import { errorText } from "../app/data/errorText";
+import type { CacheRecord } from "../domain/cacheRecord";
+import { listsPresentFile, type DbStatus } from "../domain/dbStatus";
+import { errorText } from "../host/errorText";
 import type { ToastKind } from "../app/toast/useToast";
 import { backupFileName } from "./databaseFormat";
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { render } from "@testing-library/react";
-import { SETTINGS_STORAGE_KEY } from "../settings/appSettings";
+import { SETTINGS_STORAGE_KEY } from "../domain/appSettings";
 import { stubColorScheme } from "../test/matchMedia";
 import { DetachedMapApp } from "./DetachedMapApp";
 

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { setCollationLanguage } from "../domain/collation";
 import { emitTo, invoke, listen, unlisten } from "../host/adapter";
 import { uiTexts } from "../i18n/uiTexts";

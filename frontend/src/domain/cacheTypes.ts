@@ -1,5 +1,5 @@
 // Cache types: the kinds the views treat apart, and the badge of each type.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "./cacheRecord";
 import { hasMapCoords } from "./location";
 
 export interface TypeBadge {

@@ -39,16 +39,4 @@ describe("under a process locale of C", () => {
     collation.setCollationLanguage(lang);
     expect([...OWNERS].sort(collation.compareText)).toEqual(GERMAN);
   });
-
-  it("the statistics' top owners, the table's name column and a map stack follow it", async () => {
-    const { topOwners } = await import("../stats/findRankings");
-    const { sortCaches } = await import("../workspace/sortCaches");
-    const { makeStackGroup } = await import("../map/mapMath");
-    const { testCache } = await import("./testCache");
-    const caches = OWNERS.map((owner, i) => testCache({ id: i + 1, gcCode: `GC${i + 1}`, name: owner, owner, found: true }));
-    expect(topOwners(caches).topOwners.map((o) => o.owner)).toEqual(GERMAN);
-    expect(sortCaches(caches, "name", "asc", null).map((c) => c.name)).toEqual(GERMAN);
-    const stack = makeStackGroup([{ gcCode: "GCB", lat: 1, lon: 2 }, { gcCode: "GCa", lat: 1, lon: 2 }]);
-    expect(stack.caches.map((c) => c.gcCode)).toEqual(["GCa", "GCB"]);
-  });
 });

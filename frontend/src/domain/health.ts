@@ -1,6 +1,6 @@
 // The hygiene analysis of a cache list: every cache is filed into each list
 // whose rule it meets, in one pass.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "./cacheRecord";
 import { compareText, sortByText } from "./collation";
 import { daysSince } from "./logs";
 import { hasMapCoords } from "./location";

@@ -1,6 +1,6 @@
 // Log classes of the recent-log strip, and the date prefixes and day counts of
 // stored date texts.
-import type { RecentLog } from "../app/data/cacheRecord";
+import type { RecentLog } from "./cacheRecord";
 
 export type LogClass = "found" | "dnf" | "maint" | "owner" | "note";
 

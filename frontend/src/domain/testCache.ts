@@ -1,5 +1,5 @@
 // A complete cache record for tests: every field set to a neutral value.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "./cacheRecord";
 
 export function testCache(patch: Partial<CacheRecord> = {}): CacheRecord {
   return {

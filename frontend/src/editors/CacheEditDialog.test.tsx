@@ -1,14 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { CacheEditDialog, type CacheEditDialogProps } from "./CacheEditDialog";
-import { deferred, host, resetHost } from "../app/testing/fakeHost";
-import { useCacheDialogs } from "../app/cacheActions/useCacheDialogs";
-import { invoke } from "../host/adapter";
+import { deferred, resetHost } from "../test/fakeHost";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 import type { UpdateGeocache } from "./cacheEditModel";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 let saves: UpdateGeocache[];
@@ -138,55 +136,5 @@ describe("edit mode", () => {
     expect(value("edit-userData2")).toBe("neu");
     fireEvent.keyDown(window, { key: "Escape" });
     expect(closed).toBe(1);
-  });
-});
-
-describe("opening for edit", () => {
-  function Shell() {
-    const d = useCacheDialogs((kind, text) => toasts.push([kind, text]));
-    return (
-      <>
-        <button data-testid="open" onClick={() => void d.openEditor("GC1AB", "userdata")} />
-        <CacheEditDialog
-          cache={d.editTarget?.cache ?? null}
-          storedAttributes={d.editTarget?.storedAttributes}
-          initialTab={d.editTarget?.tab}
-          lang="de"
-          t={t}
-          onSave={async (data) => void (await invoke("update_cache", { data }))}
-          onWaypointsChanged={() => undefined}
-          onToast={() => undefined}
-          onClose={d.closeEditor}
-        />
-      </>
-    );
-  }
-  let toasts: Array<[string, string]>;
-  beforeEach(() => (toasts = []));
-  const fail = (text: string) => () => {
-    throw text;
-  };
-
-  it.each<[string, Record<string, () => unknown>, string]>([
-    ["the detail", { get_cache_detail: fail("Cache 'GC1AB' konnte nicht geladen werden: weg"), get_cache_attributes: () => [] }, "Cache 'GC1AB' konnte nicht geladen werden: weg"],
-    ["the attributes", { get_cache_detail: () => testCache({ gcCode: "GC1AB" }), get_cache_attributes: fail("Fehler beim Laden der Attribute: kaputt") }, "Fehler beim Laden der Attribute: kaputt"],
-  ])("a failing load of %s shows its text and opens no editor, so nothing can be saved", async (_, handlers, text) => {
-    resetHost({ ...handlers, update_cache: () => testCache() });
-    render(<Shell />);
-    await act(async () => {
-      fireEvent.click(screen.getByTestId("open"));
-    });
-    expect(toasts).toEqual([["error", text]]);
-    expect(screen.queryByTestId("cache-edit-dialog")).toBeNull();
-    expect(host.calls).not.toContain("update_cache");
-  });
-
-  it("opens on the loaded record at the requested tab", async () => {
-    resetHost({ get_cache_detail: () => testCache({ gcCode: "GC1AB", userData1: "aus dem Detail" }), get_cache_attributes: () => [] });
-    render(<Shell />);
-    await act(async () => {
-      fireEvent.click(screen.getByTestId("open"));
-    });
-    expect(value("edit-userData1")).toBe("aus dem Detail");
   });
 });

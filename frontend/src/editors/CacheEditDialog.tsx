@@ -1,7 +1,7 @@
 import { useMemo, useRef, useState, type FormEvent } from "react";
 import { Pencil, Plus } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { errorText } from "../app/data/errorText";
+import type { CacheRecord } from "../domain/cacheRecord";
+import { errorText } from "../host/errorText";
 import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
 import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
 import { useEscapeKey } from "../app/keys/useEscapeKey";

@@ -1,14 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { WaypointEditor } from "./WaypointEditor";
-import { deferred, fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, fakeAdapter, host, resetHost } from "../test/fakeHost";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 import { formatDdm } from "../domain/coordinates";
 import { projectWaypoint } from "../domain/coordinateFormats";
 import type { StoredWaypoint } from "./waypointModel";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const cache = testCache({ gcCode: "GC12AB", lat: 50.1109, lon: 8.6821 });

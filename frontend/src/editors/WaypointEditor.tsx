@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Compass, MapPin, Pencil, Plus, Trash2 } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { errorText } from "../app/data/errorText";
+import type { CacheRecord } from "../domain/cacheRecord";
+import { errorText } from "../host/errorText";
 import type { ToastKind } from "../app/toast/useToast";
 import { formatDdm } from "../domain/coordinates";
 import { parseAnyCoordinates } from "../domain/coordinateFormats";

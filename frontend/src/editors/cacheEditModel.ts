@@ -1,6 +1,6 @@
 // The cache editor's form: its choice lists, its state on opening, the field
 // couplings, the checks before saving and the record handed to the back end.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { AttributeChoice } from "../attributes/pickerModel";
 import { findAttribute } from "../attributes/catalog";
 import { isLabType } from "../domain/cacheTypes";

@@ -1,13 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { deferred, emitHostEvent, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, emitHostEvent, host, resetHost } from "../test/fakeHost";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { ELEVATION_PROGRESS_EVENT, ElevationDialog } from "./ElevationDialog";
 import type { DemStatus, ElevationFetchResult } from "./elevationModel";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 

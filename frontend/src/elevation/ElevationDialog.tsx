@@ -13,7 +13,7 @@ import {
 } from "lucide-react";
 import { invoke, message } from "../host/adapter";
 import { useEscapeWhileOpen, useHostEventWhileOpen } from "../app/modal/useModalHooks";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
 import {
   cachesInScope,

@@ -1,6 +1,6 @@
 // What the elevation dialog computes itself: the caches in scope, their
 // counts, the tiles a run would need, and its display texts.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
 
 export type ElevationScope = "selected" | "filtered" | "all";

@@ -1,7 +1,7 @@
 // The one pass that decides which caches the table, the map, the exports and
 // the statistics see. Everything that does not depend on the cache is worked
 // out once per call; the cheap membership and flag tests come first.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { isInMapArea } from "../domain/areas";
 import { hasUsableCoords } from "../domain/cacheTypes";
 import { haversineKm } from "../domain/geo";

@@ -1,7 +1,7 @@
 // The text the quick search looks into, kept per record. Records are never
 // changed in place (an edit makes a new record), so a record's text stays
 // valid for as long as the record lives.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 
 const haystacks = new WeakMap<CacheRecord, string>();
 

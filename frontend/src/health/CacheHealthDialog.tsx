@@ -15,7 +15,7 @@ import {
   Wrench,
   type LucideIcon,
 } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { formatDdm } from "../domain/coordinates";
 import { analyzeCacheHealth, type HealthThresholds } from "../domain/health";

@@ -1,6 +1,6 @@
 // The cards of the hygiene dialog: which list of the report each shows, its
 // tone, and the table filter that reproduces it.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { CacheHealthReport, HealthThresholds } from "../domain/health";
 import { datePrefix } from "../domain/logs";
 import { newDefaultFilter, type FilterState } from "../filter/filterState";

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { Check, ChevronLeft, ChevronRight, Copy, ExternalLink, Heart, X } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { formatDdm } from "../domain/coordinates";
 import { haversineKm, initialBearing } from "../domain/geo";

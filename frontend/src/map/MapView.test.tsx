@@ -4,12 +4,12 @@ import { MapView, type MapViewProps } from "./MapView";
 import { CacheDots } from "./cacheDots";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
-import { host, resetHost } from "../app/testing/fakeHost";
+import { host, resetHost } from "../test/fakeHost";
 import { cachesOnCanvas, installLeafletEnvironment, lastMap, proximityCircles } from "./testing/leafletJsdom";
 import type { MapViewState } from "./types";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const PATH = "/data/Harz.db";
 const dbStatus = (activePath: string | null = PATH) => ({

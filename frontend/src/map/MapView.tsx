@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import L from "leaflet";
 import { Database, FolderOpen, Upload } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import type { DbStatus } from "../app/data/dbStatus";
+import type { CacheRecord } from "../domain/cacheRecord";
+import type { DbStatus } from "../domain/dbStatus";
 import type { MapArea } from "../domain/areas";
 import { isPhysicalCacheType } from "../domain/cacheTypes";
 import { hasMapCoords } from "../domain/location";

@@ -4,7 +4,7 @@
 // by step (radius rounded, fill, then the stroke with its dash), so a stamp
 // shows what three Leaflet circle markers at that pixel would show.
 import L from "leaflet";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 
 export type CircleLooks = Pick<CacheRecord, "cacheType" | "archived" | "available" | "found">;

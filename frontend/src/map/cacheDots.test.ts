@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import L from "leaflet";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { clusterByGrid } from "../domain/areas";
 import { testCache } from "../domain/testCache";
 import { cacheCircleStyles, paintCircles } from "./cacheCircles";

@@ -8,7 +8,7 @@
 // shows and what a click or hover reaches are those of the circle markers it
 // replaces: the topmost body within its radius plus half its stroke.
 import L from "leaflet";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTooltipHtml } from "./mapMath";
 import { bodyHitRadius, circleLooksKey, makeStamp, STAMP_HALF, type CircleLooks } from "./cacheCircles";
 import { cellKey, type ProjectedCaches } from "./projectedCaches";

@@ -1,9 +1,9 @@
 // The two events between the main window and the detached map window, and the
 // checks every arriving payload passes before it is acted on: events from the
 // wrong window are ignored, and an action must be well formed to do anything.
-import type { DbStatus } from "../app/data/dbStatus";
+import type { DbStatus } from "../domain/dbStatus";
 import type { MapArea } from "../domain/areas";
-import type { ThemeSetting } from "../settings/appSettings";
+import type { ThemeSetting } from "../domain/appSettings";
 import { isBaseLayerId } from "./tiles";
 import type { MapViewState, PointLatLon, RadiusOverlay } from "./types";
 

@@ -2,7 +2,7 @@
 // the one value per marker (the type colour) is set through element.style,
 // never through a style attribute in HTML text, which the page policy forbids.
 import L from "leaflet";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { clusterLook, stackBadgeLabel, waypointMarkerLabel } from "./mapMath";
 

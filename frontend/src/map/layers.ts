@@ -2,7 +2,7 @@
 // layer on the map's one canvas renderer (cacheDots.ts); the few special
 // markers are DOM markers.
 import L from "leaflet";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { MapArea } from "../domain/areas";
 import { formatDdm } from "../domain/coordinates";
 import type { LatLon } from "../domain/coordinates";

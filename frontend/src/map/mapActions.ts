@@ -1,7 +1,7 @@
 // One table of what the map asks its host to do, in both directions: the
 // detached window turns each map callback into an action, the main window
 // turns each arriving action back into the same callback.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { MapArea } from "../domain/areas";
 import type { DetachedMapAction } from "./detachedProtocol";
 import type { MapViewState } from "./types";

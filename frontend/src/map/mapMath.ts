@@ -1,6 +1,6 @@
 // The map's arithmetic that needs no map: stacks of caches at one spot, the
 // fan-out layout, cluster looks, zoom rules, tooltip texts and the found date.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { compareText } from "../domain/collation";
 import { hasMapCoords } from "../domain/location";
 import { formatRating } from "../domain/numbers";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_SETTINGS, loadStoredSettings, normalizeSettings } from "./normalizeSettings";
-import { SETTINGS_STORAGE_KEY } from "./appSettings";
+import { SETTINGS_STORAGE_KEY } from "../domain/appSettings";
 
 describe("normalizeSettings", () => {
   it("gives the defaults for an empty object and for non-objects", () => {

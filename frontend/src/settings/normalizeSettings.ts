@@ -1,4 +1,4 @@
-import { SETTINGS_STORAGE_KEY, type AppSettings } from "./appSettings";
+import { SETTINGS_STORAGE_KEY, type AppSettings } from "../domain/appSettings";
 
 function isFiniteNumber(v: unknown): v is number {
   return typeof v === "number" && Number.isFinite(v);

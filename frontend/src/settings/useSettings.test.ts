@@ -3,7 +3,7 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import { invoke } from "../host/adapter";
 import { makeInvoke } from "../test/hostMock";
 import { stubColorScheme } from "../test/matchMedia";
-import { SETTINGS_STORAGE_KEY, type AppSettings } from "./appSettings";
+import { SETTINGS_STORAGE_KEY, type AppSettings } from "../domain/appSettings";
 import { DEFAULT_SETTINGS } from "./normalizeSettings";
 import { useSettings } from "./useSettings";
 

@@ -2,9 +2,9 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { setCollationLanguage } from "../domain/collation";
 import { invoke } from "../host/adapter";
 import { applyTheme } from "../theme/applyTheme";
-import type { AppSettings } from "./appSettings";
+import type { AppSettings } from "../domain/appSettings";
 import { loadStoredSettings, normalizeSettings, storeSettings } from "./normalizeSettings";
-import type { UpdateCheckResult } from "./updateCheck";
+import type { UpdateCheckResult } from "../domain/updateCheck";
 
 function errorText(e: unknown): string {
   return typeof e === "string" ? e : e instanceof Error ? e.message : String(e);

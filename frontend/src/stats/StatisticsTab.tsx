@@ -1,7 +1,7 @@
 // The statistics tab: the scope, the find statistics and the own-log figures
 // in cards. Its state lives as long as the tab is open.
 import { useMemo, useState, type ReactNode } from "react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { isLabType } from "../domain/cacheTypes";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { computeFindStatistics } from "./findStatistics";

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { attributeName } from "../attributes/catalog";
 import { AttributeIcon } from "../attributes/AttributeIcon";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { formatDdmAxis } from "../domain/coordinates";
 import { formatDistance } from "../domain/numbers";

@@ -1,7 +1,7 @@
 // Small pieces the statistics cards share: the card frame, a bar row, the
 // list of cache chips and a type badge.
 import type { ReactNode } from "react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { formatIsoDate } from "./statsFormat";

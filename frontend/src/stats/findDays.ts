@@ -2,7 +2,7 @@
 // streaks, gaps, records, periods, weeks and the ordered list with its
 // milestones. Dates are grouped by day number, so 29 February of a common
 // year joins 1 March.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { compareText } from "../domain/collation";
 import { dayNumberToIso, findTimestampMs, milestoneNumbers, type FindDate } from "./findDates";
 import type { CountPeriod, Milestone, Period } from "./findStatisticsTypes";

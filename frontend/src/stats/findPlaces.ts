@@ -1,6 +1,6 @@
 // The figures of the find statistics that follow where the finds lie:
 // distances and directions from home, extremes, and the most places in a day.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { isLocationlessType } from "../domain/cacheTypes";
 import { compareText } from "../domain/collation";
 import { haversineKm, initialBearing } from "../domain/geo";

@@ -1,6 +1,6 @@
 // Rankings of the find statistics: owners, attributes, favourite points and
 // the oldest caches found.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { compareText } from "../domain/collation";
 import type { FindStatistics } from "./findStatisticsTypes";
 

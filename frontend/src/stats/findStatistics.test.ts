@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { testCache } from "../domain/testCache";
 import { haversineKm } from "../domain/geo";
 import { dayNumber, isoWeekOf, milestoneNumbers, parseFindDate, ratingIndex } from "./findDates";

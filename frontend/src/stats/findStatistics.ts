@@ -1,7 +1,7 @@
 // The statistics of the user's finds, computed from the cache list the
 // interface holds: one pure function, "today" read once per call from the
 // clock it is given.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge, isLabType, isLocationlessType } from "../domain/cacheTypes";
 import { compareText } from "../domain/collation";
 import { hasMapCoords } from "../domain/location";

@@ -1,6 +1,6 @@
 // The statistics of the user's finds, as computeFindStatistics answers them.
 // Lists of caches hold the cache records themselves.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { TypeBadge } from "../domain/cacheTypes";
 
 export interface Period {

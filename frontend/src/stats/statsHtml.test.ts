@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
 import { computeFindStatistics } from "./findStatistics";

@@ -5,7 +5,7 @@ import { isLabType } from "../domain/cacheTypes";
 import { formatDdm } from "../domain/coordinates";
 import { formatDistance, formatElevation } from "../domain/numbers";
 import type { UiTextTable } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { aggregateStatsCountries, largestOfView, type MapView } from "./countryMapModel";
 import type { Band, FindStatistics, Period } from "./findStatisticsTypes";
 import { MAP_LEVEL_COLORS, badgeCards, badgeCardsTable, compassRoseSvg, countryMapSvg } from "./statsHtmlGraphics";

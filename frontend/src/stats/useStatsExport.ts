@@ -1,7 +1,7 @@
 // The two export actions of the statistics tab: the profile HTML to the
 // clipboard and the standalone page through the save dialog.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../app/data/errorText";
+import { errorText } from "../host/errorText";
 import { invoke, saveDialog } from "../host/adapter";
 import type { ToastKind } from "../app/toast/useToast";
 import type { UiTextTable } from "../i18n/uiTexts";

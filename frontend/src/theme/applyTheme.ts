@@ -1,4 +1,4 @@
-import type { Language, ThemeSetting } from "../settings/appSettings";
+import type { Language, ThemeSetting } from "../domain/appSettings";
 
 export const LIGHT_QUERY = "(prefers-color-scheme: light)";
 

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import L from "leaflet";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { baseLayer, tileTemplate } from "../map/tiles";
 import { tileServerOrigin } from "../map/tileServer";
 import { tourHomeIcon, tourStopIcon } from "../map/icons";

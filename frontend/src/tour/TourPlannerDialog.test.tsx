@@ -3,12 +3,12 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { useState } from "react";
 import L from "leaflet";
 import { TourPlannerDialog, addSearchHits, dropIndex, type TourPlannerDialogProps } from "./TourPlannerDialog";
-import { fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
+import { fakeAdapter, host, resetHost } from "../test/fakeHost";
 import { installLeafletEnvironment, lastMap, layersOf } from "../map/testing/leafletJsdom";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 // Three caches on a line of longitude 0.01° apart (about 1.1 km), listed out of order.

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { ArrowDown, ArrowUp, ArrowUpDown, Copy, FileDown, GripVertical, Home, Maximize2, Route, Sparkles, Trash2 } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { copyGcCodes } from "../app/import/copyGcCodes";
+import type { CacheRecord } from "../domain/cacheRecord";
+import { copyGcCodes } from "../ui/copyGcCodes";
 import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { compassPoint } from "../domain/geo";

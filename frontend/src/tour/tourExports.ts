@@ -1,7 +1,7 @@
 // The planner's two exports and the code copy. Each export asks for a file,
 // then runs its command with the stop codes in tour order.
-import { errorText } from "../app/data/errorText";
-import type { ExportResult } from "../app/import/transferProgress";
+import { errorText } from "../host/errorText";
+import type { ExportResult } from "../domain/transferProgress";
 import { invoke, saveDialog } from "../host/adapter";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { tourFileBaseName } from "./tourMath";

@@ -1,12 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../test/fakeHost";
 import { uiTexts } from "../i18n/uiTexts";
-import type { UpdateCheckResult } from "../settings/updateCheck";
-import { updateProgressLabel, type UpdateProgress } from "../about/updateProgress";
+import type { UpdateCheckResult } from "../domain/updateCheck";
+import { updateProgressLabel, type UpdateProgress } from "./updateProgress";
 import { UPDATE_PROGRESS_EVENT, UpdateDialog } from "./UpdateDialog";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const INFO: UpdateCheckResult = {

@@ -3,8 +3,8 @@ import { CircleAlert, CircleArrowUp, Download, ExternalLink, LoaderCircle, X } f
 import { invoke, openUrl } from "../host/adapter";
 import { useEscapeWhileOpen, useHostEventWhileOpen } from "../app/modal/useModalHooks";
 import type { UiTextTable } from "../i18n/uiTexts";
-import type { UpdateCheckResult } from "../settings/updateCheck";
-import type { UpdateProgress } from "../about/updateProgress";
+import type { UpdateCheckResult } from "../domain/updateCheck";
+import type { UpdateProgress } from "./updateProgress";
 import { PROJECT_WEBSITE_URL } from "./projectWebsite";
 import { UpdateProgressBox } from "./UpdateProgressBox";
 

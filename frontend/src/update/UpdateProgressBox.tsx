@@ -1,6 +1,6 @@
 import { LoaderCircle } from "lucide-react";
 import type { UiTextTable } from "../i18n/uiTexts";
-import { updateProgressLabel, type UpdateProgress } from "../about/updateProgress";
+import { updateProgressLabel, type UpdateProgress } from "./updateProgress";
 
 /** The progress line and bar of an installer download, shared by the update and About dialogs. */
 export function UpdateProgressBox({ progress, t, labelId }: { progress: UpdateProgress; t: UiTextTable; labelId?: string }) {

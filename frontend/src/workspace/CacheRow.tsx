@@ -1,5 +1,5 @@
 import { memo, type MouseEvent as ReactMouseEvent } from "react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { ColumnDef } from "./columns";
 import { renderCacheCell, type CellContext } from "./cells";
 

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useState, type ReactNode } from "react";
 import { uiTexts } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { testCache } from "../domain/testCache";
 import { CacheTable } from "./CacheTable";
 import { CLICK_GUARD_MS } from "./useHeaderDrag";

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from "react";
 import { flushSync } from "react-dom";
 import { GripVertical } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { useIdleWarmUp } from "../app/data/useIdleWarmUp";
+import type { CacheRecord } from "../domain/cacheRecord";
+import { useIdleWarmUp } from "../ui/useIdleWarmUp";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { LatLon } from "../domain/coordinates";
 import { CacheRow } from "./CacheRow";

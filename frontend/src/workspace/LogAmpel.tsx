@@ -1,5 +1,5 @@
 import { Wrench } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { logClass } from "../domain/logs";
 

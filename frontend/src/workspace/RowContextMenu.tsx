@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { ArrowRightLeft, Check, Compass, Copy, ExternalLink, Eye, Flag, House, MapPin, Pencil, Route, Trash2, X, type LucideIcon } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { formatDdm, formatDecimalCoords } from "../domain/coordinates";
 import { isListingUrl } from "../domain/listingUrl";
 import type { UiTextTable } from "../i18n/uiTexts";

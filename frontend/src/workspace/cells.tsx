@@ -2,7 +2,7 @@
 // text, never as markup.
 import type { ReactNode } from "react";
 import { Check, CircleCheck, CircleX, Copy, Crosshair, Flag, Heart, MapPin, StickyNote, TriangleExclamationPoint } from "lucide-react";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { formatDdm, type LatLon } from "../domain/coordinates";
 import { cacheTypeBadge, hasUsableCoords } from "../domain/cacheTypes";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { uiTexts } from "../i18n/uiTexts";
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { testCache } from "../domain/testCache";
 import { buildCsv, csvCellText, csvDate } from "./csv";
 

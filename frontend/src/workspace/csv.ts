@@ -1,5 +1,5 @@
 // The CSV text of the cache table: one quoted cell per column, no header row.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { LatLon } from "../domain/coordinates";
 import { formatDdm } from "../domain/coordinates";

@@ -2,7 +2,7 @@
 // once, texts become ranks in the user's collation, and the rows are sorted
 // through an index array, so 100,000 rows sort in a few tens of milliseconds;
 // rows whose texts stand in order already are not sorted at all.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import type { LatLon } from "../domain/coordinates";
 import { hasUsableCoords } from "../domain/cacheTypes";
 import { haversineKm, initialBearing } from "../domain/geo";

@@ -7,7 +7,7 @@
 //   a filter) is the whole list's sorted rows that it holds, because the sort
 //   is stable and every row's keys are its own: two rows keep their order in
 //   any list that holds both.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { collationLanguage } from "../domain/collation";
 import type { LatLon } from "../domain/coordinates";
 import type { SortDir } from "./columnPrefs";

@@ -4,7 +4,7 @@
 // not know forces a new ranking. Ranking a large list is the slow part of a
 // text sort, so `prewarmTextRanks` can do it in small slices while the page is
 // idle, before anyone sorts by that column.
-import type { CacheRecord } from "../app/data/cacheRecord";
+import type { CacheRecord } from "../domain/cacheRecord";
 import { collationLanguage, compareText } from "../domain/collation";
 
 export type TextField = "gcCode" | "name" | "cacheType" | "container" | "owner" | "placedBy" | "placedDate" | "foundDate"

@@ -2,13 +2,13 @@ import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
-import { deferred, host, resetHost } from "../app/testing/fakeHost";
+import { deferred, host, resetHost } from "../test/fakeHost";
 import { DetailDrawer, type DetailDrawerProps } from "./detail/DetailDrawer";
 import { foundDateText, logTone } from "./detail/detailFormat";
 import { RowContextMenu } from "./RowContextMenu";
 import { ToolbarMenus } from "./toolbar/ToolbarMenus";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const noop = () => {};

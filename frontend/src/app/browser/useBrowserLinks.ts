@@ -1,7 +1,7 @@
 import { useCallback, useRef } from "react";
 import { invoke, openUrl } from "../../host/adapter";
 import { isListingUrl } from "../../domain/listingUrl";
-import { errorText } from "../data/errorText";
+import { errorText } from "../../host/errorText";
 import type { ToastKind } from "../toast/useToast";
 
 interface Options {

@@ -4,13 +4,13 @@ import { useState } from "react";
 import { invoke } from "../../host/adapter";
 import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import { uiTexts } from "../../i18n/uiTexts";
-import type { CacheRecord } from "../data/cacheRecord";
-import { fakeAdapter, host, resetHost } from "../testing/fakeHost";
-import { cache } from "../testing/fixtures";
-import type { TransferProgress } from "./cacheActionTypes";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import { fakeAdapter, host, resetHost } from "../../test/fakeHost";
+import { cache } from "../../test/fixtures";
+import type { TransferProgress } from "../../domain/cacheActionTypes";
 import { useCacheActions } from "./useCacheActions";
 
-vi.mock("../../host/adapter", async () => (await import("../testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const A = cache("GC1", { name: "Alpha", userFlag: true });

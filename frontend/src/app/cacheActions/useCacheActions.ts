@@ -2,10 +2,10 @@ import { useCallback, useRef } from "react";
 import { invoke, message } from "../../host/adapter";
 import type { FilterState } from "../../filter/filterState";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { CacheRecord } from "../data/cacheRecord";
-import { errorText } from "../data/errorText";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import { errorText } from "../../host/errorText";
 import type { ToastKind } from "../toast/useToast";
-import { bulkFlagRequest, cacheLabel, codesMissingFrom, type BulkUpdateCachesRequest, type GcCodeImportResult, type TransferCachesRequest, type TransferResult, type TransferProgress } from "./cacheActionTypes";
+import { bulkFlagRequest, cacheLabel, codesMissingFrom, type BulkUpdateCachesRequest, type GcCodeImportResult, type TransferCachesRequest, type TransferResult, type TransferProgress } from "../../domain/cacheActionTypes";
 
 interface Options {
   t: UiTextTable;

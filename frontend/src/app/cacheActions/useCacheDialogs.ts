@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import { invoke } from "../../host/adapter";
-import type { CacheRecord } from "../data/cacheRecord";
-import { errorText } from "../data/errorText";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import { errorText } from "../../host/errorText";
 import type { ToastKind } from "../toast/useToast";
 import type { EditTab } from "../../editors/cacheEditModel";
 import type { StoredAttribute } from "../../editors/CacheEditDialog";

@@ -1,6 +1,6 @@
 // The codes of a list in its order, made once per list and shared by every
 // view that asks (lists and records are never changed in place).
-import type { CacheRecord } from "./cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 
 const listCodes = new WeakMap<readonly CacheRecord[], string[]>();
 

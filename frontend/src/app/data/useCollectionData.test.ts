@@ -1,10 +1,10 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook, waitFor } from "@testing-library/react";
-import { deferred, host } from "../testing/fakeHost";
-import { cache, startBackend, status } from "../testing/fixtures";
+import { deferred, host } from "../../test/fakeHost";
+import { cache, startBackend, status } from "../../test/fixtures";
 import { useCollectionData } from "./useCollectionData";
 
-vi.mock("../../host/adapter", async () => (await import("../testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 function setup(handlers: Parameters<typeof startBackend>[0]) {
   startBackend(handlers);

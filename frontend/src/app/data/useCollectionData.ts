@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../../host/adapter";
 import type { ToastKind } from "../toast/useToast";
-import type { CacheRecord } from "./cacheRecord";
-import { EMPTY_DB_STATUS, type DbStatus } from "./dbStatus";
-import { errorText } from "./errorText";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import { EMPTY_DB_STATUS, type DbStatus } from "../../domain/dbStatus";
+import { errorText } from "../../host/errorText";
 
 type ShowToast = (kind: ToastKind, text: string) => void;
 export type CachesUpdate = CacheRecord[] | ((current: CacheRecord[]) => CacheRecord[]);

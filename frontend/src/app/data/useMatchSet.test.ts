@@ -1,9 +1,9 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook, waitFor } from "@testing-library/react";
-import { deferred, host, resetHost } from "../testing/fakeHost";
+import { deferred, host, resetHost } from "../../test/fakeHost";
 import { useMatchSet } from "./useMatchSet";
 
-vi.mock("../../host/adapter", async () => (await import("../testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const GROUPS_A = JSON.stringify([{ combinator: "and", rules: [{ field: "long", operator: "contains", term: "dose", combinator: "and" }] }]);
 const GROUPS_B = JSON.stringify([{ combinator: "and", rules: [{ field: "long", operator: "contains", term: "magnet", combinator: "and" }] }]);

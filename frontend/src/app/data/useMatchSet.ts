@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { invoke } from "../../host/adapter";
-import { errorText } from "./errorText";
+import { errorText } from "../../host/errorText";
 
 /**
  * The GC codes a back-end match command answers for the given groups, asked

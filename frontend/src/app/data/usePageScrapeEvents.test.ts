@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook, waitFor } from "@testing-library/react";
 import { useState } from "react";
-import type { CacheRecord } from "./cacheRecord";
-import { emitHostEvent, host, resetHost } from "../testing/fakeHost";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import { emitHostEvent, host, resetHost } from "../../test/fakeHost";
 import { patchFromPageEvent, usePageScrapeEvents } from "./usePageScrapeEvents";
 
-vi.mock("../../host/adapter", async () => (await import("../testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const row = (gcCode: string) => ({ gcCode, favoritePoints: 3, personalNote: null }) as unknown as CacheRecord;
 

@@ -1,6 +1,6 @@
 import { useEffect } from "react";
 import { listen, unlisten } from "../../host/adapter";
-import type { CacheRecord } from "./cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import type { CachesUpdate } from "./useCollectionData";
 
 const FAVORITES = "gc-cache-favorites-updated";

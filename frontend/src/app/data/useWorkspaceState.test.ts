@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
 import { useLayoutEffect } from "react";
 import { act, renderHook } from "@testing-library/react";
-import { cache } from "../testing/fixtures";
-import type { CacheRecord } from "./cacheRecord";
+import { cache } from "../../test/fixtures";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { useOnActivePathChange, useWorkspaceState } from "./useWorkspaceState";
 
 function setup(initialPath: string | null, initialList = [cache("GC1"), cache("GC2"), cache("GC3")]) {

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { newDefaultFilter, type FilterState } from "../../filter/filterState";
-import type { CacheRecord } from "./cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 
 import type { TableViewOrder } from "../../workspace/viewState";
 

@@ -3,7 +3,7 @@
 import { filtersEqual } from "../../filter/compareFilters";
 import type { FilterState } from "../../filter/filterState";
 import { normalizeFilter } from "../../filter/normalizeFilter";
-import type { CacheRecord } from "../data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import type { SavedFilter } from "../data/useSavedFilters";
 
 /** The preset that stays marked after applying `filter`: only one that exists and still equals it. */

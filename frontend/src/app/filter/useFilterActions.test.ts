@@ -5,10 +5,10 @@ import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import { uiTexts } from "../../i18n/uiTexts";
 import { testCache } from "../../domain/testCache";
 import type { SavedFilter } from "../data/useSavedFilters";
-import { resetHost } from "../testing/fakeHost";
+import { resetHost } from "../../test/fakeHost";
 import { useFilterActions } from "./useFilterActions";
 
-vi.mock("../../host/adapter", async () => (await import("../testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const dosen: SavedFilter = { id: "p1", name: "Dosen", filter: { nameQuery: "dose", foundStatus: "unfound" } };

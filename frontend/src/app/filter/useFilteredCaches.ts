@@ -3,9 +3,9 @@ import { applyFilter } from "../../filter/applyFilter";
 import { countActiveFilters, distanceCenter, isDistanceFilterActive } from "../../filter/compareFilters";
 import type { FilterState, HomePoint } from "../../filter/filterState";
 import { matchGroupKeys } from "../../filter/ruleGroups";
-import type { CacheRecord } from "../data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { prewarmSearchText } from "../../filter/searchText";
-import { useIdleWarmUp } from "../data/useIdleWarmUp";
+import { useIdleWarmUp } from "../../ui/useIdleWarmUp";
 import { useMatchSetState } from "../data/useMatchSet";
 
 interface Options {

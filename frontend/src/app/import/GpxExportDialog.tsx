@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { X } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { GpxExportOptions } from "./transferProgress";
+import type { GpxExportOptions } from "../../domain/transferProgress";
 
 interface Props {
   open: boolean;

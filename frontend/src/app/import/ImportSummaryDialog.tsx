@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { AlertTriangle, X } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { ImportReport } from "./transferProgress";
+import type { ImportReport } from "../../domain/transferProgress";
 
 type Summary = Record<string, unknown>;
 const num = (s: Summary, key: string) => (typeof s[key] === "number" ? (s[key] as number) : 0);

@@ -1,6 +1,6 @@
 import { Download, FileUp } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { TransferProgress } from "./transferProgress";
+import type { TransferProgress } from "../../domain/transferProgress";
 
 const stageKeys = {
   extracting: "transferStageExtracting",

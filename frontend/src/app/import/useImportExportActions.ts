@@ -1,4 +1,4 @@
-import { copyGcCodes } from "./copyGcCodes";
+import { copyGcCodes } from "../../ui/copyGcCodes";
 import { useCallback, useEffect, useRef, useState, type MutableRefObject } from "react";
 import { invoke, listen, openDialog, saveDialog, unlisten, type DialogFilter } from "../../host/adapter";
 import type { UiTextTable } from "../../i18n/uiTexts";
@@ -6,14 +6,14 @@ import type { LatLon } from "../../domain/coordinates";
 import { buildCsv, defaultCsvColumns } from "../../workspace/csv";
 import { sortCaches } from "../../workspace/sortCaches";
 import type { TableViewOrder } from "../../workspace/viewState";
-import type { CacheRecord } from "../data/cacheRecord";
-import type { DbStatus } from "../data/dbStatus";
-import { errorText } from "../data/errorText";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import type { DbStatus } from "../../domain/dbStatus";
+import { errorText } from "../../host/errorText";
 import type { ToastKind } from "../toast/useToast";
 import { baseName, fileExtension } from "./pathParts";
-import type { ExportResult, GpxExportOptions, ImportReport, TransferProgress } from "./transferProgress";
+import type { ExportResult, GpxExportOptions, ImportReport, TransferProgress } from "../../domain/transferProgress";
 
-export type { ImportReport, TransferProgress, GpxExportOptions } from "./transferProgress";
+export type { ImportReport, TransferProgress, GpxExportOptions } from "../../domain/transferProgress";
 
 interface Options {
   dbStatus: DbStatus;

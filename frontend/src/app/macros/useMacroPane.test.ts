@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
 import { newDefaultFilter } from "../../filter/filterState";
-import type { CacheRecord } from "../data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { useMacroPane } from "./useMacroPane";
 
 const cache = (gcCode: string) => ({ gcCode }) as CacheRecord;

@@ -3,7 +3,7 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import type { FilterState } from "../../filter/filterState";
 import type { MacroFilterAction } from "../../macros/editor/macroTypes";
-import type { CacheRecord } from "../data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { gcCodesOf } from "../data/gcCodes";
 import type { SavedFilter } from "../data/useSavedFilters";
 import { applyMacroFilterAction, type MacroFilterTarget } from "../filter/applyMacroFilterAction";

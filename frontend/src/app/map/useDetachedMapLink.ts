@@ -12,7 +12,7 @@ import {
   type DetachedMapSync,
 } from "../../map/detachedProtocol";
 import { runMapAction, type MapHostCallbacks } from "../../map/mapActions";
-import { errorText } from "../data/errorText";
+import { errorText } from "../../host/errorText";
 
 export type SnapshotInputs = Omit<DetachedMapSync, "dataRevision" | "persistedState">;
 

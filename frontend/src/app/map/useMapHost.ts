@@ -1,8 +1,8 @@
 // Everything the main window gives its map, docked or detached: the shared
 // callbacks, the link to the detached window and the docked view's props.
 import { useCallback, useMemo } from "react";
-import type { CacheRecord } from "../data/cacheRecord";
-import type { DbStatus } from "../data/dbStatus";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import type { DbStatus } from "../../domain/dbStatus";
 import { gcCodesOf } from "../data/gcCodes";
 import type { MapFocus } from "../data/useWorkspaceState";
 import type { MapArea } from "../../domain/areas";
@@ -11,7 +11,7 @@ import type { UiTextTable } from "../../i18n/uiTexts";
 import type { MapViewProps } from "../../map/MapView";
 import type { MapHostCallbacks } from "../../map/mapActions";
 import type { MapViewState, PointLatLon, RadiusOverlay } from "../../map/types";
-import type { AppSettings } from "../../settings/appSettings";
+import type { AppSettings } from "../../domain/appSettings";
 import type { TabId } from "../topbar/tabs";
 import { useDetachedMapLink } from "./useDetachedMapLink";
 

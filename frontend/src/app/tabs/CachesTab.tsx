@@ -1,8 +1,8 @@
 import { useMemo } from "react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { CacheRecord } from "../data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { gcCodesOf } from "../data/gcCodes";
-import type { DbStatus } from "../data/dbStatus";
+import type { DbStatus } from "../../domain/dbStatus";
 import type { LatLon } from "../../domain/coordinates";
 import { isLabType } from "../../domain/cacheTypes";
 import { CacheTable, type TableTools } from "../../workspace/CacheTable";

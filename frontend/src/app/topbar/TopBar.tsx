@@ -1,7 +1,7 @@
 import { useRef } from "react";
 import { CircleQuestionMark, Info, Settings, type LucideIcon } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { DbStatus } from "../data/dbStatus";
+import type { DbStatus } from "../../domain/dbStatus";
 import { DatabaseSwitcher } from "./DatabaseSwitcher";
 import { ExportMenu, type ExportActions } from "./ExportMenu";
 import { ImportMenu, type ImportActions } from "./ImportMenu";

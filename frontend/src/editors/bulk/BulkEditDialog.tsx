@@ -2,7 +2,7 @@ import { useState, type ReactNode } from "react";
 import { PenLine, X } from "lucide-react";
 import { ModalTitleBar } from "../../app/dialog/ModalTitleBar";
 import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
-import type { BulkUpdateCachesRequest } from "../../app/cacheActions/cacheActionTypes";
+import type { BulkUpdateCachesRequest } from "../../domain/cacheActionTypes";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { buildBulkRequest, canApplyBulk, enabledFieldCount, initialBulkChoices, type BulkEditChoices } from "./bulkEditModel";
 import { ScopeCards } from "./ScopeCards";

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { deferred, host, resetHost } from "../../app/testing/fakeHost";
-import { EMPTY_DB_STATUS, type DbStatus } from "../../app/data/dbStatus";
-import type { BulkUpdateCachesRequest, TransferCachesRequest } from "../../app/cacheActions/cacheActionTypes";
+import { deferred, host, resetHost } from "../../test/fakeHost";
+import { EMPTY_DB_STATUS, type DbStatus } from "../../domain/dbStatus";
+import type { BulkUpdateCachesRequest, TransferCachesRequest } from "../../domain/cacheActionTypes";
 import { uiTexts } from "../../i18n/uiTexts";
 import { BulkEditDialog } from "./BulkEditDialog";
 import { TransferCachesDialog } from "./TransferCachesDialog";
@@ -10,7 +10,7 @@ import { buildBulkRequest, initialBulkChoices, type BulkEditChoices } from "./bu
 import { initialBulkScope, initialTransferScope, transferScopeLists, type ScopeLists } from "./scopes";
 import { buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, type TransferChoices } from "./transferModel";
 
-vi.mock("../../host/adapter", async () => (await import("../../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const lists = (selected: string[], filtered: string[], all: string[]): ScopeLists => ({ selected, filtered, all });

@@ -1,5 +1,5 @@
 // The bulk edit's choices and the one request they make.
-import type { BulkUpdateCachesRequest } from "../../app/cacheActions/cacheActionTypes";
+import type { BulkUpdateCachesRequest } from "../../domain/cacheActionTypes";
 
 export interface BulkEditChoices {
   userData: Array<{ enabled: boolean; text: string }>;

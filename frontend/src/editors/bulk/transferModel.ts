@@ -1,6 +1,6 @@
 // The copy/move dialog's choices, the target databases it offers and the request it sends.
-import type { TransferCachesRequest } from "../../app/cacheActions/cacheActionTypes";
-import { samePath, type DatabaseEntry, type DbStatus } from "../../app/data/dbStatus";
+import type { TransferCachesRequest } from "../../domain/cacheActionTypes";
+import { samePath, type DatabaseEntry, type DbStatus } from "../../domain/dbStatus";
 
 export interface TransferChoices {
   mode: "copy" | "move";

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
-import { deferred, host, resetHost } from "../../app/testing/fakeHost";
+import { deferred, host, resetHost } from "../../test/fakeHost";
 import { testCache } from "../../domain/testCache";
 import { uiTexts, type UiLanguage } from "../../i18n/uiTexts";
 import { newDefaultFilter, type FilterState, type NameFilterGroup } from "../filterState";
 import { FilterDialog, type FilterDialogProps, type SavedPreset } from "./FilterDialog";
 
-vi.mock("../../host/adapter", async () => (await import("../../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const caches = [

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState, type FormEvent } from "react";
 import { FileText, Funnel, MessageSquare, RotateCcw, Tags, X } from "lucide-react";
-import type { CacheRecord } from "../../app/data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { formatDdm } from "../../domain/coordinates";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { applyFilter } from "../applyFilter";

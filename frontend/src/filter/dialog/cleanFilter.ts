@@ -1,6 +1,6 @@
 // What the dialog hands over on Apply and Save: only the rules that count,
 // their terms trimmed. Every other key goes as it is.
-import type { CacheRecord } from "../../app/data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import type { FilterState, RuleGroup } from "../filterState";
 import {
   effectiveDescriptionRuleGroups,

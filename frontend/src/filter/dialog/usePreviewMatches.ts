@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { errorText } from "../../app/data/errorText";
+import { errorText } from "../../host/errorText";
 import { invoke } from "../../host/adapter";
 
 export const PREVIEW_DEBOUNCE_MS = 200;

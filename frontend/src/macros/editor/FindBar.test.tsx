@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { uiTexts } from "../../i18n/uiTexts";
-import { EMPTY_DB_STATUS } from "../../app/data/dbStatus";
+import { EMPTY_DB_STATUS } from "../../domain/dbStatus";
 import { MacroWorkspace } from "./MacroWorkspace";
-import { macroStore } from "./macroTestStore";
+import { macroStore } from "./testing/macroTestStore";
 
-vi.mock("../../host/adapter", async () => (await import("../../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const CODE = "let a_old = 1;\nlet b_old = a_old;\nprint(cache);\n";

@@ -1,16 +1,16 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { host } from "../../app/testing/fakeHost";
-import { fakeAdapter } from "../../app/testing/fakeHost";
+import { host } from "../../test/fakeHost";
+import { fakeAdapter } from "../../test/fakeHost";
 import { uiTexts } from "../../i18n/uiTexts";
-import { EMPTY_DB_STATUS, type DbStatus } from "../../app/data/dbStatus";
+import { EMPTY_DB_STATUS, type DbStatus } from "../../domain/dbStatus";
 import { MacroWorkspace, type MacroWorkspaceProps } from "./MacroWorkspace";
 import { EDITOR_STATE_KEY, readPosition, storePosition } from "./editorPositions";
 import { LAST_MACRO_KEY } from "./lastMacroName";
 import { newMacroTemplate } from "./macroNames";
-import { commandsSent, EXAMPLE_CODE, macroStore } from "./macroTestStore";
+import { commandsSent, EXAMPLE_CODE, macroStore } from "./testing/macroTestStore";
 
-vi.mock("../../host/adapter", async () => (await import("../../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const t = uiTexts.de;
 const OPEN_DB: DbStatus = { ...EMPTY_DB_STATUS, activePath: "/db/tour.db", activeName: "tour" };

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { DbStatus } from "../../app/data/dbStatus";
+import type { DbStatus } from "../../domain/dbStatus";
 import type { ToastKind } from "../../app/toast/useToast";
 import { BrowserConsentDialog } from "./BrowserConsentDialog";
 import { CodeEditor } from "./CodeEditor";

@@ -2,7 +2,7 @@
 // New, the examples, save and rename, delete and export.
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { invoke, message, saveDialog } from "../../host/adapter";
-import { errorText } from "../../app/data/errorText";
+import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { ToastKind } from "../../app/toast/useToast";
 import { dropPosition, movePosition, readPosition, storePosition } from "./editorPositions";

@@ -3,7 +3,7 @@
 // committed run hands back to the workspace.
 import { useCallback, useRef, useState } from "react";
 import { invoke } from "../../host/adapter";
-import { errorText } from "../../app/data/errorText";
+import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { ToastKind } from "../../app/toast/useToast";
 import type { MacroCapabilities, MacroFilterAction, MacroRunResult } from "./macroTypes";

@@ -1,12 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { emitHostEvent, host, resetHost } from "../../app/testing/fakeHost";
+import { emitHostEvent, host, resetHost } from "../../test/fakeHost";
 import { MacroUiDialog } from "./MacroUiDialog";
 import { useMacroUiRequests } from "./useMacroUiRequests";
 import { uiTexts } from "../../i18n/uiTexts";
 import type { MacroUiRequest } from "./macroUiTypes";
 
-vi.mock("../../host/adapter", async () => (await import("../../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 const req = (id: string, title: string): MacroUiRequest => ({
   requestId: id,

@@ -1,7 +1,7 @@
 // Leaflet in jsdom: a laid-out container and a 2D canvas that records what is drawn.
 import { afterEach, beforeEach, vi } from "vitest";
 import L from "leaflet";
-import type { CacheRecord } from "../../app/data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { CacheDots } from "../cacheDots";
 
 export const drawn = { arcs: 0 };

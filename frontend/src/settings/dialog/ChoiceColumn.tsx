@@ -1,5 +1,5 @@
 import { ExternalLink, Globe, Heart, Monitor, Moon, RefreshCw, StickyNote, Sun } from "lucide-react";
-import type { Language, ListingBrowser, ThemeSetting } from "../appSettings";
+import type { Language, ListingBrowser, ThemeSetting } from "../../domain/appSettings";
 import { SettingsChoiceRow } from "./SettingsChoiceRow";
 import type { SettingsPartProps } from "./types";
 

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { invoke } from "../../host/adapter";
 import { uiTexts } from "../../i18n/uiTexts";
 import { makeInvoke } from "../../test/hostMock";
-import type { AppSettings } from "../appSettings";
+import type { AppSettings } from "../../domain/appSettings";
 import { DEFAULT_SETTINGS } from "../normalizeSettings";
 import { SettingsDialog } from "./SettingsDialog";
 

@@ -4,7 +4,7 @@ import { Settings, X } from "lucide-react";
 import { invoke } from "../../host/adapter";
 import { formatDdm } from "../../domain/coordinates";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { AppSettings } from "../appSettings";
+import type { AppSettings } from "../../domain/appSettings";
 import { CacherNameBlock } from "./CacherNameBlock";
 import { ChoiceColumn } from "./ChoiceColumn";
 import { ErrorLogBlock } from "./ErrorLogBlock";
@@ -12,7 +12,7 @@ import type { ErrorLogInfo } from "./errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
 import { useEscapeKey } from "../../app/keys/useEscapeKey";
-import { PRODUCT_NAME, builtInVersion } from "../../about/productInfo";
+import { PRODUCT_NAME, builtInVersion } from "../../domain/productInfo";
 
 export interface SettingsDialogProps {
   open: boolean;

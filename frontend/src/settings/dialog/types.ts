@@ -1,4 +1,4 @@
-import type { AppSettings } from "../appSettings";
+import type { AppSettings } from "../../domain/appSettings";
 import type { UiTextTable } from "../../i18n/uiTexts";
 
 /** What every part of the settings dialog receives. */

@@ -1,6 +1,6 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { Check, Copy, Crosshair, Eye, EyeOff, ExternalLink, Heart, MapPin, Mountain, Pencil, Plus, RefreshCw, Trash2, X } from "lucide-react";
-import type { CacheRecord } from "../../app/data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 import { AttributeIcon } from "../../attributes/AttributeIcon";
 import { attributeName } from "../../attributes/catalog";
 import { cacheTypeBadge, hasUsableCoords } from "../../domain/cacheTypes";

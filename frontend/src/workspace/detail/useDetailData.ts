@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../../host/adapter";
-import type { CacheRecord } from "../../app/data/cacheRecord";
+import type { CacheRecord } from "../../domain/cacheRecord";
 
 export interface Waypoint {
   code: string;

@@ -1,5 +1,5 @@
-import { errorText } from "../data/errorText";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { errorText } from "../host/errorText";
+import type { UiTextTable } from "../i18n/uiTexts";
 
 /** Copies GC codes joined by ", " and toasts the count; true when the clipboard took them. */
 export async function copyGcCodes(codes: string[], t: UiTextTable, onToast: (kind: "success" | "error", text: string) => void): Promise<boolean> {

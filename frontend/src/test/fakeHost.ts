@@ -3,7 +3,7 @@
 // subscription is recorded in order, events can be sent to the subscribers,
 // and native dialogs answer from a queue.
 import { vi } from "vitest";
-import type { DragDropPayload, HostEvent, UnlistenFn } from "../../host/adapter";
+import type { DragDropPayload, HostEvent, UnlistenFn } from "../host/adapter";
 
 type Handler = (args?: Record<string, unknown>) => unknown;
 

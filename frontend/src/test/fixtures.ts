@@ -1,6 +1,6 @@
-import type { CacheRecord } from "../data/cacheRecord";
-import type { DatabaseEntry, DbStatus } from "../data/dbStatus";
-import { DEFAULT_SETTINGS } from "../../settings/normalizeSettings";
+import type { CacheRecord } from "../domain/cacheRecord";
+import type { DatabaseEntry, DbStatus } from "../domain/dbStatus";
+import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
 import { host, resetHost } from "./fakeHost";
 
 export const DIR = "/home/ann/.local/share/com.sorvane.app/databases";

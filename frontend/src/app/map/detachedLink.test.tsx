@@ -3,11 +3,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useRef, useState } from "react";
-import type { CacheRecord } from "../app/data/cacheRecord";
-import { testCache } from "../domain/testCache";
-import { uiTexts } from "../i18n/uiTexts";
-import { installLeafletEnvironment } from "./testing/leafletJsdom";
-import type { MapViewState } from "./types";
+import type { CacheRecord } from "../../domain/cacheRecord";
+import { testCache } from "../../domain/testCache";
+import { uiTexts } from "../../i18n/uiTexts";
+import { installLeafletEnvironment } from "../../map/testing/leafletJsdom";
+import type { MapViewState } from "../../map/types";
 
 type Listener = (e: { event: string; payload: unknown; sender: string | null }) => void;
 const bus = vi.hoisted(() => ({
@@ -23,7 +23,7 @@ function deliver(event: string, payload: unknown, sender: string | null) {
   bus.listeners.get(event)?.forEach((l: Listener) => l({ event, payload: JSON.parse(JSON.stringify(payload ?? null)), sender }));
 }
 
-vi.mock("../host/adapter", () => ({
+vi.mock("../../host/adapter", () => ({
   invoke: vi.fn(async (cmd: string, args?: unknown) => {
     bus.commands.push({ cmd, args });
     const h = bus.handlers[cmd];
@@ -45,8 +45,8 @@ vi.mock("../host/adapter", () => ({
   getTileServer: vi.fn(async () => null),
 }));
 
-const { useDetachedMapLink } = await import("../app/map/useDetachedMapLink");
-const { DetachedMapApp } = await import("../detached/DetachedMapApp");
+const { useDetachedMapLink } = await import("./useDetachedMapLink");
+const { DetachedMapApp } = await import("../../detached/DetachedMapApp");
 
 const PATH = "/data/Harz.db";
 const dbStatus = { databasesDir: "/data", activePath: PATH, activeName: "Harz", cacheCount: 3, waypointCount: 0, logCount: 0, recentDatabases: [] };

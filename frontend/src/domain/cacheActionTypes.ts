@@ -1,5 +1,5 @@
 // Records the cache actions exchange with the back end, and their small pure helpers.
-import type { CacheRecord } from "../data/cacheRecord";
+import type { CacheRecord } from "./cacheRecord";
 
 export interface BulkUpdateCachesRequest {
   gcCodes: string[];
@@ -51,7 +51,7 @@ export interface GcCodeImportResult {
 }
 
 /** A copy or move shows its progress in the import and export overlay. */
-export type { TransferProgress } from "../import/transferProgress";
+export type { TransferProgress } from "./transferProgress";
 
 /** A bulk edit that only sets the user flag. */
 export function bulkFlagRequest(gcCodes: string[], userFlag: boolean): BulkUpdateCachesRequest {

@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { AppShell } from "../app/AppShell";
-import { fakeAdapter, host } from "../app/testing/fakeHost";
-import { cache, DIR, entry, startBackend, status } from "../app/testing/fixtures";
-import type { DbStatus } from "../app/data/dbStatus";
+import { AppShell } from "./AppShell";
+import { fakeAdapter, host } from "../test/fakeHost";
+import { cache, DIR, entry, startBackend, status } from "../test/fixtures";
+import type { DbStatus } from "../domain/dbStatus";
 
-vi.mock("../host/adapter", async () => (await import("../app/testing/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const toastText = () => screen.queryByRole("status")?.textContent ?? null;
 const el = (id: string) => document.getElementById(id);

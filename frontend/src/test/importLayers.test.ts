@@ -1,0 +1,69 @@
+import { describe, expect, it } from "vitest";
+import { join } from "node:path";
+import { emptiedSharedParts, featureCircles, importEdges, upwardImport, type ImportEdge } from "./importLayers";
+
+const root = join(process.cwd(), "src");
+const edge = (from: string, to: string): ImportEdge => ({ from, spec: `./${to}`, to });
+
+describe("the layer rule", () => {
+  it.each<[string, string, string | null]>([
+    ["domain/health.ts", "domain/logs.ts", null],
+    ["domain/productInfo.ts", "i18n/uiTexts.ts", null],
+    ["host/commands.ts", "domain/cacheRecord.ts", null],
+    ["ui/copyGcCodes.ts", "host/errorText.ts", null],
+    ["map/MapView.tsx", "ui/useIdleWarmUp.ts", null],
+    ["editors/CacheEditDialog.tsx", "app/dialog/ModalBackdrop.tsx", null],
+    ["app/AppShell.tsx", "workspace/CacheTable.tsx", null],
+    ["main.tsx", "app/chooseRootComponent.ts", null],
+    ["map/MapView.test.tsx", "test/fakeHost.ts", null],
+    ["test/fixtures.ts", "settings/normalizeSettings.ts", null],
+    ["domain/cacheTypes.ts", "app/data/cacheRecord.ts", "domain (domain/) may not import app, which lies above it"],
+    ["i18n/uiTexts.ts", "domain/cacheRecord.ts", "texts and styles (i18n/) may not import domain, which lies above it"],
+    ["domain/logs.ts", "host/adapter.ts", "domain (domain/) may not import host, which lies above it"],
+    ["ui/useIdleWarmUp.ts", "workspace/CacheTable.tsx", "ui (ui/) may not import features, which lies above it"],
+    ["app/keys/useWindowGuards.ts", "workspace/CacheTable.tsx", "ui (app/) may not import features, which lies above it"],
+    ["workspace/CacheTable.tsx", "app/data/useTabs.ts", "features (workspace/) may not import app, which lies above it"],
+    ["app/AppShell.tsx", "main.tsx", "app (app/) may not import entry, which lies above it"],
+    ["workspace/CacheTable.tsx", "test/fakeHost.ts", "only tests may use the test helpers"],
+    ["map/MapView.tsx", "map/testing/leafletJsdom.ts", "only tests may use the test helpers"],
+    ["tour/TourPlannerDialog.test.tsx", "map/testing/leafletJsdom.ts", null],
+    ["test/fixtures.ts", "app/AppShell.tsx", "test helpers may not use app"],
+  ])("%s → %s", (from, to, fault) => {
+    const found = upwardImport(edge(from, to));
+    if (fault === null) expect(found).toBeNull();
+    else expect(found).toBe(`${from} imports "./${to}" (${to}): ${fault}`);
+  });
+
+  it("names every circle among feature folders once", () => {
+    const circles = featureCircles([
+      edge("about/AboutDialog.tsx", "update/UpdateProgressBox.tsx"),
+      edge("update/UpdateDialog.tsx", "about/updateProgress.ts"),
+      edge("health/healthCards.ts", "filter/filterState.ts"),
+      edge("map/MapView.tsx", "detached/protocol.ts"),
+      edge("detached/DetachedMapApp.tsx", "tour/TourMap.tsx"),
+      edge("tour/TourMap.tsx", "map/tiles.ts"),
+    ]);
+    expect(circles).toEqual(["about → update → about", "detached → tour → map → detached"]);
+  });
+});
+
+describe("the interface sources", () => {
+  const edges = importEdges(root);
+
+  it("are read with their imports", () => {
+    expect(edges.length).toBeGreaterThan(1000);
+    expect(edges).toContainEqual({ from: "main.tsx", spec: "./app/chooseRootComponent", to: "app/chooseRootComponent.ts" });
+  });
+
+  it("import only downward", () => {
+    expect(edges.map(upwardImport).filter((fault) => fault !== null)).toEqual([]);
+  });
+
+  it("keep the feature folders free of circles", () => {
+    expect(featureCircles(edges)).toEqual([]);
+  });
+
+  it("list only shared parts that are still in app/", () => {
+    expect(emptiedSharedParts(root), "these folders moved: drop them from SHARED_PARTS_STILL_IN_APP").toEqual([]);
+  });
+});

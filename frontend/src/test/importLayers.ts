@@ -1,0 +1,139 @@
+// The interface's layers and the rule that imports run only downward:
+// texts and styles, then the domain's records and pure rules, then the host
+// adapter, then the shared parts of the interface, then the feature folders,
+// then app/, which only composes, and main.tsx on top. Feature folders may use
+// one another, but never in a circle. Test helpers (test/ and every testing/
+// folder) may use anything below app/, and only tests and other test helpers
+// may use them.
+import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
+import { dirname, join, relative, resolve } from "node:path";
+import ts from "typescript";
+
+/**
+ * The shared parts (dialog frame, keys, toast, modal hooks) that still sit in
+ * app/ until they move to ui/; they count as ui/ meanwhile. A folder listed
+ * here that holds no module any more fails the check, so the list only shrinks.
+ */
+export const SHARED_PARTS_STILL_IN_APP = ["app/dialog", "app/keys", "app/modal", "app/toast"];
+
+const LAYERS: ReadonlyArray<{ name: string; folders: readonly string[] }> = [
+  { name: "texts and styles", folders: ["i18n", "styles"] },
+  { name: "domain", folders: ["domain"] },
+  { name: "host", folders: ["host"] },
+  { name: "ui", folders: ["ui", "theme", "errors", ...SHARED_PARTS_STILL_IN_APP] },
+  // every other top folder is a feature
+  { name: "app", folders: ["app"] },
+  { name: "entry", folders: ["main.tsx"] },
+];
+const FEATURES = { name: "features", rank: LAYERS.findIndex((l) => l.name === "app") - 0.5 };
+const TEST_SUPPORT = "test";
+
+export interface ImportEdge {
+  /** The importing module, relative to src/ with "/" separators. */
+  from: string;
+  /** The import as written. */
+  spec: string;
+  /** The imported module, relative to src/. */
+  to: string;
+}
+
+export interface Layer {
+  name: string;
+  rank: number;
+  /** The feature folder, for the check that features never use one another in a circle. */
+  feature?: string;
+}
+
+const within = (path: string, folder: string) => path === folder || path.startsWith(folder + "/");
+
+export function layerOf(path: string): Layer {
+  let best: { layer: Layer; length: number } | null = null;
+  LAYERS.forEach((l, rank) => {
+    for (const folder of l.folders) {
+      if (within(path, folder) && (best === null || folder.length > best.length)) best = { layer: { name: l.name, rank }, length: folder.length };
+    }
+  });
+  if (best) return (best as { layer: Layer }).layer;
+  return { ...FEATURES, feature: path.split("/")[0] };
+}
+
+const isTest = (path: string) => /\.test\.tsx?$/.test(path);
+const isTestSupport = (path: string) => (within(path, TEST_SUPPORT) || path.includes("/testing/")) && !isTest(path);
+
+/** What is wrong with one import, or null when it runs downward (or stays in its layer). */
+export function upwardImport(edge: ImportEdge): string | null {
+  const { from, to } = edge;
+  const said = `${from} imports "${edge.spec}" (${to})`;
+  if (isTestSupport(to)) {
+    return isTest(from) || isTestSupport(from) ? null : `${said}: only tests may use the test helpers`;
+  }
+  if (isTestSupport(from)) {
+    const target = layerOf(to);
+    return target.rank >= layerOf("app").rank ? `${said}: test helpers may not use ${target.name}` : null;
+  }
+  const source = layerOf(from);
+  const target = layerOf(to);
+  if (target.rank <= source.rank) return null;
+  return `${said}: ${source.name} (${from.split("/")[0]}/) may not import ${target.name}, which lies above it`;
+}
+
+/** Circles among the feature folders, each as "a → b → a". */
+export function featureCircles(edges: readonly ImportEdge[]): string[] {
+  const uses = new Map<string, Set<string>>();
+  for (const e of edges) {
+    const a = layerOf(e.from).feature;
+    const b = layerOf(e.to).feature;
+    if (a && b && a !== b && !isTestSupport(e.to)) {
+      if (!uses.has(a)) uses.set(a, new Set());
+      uses.get(a)!.add(b);
+    }
+  }
+  const circles = new Set<string>();
+  const walk = (start: string, at: string, path: string[]) => {
+    for (const next of uses.get(at) ?? []) {
+      if (next === start) {
+        // name each circle once, from its smallest folder
+        const loop = [...path];
+        const first = loop.indexOf([...loop].sort()[0]);
+        const turned = [...loop.slice(first), ...loop.slice(0, first)];
+        circles.add([...turned, turned[0]].join(" → "));
+      } else if (!path.includes(next)) walk(start, next, [...path, next]);
+    }
+  };
+  for (const start of uses.keys()) walk(start, start, [start]);
+  return [...circles].sort();
+}
+
+const CODE = /\.(ts|tsx)$/;
+
+function sourceFiles(root: string, dir = root): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return sourceFiles(root, path);
+    return CODE.test(name) && !name.endsWith(".d.ts") ? [path] : [];
+  });
+}
+
+function resolveModule(fromFile: string, spec: string): string {
+  const base = resolve(dirname(fromFile), spec.replace(/\?.*$/, ""));
+  for (const candidate of [base, `${base}.ts`, `${base}.tsx`, join(base, "index.ts"), join(base, "index.tsx")]) {
+    if (existsSync(candidate) && statSync(candidate).isFile()) return candidate;
+  }
+  return base;
+}
+
+/** Every relative import of the sources below `root` (static, re-exports and dynamic imports). */
+export function importEdges(root: string): ImportEdge[] {
+  const rel = (p: string) => relative(root, p).split("\\").join("/");
+  return sourceFiles(root).flatMap((file) => {
+    const { importedFiles } = ts.preProcessFile(readFileSync(file, "utf8"), true, true);
+    return importedFiles
+      .filter((i) => i.fileName.startsWith("."))
+      .map((i) => ({ from: rel(file), spec: i.fileName, to: rel(resolveModule(file, i.fileName)) }));
+  });
+}
+
+/** The listed shared-part folders that hold no module any more. */
+export function emptiedSharedParts(root: string): string[] {
+  return SHARED_PARTS_STILL_IN_APP.filter((folder) => !existsSync(join(root, folder)) || sourceFiles(root, join(root, folder)).length === 0);
+}

@@ -7,24 +7,17 @@
 using namespace sorvane;
 using sorvane::testing::TestApp;
 
-TEST(CommandTable, HoldsEveryCommandWithItsKind) {
-    auto table = CommandTable::with_all_commands();
-    int s = 0, a = 0, b = 0;
+// Which commands exist, their kinds and arguments are checked against the
+// interface's list (frontend/src/host/commandTable.json, test
+// CommandTable.MatchesTheInterfacesList); here only the bounds of the lookup.
+TEST(CommandTable, NamesFitTheLookupsLengthBounds) {
+    auto table = build_command_table();
     for (const auto& c : table.all()) {
         EXPECT_GE(c.name.size(), 9u) << c.name;
         EXPECT_LE(c.name.size(), 33u) << c.name;
         EXPECT_NE(c.name.size(), 30u);
         EXPECT_NE(c.name.size(), 31u);
-        switch (c.kind) {
-            case CommandKind::Sync: ++s; break;
-            case CommandKind::Async: ++a; break;
-            case CommandKind::Blocking: ++b; break;
-        }
     }
-    EXPECT_EQ(table.all().size(), 92u);
-    EXPECT_EQ(s, 46);
-    EXPECT_EQ(a, 21);
-    EXPECT_EQ(b, 25);
 }
 
 TEST(CommandTable, LookupIsExact) {

@@ -3,6 +3,7 @@
 // JSON text. Anything may be refused, but only with the reader's UserError.
 #include "core/command.h"
 #include "core/dispatch.h"
+#include "program/setup.h"
 #include "util/json.h"
 #include "core/user_error.h"
 

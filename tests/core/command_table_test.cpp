@@ -1,5 +1,6 @@
 #include "core/command.h"
 #include "core/dispatch.h"
+#include "program/setup.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(CommandTable, NamesFitTheLookupsLengthBounds) {
 }
 
 TEST(CommandTable, LookupIsExact) {
-    auto table = CommandTable::with_all_commands();
+    auto table = build_command_table();
     EXPECT_NE(table.find("run_macro"), nullptr);
     for (const char* name : {"Run_macro", "run_macro ", "run_macr", "RUN_MACRO", "", "gc_browser_start_pgc_vgps_imporX",
                              "abcdefghijklmnopqrstuvwxyzabcd", "abcdefghijklmnopqrstuvwxyzabcde"}) {
@@ -41,4 +42,13 @@ TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
               "invalid args `listName` for command `gc_browser_start_pgc_vgps_import`: command "
               "gc_browser_start_pgc_vgps_import missing required key listName");
     EXPECT_EQ(t.err("gc_browser_cancel_labs_import"), "Diese Funktion ist noch nicht verfügbar.");
+}
+
+TEST(CommandTable, RefusesANameTwiceAndNamesTheLookupCannotFind) {
+    CommandTable table;
+    table.add("sample_command", CommandKind::Sync, {}, not_yet_available);
+    EXPECT_THROW(table.add("sample_command", CommandKind::Async, {}, not_yet_available), std::logic_error);
+    EXPECT_THROW(table.add("short", CommandKind::Sync, {}, not_yet_available), std::logic_error);
+    EXPECT_THROW(table.add(std::string(34, 'x'), CommandKind::Sync, {}, not_yet_available), std::logic_error);
+    EXPECT_EQ(table.all().size(), 1u);
 }

@@ -3,6 +3,7 @@
 // FILE` it compares the printed table with FILE instead and fails on a change.
 #include "core/command.h"
 #include "core/dispatch.h"
+#include "program/setup.h"
 
 #include <algorithm>
 #include <fstream>

@@ -87,13 +87,15 @@ def main():
     for path in sorted((ROOT / "tests").rglob("fixtures/*.json")):
         put("fuzz_config", path.read_bytes())
 
-    # Command arguments: one seed per command, its declared keys with plausible values.
-    samples = {"String": "GC12345", "Bool": True, "OptString": None, "OptBool": False, "OptI64": 42,
-               "F64": 1.5, "U64": 7, "ListString": ["GC1", "GC2"], "OptListString": None, "Record": {}, "ListRecord": [{}]}
-    table = (ROOT / "src/core/command_table.cpp").read_text()
-    declares = re.findall(r't\.declare\("(\w+)",\s*K::\w+,\s*\{(.*?)\}\);', table, re.S)
-    for index, (_name, arglist) in enumerate(declares):
-        args = {key: samples[kind] for key, kind in re.findall(r'a\("(\w+)",\s*T::(\w+)\)', arglist)}
+    # Command arguments: one seed per command (in the order of their names, as the target picks them), its
+    # declared keys with plausible values, from the table the back end prints.
+    samples = {("string", True): "GC12345", ("boolean", True): True, ("string", False): None,
+               ("boolean", False): False, ("integer", False): 42, ("number", True): 1.5, ("integer", True): 7,
+               ("string[]", True): ["GC1", "GC2"], ("string[]", False): None, ("object", True): {},
+               ("object[]", True): [{}]}
+    table = json.loads((ROOT / "frontend/src/host/commandTable.json").read_text())
+    for index, command in enumerate(table):
+        args = {a["name"]: samples[(a["type"], a["required"])] for a in command["args"]}
         put("fuzz_command_args", bytes([index]) + json.dumps(args).encode())
 
     # Rhai scripts of the interpreter's tests.

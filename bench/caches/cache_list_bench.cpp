@@ -22,7 +22,7 @@
 #include "core/dispatch.h"
 #include "core/host.h"
 #include "../quiet_host.h"
-#include "core/setup.h"
+#include "program/setup.h"
 
 #include <fmt/format.h>
 

@@ -9,7 +9,7 @@
 #include "core/app.h"
 #include "core/host.h"
 #include "../quiet_host.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "db/collection_files.h"
 #include "db/sqlite.h"
 #include "elevation/fetch_run.h"

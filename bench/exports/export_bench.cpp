@@ -18,7 +18,7 @@
 #include "core/app.h"
 #include "core/dispatch.h"
 #include "core/host.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "db/collection_files.h"
 #include "db/sqlite.h"
 

@@ -23,7 +23,7 @@
 #include "heap_meter.h"
 #include "core/host.h"
 #include "../quiet_host.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "pocket_query_file.h"
 
 #include <fmt/format.h>

@@ -10,7 +10,7 @@
 // import's time does.
 #include "bare_load.h"
 #include "core/host.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "db/collection_files.h"
 #include "db/sqlite.h"
 #include "imports/gsak_import.h"

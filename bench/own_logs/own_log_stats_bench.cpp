@@ -6,7 +6,7 @@
 
 #include "core/app.h"
 #include "core/dispatch.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "db/collection_files.h"
 #include "db/schema.h"
 #include "db/sqlite.h"

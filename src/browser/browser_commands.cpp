@@ -6,17 +6,19 @@
 #include "browser/tab_operations.h"
 #include "browser/tabs.h"
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "browser/browser_commands.h"
 #include "core/user_error.h"
 
 #include <mutex>
 
 namespace sorvane {
 
-void install_browser_commands(CommandTable& t) {
+void add_browser_commands(CommandTable& t) {
     using namespace browser;
-    t.implement("gc_browser_sync", [](CommandCall& c) -> Json {
-        BrowserState& state = c.app.browser();
+    t.add("gc_browser_sync", CommandKind::Async,
+          {{"visible", ArgType::Bool}, {"topOffset", ArgType::F64}},
+          [](CommandCall& c) -> Json {
+        BrowserState& state = c.app.subsystem<BrowserState>();
         try {
             std::lock_guard lock(state.tab_ops_lock());
             ensure_browser(c.app, c.boolean("visible"), c.f64("topOffset"));
@@ -26,37 +28,37 @@ void install_browser_commands(CommandTable& t) {
         }
         return nullptr;
     });
-    t.implement("gc_browser_open_url", [](CommandCall& c) -> Json {
+    t.add("gc_browser_open_url", CommandKind::Async, {{"url", ArgType::String}}, [](CommandCall& c) -> Json {
         open_url(c.app, c.str("url"));
         return nullptr;
     });
-    t.implement("gc_browser_open_preset", [](CommandCall& c) -> Json {
+    t.add("gc_browser_open_preset", CommandKind::Async, {{"site", ArgType::String}}, [](CommandCall& c) -> Json {
         open_preset(c.app, c.str("site"));
         return nullptr;
     });
-    t.implement("gc_browser_new_tab", [](CommandCall& c) -> Json {
+    t.add("gc_browser_new_tab", CommandKind::Async, {{"url", ArgType::OptString}}, [](CommandCall& c) -> Json {
         std::string text = c.opt_str("url").value_or("");
         if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) text = default_start_page(c.app.online().sites);
         open_new_tab(c.app, check_target_url(text).text, true);
         return nullptr;
     });
-    t.implement("gc_browser_reload", [](CommandCall& c) -> Json {
+    t.add("gc_browser_reload", CommandKind::Async, {}, [](CommandCall& c) -> Json {
         reload_tab(c.app);
         return nullptr;
     });
-    t.implement("gc_browser_go_back", [](CommandCall& c) -> Json {
+    t.add("gc_browser_go_back", CommandKind::Async, {}, [](CommandCall& c) -> Json {
         tab_history_back(c.app);
         return nullptr;
     });
-    t.implement("gc_browser_go_forward", [](CommandCall& c) -> Json {
+    t.add("gc_browser_go_forward", CommandKind::Async, {}, [](CommandCall& c) -> Json {
         tab_history_forward(c.app);
         return nullptr;
     });
-    t.implement("gc_browser_close_tab", [](CommandCall& c) -> Json {
+    t.add("gc_browser_close_tab", CommandKind::Async, {{"tabId", ArgType::U64}}, [](CommandCall& c) -> Json {
         close_tab(c.app, c.u64("tabId"));
         return nullptr;
     });
-    t.implement("gc_browser_select_tab", [](CommandCall& c) -> Json {
+    t.add("gc_browser_select_tab", CommandKind::Async, {{"tabId", ArgType::U64}}, [](CommandCall& c) -> Json {
         select_tab(c.app, c.u64("tabId"));
         return nullptr;
     });

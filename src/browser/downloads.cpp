@@ -196,7 +196,7 @@ void start_zip_hand_over(App& app, ZipHandOver input) {
         }).detach();
     } catch (const std::system_error& e) {
         --running_zips;
-        write_browser_log(app.browser(), std::string("zip thread start failed: ") + e.what(), LogKind::Error);
+        write_browser_log(app.subsystem<BrowserState>(), std::string("zip thread start failed: ") + e.what(), LogKind::Error);
         emit_browser_progress(app, "idle", "");
         emit_download_failed(app, input.file_name, e.what());
     }
@@ -206,7 +206,7 @@ void start_zip_hand_over(App& app, ZipHandOver input) {
 
 std::optional<fs::path> handle_download_request(App& app, uint64_t tab_id, const std::string& url,
                                                 const fs::path& proposed_destination) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     const std::string proposed_name = valid_utf8(proposed_destination.filename().string());
     const std::string display_name = download_display_name(proposed_name, url);
     auto kind = classify_download(app.online().sites, proposed_name, url);
@@ -247,7 +247,7 @@ std::optional<fs::path> handle_download_request(App& app, uint64_t tab_id, const
 
 void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
                               const std::optional<fs::path>& path, bool success, const std::string& error) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     write_browser_log(state, "tab=" + std::to_string(tab_id) + " download finished success=" +
                                  (success ? "true" : "false") + " path=" +
                                  (path ? "Some(" + quoted(*path) + ")" : std::string("None")) + " url=" + url +
@@ -355,7 +355,7 @@ void process_downloaded_zip(App& app, ZipHandOver input) {
     std::error_code ec;
     fs::remove(input.archive, ec);
     emit_browser_progress(app, "idle", "");
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     if (!extraction) {
         write_browser_log(state, "zip extract error (" + input.file_name + "): " + error, LogKind::Error);
         emit_zip_no_gpx(app, input.file_name, error);

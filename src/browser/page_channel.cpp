@@ -35,13 +35,13 @@ bool hook_may_open(BrowserState& state, uint64_t tab_id) {
 
 void open_from_hook(App& app, uint64_t tab_id, std::string_view payload) {
     const auto target = open_tab_target(payload);
-    if (!target || !hook_may_open(app.browser(), tab_id)) return;
-    write_browser_log(app.browser(), fmt::format("tab={} hook open_new_tab url={}", tab_id, *target));
+    if (!target || !hook_may_open(app.subsystem<BrowserState>(), tab_id)) return;
+    write_browser_log(app.subsystem<BrowserState>(), fmt::format("tab={} hook open_new_tab url={}", tab_id, *target));
     app.executor().spawn([&app, url = *target] {
         try {
             open_new_tab(app, url, true);
         } catch (const std::exception& e) {
-            write_browser_log(app.browser(), std::string("open_new_tab from hook failed: ") + e.what(), LogKind::Error);
+            write_browser_log(app.subsystem<BrowserState>(), std::string("open_new_tab from hook failed: ") + e.what(), LogKind::Error);
         }
     });
 }
@@ -49,7 +49,7 @@ void open_from_hook(App& app, uint64_t tab_id, std::string_view payload) {
 void pgc_message(App& app, uint64_t tab_id, std::string_view payload) {
     const auto message = parse_pgc_payload(payload);
     if (!message) return;
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     write_browser_log(state, fmt::format("tab={} pgc message kind={} detail={}", tab_id, message->kind,
                                          debug_optional(message->detail)));
     bool bound = false;
@@ -90,7 +90,7 @@ void inject_after_load(App& app, const std::string& label, const std::string& ur
     eval_script_in_tab(app, label, page_scanner_script(sites));
     if (!is_project_gc_host(sites, url) && !is_labs_host(sites, url)) eval_script_in_tab(app, label, rescan_script());
     if (is_search_page(sites, url)) {
-        const BrowserSettingsSnapshot s = app.browser().settings_snapshot();
+        const BrowserSettingsSnapshot s = app.subsystem<BrowserState>().settings_snapshot();
         if (!(s.profile_name_dismissed && s.profile_home_dismissed))
             eval_script_in_tab(app, label, profile_reader_script());
     }

@@ -52,7 +52,7 @@ std::optional<std::string> take_over(App& app, const PageValue& v, const std::st
         }
         return stored;
     } catch (const std::exception& e) {
-        write_browser_log(app.browser(), fmt::format(fmt::runtime(v.log_failed), gc_code, e.what()), LogKind::Error);
+        write_browser_log(app.subsystem<BrowserState>(), fmt::format(fmt::runtime(v.log_failed), gc_code, e.what()), LogKind::Error);
         return std::nullopt;
     }
 }
@@ -66,7 +66,7 @@ Json optional_number(const std::optional<double>& value) {
 
 void handle_page_scan(App& app, uint64_t tab_id, std::string_view payload) {
     const PageScrapeResult r = read_page_fields(split_page_payload(payload));
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     write_browser_log(state, fmt::format("tab={} scraped page info: {}", tab_id, debug_form(r)));
     {
         std::lock_guard lock(state.tabs().mutex);
@@ -100,7 +100,7 @@ void update_favorites_from_page(App& app, const std::string& gc_code, int64_t po
     };
     const auto stored = take_over(app, v, gc_code, points);
     if (!stored) return;
-    write_browser_log(app.browser(), fmt::format("auto-updated favorite_points={} for existing cache {}", points, *stored));
+    write_browser_log(app.subsystem<BrowserState>(), fmt::format("auto-updated favorite_points={} for existing cache {}", points, *stored));
     app.host().emit_to("main", v.event, Json{{"gcCode", *stored}, {"favoritePoints", points}});
 }
 
@@ -120,14 +120,14 @@ void update_note_from_page(App& app, const std::string& gc_code, const std::stri
     };
     const auto stored = take_over(app, v, gc_code, note);
     if (!stored) return;
-    write_browser_log(app.browser(), fmt::format("auto-updated personal_note for existing cache {}", *stored));
+    write_browser_log(app.subsystem<BrowserState>(), fmt::format("auto-updated personal_note for existing cache {}", *stored));
     app.host().emit_to("main", v.event, Json{{"gcCode", *stored}, {"personalNote", note}});
 }
 
 void handle_profile(App& app, uint64_t tab_id, const RawProfile& raw) {
     const auto detected = detected_profile(raw);
     if (!detected) return;
-    write_browser_log(app.browser(), fmt::format("tab={} detected GC user profile: username={} has_home={}", tab_id,
+    write_browser_log(app.subsystem<BrowserState>(), fmt::format("tab={} detected GC user profile: username={} has_home={}", tab_id,
                                                  debug_optional(detected->username), detected->home.has_value()));
     Json payload{{"username", detected->username ? Json(*detected->username) : Json(nullptr)}};
     payload["homeLat"] = optional_number(detected->home ? std::optional(detected->home->first) : std::nullopt);

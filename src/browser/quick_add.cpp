@@ -27,7 +27,7 @@ struct QuickAddTarget {
 };
 
 QuickAddTarget quick_add_target(App& app) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     const auto active = active_tab(state);
     if (!active) throw UserError("Browser ist nicht geöffnet.");
     QuickAddTarget target{active->id, active->label, std::nullopt};
@@ -51,7 +51,7 @@ QuickAddTarget quick_add_target(App& app) {
 // cannot have replaced the DOM functions they use; the first one's failure is ignored.
 void click(App& app, const std::string& label, const std::string* optional_script, const char* click_script,
            const char* failure) {
-    TabViews* views = app.browser().views();
+    TabViews* views = app.subsystem<BrowserState>().views();
     const std::string error = on_main_thread(app.host(), [&]() -> std::string {
         if (optional_script) {
             try {
@@ -73,17 +73,17 @@ void click(App& app, const std::string& label, const std::string* optional_scrip
 
 void quick_add_cache(App& app) {
     const QuickAddTarget target = quick_add_target(app);
-    write_browser_log(app.browser(), "gc_browser_quick_add_cache invoked on tab=" + std::to_string(target.id));
+    write_browser_log(app.subsystem<BrowserState>(), "gc_browser_quick_add_cache invoked on tab=" + std::to_string(target.id));
     // Without a code the file cannot be told to be the page's: it is then asked for as usual.
-    arm_quick_add_download(app.browser(), target.id, kQuickAddCacheWindow, target.gc_code.value_or(""));
+    arm_quick_add_download(app.subsystem<BrowserState>(), target.id, kQuickAddCacheWindow, target.gc_code.value_or(""));
     click(app, target.label, &forced_rescan_script(), kQuickAddCacheClickScript,
           "GPX-Download konnte nicht ausgelöst werden: ");
 }
 
 void quick_add_list(App& app) {
     const QuickAddTarget target = quick_add_target(app);
-    write_browser_log(app.browser(), "gc_browser_quick_add_list invoked on tab=" + std::to_string(target.id));
-    arm_quick_add_download(app.browser(), target.id, kQuickAddListWindow);
+    write_browser_log(app.subsystem<BrowserState>(), "gc_browser_quick_add_list invoked on tab=" + std::to_string(target.id));
+    arm_quick_add_download(app.subsystem<BrowserState>(), target.id, kQuickAddListWindow);
     click(app, target.label, nullptr, kQuickAddListClickScript,
           "Listen-GPX-Download konnte nicht ausgelöst werden: ");
 }

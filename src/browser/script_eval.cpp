@@ -36,7 +36,7 @@ uint64_t tab_id_of(BrowserState& state, const std::string& label) {
 }  // namespace
 
 void eval_script_in_tab(App& app, const std::string& label, const std::string& script) {
-    TabViews* views = app.browser().views();
+    TabViews* views = app.subsystem<BrowserState>().views();
     if (!views) return;
     try {
         if (views->has_view(label)) views->call_script(label, script, ScriptWorld::Isolated, nullptr);
@@ -77,7 +77,7 @@ Json read_script_result(const std::string& text) {
 
 Json eval_in_tab(App& app, const std::string& label, const std::string& script, int64_t timeout_ms,
                  ScriptWorld world) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     TabViews* views = state.views();
     if (!views || !on_main_thread(app.host(), [&] { return views->has_view(label); })) throw UserError(kNoTabView);
 

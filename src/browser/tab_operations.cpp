@@ -47,8 +47,8 @@ bool with_tab(BrowserState& state, uint64_t id, F change) {
 
 // The active tab when its view exists.
 std::optional<TabHandle> active_with_view(App& app) {
-    auto active = active_tab(app.browser());
-    TabViews* views = app.browser().views();
+    auto active = active_tab(app.subsystem<BrowserState>());
+    TabViews* views = app.subsystem<BrowserState>().views();
     if (!active || !views) return std::nullopt;
     const std::string label = active->label;
     if (!on_main_thread(app.host(), [views, label] { return views->has_view(label); })) return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<TabHandle> active_with_view(App& app) {
 }
 
 void navigate_view(App& app, const std::string& label, const std::string& url) {
-    TabViews* views = app.browser().views();
+    TabViews* views = app.subsystem<BrowserState>().views();
     try {
         on_main_thread(app.host(), [&] { views->navigate(label, url); });
     } catch (const std::exception& e) {
@@ -65,7 +65,7 @@ void navigate_view(App& app, const std::string& label, const std::string& url) {
 }
 
 void relayout_if_visible(App& app) {
-    const BrowserLayout layout = app.browser().layout_snapshot();
+    const BrowserLayout layout = app.subsystem<BrowserState>().layout_snapshot();
     if (layout.visible) ensure_browser(app, true, layout.top_offset);
 }
 
@@ -79,7 +79,7 @@ template <typename F>
 void on_active_view(App& app, const char* failure, F operation) {
     auto active = active_with_view(app);
     if (!active) return;
-    TabViews* views = app.browser().views();
+    TabViews* views = app.subsystem<BrowserState>().views();
     try {
         on_main_thread(app.host(), [&] { operation(*views, active->label); });
     } catch (const std::exception& e) {
@@ -88,7 +88,7 @@ void on_active_view(App& app, const char* failure, F operation) {
 }
 
 uint64_t open_new_tab_locked(App& app, const std::string& url, bool make_active) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     if (tab_count(state) >= kMaxBrowserTabs) {
         auto active = active_with_view(app);
         if (!active) throw UserError(fmt::format("Maximal {} Browser-Tabs gleichzeitig möglich.", kMaxBrowserTabs));
@@ -122,12 +122,12 @@ std::size_t next_active_index(std::size_t index, std::size_t count) {
 }
 
 uint64_t open_new_tab(App& app, const std::string& url, bool make_active) {
-    OpsLock lock(app.browser().tab_ops_lock());
+    OpsLock lock(app.subsystem<BrowserState>().tab_ops_lock());
     return open_new_tab_locked(app, url, make_active);
 }
 
 uint64_t navigate_active_tab(App& app, const std::string& url) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     OpsLock lock(state.tab_ops_lock());
     auto active = active_with_view(app);
     if (!active) return open_new_tab_locked(app, url, true);
@@ -143,7 +143,7 @@ uint64_t navigate_active_tab(App& app, const std::string& url) {
 }
 
 void select_tab(App& app, uint64_t id) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     OpsLock lock(state.tab_ops_lock());
     bool found = false;
     {
@@ -159,7 +159,7 @@ void select_tab(App& app, uint64_t id) {
 }
 
 void close_tab(App& app, uint64_t id) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     OpsLock lock(state.tab_ops_lock());
     std::optional<BrowserTab> closed;
     {
@@ -210,7 +210,7 @@ void tab_history_forward(App& app) {
 
 void open_url(App& app, const std::string& url_text) {
     const ParsedUrl url = check_target_url(url_text);
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     write_browser_log(state, "gc_browser_open_url url=" + url.text);
     {
         OpsLock lock(state.tab_ops_lock());
@@ -250,7 +250,7 @@ void open_preset(App& app, const std::string& site) {
     if (site == "geocaching") page = default_start_page(app.online().sites);
     else if (site == "project-gc") page = pgc_start_page(app.online().sites);
     else throw UserError("Unbekannte Webseite: " + site);
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     OpsLock lock(state.tab_ops_lock());
     auto active = active_with_view(app);
     if (!active) {
@@ -270,14 +270,14 @@ void open_preset(App& app, const std::string& site) {
 }
 
 void handle_new_window(App& app, uint64_t tab_id, const std::string& url) {
-    write_browser_log(app.browser(), fmt::format("tab={} on_new_window url={}", tab_id, url));
+    write_browser_log(app.subsystem<BrowserState>(), fmt::format("tab={} on_new_window url={}", tab_id, url));
     auto parsed = parse_absolute_url(url);
     if (!parsed || (parsed->scheme != "http" && parsed->scheme != "https")) return;
     app.executor().spawn([&app, target = parsed->text] {
         try {
             open_new_tab(app, target, true);
         } catch (const std::exception& e) {
-            write_browser_log(app.browser(), std::string("open_new_tab from on_new_window failed: ") + e.what(),
+            write_browser_log(app.subsystem<BrowserState>(), std::string("open_new_tab from on_new_window failed: ") + e.what(),
                               LogKind::Error);
         }
     });
@@ -285,8 +285,8 @@ void handle_new_window(App& app, uint64_t tab_id, const std::string& url) {
 
 void handle_page_load(App& app, uint64_t tab_id, const std::string& url, PageLoadEvent event) {
     const bool started = event == PageLoadEvent::Started;
-    write_browser_log(app.browser(), fmt::format("tab={} page_load loading={} url={}", tab_id, started, url));
-    with_tab(app.browser(), tab_id, [&](BrowserTab& tab) {
+    write_browser_log(app.subsystem<BrowserState>(), fmt::format("tab={} page_load loading={} url={}", tab_id, started, url));
+    with_tab(app.subsystem<BrowserState>(), tab_id, [&](BrowserTab& tab) {
         const bool new_url = tab.url != url;
         tab.url = url;
         tab.loading = started;
@@ -308,7 +308,7 @@ void handle_title_changed(App& app, uint64_t tab_id, const std::string& title) {
     const std::string trimmed(trim_white_space(title));
     if (trimmed.empty()) return;
     bool changed = false;
-    with_tab(app.browser(), tab_id, [&](BrowserTab& tab) {
+    with_tab(app.subsystem<BrowserState>(), tab_id, [&](BrowserTab& tab) {
         changed = tab.title != trimmed;
         tab.title = trimmed;
     });

@@ -18,7 +18,7 @@ namespace sorvane::browser {
 namespace {
 
 TabViews& views_or_fail(App& app) {
-    TabViews* views = app.browser().views();
+    TabViews* views = app.subsystem<BrowserState>().views();
     if (!views) throw UserError(kNoMainWindow);
     return *views;
 }
@@ -117,7 +117,7 @@ Json build_tab_list(const std::vector<BrowserTab>& tabs) {
 void emit_tabs_changed(App& app) {
     Json payload;
     {
-        auto& guarded = app.browser().tabs();
+        auto& guarded = app.subsystem<BrowserState>().tabs();
         std::lock_guard lock(guarded.mutex);
         const auto& t = guarded.value;
         payload = Json{{"tabs", build_tab_list(t.tabs)}, {"activeTabId", t.active_tab_id ? Json(*t.active_tab_id) : Json()}};
@@ -129,7 +129,7 @@ void emit_tabs_changed(App& app) {
 }
 
 void ensure_browser(App& app, bool visible, double top_offset) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     state.set_layout({visible, top_offset});
     TabViews* views = state.views();
     const LayoutBox box = read_main_window_size(app, top_offset);
@@ -191,7 +191,7 @@ void ensure_browser(App& app, bool visible, double top_offset) {
 
 uint64_t create_tab(App& app, const std::string& url, double top, double width, double view_height,
                     bool make_active) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     BrowserTab tab;
     {
         auto& guarded = state.tabs();
@@ -237,10 +237,10 @@ uint64_t create_tab(App& app, const std::string& url, double top, double width, 
 }
 
 void relayout_after_resize(App& app) {
-    BrowserState& state = app.browser();
+    BrowserState& state = app.subsystem<BrowserState>();
     if (state.relayout_pending().exchange(true)) return;
     app.executor().spawn([&app] {
-        BrowserState& s = app.browser();
+        BrowserState& s = app.subsystem<BrowserState>();
         std::lock_guard lock(s.tab_ops_lock());
         // From here a new resize asks for another pass: it may come after this one read the size.
         s.relayout_pending().store(false);

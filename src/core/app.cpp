@@ -11,10 +11,9 @@ namespace {
 unsigned worker_count() { return std::max(2u, std::min(8u, std::thread::hardware_concurrency())); }
 }  // namespace
 
-App::App(Host& host, std::unique_ptr<AppState> state, std::unique_ptr<BrowserState> browser)
+App::App(Host& host, std::unique_ptr<AppState> state)
     : host_(host),
       state_(std::move(state)),
-      browser_(std::move(browser)),
       online_(default_online_services()),
       executor_(worker_count(), 16) {}
 

@@ -1,7 +1,5 @@
 #include "core/app_settings.h"
 
-#include "browser/browser_state.h"
-
 #include "util/unicode_text.h"
 
 #include <cmath>
@@ -128,11 +126,6 @@ void store_app_settings(PersistedConfig& c, const AppSettings& s) {
     c.gc_profile_sync_dismissed_home = s.gc_profile_sync_dismissed_home;
     c.scrape_favorite_points = s.scrape_favorite_points;
     c.scrape_personal_note = s.scrape_personal_note;
-}
-
-void refresh_browser_settings(BrowserState& browser, const PersistedConfig& config) {
-    const AppSettings s = settings_from_config(config);
-    browser.set_settings_snapshot({s.gc_profile_sync_dismissed_name, s.gc_profile_sync_dismissed_home});
 }
 
 }  // namespace sorvane

@@ -12,8 +12,6 @@
 
 namespace sorvane {
 
-class BrowserState;
-
 struct AppSettings {
     std::string language = "de";
     std::string theme = "dark";
@@ -50,9 +48,5 @@ AppSettings normalise_app_settings(AppSettings settings);
 
 // Writes the twelve values into the configuration; its other fields stay.
 void store_app_settings(PersistedConfig& config, const AppSettings& settings);
-
-// Copies what the browser's main-thread handlers read into its snapshot; at
-// start and after every save, while the caller holds the AppState lock.
-void refresh_browser_settings(BrowserState& browser, const PersistedConfig& config);
 
 }  // namespace sorvane

@@ -69,25 +69,27 @@ struct CommandSpec {
     CommandHandler handler;
 };
 
+// The table the dispatch looks commands up in. It knows no command of its own:
+// each subsystem adds its rows from its *_commands.cpp (see add_*_commands),
+// and the program's setup lists the subsystems.
 class CommandTable {
 public:
-    // The fixed table of every command, each answering "not yet available"
-    // until its subsystem installs the real handler.
-    static CommandTable with_all_commands();
-
-    void declare(std::string name, CommandKind kind, std::vector<ArgSpec> args);
-    // Replaces the handler of a declared command (throws std::logic_error for an unknown name).
-    void implement(std::string_view name, CommandHandler handler);
-    void set_record_reader(std::string_view name, std::string_view key, RecordReader reader);
+    // Adds one command: its name, where it runs, its arguments in the order they
+    // are read, and its handler. Throws std::logic_error for a name given twice
+    // or one the lookup cannot find (outside 9 to 33 bytes).
+    void add(std::string name, CommandKind kind, std::vector<ArgSpec> args, CommandHandler handler);
 
     // Exact, case-sensitive lookup grouped by the name's length in bytes.
     const CommandSpec* find(std::string_view name) const;
     const std::vector<CommandSpec>& all() const { return commands_; }
 
 private:
-    CommandSpec& must_find(std::string_view name);
     std::vector<CommandSpec> commands_;
 };
+
+// The handler of a command whose subsystem is not built yet: answers
+// "Diese Funktion ist noch nicht verfügbar." once its arguments were read.
+Json not_yet_available(CommandCall& call);
 
 // Reads `raw` (the arguments object of the page) against the declared
 // arguments in order; the first failing one throws UserError with the

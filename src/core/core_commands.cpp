@@ -1,14 +1,13 @@
 // Handlers of the application core: error log, settings, filter presets and the main window.
-#include "core/command_installers.h"
-#include "core/core_command_groups.h"
+#include "core/core_commands.h"
 
 namespace sorvane {
 
-void install_core_commands(CommandTable& table) {
-    install_error_log_commands(table);
-    install_settings_commands(table);
-    install_filter_preset_commands(table);
-    install_window_commands(table);
+void add_core_commands(CommandTable& table) {
+    add_error_log_commands(table);
+    add_settings_commands(table);
+    add_filter_preset_commands(table);
+    add_window_commands(table);
 }
 
 }  // namespace sorvane

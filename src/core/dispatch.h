@@ -46,7 +46,4 @@ private:
 // the answer's text and any other failure is logged and answered.
 void run_command(App& app, const CommandSpec& spec, Invoke& invoke);
 
-// The full table with every subsystem's handlers installed.
-CommandTable build_command_table();
-
 }  // namespace sorvane

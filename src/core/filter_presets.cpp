@@ -1,7 +1,7 @@
 // Saved filter presets: the user's named filters in config.json, the same for
 // every collection. Each command answers the whole list.
 #include "core/app.h"
-#include "core/core_command_groups.h"
+#include "core/core_commands.h"
 #include "core/record_reader.h"
 #include "util/unicode_text.h"
 #include "core/user_error.h"
@@ -83,13 +83,14 @@ std::shared_ptr<const RecordSpec> saved_filter_spec() {
 
 }  // namespace
 
-void install_filter_preset_commands(CommandTable& t) {
-    t.implement("get_saved_filters", [](CommandCall& c) -> Json {
+void add_filter_preset_commands(CommandTable& t) {
+    t.add("get_saved_filters", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         return presets_json(g->config.saved_filters);
     });
-    t.set_record_reader("save_filter_preset", "preset", record_reader(saved_filter_spec()));
-    t.implement("save_filter_preset", [](CommandCall& c) -> Json {
+    t.add("save_filter_preset", CommandKind::Sync,
+          {{"preset", ArgType::Record, record_reader(saved_filter_spec())}},
+          [](CommandCall& c) -> Json {
         const Json& preset = c.record("preset");
         const std::string name(trim_white_space(preset.at("name").get_ref<const std::string&>()));
         if (name.empty()) throw UserError("Bitte einen Filternamen eingeben.");
@@ -98,7 +99,7 @@ void install_filter_preset_commands(CommandTable& t) {
         g->write_config();
         return presets_json(g->config.saved_filters);
     });
-    t.implement("delete_filter_preset", [](CommandCall& c) -> Json {
+    t.add("delete_filter_preset", CommandKind::Sync, {{"id", ArgType::String}}, [](CommandCall& c) -> Json {
         const std::string& id = c.str("id");
         auto g = c.app.state().lock();
         std::erase_if(g->config.saved_filters, [&](const SavedFilter& p) { return p.id == id; });

@@ -1,7 +1,7 @@
 #include "core/window_geometry.h"
 
 #include "core/app.h"
-#include "core/core_command_groups.h"
+#include "core/core_commands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,14 +28,6 @@ int64_t overlap(int32_t a_start, int64_t a_length, int32_t b_start, int64_t b_le
 }
 
 bool large_enough(int64_t width, int64_t height) { return width >= kMinWidth && height >= kMinHeight; }
-
-// Closing is asked of the detached map as the user's closing would; it runs
-// after the main window's handler, and a missing window is no error.
-void close_detached_map(App& app) {
-    app.host().run_on_main([&app] {
-        if (WindowOps* map = app.host().window("detached-map")) map->close();
-    });
-}
 
 void save_now(App& app, WindowOps& window, WindowStateTracker& tracker) {
     const auto captured = capture_window_geometry(window, tracker.current());
@@ -206,38 +198,27 @@ std::shared_ptr<WindowStateTracker> restore_main_window(App& app, WindowOps& win
     return tracker;
 }
 
-void on_main_window_event(App& app, WindowOps& window, WindowStateTracker& tracker, WindowEvent event,
-                          const MainWindowHooks& hooks) {
+void track_main_window_event(App& app, WindowOps& window, WindowStateTracker& tracker, WindowEvent event) {
     switch (event) {
         case WindowEvent::Moved:
-        case WindowEvent::Resized: {
+        case WindowEvent::Resized:
             if (const auto captured = capture_window_geometry(window, tracker.current())) {
                 tracker.track(*captured, std::chrono::steady_clock::now());
             }
-            if (event == WindowEvent::Resized && hooks.refit_browser) {
-                const BrowserLayout layout = app.browser().layout_snapshot();
-                if (layout.visible) hooks.refit_browser(app, layout.top_offset);
-            }
             break;
-        }
         case WindowEvent::CloseRequested:
             save_now(app, window, tracker);
-            app.macro_ui().cancel_all();  // running macros stop, waiting popups are answered as dismissed
-            close_detached_map(app);
             break;
         case WindowEvent::PageLoading:
-            // The page that showed a macro's popup is gone: runs waiting for it would wait for ever.
-            app.macro_ui().cancel_all();
             break;
         case WindowEvent::Destroyed:
             tracker.stop();
-            close_detached_map(app);
             break;
     }
 }
 
-void install_window_commands(CommandTable& t) {
-    t.implement("focus_main_window", [](CommandCall& c) -> Json {
+void add_window_commands(CommandTable& t) {
+    t.add("focus_main_window", CommandKind::Async, {}, [](CommandCall& c) -> Json {
         App& app = c.app;
         app.host().run_on_main([&app] {
             if (WindowOps* main = app.host().window("main")) bring_to_front(*main);

@@ -2,7 +2,7 @@
 // The main window comes back where the user left it: position, size, maximized
 // and full-screen are kept as `window_state` in config.json. The shell calls
 // restore_main_window once when the window "main" exists, and hands every
-// event of that window to on_main_window_event; everything here runs on the
+// event of that window to on_main_window_event (program/main_window.h); everything here runs on the
 // main thread except the debounced saver thread ("srvn-window-state").
 //
 // Positions are those of the outer frame, sizes those of the content area, in
@@ -26,13 +26,6 @@ namespace sorvane {
 class App;
 
 enum class WindowEvent { Moved, Resized, CloseRequested, PageLoading, Destroyed };
-
-// What the main window's handler asks of other subsystems.
-struct MainWindowHooks {
-    // On a resize while the built-in browser panel is visible: lay the browser
-    // tabs out again below `top_offset`. Runs the work as a task of its own.
-    std::function<void(App&, double top_offset)> refit_browser;
-};
 
 // The geometry waiting to be saved and the thread that saves it once the
 // window has stood still for the debounce time.
@@ -78,15 +71,14 @@ inline constexpr std::chrono::milliseconds kWindowSaveDebounce{400};
 
 // Applies the saved geometry, starts the saver thread, then shows, unminimizes
 // and focuses the window. Keep the returned tracker while the window lives and
-// no longer than `app`; pass it to on_main_window_event.
+// no longer than `app`; pass it to on_main_window_event (program/main_window.h).
 std::shared_ptr<WindowStateTracker> restore_main_window(App& app, WindowOps& window,
                                                         std::chrono::milliseconds debounce = kWindowSaveDebounce);
 
-// Moved and resized: track the geometry (resized also refits the browser
-// tabs). Close requested: save now, cancel waiting macro popups, close the
-// detached map window. Destroyed: stop the saver, close the detached map window.
-void on_main_window_event(App& app, WindowOps& window, WindowStateTracker& tracker, WindowEvent event,
-                          const MainWindowHooks& hooks = {});
+// The geometry's part of a main-window event (on_main_window_event in
+// program/main_window.h adds the other subsystems' parts): moved and resized
+// track the geometry, close requested saves it now, destroyed stops the saver.
+void track_main_window_event(App& app, WindowOps& window, WindowStateTracker& tracker, WindowEvent event);
 
 // The saved size when it is at least 400 x 300; the saved position when the
 // saved rectangle overlaps a monitor by at least 100 x 60 (or no monitor is

@@ -6,7 +6,7 @@
 #include "db/pq_settings.h"
 #include "db/table_columns.h"
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "db/database_commands.h"
 #include "core/error_log.h"
 #include "core/user_error.h"
 
@@ -38,28 +38,38 @@ CommandHandler collection_command(const char* category, F work) {
 
 }  // namespace
 
-void install_database_commands(CommandTable& t) {
-    t.implement("get_db_status", [](CommandCall& c) -> Json {
+void add_database_commands(CommandTable& t) {
+    t.add("get_db_status", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
         return db::build_database_status(*state);
     });
-    t.implement("open_database", collection_command("db.open", [](CommandCall& c, AppStateInner& s) {
+    t.add("open_database", CommandKind::Sync,
+          {{"path", ArgType::String}},
+          collection_command("db.open", [](CommandCall& c, AppStateInner& s) {
                     return db::open_database_at(s, c.str("path"));
                 }));
-    t.implement("create_database", collection_command("db.create", [](CommandCall& c, AppStateInner& s) {
+    t.add("create_database", CommandKind::Sync,
+          {{"name", ArgType::String}},
+          collection_command("db.create", [](CommandCall& c, AppStateInner& s) {
                     return db::create_database(s, c.str("name"));
                 }));
-    t.implement("delete_database", collection_command("db.delete", [](CommandCall& c, AppStateInner& s) {
+    t.add("delete_database", CommandKind::Sync,
+          {{"path", ArgType::String}},
+          collection_command("db.delete", [](CommandCall& c, AppStateInner& s) {
                     return db::delete_database(s, c.str("path"));
                 }));
-    t.implement("rename_database", collection_command("db.rename", [](CommandCall& c, AppStateInner& s) {
+    t.add("rename_database", CommandKind::Sync,
+          {{"path", ArgType::String}, {"newName", ArgType::String}},
+          collection_command("db.rename", [](CommandCall& c, AppStateInner& s) {
                     return db::rename_database(s, c.str("path"), c.str("newName"));
                 }));
-    t.implement("remove_recent_database", [](CommandCall& c) -> Json {
+    t.add("remove_recent_database", CommandKind::Sync, {{"path", ArgType::String}}, [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
         return db::remove_recent_database(*state, c.str("path"));
     });
-    t.implement("backup_database", [](CommandCall& c) -> Json {
+    t.add("backup_database", CommandKind::Blocking,
+          {{"sourcePath", ArgType::String}, {"targetPath", ArgType::String}},
+          [](CommandCall& c) -> Json {
         try {
             return logged("db.backup", [&] {
                 return Json(db::backup_database_blocking(c.app.state(), c.str("sourcePath"), c.str("targetPath")));
@@ -72,23 +82,24 @@ void install_database_commands(CommandTable& t) {
         }
     });
 
-    t.implement("get_table_columns", [](CommandCall& c) -> Json {
+    t.add("get_table_columns", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
         auto text = db::load_table_columns(*state);
         return text ? Json(*text) : Json(nullptr);
     });
-    t.implement("save_table_columns", [](CommandCall& c) -> Json {
+    t.add("save_table_columns", CommandKind::Sync, {{"configJson", ArgType::String}}, [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
         db::store_table_columns(*state, c.str("configJson"));
         return nullptr;
     });
 
-    t.set_record_reader("save_pq_housekeeping_settings", "settings", db::pq_housekeeping_settings_reader());
-    t.implement("get_pq_housekeeping_settings", [](CommandCall& c) -> Json {
+    t.add("get_pq_housekeeping_settings", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
         return db::pq_housekeeping_settings_json(db::load_pq_settings(*state));
     });
-    t.implement("save_pq_housekeeping_settings", [](CommandCall& c) -> Json {
+    t.add("save_pq_housekeeping_settings", CommandKind::Sync,
+          {{"settings", ArgType::Record, db::pq_housekeeping_settings_reader()}},
+          [](CommandCall& c) -> Json {
         auto settings = db::pq_housekeeping_settings_from_value(c.record("settings"));
         auto state = c.app.state().lock();
         return db::pq_housekeeping_settings_json(db::save_pq_settings(*state, settings));

@@ -36,7 +36,7 @@ inline constexpr const char* kPqSettingsKey = "pq_housekeeping_settings";
 PqHousekeepingSettings pq_housekeeping_settings_from_value(const Json& value);
 
 // The argument reader for a command that takes the settings as a record
-// (for `t.set_record_reader(command, "settings", ...)`); the handler then gets
+// (the record reader of its "settings" argument spec); the handler then gets
 // the settings in their JSON form, ready for pq_housekeeping_settings_from_value.
 RecordReader pq_housekeeping_settings_reader();
 

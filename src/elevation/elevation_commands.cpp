@@ -1,5 +1,6 @@
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "elevation/elevation_state.h"
+#include "elevation/elevation_commands.h"
 #include "core/user_error.h"
 #include "elevation/fetch_run.h"
 #include "elevation/regions.h"
@@ -24,25 +25,26 @@ Json guarded(const char* step, F&& work) {
 
 }  // namespace
 
-void install_elevation_commands(CommandTable& t) {
-    t.set_record_reader("fetch_elevations", "request", elevation::fetch_elevations_request_reader());
-    t.implement("fetch_elevations", [](CommandCall& c) -> Json {
+void add_elevation_commands(CommandTable& t) {
+    t.add("fetch_elevations", CommandKind::Blocking,
+          {{"request", ArgType::Record, elevation::fetch_elevations_request_reader()}},
+          [](CommandCall& c) -> Json {
         return guarded("Kachel-Berechnung abgebrochen", [&] {
             return elevation::fetch_elevations(c.app, elevation::fetch_elevations_request_from_json(c.record("request")));
         });
     });
-    t.implement("download_dem_region", [](CommandCall& c) -> Json {
+    t.add("download_dem_region", CommandKind::Blocking, {{"regionId", ArgType::String}}, [](CommandCall& c) -> Json {
         return guarded("Kachel-Verarbeitung abgebrochen", [&] { return elevation::download_dem_region(c.app, c.str("regionId")); });
     });
-    t.implement("get_dem_status", [](CommandCall& c) -> Json {
+    t.add("get_dem_status", CommandKind::Blocking, {{"neededTiles", ArgType::ListString}}, [](CommandCall& c) -> Json {
         return guarded("DEM-Status konnte nicht ermittelt werden",
                        [&] { return elevation::get_dem_status(c.app, c.strings("neededTiles")); });
     });
-    t.implement("clear_dem_tiles", [](CommandCall& c) -> Json {
+    t.add("clear_dem_tiles", CommandKind::Blocking, {}, [](CommandCall& c) -> Json {
         return guarded("DEM-Kacheln konnten nicht gelöscht werden", [&] { return Json(elevation::clear_dem_tiles(c.app)); });
     });
-    t.implement("cancel_elevation_fetch", [](CommandCall& c) -> Json {
-        c.app.elevation().cancel.exchange(true);
+    t.add("cancel_elevation_fetch", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
+        c.app.subsystem<ElevationFetchState>().cancel.exchange(true);
         return nullptr;
     });
 }

@@ -1,4 +1,5 @@
 #include "elevation/fetch_run.h"
+#include "elevation/elevation_state.h"
 
 #include "core/app.h"
 #include "core/record_reader.h"
@@ -187,7 +188,7 @@ FetchElevationsRequest fetch_elevations_request_from_json(const Json& normal) {
 }
 
 Json fetch_elevations(App& app, const FetchElevationsRequest& request) {
-    auto& cancel = app.elevation().cancel;
+    auto& cancel = app.subsystem<ElevationFetchState>().cancel;
     cancel.store(false);
     const fs::path folder = tile_folder(app.data_dir());
     Counters c;

@@ -1,4 +1,5 @@
 #include "elevation/regions.h"
+#include "elevation/elevation_state.h"
 
 #include "core/app.h"
 #include "core/user_error.h"
@@ -109,7 +110,7 @@ uint64_t region_est_mb(size_t tile_count) {
 Json download_dem_region(App& app, const std::string& region_id) {
     auto tiles = region_tiles(region_id);
     if (!tiles) throw UserError(fmt::format("Unbekannte DEM-Region '{}'.", region_id));
-    auto& cancel = app.elevation().cancel;
+    auto& cancel = app.subsystem<ElevationFetchState>().cancel;
     cancel.store(false);
     const fs::path folder = tile_folder(app.data_dir());
     const uint64_t total = tiles->size();

@@ -2,12 +2,15 @@
 #include "gpx/gpx_import.h"
 #include "gpx/import_summary.h"
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "gpx/gpx_commands.h"
 
 namespace sorvane {
 
-void install_gpx_commands(CommandTable& t) {
-    t.implement("import_gpx_files", [](CommandCall& c) -> Json {
+void add_gpx_commands(CommandTable& t) {
+    t.add("import_gpx_files", CommandKind::Blocking,
+          {{"paths", ArgType::ListString}, {"fromBrowser", ArgType::OptBool}, {"pageFavoritePoints", ArgType::OptI64},
+           {"pageFavoriteGcCode", ArgType::OptString}},
+          [](CommandCall& c) -> Json {
         return gpx::answer_import("import.gpx", [&] {
             gpx::GpxImportRequest request;
             request.paths = c.strings("paths");
@@ -18,7 +21,9 @@ void install_gpx_commands(CommandTable& t) {
         });
     });
 
-    t.implement("import_gc_codes", [](CommandCall& c) -> Json {
+    t.add("import_gc_codes", CommandKind::Sync,
+          {{"gcCodes", ArgType::ListString}, {"userData1", ArgType::OptString}},
+          [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
         return gpx::gc_code_import_to_json(gpx::import_gc_codes(*state, c.strings("gcCodes"), c.opt_str("userData1")));
     });

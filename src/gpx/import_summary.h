@@ -2,7 +2,7 @@
 // ImportSummary: the answer of the GPX, GSAK and pocket-query imports, and how
 // an import's result becomes the command's answer.
 //
-//   t.implement("import_x", [](CommandCall& c) {
+//   t.add("import_x", CommandKind::Blocking, {{"paths", ArgType::ListString}}, [](CommandCall& c) {
 //       return gpx::answer_import("import.x", [&] { return run_my_import(c); });
 //   });
 #include "util/json.h"

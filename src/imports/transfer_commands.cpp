@@ -1,7 +1,7 @@
 #include "imports/transfer.h"
 #include "imports/transfer_request.h"
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "imports/import_commands.h"
 #include "core/transfer_progress.h"
 #include "core/user_error.h"
 
@@ -24,9 +24,10 @@ private:
 
 }  // namespace
 
-void install_transfer_commands(CommandTable& t) {
-    t.set_record_reader("transfer_caches_to_database", "request", record_reader(imports::transfer_request_spec()));
-    t.implement("transfer_caches_to_database", [](CommandCall& c) -> Json {
+void add_transfer_commands(CommandTable& t) {
+    t.add("transfer_caches_to_database", CommandKind::Blocking,
+          {{"request", ArgType::Record, record_reader(imports::transfer_request_spec())}},
+          [](CommandCall& c) -> Json {
         const auto request = imports::transfer_request_from_json(c.record("request"));
         try {
             auto state = c.app.state().lock();

@@ -1,6 +1,6 @@
 // The macro commands: the run, the popup answers, the macro folder and the capability check.
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "macros/macro_commands.h"
 #include "core/error_log.h"
 #include "core/user_error.h"
 #include "db/collection_paths.h"
@@ -50,7 +50,7 @@ Json run_macro(CommandCall& c) {
     in.module_dir = macro_folder(app.data_dir());
 
     auto cancel = std::make_shared<RunCancel>();
-    MacroUiState::RunRegistration registration(app.macro_ui(), cancel);
+    MacroUiState::RunRegistration registration(app.subsystem<MacroUiState>(), cancel);
     in.ui = [&app, cancel](const MacroUiRequest& request) { return request_macro_ui(app, *cancel, request); };
 
     MacroRunResult result = run_macro_script(in, cancel);
@@ -70,28 +70,38 @@ Json entries_json(const std::vector<MacroEntry>& entries) {
 
 }  // namespace
 
-void install_macro_commands(CommandTable& t) {
-    t.implement("run_macro", run_macro);
-    t.set_record_reader("submit_macro_ui_response", "response", macro_ui_response_reader());
-    t.implement("submit_macro_ui_response", [](CommandCall& c) -> Json {
-        c.app.macro_ui().answer(c.str("requestId"), macro_ui_response_from(c.record("response")));
+void add_macro_commands(CommandTable& t) {
+    t.add("run_macro", CommandKind::Blocking,
+          {{"code", ArgType::String}, {"dryRun", ArgType::Bool}, {"filteredGcCodes", ArgType::ListString},
+           {"selectedGcCodes", ArgType::ListString}, {"allowBrowserControl", ArgType::OptBool}},
+          run_macro);
+    t.add("submit_macro_ui_response", CommandKind::Sync,
+          {{"requestId", ArgType::String}, {"response", ArgType::Record, macro_ui_response_reader()}},
+          [](CommandCall& c) -> Json {
+        c.app.subsystem<MacroUiState>().answer(c.str("requestId"), macro_ui_response_from(c.record("response")));
         return nullptr;
     });
-    t.implement("list_macros", [](CommandCall& c) -> Json { return entries_json(list_macros(c.app.data_dir())); });
-    t.implement("save_macro", [](CommandCall& c) -> Json {
+    t.add("list_macros", CommandKind::Sync, {},
+          [](CommandCall& c) -> Json { return entries_json(list_macros(c.app.data_dir())); });
+    t.add("save_macro", CommandKind::Sync,
+          {{"name", ArgType::String}, {"code", ArgType::String}},
+          [](CommandCall& c) -> Json {
         return save_macro_file(c.app.data_dir(), c.str("name"), c.str("code")).to_json();
     });
-    t.implement("delete_macro", [](CommandCall& c) -> Json {
+    t.add("delete_macro", CommandKind::Sync, {{"name", ArgType::String}}, [](CommandCall& c) -> Json {
         delete_macro(c.app.data_dir(), c.str("name"));
         return nullptr;
     });
-    t.implement("export_macro_file", [](CommandCall& c) -> Json { return export_macro_file(c.str("path"), c.str("code")); });
-    t.implement("import_macro_files", [](CommandCall& c) -> Json {
+    t.add("export_macro_file", CommandKind::Sync,
+          {{"path", ArgType::String}, {"code", ArgType::String}},
+          [](CommandCall& c) -> Json { return export_macro_file(c.str("path"), c.str("code")); });
+    t.add("import_macro_files", CommandKind::Sync, {{"paths", ArgType::ListString}}, [](CommandCall& c) -> Json {
         return entries_json(import_macro_files(c.app.data_dir(), c.strings("paths")));
     });
-    t.implement("get_example_macro_code", [](CommandCall&) -> Json { return example_macro_code(); });
-    t.implement("get_gui_example_macro_code", [](CommandCall&) -> Json { return gui_example_macro_code(); });
-    t.implement("inspect_macro_capabilities", [](CommandCall& c) -> Json {
+    t.add("get_example_macro_code", CommandKind::Sync, {}, [](CommandCall&) -> Json { return example_macro_code(); });
+    t.add("get_gui_example_macro_code", CommandKind::Sync, {},
+          [](CommandCall&) -> Json { return gui_example_macro_code(); });
+    t.add("inspect_macro_capabilities", CommandKind::Sync, {{"code", ArgType::String}}, [](CommandCall& c) -> Json {
         const BrowserCallScan scan = scan_browser_calls(c.str("code"));
         Json j = Json::object();
         j["usesSafeBrowser"] = !scan.safe_calls.empty();

@@ -75,7 +75,7 @@ MacroUiAnswer request_macro_ui(App& app, RunCancel& cancel, const MacroUiRequest
     RunCancel* run = &cancel;
     // The sender is called by the command or the close handler while this run waits; a run that stopped
     // waiting is gone from the map first (see below), so `run` stays valid whenever the sender runs.
-    app.macro_ui().add(request.request_id, [weak, run](MacroUiResponse response) {
+    app.subsystem<MacroUiState>().add(request.request_id, [weak, run](MacroUiResponse response) {
         {
             std::lock_guard lock(run->mutex());
             if (auto s = weak.lock()) s->response = std::move(response);
@@ -85,11 +85,11 @@ MacroUiAnswer request_macro_ui(App& app, RunCancel& cancel, const MacroUiRequest
     try {
         app.host().emit("macro-ui-request", parse_json_strict(macro_ui_request_json(request)));
     } catch (const std::exception& e) {
-        app.macro_ui().remove(request.request_id);
+        app.subsystem<MacroUiState>().remove(request.request_id);
         return std::string("Dialog konnte nicht geöffnet werden: ") + e.what();
     }
     cancel.wait([&] { return slot->response.has_value(); });
-    app.macro_ui().remove(request.request_id);
+    app.subsystem<MacroUiState>().remove(request.request_id);
     std::lock_guard lock(cancel.mutex());
     if (slot->response) return std::move(*slot->response);
     return MacroUiResponse{"cancel", Json::object(), true};  // the run was stopped

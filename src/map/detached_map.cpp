@@ -29,11 +29,17 @@ Json open_detached_map_window(CommandCall& c) {
 
 }  // namespace
 
+void close_detached_map_with_main(App& app) {
+    app.host().run_on_main([&app] {
+        if (WindowOps* map = app.host().window(kDetachedMapLabel)) map->close();
+    });
+}
+
 void on_detached_map_destroyed(App& app) { app.host().emit_to("main", "detached-map-closed", nullptr); }
 
-void install_map_commands(CommandTable& t) {
-    t.implement("open_detached_map_window", open_detached_map_window);
-    t.implement("set_detached_map_title", [](CommandCall& c) -> Json {
+void add_map_commands(CommandTable& t) {
+    t.add("open_detached_map_window", CommandKind::Async, {{"title", ArgType::OptString}}, open_detached_map_window);
+    t.add("set_detached_map_title", CommandKind::Async, {{"title", ArgType::String}}, [](CommandCall& c) -> Json {
         Host& host = c.app.host();
         const std::string title = c.str("title");
         on_main_thread(host, [&host, title] {
@@ -41,7 +47,7 @@ void install_map_commands(CommandTable& t) {
         });
         return nullptr;
     });
-    t.implement("close_detached_map_window", [](CommandCall& c) -> Json {
+    t.add("close_detached_map_window", CommandKind::Async, {}, [](CommandCall& c) -> Json {
         Host& host = c.app.host();
         on_main_thread(host, [&host] {
             if (WindowOps* w = host.window(kDetachedMapLabel)) w->close();
@@ -49,7 +55,7 @@ void install_map_commands(CommandTable& t) {
         return nullptr;
     });
     // Runs inside the dispatch on the main thread.
-    t.implement("is_detached_map_open", [](CommandCall& c) -> Json {
+    t.add("is_detached_map_open", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         return c.app.host().window(kDetachedMapLabel) != nullptr;
     });
 }

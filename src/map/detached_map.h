@@ -9,7 +9,12 @@ class App;
 
 inline constexpr const char* kDetachedMapLabel = "detached-map";
 
-void install_map_commands(CommandTable& table);
+void add_map_commands(CommandTable& table);
+
+// The main window closes or is gone: closing is asked of the detached map as
+// the user's closing would; it runs after the main window's handler, and a
+// missing window is no error.
+void close_detached_map_with_main(App& app);
 
 // Called by the shell when the detached map window has been destroyed.
 void on_detached_map_destroyed(App& app);

@@ -2,8 +2,9 @@
 
 #include "core/dispatch.h"
 #include "core/error_log.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "core/window_geometry.h"
+#include "program/main_window.h"
 #include "browser/site_origins.h"
 #include "browser/tabs.h"
 #include "map/detached_map.h"
@@ -139,7 +140,7 @@ int run(int argc, char** argv) {
         apply_online_overrides(app->online(), std::getenv("SORVANE_DEM_SOURCES"), std::getenv("SORVANE_UPDATE_BASE_URL"));
         browser::apply_site_origin_override(app->online().sites, std::getenv("SORVANE_SITE_ORIGINS"));
     }
-    app->browser().attach_views(&tab_views);
+    app->subsystem<BrowserState>().attach_views(&tab_views);
     const MainWindowHooks main_hooks{[](App& a, double) { browser::relayout_after_resize(a); }};
     Dispatcher dispatcher(*app, build_command_table());
     host.attach(*app, dispatcher);
@@ -177,7 +178,7 @@ int run(int argc, char** argv) {
     host.on_destroyed = nullptr;
     host.on_page_load = nullptr;
     tracker.reset();
-    app->browser().attach_views(nullptr);
+    app->subsystem<BrowserState>().attach_views(nullptr);
     // A task may still wait for the main thread (a tab operation in flight when the window closed):
     // the main context keeps serving it while the application and its pools shut down.
     std::atomic<bool> shut_down{false};

@@ -23,8 +23,8 @@ using browser::PageLoadEvent;
 Json sync(bool visible, double top) { return Json{{"visible", visible}, {"topOffset", top}}; }
 
 struct BrowserTabsTest : ::testing::Test {
-    BrowserTabsTest() { t.app().browser().attach_views(&views); }
-    ~BrowserTabsTest() override { t.app().browser().attach_views(nullptr); }
+    BrowserTabsTest() { t.app().subsystem<BrowserState>().attach_views(&views); }
+    ~BrowserTabsTest() override { t.app().subsystem<BrowserState>().attach_views(nullptr); }
 
     Json last_tabs_event() {
         auto events = t.host().events_named(browser::kTabsChangedEvent);
@@ -44,7 +44,7 @@ struct BrowserTabsTest : ::testing::Test {
         for (int i = 0; i < n; ++i) t.ok("gc_browser_new_tab", {{"url", "https://example.org/page" + std::to_string(i)}});
     }
     std::string log_text() {
-        std::ifstream in(t.app().browser().debug_log());
+        std::ifstream in(t.app().subsystem<BrowserState>().debug_log());
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -113,7 +113,7 @@ TEST_F(BrowserTabsTest, ABurstOfResizesIsFoldedIntoFewLayouts) {
     const std::size_t before = layouts();
     {
         // While a sync holds the lock, 50 resizes come in: one layout waits for all of them.
-        std::lock_guard hold(t.app().browser().tab_ops_lock());
+        std::lock_guard hold(t.app().subsystem<BrowserState>().tab_ops_lock());
         views.size = {1.0, 1000, 600};
         for (int i = 0; i < 50; ++i) browser::relayout_after_resize(t.app());
     }
@@ -132,13 +132,13 @@ TEST_F(BrowserTabsTest, ABurstOfResizesIsFoldedIntoFewLayouts) {
 TEST_F(BrowserTabsTest, PendingUrlAndWaitingJobsGoToTheFirstTab) {
     t.ok("gc_browser_open_url", {{"url", "https://www.geocaching.com/geocache/GC12345?x=1"}});
     EXPECT_TRUE(views.labels().empty());
-    t.app().browser().pq_job().value = PqImportJob{};
-    t.app().browser().pgc_job().value = PgcImportJob{};
+    t.app().subsystem<BrowserState>().pq_job().value = PqImportJob{};
+    t.app().subsystem<BrowserState>().pgc_job().value = PgcImportJob{};
     t.ok("gc_browser_sync", sync(true, 115));
     EXPECT_EQ(views.view("gc-browser-tab-1").url, "https://www.geocaching.com/geocache/GC12345?x=1");
     EXPECT_EQ(last_tabs_event()["tabs"][0]["gcCode"], "GC12345");
-    EXPECT_EQ(t.app().browser().pq_job().value->tab_id, 1u);
-    EXPECT_EQ(t.app().browser().pgc_job().value->tab_id, 1u);
+    EXPECT_EQ(t.app().subsystem<BrowserState>().pq_job().value->tab_id, 1u);
+    EXPECT_EQ(t.app().subsystem<BrowserState>().pgc_job().value->tab_id, 1u);
     const std::string log = log_text();
     EXPECT_NE(log.find("bound pending PQ import job to initial tab=1"), std::string::npos);
     EXPECT_NE(log.find("bound pending PGC import job to initial tab=1"), std::string::npos);
@@ -147,11 +147,11 @@ TEST_F(BrowserTabsTest, PendingUrlAndWaitingJobsGoToTheFirstTab) {
 
 TEST_F(BrowserTabsTest, ANewProjectGcTabTakesAWaitingProjectGcJob) {
     t.ok("gc_browser_sync", sync(true, 115));
-    t.app().browser().pgc_job().value = PgcImportJob{};
+    t.app().subsystem<BrowserState>().pgc_job().value = PgcImportJob{};
     t.ok("gc_browser_new_tab", {{"url", "https://www.geocaching.com/"}});
-    EXPECT_FALSE(t.app().browser().pgc_job().value->tab_id);
+    EXPECT_FALSE(t.app().subsystem<BrowserState>().pgc_job().value->tab_id);
     t.ok("gc_browser_new_tab", {{"url", "https://project-gc.com/User/VirtualGPS"}});
-    EXPECT_EQ(t.app().browser().pgc_job().value->tab_id, 3u);
+    EXPECT_EQ(t.app().subsystem<BrowserState>().pgc_job().value->tab_id, 3u);
 }
 
 TEST_F(BrowserTabsTest, NewTabsWhileHiddenStayBelowTheInterface) {
@@ -181,7 +181,7 @@ TEST_F(BrowserTabsTest, SelectingAndClosingOrders) {
     for (const auto& c : cases) {
         TestApp app;
         FakeTabViews fake;
-        app.app().browser().attach_views(&fake);
+        app.app().subsystem<BrowserState>().attach_views(&fake);
         app.ok("gc_browser_sync", sync(true, 115));
         app.ok("gc_browser_new_tab", {{"url", "https://example.org/2"}});
         app.ok("gc_browser_new_tab", {{"url", "https://example.org/3"}});
@@ -195,7 +195,7 @@ TEST_F(BrowserTabsTest, SelectingAndClosingOrders) {
         EXPECT_EQ(event["activeTabId"], c.active) << c.name;
         EXPECT_EQ(fake.top_view(), "gc-browser-tab-" + std::to_string(c.active)) << c.name;
         if (c.close != 99) EXPECT_FALSE(fake.has_view("gc-browser-tab-" + std::to_string(c.close))) << c.name;
-        app.app().browser().attach_views(nullptr);
+        app.app().subsystem<BrowserState>().attach_views(nullptr);
     }
 }
 
@@ -214,14 +214,14 @@ TEST_F(BrowserTabsTest, ClosingTheTabOfAProjectGcJobEndsTheJob) {
     t.ok("gc_browser_sync", sync(true, 115));
     open_tabs(1);
     std::vector<uint64_t> ended;
-    t.app().browser().hooks().pgc_job_closed = [&](App&, const PgcImportJob& job) { ended.push_back(*job.tab_id); };
-    t.app().browser().pgc_job().value = PgcImportJob{2, 7};
-    t.app().browser().pq_job().value = PqImportJob{};
-    t.app().browser().pq_job().value->tab_id = 2;
+    t.app().subsystem<BrowserState>().hooks().pgc_job_closed = [&](App&, const PgcImportJob& job) { ended.push_back(*job.tab_id); };
+    t.app().subsystem<BrowserState>().pgc_job().value = PgcImportJob{2, 7};
+    t.app().subsystem<BrowserState>().pq_job().value = PqImportJob{};
+    t.app().subsystem<BrowserState>().pq_job().value->tab_id = 2;
     t.ok("gc_browser_close_tab", {{"tabId", 2}});
     EXPECT_EQ(ended, std::vector<uint64_t>{2});
-    EXPECT_FALSE(t.app().browser().pgc_job().value);
-    EXPECT_TRUE(t.app().browser().pq_job().value);  // left alone
+    EXPECT_FALSE(t.app().subsystem<BrowserState>().pgc_job().value);
+    EXPECT_TRUE(t.app().subsystem<BrowserState>().pq_job().value);  // left alone
 }
 
 TEST_F(BrowserTabsTest, FifteenTabsAtMostTheSixteenthLoadsInTheActiveTab) {
@@ -331,13 +331,13 @@ TEST_F(BrowserTabsTest, WithoutAMainWindowTheBrowserAnswersSoAndLogsIt) {
     EXPECT_EQ(t.err("gc_browser_sync", sync(true, 115)), "Hauptfenster nicht gefunden.");
     EXPECT_EQ(t.err("gc_browser_new_tab", {{"url", nullptr}}), "Hauptfenster nicht gefunden.");
     EXPECT_NE(log_text().find("gc_browser_sync error: Hauptfenster nicht gefunden."), std::string::npos);
-    EXPECT_TRUE(t.app().browser().layout_snapshot().visible);  // the request is kept for the next resize
+    EXPECT_TRUE(t.app().subsystem<BrowserState>().layout_snapshot().visible);  // the request is kept for the next resize
 }
 
 TEST_F(BrowserTabsTest, AFailedCreationLeavesNoRecordAndUsesUpItsId) {
     views.fail = {"add_view"};
     EXPECT_EQ(t.err("gc_browser_sync", sync(true, 115)), "Browser-Tab konnte nicht erstellt werden: add_view refused");
-    EXPECT_FALSE(browser::active_tab(t.app().browser()));
+    EXPECT_FALSE(browser::active_tab(t.app().subsystem<BrowserState>()));
     views.fail.clear();
     t.ok("gc_browser_sync", sync(true, 115));
     EXPECT_EQ(tab_ids(), std::vector<uint64_t>{2});

@@ -2,6 +2,7 @@
 // stored names, quick add's marker against a manual clock, and which paths
 // the cleanup may remove.
 #include "browser/download_rules.h"
+#include "browser/browser_clock.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

@@ -31,7 +31,7 @@ std::string gpx_text(const std::string& code) {
 
 struct DownloadsTest : ::testing::Test {
     DownloadsTest() {
-        auto& state = t.app().browser();
+        auto& state = t.app().subsystem<BrowserState>();
         state.attach_views(&views);
         clock = std::make_shared<browser::ManualClock>();
         state.set_clock(clock);
@@ -42,7 +42,7 @@ struct DownloadsTest : ::testing::Test {
     ~DownloadsTest() override {
         for (int i = 0; i < 2000 && browser::running_zip_hand_overs() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        t.app().browser().attach_views(nullptr);
+        t.app().subsystem<BrowserState>().attach_views(nullptr);
     }
     browser::TabViewHandlers handlers(uint64_t tab) { return views.view("gc-browser-tab-" + std::to_string(tab)).handlers; }
 
@@ -76,9 +76,9 @@ struct DownloadsTest : ::testing::Test {
         }
         return condition();
     }
-    fs::path downloads() { return t.app().browser().downloads_dir(); }
+    fs::path downloads() { return t.app().subsystem<BrowserState>().downloads_dir(); }
     void set_favorites(uint64_t tab, std::string code, int64_t points) {
-        auto& tabs = t.app().browser().tabs();
+        auto& tabs = t.app().subsystem<BrowserState>().tabs();
         std::lock_guard lock(tabs.mutex);
         for (auto& record : tabs.value.tabs)
             if (record.id == tab) record.favorite_snapshot = PageFavoriteSnapshot{std::move(code), points};
@@ -136,7 +136,7 @@ TEST_F(DownloadsTest, AnUnknownKindIsBlockedAndNothingIsStored) {
     EXPECT_EQ(events(browser::kDownloadBlockedEvent).back().dump(),
               R"({"fileName":"setup.exe","url":"https://www.geocaching.com/setup.exe"})");
     EXPECT_TRUE(events(browser::kProgressEvent).empty());
-    EXPECT_TRUE(t.app().browser().downloads().table.value.empty());
+    EXPECT_TRUE(t.app().subsystem<BrowserState>().downloads().table.value.empty());
 }
 
 TEST_F(DownloadsTest, ACsvIsAnnouncedInItsKeyOrder) {
@@ -232,7 +232,7 @@ TEST_F(DownloadsTest, EveryFailedDownloadEndsIdleWithANotice) {
 }
 
 TEST_F(DownloadsTest, QuickAddImportsOnlyItsTabsDownloadFromTheGeocachingSite) {
-    auto& state = t.app().browser();
+    auto& state = t.app().subsystem<BrowserState>();
     browser::arm_quick_add_download(state, 1, browser::kQuickAddCacheWindow);
     download(2, "https://www.geocaching.com/GC1.gpx", "GC1.gpx", gpx_text("GC1"));  // another tab
     clock->advance(std::chrono::seconds(19));
@@ -303,7 +303,7 @@ TEST_F(DownloadsTest, QuickAddTellsWhyItCannotClick) {
 }
 
 TEST_F(DownloadsTest, ACapturedTabsDownloadGoesOnlyToTheWaitingWorker) {
-    auto& state = t.app().browser();
+    auto& state = t.app().subsystem<BrowserState>();
     auto promise = std::make_shared<std::promise<browser::PqDownloadOutcome>>();
     auto outcome = promise->get_future();
     state.downloads().pq_download_waiter.value = browser::PqDownloadWaiter{promise, 1};

@@ -24,7 +24,7 @@ constexpr const char* kListing = "https://www.geocaching.com/geocache/GC1A2B";
 
 struct PageScrapesTest : ::testing::Test {
     PageScrapesTest() {
-        t.app().browser().attach_views(&views);
+        t.app().subsystem<BrowserState>().attach_views(&views);
         t.ok("create_database", {{"name", "Touren"}});
         auto g = t.app().state().lock();
         g->connection->exec(
@@ -32,7 +32,7 @@ struct PageScrapesTest : ::testing::Test {
             "('gc1a2b', 'Klein', 1, 1, 3, NULL), ('GC2000', 'Mit Notiz', 1, 1, NULL, 'Meine eigene Notiz'), "
             "('GC3000', 'Leere Notiz', 1, 1, NULL, '  ')");
     }
-    ~PageScrapesTest() override { t.app().browser().attach_views(nullptr); }
+    ~PageScrapesTest() override { t.app().subsystem<BrowserState>().attach_views(nullptr); }
 
     void open_tab(const std::string& url = kListing) { t.ok("gc_browser_new_tab", {{"url", url}}); }
     void send(const std::string& message, const std::string& url = kListing, int tab = 1) {
@@ -85,7 +85,7 @@ TEST_F(PageScrapesTest, AListingPutsItsFieldsOnTheTabAndWritesItsPoints) {
     const auto updated = events("gc-cache-favorites-updated");
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(updated[0].dump(), R"({"gcCode":"gc1a2b","favoritePoints":1234})");
-    EXPECT_EQ(browser::active_tab_favorite_points(t.app().browser())->favorite_points, 1234);
+    EXPECT_EQ(browser::active_tab_favorite_points(t.app().subsystem<BrowserState>())->favorite_points, 1234);
     // The same count again writes nothing and sends nothing.
     scan("1.234|GC1A2B|cache|x");
     settle();
@@ -133,8 +133,8 @@ TEST_F(PageScrapesTest, NoNoteWithTheSettingOffThoughTheTabKeepsIt) {
     scan("|GC1A2B||Hallo");
     settle();
     EXPECT_EQ(row("gc1a2b")[1], Json());
-    std::lock_guard lock(t.app().browser().tabs().mutex);
-    EXPECT_EQ(t.app().browser().tabs().value.tabs[0].note_snapshot->note, "Hallo");
+    std::lock_guard lock(t.app().subsystem<BrowserState>().tabs().mutex);
+    EXPECT_EQ(t.app().subsystem<BrowserState>().tabs().value.tabs[0].note_snapshot->note, "Hallo");
 }
 
 TEST_F(PageScrapesTest, OtherHostsCannotSpeakForTheSite) {
@@ -172,7 +172,7 @@ TEST_F(PageScrapesTest, ProfilesAreCheckedAndSent) {
 
 TEST_F(PageScrapesTest, TheHookOpensAtMostOneTabASecond) {
     auto clock = std::make_shared<browser::ManualClock>();
-    t.app().browser().set_clock(clock);
+    t.app().subsystem<BrowserState>().set_clock(clock);
     open_tab();
     const auto tabs = [&] { return views.labels().size(); };
     send("__SRVN_OPEN_TAB__:1|javascript:alert(1)");

@@ -1,6 +1,7 @@
 // eval_in_tab with the web view faked: the answer reaches its own call only,
 // errors and the time limit, late answers dropped, the table emptied.
 #include "browser/script_eval.h"
+#include "browser/browser_state.h"
 #include "fake_tab_views.h"
 #include "testkit/testkit.h"
 
@@ -17,11 +18,11 @@ using browser::ScriptAnswer;
 
 struct ScriptEvalTest : ::testing::Test {
     ScriptEvalTest() {
-        t.app().browser().attach_views(&views);
+        t.app().subsystem<BrowserState>().attach_views(&views);
         t.ok("gc_browser_new_tab", {{"url", "https://example.org/a"}});
         t.ok("gc_browser_new_tab", {{"url", "https://example.org/b"}});
     }
-    ~ScriptEvalTest() override { t.app().browser().attach_views(nullptr); }
+    ~ScriptEvalTest() override { t.app().subsystem<BrowserState>().attach_views(nullptr); }
 
     std::future<Json> start(const std::string& label, const std::string& script, int64_t timeout = 2000) {
         return std::async(std::launch::async, [=, this] { return browser::eval_in_tab(t.app(), label, script, timeout); });
@@ -36,7 +37,7 @@ struct ScriptEvalTest : ::testing::Test {
         return out;
     }
     std::size_t pending() {
-        auto& table = t.app().browser().pending_results();
+        auto& table = t.app().subsystem<BrowserState>().pending_results();
         std::lock_guard lock(table.mutex);
         return table.value.size();
     }

@@ -1,6 +1,7 @@
 #include "core/command.h"
 #include "core/record_reader.h"
 #include "core/user_error.h"
+#include "program/setup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ std::string read_error(const CommandSpec& spec, const Json& raw) {
 }
 
 const CommandSpec& spec(const char* name) {
-    static const CommandTable table = CommandTable::with_all_commands();
+    static const CommandTable table = build_command_table();
     return *table.find(name);
 }
 
@@ -52,9 +53,16 @@ TEST(CommandArgs, Failures) {
         {"gc_browser_sync", {{"visible", true}, {"topOffset", "1"}},
          "invalid args `topOffset` for command `gc_browser_sync`: invalid type: string \"1\", expected f64"},
         {"save_app_settings", {{"settings", 5}},
-         "invalid args `settings` for command `save_app_settings`: invalid type: integer `5`, expected a map"},
+         "invalid args `settings` for command `save_app_settings`: invalid type: integer `5`, expected struct AppSettings"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_error(spec(c.command), c.args), c.expected) << c.command;
+}
+
+TEST(CommandArgs, ARecordWithoutItsOwnReaderTakesAnyObject) {
+    const CommandSpec any_record{"sample_command", CommandKind::Sync, {{"settings", ArgType::Record}}, not_yet_available};
+    EXPECT_EQ(read_error(any_record, {{"settings", 5}}),
+              "invalid args `settings` for command `sample_command`: invalid type: integer `5`, expected a map");
+    EXPECT_EQ(read_command_args(any_record, {{"settings", {{"x", 1}}}}).at("settings"), (Json{{"x", 1}}));
 }
 
 TEST(CommandArgs, AbsentAndNullOptionalsAreTheSame) {

@@ -1,5 +1,6 @@
 #include "core/command.h"
 #include "core/dispatch.h"
+#include "program/setup.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>
@@ -7,28 +8,21 @@
 using namespace sorvane;
 using sorvane::testing::TestApp;
 
-TEST(CommandTable, HoldsEveryCommandWithItsKind) {
-    auto table = CommandTable::with_all_commands();
-    int s = 0, a = 0, b = 0;
+// Which commands exist, their kinds and arguments are checked against the
+// interface's list (frontend/src/host/commandTable.json, test
+// CommandTable.MatchesTheInterfacesList); here only the bounds of the lookup.
+TEST(CommandTable, NamesFitTheLookupsLengthBounds) {
+    auto table = build_command_table();
     for (const auto& c : table.all()) {
         EXPECT_GE(c.name.size(), 9u) << c.name;
         EXPECT_LE(c.name.size(), 33u) << c.name;
         EXPECT_NE(c.name.size(), 30u);
         EXPECT_NE(c.name.size(), 31u);
-        switch (c.kind) {
-            case CommandKind::Sync: ++s; break;
-            case CommandKind::Async: ++a; break;
-            case CommandKind::Blocking: ++b; break;
-        }
     }
-    EXPECT_EQ(table.all().size(), 92u);
-    EXPECT_EQ(s, 46);
-    EXPECT_EQ(a, 21);
-    EXPECT_EQ(b, 25);
 }
 
 TEST(CommandTable, LookupIsExact) {
-    auto table = CommandTable::with_all_commands();
+    auto table = build_command_table();
     EXPECT_NE(table.find("run_macro"), nullptr);
     for (const char* name : {"Run_macro", "run_macro ", "run_macr", "RUN_MACRO", "", "gc_browser_start_pgc_vgps_imporX",
                              "abcdefghijklmnopqrstuvwxyzabcd", "abcdefghijklmnopqrstuvwxyzabcde"}) {
@@ -48,4 +42,13 @@ TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
               "invalid args `listName` for command `gc_browser_start_pgc_vgps_import`: command "
               "gc_browser_start_pgc_vgps_import missing required key listName");
     EXPECT_EQ(t.err("gc_browser_cancel_labs_import"), "Diese Funktion ist noch nicht verfügbar.");
+}
+
+TEST(CommandTable, RefusesANameTwiceAndNamesTheLookupCannotFind) {
+    CommandTable table;
+    table.add("sample_command", CommandKind::Sync, {}, not_yet_available);
+    EXPECT_THROW(table.add("sample_command", CommandKind::Async, {}, not_yet_available), std::logic_error);
+    EXPECT_THROW(table.add("short", CommandKind::Sync, {}, not_yet_available), std::logic_error);
+    EXPECT_THROW(table.add(std::string(34, 'x'), CommandKind::Sync, {}, not_yet_available), std::logic_error);
+    EXPECT_EQ(table.all().size(), 1u);
 }

@@ -1,5 +1,5 @@
 // The error log's commands through the dispatch.
-#include "core/setup.h"
+#include "program/setup.h"
 #include "log_fixture.h"
 #include "recording_responder.h"
 

@@ -1,8 +1,11 @@
 // Restoring, tracking and saving the main window's geometry with a fake window.
 #include "core/dispatch.h"
+#include "browser/browser_state.h"
+#include "macros/macro_ui_state.h"
 #include "recording_responder.h"
-#include "core/setup.h"
+#include "program/setup.h"
 #include "core/window_geometry.h"
+#include "program/main_window.h"
 #include "testkit/testkit.h"
 
 #include <gmock/gmock.h>
@@ -195,7 +198,7 @@ TEST_F(WindowGeometryTest, DebouncedSaverWritesTheLastGeometryOfABurst) {
 TEST_F(WindowGeometryTest, CloseRequestSavesAtOnceAndClosesItsCompanions) {
     FakeWindow& map = host_.add_window("detached-map");
     MacroUiResponse answered;
-    app_->macro_ui().add("popup-1", [&](MacroUiResponse r) { answered = std::move(r); });
+    app_->subsystem<MacroUiState>().add("popup-1", [&](MacroUiResponse r) { answered = std::move(r); });
     auto tracker = restore();
     window_.geometry_.x = 333;
     event(*tracker, WindowEvent::Moved);
@@ -207,20 +210,20 @@ TEST_F(WindowGeometryTest, CloseRequestSavesAtOnceAndClosesItsCompanions) {
     EXPECT_TRUE(answered.cancelled);
     EXPECT_EQ(answered.button, "cancel");
     EXPECT_TRUE(answered.values.empty());
-    EXPECT_EQ(app_->macro_ui().waiting_count(), 0u);
+    EXPECT_EQ(app_->subsystem<MacroUiState>().waiting_count(), 0u);
     EXPECT_THAT(window_.ops, IsEmpty());  // the close itself is not prevented or repeated
 }
 
 TEST_F(WindowGeometryTest, ReloadingTheInterfaceStopsRunsAndDismissesTheirPopups) {
     MacroUiResponse answered;
-    app_->macro_ui().add("popup-1", [&](MacroUiResponse r) { answered = std::move(r); });
+    app_->subsystem<MacroUiState>().add("popup-1", [&](MacroUiResponse r) { answered = std::move(r); });
     auto run = std::make_shared<RunCancel>();
-    MacroUiState::RunRegistration registration(app_->macro_ui(), run);
+    MacroUiState::RunRegistration registration(app_->subsystem<MacroUiState>(), run);
     auto tracker = restore();
     event(*tracker, WindowEvent::PageLoading);
     EXPECT_TRUE(answered.cancelled);
     EXPECT_TRUE(run->cancelled());
-    EXPECT_EQ(app_->macro_ui().waiting_count(), 0u);
+    EXPECT_EQ(app_->subsystem<MacroUiState>().waiting_count(), 0u);
 }
 
 TEST_F(WindowGeometryTest, CloseWhileMinimizedSavesWhatWasPending) {
@@ -271,7 +274,7 @@ TEST_F(WindowGeometryTest, ResizeRefitsTheBrowserOnlyWhileItIsVisible) {
     MainWindowHooks hooks{[&](App&, double top) { refits.push_back(top); }};
     auto tracker = restore();
     event(*tracker, WindowEvent::Resized, hooks);
-    app_->browser().set_layout({true, 42.5});
+    app_->subsystem<BrowserState>().set_layout({true, 42.5});
     event(*tracker, WindowEvent::Resized, hooks);
     event(*tracker, WindowEvent::Moved, hooks);
     EXPECT_THAT(refits, ElementsAre(42.5));

@@ -1,5 +1,6 @@
 // Region packs, the tile status and clearing the tile folder.
 #include "elevation_fixture.h"
+#include "elevation/elevation_state.h"
 
 #include "elevation/regions.h"
 
@@ -53,7 +54,7 @@ protected:
 TEST_F(RegionDownloadTest, UnknownIdTouchesNothing) {
     t.ok("cancel_elevation_fetch");
     for (const char* id : {"DE", " de"}) EXPECT_EQ(t.err("download_dem_region", {{"regionId", id}}), fmt::format("Unbekannte DEM-Region '{}'.", id));
-    EXPECT_TRUE(t.app().elevation().cancel.load()) << "the cancel flag is not touched";
+    EXPECT_TRUE(t.app().subsystem<ElevationFetchState>().cancel.load()) << "the cancel flag is not touched";
     EXPECT_TRUE(progress().empty());
 }
 

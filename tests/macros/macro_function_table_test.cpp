@@ -1,81 +1,121 @@
-// The registry of a macro run: every form with its name and parameter types, in registration order.
+// The registry of a macro run against the API reference the macros tab shows
+// (frontend/src/macros/editor/reference/macroReference.json): every registered
+// function is documented, and every call form the reference documents exists.
 #include "macros/script_functions.h"
+#include "util/json.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace sorvane::testing {
 namespace {
 
-std::string type_text(rhai::ParamType t) {
-    switch (t) {
-        case rhai::ParamType::Any: return "any";
-        case rhai::ParamType::Bool: return "bool";
-        case rhai::ParamType::Int: return "int";
-        case rhai::ParamType::Float: return "float";
-        case rhai::ParamType::String: return "string";
-        case rhai::ParamType::Array: return "array";
-        case rhai::ParamType::Map: return "map";
-        default: return "other";
+// The interpreter's own functions the reference shows beside the API's.
+const std::set<std::string> kLanguageFunctions = {"print"};
+
+std::vector<std::string> reference_signatures() {
+    const char* source = std::getenv("SORVANE_SOURCE_DIR");
+    std::ifstream in(std::string(source ? source : ".") + "/frontend/src/macros/editor/reference/macroReference.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json reference = Json::parse(text.str());
+    std::vector<std::string> signatures;
+    for (const auto& section : reference.at("sections"))
+        for (const auto& item : section.at("items")) {
+            const Json& s = item.at("signature");
+            signatures.push_back(s.is_string() ? s.get<std::string>() : s.at("en").get<std::string>());
+        }
+    return signatures;
+}
+
+// The argument counts one documented call allows: "f(a, b [, c])" allows 2 and
+// 3, "f([a])" 0 and 1, "f([\"T\",] q)" 1 and 2. A bracket holding a quoted
+// text and no edge comma is a list literal, one argument.
+std::set<size_t> documented_counts(const std::string& args) {
+    size_t required = 0, optional = 0;
+    std::string piece;
+    auto count_piece = [](const std::string& p, size_t& into) {
+        if (p.find_first_not_of(" ,") != std::string::npos) ++into;
+    };
+    int braces = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const char ch = args[i];
+        if (ch == '[' && braces == 0) {
+            const size_t end = args.find(']', i);
+            const std::string inner = args.substr(i + 1, end - i - 1);
+            const bool literal = inner.find('"') != std::string::npos && inner.front() != ',' && inner.back() != ',';
+            if (literal) {
+                piece += "list";
+            } else {
+                std::stringstream parts(inner);
+                for (std::string part; std::getline(parts, part, ',');) count_piece(part, optional);
+            }
+            i = end;
+            continue;
+        }
+        if (ch == '{') ++braces;
+        if (ch == '}') --braces;
+        if (ch == ',' && braces == 0) {
+            count_piece(piece, required);
+            piece.clear();
+        } else {
+            piece += ch;
+        }
+    }
+    count_piece(piece, required);
+    std::set<size_t> counts{required};
+    if (optional) counts.insert(required + optional);
+    return counts;
+}
+
+struct Reference {
+    std::set<std::string> names;                      // every API name it mentions
+    std::map<std::string, std::set<size_t>> counts;   // argument counts of the calls it spells out
+};
+
+Reference read_reference() {
+    Reference ref;
+    const std::regex word(R"(\b[a-z][a-z0-9_]*\b)");
+    const std::regex call(R"((^|[^.\w])([a-z][a-z0-9_]*)\(([^()]*)\))");
+    for (const std::string& signature : reference_signatures()) {
+        for (auto it = std::sregex_iterator(signature.begin(), signature.end(), word); it != std::sregex_iterator(); ++it)
+            ref.names.insert(it->str());
+        for (auto it = std::sregex_iterator(signature.begin(), signature.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[2];
+            for (size_t n : documented_counts((*it)[3])) ref.counts[name].insert(n);
+        }
+    }
+    return ref;
+}
+
+TEST(MacroFunctionTable, EveryRegisteredFunctionIsInTheReference) {
+    const Reference ref = read_reference();
+    ASSERT_FALSE(ref.counts.empty()) << "the reference was not read";
+    for (const auto& row : macro_function_table()) EXPECT_TRUE(ref.names.count(row.name)) << row.name;
+}
+
+TEST(MacroFunctionTable, EveryDocumentedCallExists) {
+    std::map<std::string, std::set<size_t>> registered;
+    for (const auto& row : macro_function_table()) registered[row.name].insert(row.params.size());
+    for (const auto& [name, counts] : read_reference().counts) {
+        if (kLanguageFunctions.count(name)) continue;
+        ASSERT_TRUE(registered.count(name)) << name << " is documented but not registered";
+        for (size_t n : counts) EXPECT_TRUE(registered[name].count(n)) << name << " with " << n << " arguments";
     }
 }
 
-// One line per form: "name(types)". The 125 forms of the macro API, and sleep in seconds beside sleep in ms.
-const std::vector<std::string> kExpectedForms = {
-    "log(any)",
-    "cache_count()", "filtered_count()", "selected_count()", "caches()", "filtered_caches()", "selected_caches()",
-    "flagged_caches()", "caches_with_note()", "get_cache(string)",
-    "list_filter_presets()", "apply_filter_preset(string)", "set_filter(map)", "set_search(string)",
-    "set_filter_codes(array)", "clear_filter()", "set_selection(array)", "clear_selection()",
-    "search_description(string)", "search_description(string,string)",
-    "search_description_any(array)", "search_description_any(array,string)",
-    "search_description_all(array)", "search_description_all(array,string)",
-    "description_contains(string,string)", "description_contains(string,string,string)",
-    "description_contains_any(string,array)", "description_contains_any(string,array,string)",
-    "description_contains_all(string,array)", "description_contains_all(string,array,string)",
-    "waypoints(string)", "attributes(string)", "has_attribute(string,int)", "has_attribute(string,int,bool)",
-    "logs(string)", "sql_query(string)",
-    "set_user_data(string,int,string)", "append_user_data(string,int,string)", "set_user_flag(string,bool)",
-    "clear_all_user_flags()", "set_personal_note(string,string)", "append_personal_note(string,string)",
-    "clear_personal_note(string)", "set_found(string,bool)", "set_found_date(string,string)",
-    "set_status(string,bool,bool)", "set_status(string,string)", "set_name(string,string)",
-    "set_favorite_points(string,int)", "set_elevation(string,any)", "set_coords(string,float,float,bool)",
-    "set_coords(string,float,float)",
-    "create_cache(map)", "create_cache(string,string)", "upsert_cache(map)", "update_cache(string,map)",
-    "set_cache_type(string,string)", "set_container(string,string)", "set_difficulty(string,any)",
-    "set_terrain(string,any)", "set_owner(string,string)", "set_placed_by(string,string)",
-    "set_placed_date(string,string)", "set_country(string,string)", "set_state(string,string)",
-    "set_url(string,string)", "set_short_description(string,string)", "set_short_description(string,string,bool)",
-    "set_long_description(string,string)", "set_long_description(string,string,bool)",
-    "add_waypoint(string,map)", "set_waypoint(string,map)", "delete_waypoint(string)", "add_log(string,map)",
-    "delete_log(string)", "set_hint(string,string)", "set_attribute(string,int,bool)",
-    "remove_attribute(string,int)", "delete_cache(string)",
-    "distance_km(float,float,float,float)", "bearing(float,float,float,float)", "has_home_coords()", "home_lat()",
-    "home_lon()", "distance_from_home(float,float)", "bearing_from_home(float,float)", "rot13(string)",
-    "strip_html(string)", "round(float,int)", "to_int(any)", "to_float(any)",
-    "show_form(map)", "alert(string,string)", "alert(string)", "confirm(string,string)", "confirm(string)",
-    "prompt(string,string,string)", "prompt(string,string)",
-    "sleep(int)", "sleep(float)",
-    "browser_open(string)", "browser_new_tab(string)", "browser_show()", "browser_url()", "browser_title()",
-    "browser_tabs()", "browser_select_tab(int)", "browser_close_tab(int)", "browser_reload()", "browser_back()",
-    "browser_forward()", "send_to_project_gc(array)", "send_to_project_gc(array,string)",
-    "browser_wait_load()", "browser_wait_load(int)", "browser_wait_selector(string)",
-    "browser_wait_selector(string,int)", "browser_text()", "browser_text(string)", "browser_texts(string)",
-    "browser_html()", "browser_html(string)", "browser_attr(string,string)", "browser_click(string)",
-    "browser_fill(string,string)", "browser_eval(string)",
-};
-
-TEST(MacroFunctionTable, HoldsEveryFormInRegistrationOrder) {
-    std::vector<std::string> forms;
-    for (const auto& row : macro_function_table()) {
-        std::string form = std::string(row.name) + "(";
-        for (size_t i = 0; i < row.params.size(); ++i) form += (i ? "," : "") + type_text(row.params[i]);
-        forms.push_back(form + ")");
-    }
-    EXPECT_EQ(kExpectedForms.size(), 126u);
-    EXPECT_EQ(forms, kExpectedForms);
+TEST(MacroFunctionTable, NoFormIsRegisteredTwice) {
+    std::set<std::pair<std::string, std::vector<rhai::ParamType>>> forms;
+    for (const auto& row : macro_function_table())
+        EXPECT_TRUE(forms.insert({row.name, row.params}).second) << row.name;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // run_macro through the dispatch: the outcome table, the error log, the popup round trip, stopping runs.
 #include "core/error_log.h"
+#include "macros/macro_ui_state.h"
 #include "db/schema.h"
 #include "testkit/testkit.h"
 
@@ -193,7 +194,7 @@ TEST_F(MacroRunCommandTest, PopupRoundTrip) {
     auto bad_values = t.call("submit_macro_ui_response",
                              {{"requestId", id}, {"response", {{"cancelled", false}, {"button", "ok"}, {"values", 1}}}});
     EXPECT_FALSE(bad_values.ok);
-    EXPECT_EQ(t.app().macro_ui().waiting_count(), 1u);
+    EXPECT_EQ(t.app().subsystem<MacroUiState>().waiting_count(), 1u);
 
     t.ok("submit_macro_ui_response",
          {{"requestId", id}, {"response", {{"cancelled", false}, {"button", "ok"}, {"values", {{"n", 3.5}}}}}});
@@ -225,16 +226,16 @@ TEST_F(MacroRunCommandTest, ClosingOrReloadingTheWindowEndsWaitingAndSleepingRun
         if (std::string(code).find("confirm") != std::string::npos) {
             wait_for_request(1);
         } else {
-            while (t.app().macro_ui().running_count() == 0) std::this_thread::sleep_for(2ms);
+            while (t.app().subsystem<MacroUiState>().running_count() == 0) std::this_thread::sleep_for(2ms);
         }
         const auto before = std::chrono::steady_clock::now();
-        t.app().macro_ui().cancel_all();
+        t.app().subsystem<MacroUiState>().cancel_all();
         ASSERT_EQ(pending.wait_for(10s), std::future_status::ready);
         EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
         Json r = pending.get().value;
         EXPECT_EQ(r["success"], false);
         EXPECT_EQ(r["error"].get<std::string>().rfind("Script terminated", 0), 0u) << r["error"];
-        EXPECT_EQ(t.app().macro_ui().waiting_count(), 0u);
+        EXPECT_EQ(t.app().subsystem<MacroUiState>().waiting_count(), 0u);
     }
 }
 

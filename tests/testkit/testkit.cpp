@@ -1,6 +1,6 @@
 #include "testkit/testkit.h"
 
-#include "core/setup.h"
+#include "program/setup.h"
 #include "testkit/fake_http_server.h"
 
 #include <gtest/gtest.h>

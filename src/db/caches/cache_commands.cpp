@@ -9,7 +9,7 @@
 #include "db/caches/waypoint_edit.h"
 #include "db/db_status.h"
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "db/caches/cache_commands.h"
 #include "core/record_reader.h"
 #include "core/user_error.h"
 
@@ -37,9 +37,9 @@ Json get_caches(CommandCall& c) {
     return nullptr;
 }
 
-void install_read_commands(CommandTable& t) {
-    t.implement("get_caches", get_caches);
-    t.implement("get_cache_detail", [](CommandCall& c) -> Json {
+void add_read_commands(CommandTable& t) {
+    t.add("get_caches", CommandKind::Blocking, {}, get_caches);
+    t.add("get_cache_detail", CommandKind::Sync, {{"gcCode", ArgType::String}}, [](CommandCall& c) -> Json {
         CacheRecord record;
         {
             auto g = c.app.state().lock();
@@ -47,7 +47,7 @@ void install_read_commands(CommandTable& t) {
         }
         return cache_record_to_json(record);
     });
-    t.implement("get_cache_logs", [](CommandCall& c) -> Json {
+    t.add("get_cache_logs", CommandKind::Sync, {{"gcCode", ArgType::String}}, [](CommandCall& c) -> Json {
         std::vector<CacheLog> logs;
         {
             auto g = c.app.state().lock();
@@ -55,7 +55,7 @@ void install_read_commands(CommandTable& t) {
         }
         return list_to_json(logs, cache_log_to_json);
     });
-    t.implement("get_cache_attributes", [](CommandCall& c) -> Json {
+    t.add("get_cache_attributes", CommandKind::Sync, {{"gcCode", ArgType::String}}, [](CommandCall& c) -> Json {
         std::vector<CacheAttribute> attributes;
         {
             auto g = c.app.state().lock();
@@ -63,7 +63,7 @@ void install_read_commands(CommandTable& t) {
         }
         return list_to_json(attributes, cache_attribute_to_json);
     });
-    t.implement("get_waypoints", [](CommandCall& c) -> Json {
+    t.add("get_waypoints", CommandKind::Sync, {{"parentGcCode", ArgType::String}}, [](CommandCall& c) -> Json {
         std::vector<Waypoint> waypoints;
         {
             auto g = c.app.state().lock();
@@ -73,39 +73,46 @@ void install_read_commands(CommandTable& t) {
     });
 }
 
-void install_edit_commands(CommandTable& t) {
-    t.set_record_reader("create_cache", "data", record_reader(update_geocache_spec()));
-    t.set_record_reader("update_cache", "data", record_reader(update_geocache_spec()));
-    t.set_record_reader("bulk_update_caches", "request", record_reader(bulk_update_request_spec()));
+void add_edit_commands(CommandTable& t) {
 
-    t.implement("create_cache", [](CommandCall& c) -> Json {
+    t.add("create_cache", CommandKind::Sync,
+          {{"data", ArgType::Record, record_reader(update_geocache_spec())}},
+          [](CommandCall& c) -> Json {
         auto data = update_geocache_from_json(c.record("data"));
         auto g = c.app.state().lock();
         return log_failures("cache.create", [&] { return create_cache(*g, data); });
     });
-    t.implement("update_cache", [](CommandCall& c) -> Json {
+    t.add("update_cache", CommandKind::Sync,
+          {{"data", ArgType::Record, record_reader(update_geocache_spec())}},
+          [](CommandCall& c) -> Json {
         auto data = update_geocache_from_json(c.record("data"));
         auto g = c.app.state().lock();
         return log_failures("cache.update", [&] { return update_cache(*g, data); });
     });
-    t.implement("bulk_update_caches", [](CommandCall& c) -> Json {
+    t.add("bulk_update_caches", CommandKind::Sync,
+          {{"request", ArgType::Record, record_reader(bulk_update_request_spec())}},
+          [](CommandCall& c) -> Json {
         auto request = bulk_update_request_from_json(c.record("request"));
         auto g = c.app.state().lock();
         return log_failures("cache.bulk_update", [&] { return bulk_update_caches(*g, request); });
     });
 }
 
-void install_mark_and_delete_commands(CommandTable& t) {
-    t.implement("set_cache_user_flag", [](CommandCall& c) -> Json {
+void add_mark_and_delete_commands(CommandTable& t) {
+    t.add("set_cache_user_flag", CommandKind::Sync,
+          {{"gcCode", ArgType::String}, {"userFlag", ArgType::Bool}},
+          [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         return log_failures("cache.set_user_flag",
                             [&] { return set_cache_user_flag(*g, c.str("gcCode"), c.boolean("userFlag")); });
     });
-    t.implement("clear_all_user_flags", [](CommandCall& c) -> Json {
+    t.add("clear_all_user_flags", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         return log_failures("cache.clear_user_flags", [&] { return clear_all_user_flags(*g); });
     });
-    t.implement("set_cache_personal_note", [](CommandCall& c) -> Json {
+    t.add("set_cache_personal_note", CommandKind::Sync,
+          {{"gcCode", ArgType::String}, {"personalNote", ArgType::OptString}},
+          [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         auto note = log_failures("cache.set_personal_note", [&] {
             return set_cache_personal_note(*g, c.str("gcCode"), c.opt_str("personalNote"));
@@ -113,22 +120,23 @@ void install_mark_and_delete_commands(CommandTable& t) {
         return note ? Json(*note) : Json(nullptr);
     });
     // One cache as a list of one: all of its rows go in one transaction.
-    t.implement("delete_cache", [](CommandCall& c) -> Json {
+    t.add("delete_cache", CommandKind::Sync, {{"gcCode", ArgType::String}}, [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         return log_failures("cache.delete", [&] {
             delete_caches_by_code(*g, {c.str("gcCode")});
             return db::count_caches(*g);
         });
     });
-    t.implement("delete_caches", [](CommandCall& c) -> Json {
+    t.add("delete_caches", CommandKind::Sync, {{"gcCodes", ArgType::ListString}}, [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         return log_failures("cache.delete_many", [&] { return delete_caches_by_code(*g, c.strings("gcCodes")); });
     });
 }
 
-void install_waypoint_commands(CommandTable& t) {
-    t.set_record_reader("save_waypoint", "data", record_reader(save_waypoint_request_spec()));
-    t.implement("save_waypoint", [](CommandCall& c) -> Json {
+void add_waypoint_commands(CommandTable& t) {
+    t.add("save_waypoint", CommandKind::Sync,
+          {{"data", ArgType::Record, record_reader(save_waypoint_request_spec())}},
+          [](CommandCall& c) -> Json {
         auto request = save_waypoint_request_from_json(c.record("data"));
         Waypoint stored;
         {
@@ -137,7 +145,10 @@ void install_waypoint_commands(CommandTable& t) {
         }
         return waypoint_to_json(stored);
     });
-    t.implement("delete_waypoint", [](CommandCall& c) -> Json {
+    // parentGcCode (optional) keeps the deletion to that cache's waypoints.
+    t.add("delete_waypoint", CommandKind::Sync,
+          {{"code", ArgType::String}, {"parentGcCode", ArgType::OptString}},
+          [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         return delete_waypoint(*g, c.str("code"), c.opt_str("parentGcCode"));
     });
@@ -145,11 +156,11 @@ void install_waypoint_commands(CommandTable& t) {
 
 }  // namespace
 
-void install_cache_commands(CommandTable& t) {
-    install_read_commands(t);
-    install_edit_commands(t);
-    install_mark_and_delete_commands(t);
-    install_waypoint_commands(t);
+void add_cache_commands(CommandTable& t) {
+    add_read_commands(t);
+    add_edit_commands(t);
+    add_mark_and_delete_commands(t);
+    add_waypoint_commands(t);
 }
 
 }  // namespace sorvane

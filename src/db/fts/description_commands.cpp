@@ -3,7 +3,7 @@
 #include "db/fts/filter_records.h"
 #include "db/fts/log_filter.h"
 #include "core/app.h"
-#include "core/command_installers.h"
+#include "db/fts/description_commands.h"
 #include "core/record_reader.h"
 #include "core/user_error.h"
 
@@ -25,9 +25,10 @@ Json run_filter_task(const char* failure_prefix, Work&& work) {
 
 }  // namespace
 
-void install_description_commands(CommandTable& t) {
-    t.set_record_reader("match_description_rules", "groups", record_reader(fts::description_filter_group_spec()));
-    t.implement("match_description_rules", [](CommandCall& c) -> Json {
+void add_description_commands(CommandTable& t) {
+    t.add("match_description_rules", CommandKind::Blocking,
+          {{"groups", ArgType::ListRecord, record_reader(fts::description_filter_group_spec())}},
+          [](CommandCall& c) -> Json {
         return run_filter_task("Filter-Task fehlgeschlagen: ", [&] {
             const auto groups = fts::description_groups_from_json(c.record("groups"));
             auto guard = c.app.state().lock();
@@ -35,8 +36,9 @@ void install_description_commands(CommandTable& t) {
         });
     });
 
-    t.set_record_reader("match_log_filter", "groups", record_reader(fts::log_filter_group_spec()));
-    t.implement("match_log_filter", [](CommandCall& c) -> Json {
+    t.add("match_log_filter", CommandKind::Blocking,
+          {{"groups", ArgType::ListRecord, record_reader(fts::log_filter_group_spec())}},
+          [](CommandCall& c) -> Json {
         return run_filter_task("Log-Filter-Task fehlgeschlagen: ", [&] {
             return fts::match_log_filter_blocking(c.app.state(), fts::log_groups_from_json(c.record("groups")));
         });

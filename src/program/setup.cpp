@@ -1,10 +1,13 @@
-#include "core/setup.h"
+#include "program/setup.h"
 #include "util/http_client.h"
 
+#include "browser/browser_settings.h"
+#include "browser/browser_state.h"
 #include "db/collection_files.h"
 #include "db/collection_paths.h"
 #include "core/error_log.h"
-#include "core/app_settings.h"
+#include "elevation/elevation_state.h"
+#include "macros/macro_ui_state.h"
 
 #include <cstdlib>
 #include <utility>
@@ -101,7 +104,13 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
     refresh_browser_settings(*browser, inner.config);
     auto state = std::make_unique<AppState>(data_dir, std::move(inner));
     http::global_init();  // before any worker thread may make a client
-    return std::make_unique<App>(host, std::move(state), std::move(browser));
+    auto app = std::make_unique<App>(host, std::move(state));
+    BrowserState& browser_state = app->add_subsystem(std::move(browser));
+    app->add_settings_listener(
+        [&browser_state](const PersistedConfig& config) { refresh_browser_settings(browser_state, config); });
+    app->add_subsystem(std::make_unique<MacroUiState>());
+    app->add_subsystem(std::make_unique<ElevationFetchState>());
+    return app;
 }
 
 }  // namespace sorvane

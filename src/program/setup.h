@@ -1,7 +1,10 @@
 #pragma once
-// The setup of the application: data folder, error log, folders, config.json,
-// the last active collection and the managed states.
+// The program put together from its subsystems: the setup of the application
+// (data folder, error log, folders, config.json, the last active collection and
+// each subsystem's state) and the command table with every subsystem's rows.
+// The one place that knows every subsystem; nothing below includes it.
 #include "core/app.h"
+#include "core/command.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,5 +22,8 @@ void empty_folder(const std::filesystem::path& dir);
 
 // Builds the application for `host` with its data folder (tests pass their own).
 std::unique_ptr<App> setup_app(Host& host, const std::filesystem::path& data_dir);
+
+// The full table: each subsystem adds its commands (program/command_list.cpp).
+CommandTable build_command_table();
 
 }  // namespace sorvane

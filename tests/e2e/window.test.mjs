@@ -1,5 +1,5 @@
 // The main window comes back where the user left it.
-import { readFileSync, rmSync } from "node:fs";
+import { existsSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 
@@ -12,8 +12,12 @@ export const flows = {
       async (s) => {
         home = s.dataHome;
         await s.cmd("POST", "/window/rect", { x: 70, y: 90, width: 900, height: 640 });
-        await sleep(1200); // past the 400 ms debounce
-        const config = JSON.parse(readFileSync(join(home, "com.sorvane.app", "config.json"), "utf8"));
+        // The geometry is saved 400 ms after the last change; a loaded machine
+        // can take much longer to get there, so wait for the file to say it.
+        const file = join(home, "com.sorvane.app", "config.json");
+        const saved = () => existsSync(file) && JSON.parse(readFileSync(file, "utf8")).window_state?.width === 900;
+        for (let i = 0; i < 100 && !saved(); i++) await sleep(100);
+        const config = JSON.parse(readFileSync(file, "utf8"));
         assert.equal(config.window_state.width, 900);
         assert.equal(config.window_state.height, 640);
         assert.equal(config.window_state.x, 70);
@@ -23,8 +27,11 @@ export const flows = {
     );
     await withProgram(
       async (s) => {
-        await sleep(300);
-        const rect = await s.cmd("GET", "/window/rect");
+        let rect = await s.cmd("GET", "/window/rect");
+        for (let i = 0; i < 50 && rect.width !== 900; i++) {
+          await sleep(100);
+          rect = await s.cmd("GET", "/window/rect");
+        }
         assert.equal(rect.width, 900);
         assert.equal(rect.height, 640);
         assert.equal(rect.x, 70);

@@ -3,7 +3,7 @@
 // sign-in the import waits for, a cancel, and a missing build-GPX entry.
 import assert from "./assert.mjs";
 import { origins } from "./fakes/sites.mjs";
-import { invokeOk, withSites } from "./fakes/with_sites.mjs";
+import { invokeOk, until, withSites } from "./fakes/with_sites.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const pgc = origins.projectGc;
@@ -16,16 +16,7 @@ async function listenStatus(s) {
 }
 const statuses = (s) => s.exec(`return window.__pgc`);
 
-async function until(what, probe, timeoutMs = 60000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-const finalStatus = (s, timeoutMs) =>
+const finalStatus = (s, timeoutMs = 60000) =>
   until("the final status", async () => (await statuses(s)).find((e) => !e.active), timeoutMs);
 
 // Signs in to the fake Project-GC in a tab of its own and waits until the session holds.
@@ -95,6 +86,21 @@ export const flows = {
       assert.equal(end.listName, "SRVN_Abbruch");
       await sleep(6000);
       assert.equal(sites.pgc.lists[0].batches.length, 1, JSON.stringify(sites.pgc.lists[0].batches.map((b) => b.length)));
+      assert.equal(sites.pgc.lists[0].buildClicks, 0);
+    });
+  },
+
+  "a sign-out midway ends the import as an error, with the pieces sent so far on the site": async () => {
+    await withSites(async (s, sites) => {
+      sites.pgc.set({ signOutAfterAdds: 1 });
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      await signIn(s, sites);
+      await listenStatus(s);
+      await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName: "SRVN_Mitte", gcCodes: codes(2500) });
+      const end = await finalStatus(s);
+      assert.equal(end.stage, "error");
+      assert.equal(end.error, "Schaltfläche zum Hinzufügen (i.bi.bi-plus-lg) nicht gefunden.");
+      assert.deepEqual(sites.pgc.lists[0].batches.map((b) => b.length), [1000, 1000]);
       assert.equal(sites.pgc.lists[0].buildClicks, 0);
     });
   },

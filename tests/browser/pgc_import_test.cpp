@@ -435,12 +435,19 @@ TEST_F(PgcImportTest, AWholeRunOf2500CodesWithTheStepTaskAndReloads) {
     EXPECT_EQ(statuses().back()["listName"], "SRVN_Meine");
 }
 
-TEST_F(PgcImportTest, TheStepTaskLeavesALoadingTabToItsPageLoad) {
+TEST_F(PgcImportTest, TheStepTaskLeavesALoadingTabOrAnotherSitesPageAlone) {
     clock->open();
     start(2500);
     load(kListPage);
     set_phase(PgcPhase::WaitingAfterCreate, 0);
     load(kListPage, PageLoadEvent::Started);  // the submit reloads the page
+    forget();
+    browser::pgc_step_task(t.app(), job()->run_id, 0);
+    EXPECT_EQ(job()->phase, PgcPhase::WaitingAfterCreate);
+    EXPECT_TRUE(scripts().empty());
+    // Nor does a page of another site get the codes.
+    load("https://evil.test/User/VirtualGPS", PageLoadEvent::Finished);
+    set_phase(PgcPhase::WaitingAfterCreate, 0);
     forget();
     browser::pgc_step_task(t.app(), job()->run_id, 0);
     EXPECT_EQ(job()->phase, PgcPhase::WaitingAfterCreate);

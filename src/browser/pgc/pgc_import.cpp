@@ -372,8 +372,10 @@ void pgc_step_task(App& app, uint64_t run_id, uint64_t batch_index) {
             const auto& tabs = state.tabs().value.tabs;
             auto it = std::find_if(tabs.begin(), tabs.end(), [&](const BrowserTab& t) { return t.id == tab_id; });
             if (it == tabs.end()) return;
-            // A loading page: its finished load moves the job on.
-            if (it->loading) return;
+            // A loading page: its finished load moves the job on. A page of
+            // another site gets neither the codes nor a click: the job goes on
+            // once the tab is back on Project-GC.
+            if (it->loading || !is_project_gc_host(app.online().sites, it->url)) return;
             label = it->label;
         }
         const uint64_t next = batch_index + 1;

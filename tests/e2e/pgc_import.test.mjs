@@ -26,13 +26,18 @@ async function signIn(s, sites) {
   await sleep(500);
 }
 
-async function sendAndCheck(s, sites, submit) {
-  sites.pgc.set({ submit, formDelayMs: 300 });
+// The browser shown, the user signed in to the fake Project-GC with its `options`, and the import started.
+async function startSignedIn(s, sites, options, listName, gcCodes) {
+  sites.pgc.set(options);
   await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
   await signIn(s, sites);
   await listenStatus(s);
+  await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName, gcCodes });
+}
+
+async function sendAndCheck(s, sites, submit) {
   const sent = codes(2500);
-  await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName: `SRVN_${submit}`, gcCodes: [...sent, "LAB12", " gcx-1 "] });
+  await startSignedIn(s, sites, { submit, formDelayMs: 300 }, `SRVN_${submit}`, [...sent, "LAB12", " gcx-1 "]);
   const done = await finalStatus(s);
   assert.deepEqual(done, { active: false, stage: "done", listName: `SRVN_${submit}`, currentBatch: 3, totalBatches: 3,
     importedCodes: 2500, totalCodes: 2500, error: null });
@@ -74,11 +79,7 @@ export const flows = {
 
   "a cancel stops the import and nothing more reaches the site": async () => {
     await withSites(async (s, sites) => {
-      sites.pgc.set({ submit: "inpage", formDelayMs: 1500 });
-      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
-      await signIn(s, sites);
-      await listenStatus(s);
-      await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName: "SRVN_Abbruch", gcCodes: codes(2500) });
+      await startSignedIn(s, sites, { submit: "inpage", formDelayMs: 1500 }, "SRVN_Abbruch", codes(2500));
       await until("the list", () => sites.pgc.lists.length === 1);
       await invokeOk(s, "gc_browser_cancel_pgc_vgps_import");
       const end = await finalStatus(s, 5000);
@@ -92,11 +93,7 @@ export const flows = {
 
   "a sign-out midway ends the import as an error, with the pieces sent so far on the site": async () => {
     await withSites(async (s, sites) => {
-      sites.pgc.set({ signOutAfterAdds: 1 });
-      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
-      await signIn(s, sites);
-      await listenStatus(s);
-      await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName: "SRVN_Mitte", gcCodes: codes(2500) });
+      await startSignedIn(s, sites, { signOutAfterAdds: 1 }, "SRVN_Mitte", codes(2500));
       const end = await finalStatus(s);
       assert.equal(end.stage, "error");
       assert.equal(end.error, "Schaltfläche zum Hinzufügen (i.bi.bi-plus-lg) nicht gefunden.");
@@ -107,11 +104,7 @@ export const flows = {
 
   "a list page without its build-GPX entry ends as an error, not as done": async () => {
     await withSites(async (s, sites) => {
-      sites.pgc.set({ build: "missing" });
-      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
-      await signIn(s, sites);
-      await listenStatus(s);
-      await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName: "SRVN_Ohne", gcCodes: codes(3) });
+      await startSignedIn(s, sites, { build: "missing" }, "SRVN_Ohne", codes(3));
       const end = await finalStatus(s);
       assert.equal(end.stage, "error");
       assert.equal(end.error, "Project-GC: Der Menüpunkt zum Erstellen der GPX-Datei wurde nicht gefunden.");

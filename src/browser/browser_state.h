@@ -57,10 +57,28 @@ struct BrowserTab {
     std::optional<int64_t> last_hook_open_ms;
 };
 
+// Where a Project-GC virtual-GPS list import stands (its names appear in the
+// debug log).
+enum class PgcPhase : uint8_t {
+    WaitingForHome,      // the start page or a sign-in is awaited
+    WaitingForVgpsPage,  // the link to the virtual-GPS page was followed
+    CreatingList,        // the create-list script runs
+    WaitingAfterCreate,  // the create form was submitted
+    AddingBatch,         // the add script runs for batch_index
+    RetryingBatch,       // a page load started while adding: the batch goes again
+    WaitingAfterAdd,     // the add form was submitted
+    OpeningBuildGpx,     // the build-GPX script runs
+};
+
 // The site imports' running jobs; each binds to a tab once one is known.
 struct PgcImportJob {
     std::optional<uint64_t> tab_id;
     uint64_t run_id = 0;
+    std::string list_name;
+    std::vector<std::vector<std::string>> chunks;  // of at most 1000 codes; never empty
+    uint64_t batch_index = 0;
+    uint64_t total_codes = 0;
+    PgcPhase phase = PgcPhase::WaitingForHome;
 };
 struct LabsImportJob {
     std::optional<uint64_t> tab_id;
@@ -92,8 +110,14 @@ struct PendingScriptResult {
 struct BrowserHooks {
     // Closing the tab of a running Project-GC job ends it: reports it cancelled.
     std::function<void(App&, const PgcImportJob&)> pgc_job_closed;
-    // A Project-GC page script's message from the tab of the running job.
-    std::function<void(App&, const std::string& kind, const std::optional<std::string>& detail)> pgc_message;
+    // A Project-GC page script's message from a tab on the Project-GC website;
+    // the hook acts only for the job bound to that tab.
+    std::function<void(App&, uint64_t tab_id, const std::string& kind, const std::optional<std::string>& detail)>
+        pgc_message;
+    // A page load of a tab started or finished (after the page scripts were
+    // handed over); the hook acts only for the job bound to that tab.
+    std::function<void(App&, uint64_t tab_id, const std::string& label, const std::string& url, bool started)>
+        pgc_page_load;
 };
 
 // A value with the lock that guards it alone.

@@ -52,12 +52,7 @@ void pgc_message(App& app, uint64_t tab_id, std::string_view payload) {
     BrowserState& state = app.subsystem<BrowserState>();
     write_browser_log(state, fmt::format("tab={} pgc message kind={} detail={}", tab_id, message->kind,
                                          debug_optional(message->detail)));
-    bool bound = false;
-    {
-        std::lock_guard lock(state.pgc_job().mutex);
-        bound = state.pgc_job().value && state.pgc_job().value->tab_id == tab_id;
-    }
-    if (bound && state.hooks().pgc_message) state.hooks().pgc_message(app, message->kind, message->detail);
+    if (state.hooks().pgc_message) state.hooks().pgc_message(app, tab_id, message->kind, message->detail);
 }
 
 bool is_search_page(const SiteOrigins& sites, const std::string& url) {

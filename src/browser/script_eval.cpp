@@ -35,13 +35,16 @@ uint64_t tab_id_of(BrowserState& state, const std::string& label) {
 
 }  // namespace
 
-void eval_script_in_tab(App& app, const std::string& label, const std::string& script) {
+std::optional<std::string> eval_script_in_tab(App& app, const std::string& label, const std::string& script) {
     TabViews* views = app.subsystem<BrowserState>().views();
-    if (!views) return;
+    if (!views) return std::string(kNoMainWindow);
     try {
-        if (views->has_view(label)) views->call_script(label, script, ScriptWorld::Isolated, nullptr);
-    } catch (const std::exception&) {
+        if (!views->has_view(label)) return std::string(kNoTabView);
+        views->call_script(label, script, ScriptWorld::Isolated, nullptr);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
     }
+    return std::nullopt;
 }
 
 std::string eval_wrapper_body(const std::string& script) {

@@ -6,6 +6,7 @@
 #include "util/json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sorvane {
@@ -17,8 +18,9 @@ namespace sorvane::browser {
 inline constexpr const char* kNoTabView = "Aktiver Browser-Tab wurde nicht gefunden.";
 
 // Main thread only: hands `script` to the tab's program world; nothing waits
-// and a failure is ignored.
-void eval_script_in_tab(App& app, const std::string& label, const std::string& script);
+// for it. Answers the cause when it could not be handed over (no view, or the
+// view refused it); callers that need not know ignore it.
+std::optional<std::string> eval_script_in_tab(App& app, const std::string& label, const std::string& script);
 
 // Runs `script`, the body of an asynchronous function, in the tab with that
 // view label and waits for its value (never on the main thread). Throws

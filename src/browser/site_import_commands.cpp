@@ -1,5 +1,5 @@
-// The site imports of the built-in browser: pocket queries, Labs caches and
-// Project-GC vGPS lists. Not built yet: each command reads its arguments and
+// The site imports of the built-in browser: pocket queries and Labs caches
+// (the Project-GC vGPS list has its own, browser/pgc). Not built yet: each command reads its arguments and
 // answers "Diese Funktion ist noch nicht verfügbar."; the import that comes
 // replaces `not_yet_available` with its handler here.
 #include "browser/browser_commands.h"
@@ -11,9 +11,6 @@ void add_site_import_commands(CommandTable& t) {
     t.add("gc_browser_cancel_pq_import", CommandKind::Async, {}, not_yet_available);
     t.add("gc_browser_start_labs_import", CommandKind::Blocking, {}, not_yet_available);
     t.add("gc_browser_cancel_labs_import", CommandKind::Async, {}, not_yet_available);
-    t.add("gc_browser_start_pgc_vgps_import", CommandKind::Async,
-          {{"listName", ArgType::String}, {"gcCodes", ArgType::ListString}}, not_yet_available);
-    t.add("gc_browser_cancel_pgc_vgps_import", CommandKind::Async, {}, not_yet_available);
 }
 
 }  // namespace sorvane

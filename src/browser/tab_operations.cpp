@@ -298,7 +298,9 @@ void handle_page_load(App& app, uint64_t tab_id, const std::string& url, PageLoa
             tab.favorite_snapshot.reset();
         }
     });
-    if (!started) inject_after_load(app, kTabLabelPrefix + std::to_string(tab_id), url);
+    const std::string label = kTabLabelPrefix + std::to_string(tab_id);
+    if (!started) inject_after_load(app, label, url);
+    if (const auto& pgc = app.subsystem<BrowserState>().hooks().pgc_page_load) pgc(app, tab_id, label, url, started);
     emit_tabs_changed(app);
 }
 

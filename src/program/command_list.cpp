@@ -39,6 +39,7 @@ CommandTable build_command_table() {
     add_browser_commands(table);
     add_browser_download_commands(table);
     add_site_import_commands(table);
+    add_pgc_commands(table);
     return table;
 }
 

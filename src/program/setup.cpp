@@ -3,6 +3,7 @@
 
 #include "browser/browser_settings.h"
 #include "browser/browser_state.h"
+#include "browser/pgc/pgc_import.h"
 #include "db/collection_files.h"
 #include "db/collection_paths.h"
 #include "core/error_log.h"
@@ -80,6 +81,7 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
     const fs::path downloads = data_dir / "browser_downloads";
     empty_folder(downloads);
     auto browser = std::make_unique<BrowserState>(downloads, data_dir / "browser_debug.log");
+    browser::install_pgc_hooks(*browser);
 
     AppStateInner inner;
     inner.databases_dir = data_dir / "databases";

@@ -4,6 +4,7 @@
 // page on another host that forges every message reaches nothing.
 import assert, { withProgram } from "./assert.mjs";
 import { origins, startFakeSites } from "./fakes/sites.mjs";
+import { until } from "./fakes/with_sites.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const gc = origins.geocaching;
@@ -22,15 +23,6 @@ async function listen(s, names) {
 }
 const events = (s, name) => s.exec(`return window.__events.filter((e) => e.name === ${JSON.stringify(name)}).map((e) => e.payload)`);
 
-async function until(what, probe, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
 const tabWith = (s, test) => until(test, () => s.exec(`return window.__events.filter((e) => e.name === "gc-browser-tabs-changed")
   .map((e) => e.payload).filter((e) => ${test}).pop() ?? null`));
 

@@ -6,6 +6,7 @@
 // be switched to answer slowly, fail or answer with a hostile page.
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
+import { createPgcSite } from "./pgc_site.mjs";
 import { zipOf } from "./zip_writer.mjs";
 
 export const origins = {
@@ -189,6 +190,7 @@ export async function startFakeSites() {
   const records = {};
   const switches = new Map();  // "host/path" → "slow" | "fail" | "hostile"
   const files = new Map();  // name → path on disk, served as an attachment under "/big/"
+  const pgc = createPgcSite();
   const server = createServer((req, res) => {
     let body = "";
     req.on("data", (d) => (body += d));
@@ -213,6 +215,7 @@ export async function startFakeSites() {
         res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
         return res.end(listingPage(url.pathname.slice(10)));
       }
+      if (host === "project-gc.test" && !switches.has(`${host}${url.pathname}`) && pgc.serve(req, res, body, url)) return;
       const mode = switches.get(`${host}${url.pathname}`);
       if (mode === "slow") await new Promise((r) => setTimeout(r, 3000));
       if (mode === "fail") {
@@ -237,6 +240,8 @@ export async function startFakeSites() {
     proxy: `http://127.0.0.1:${port}`,
     requests,
     records,
+    // Project-GC's virtual GPS: its lists as sent, and its options.
+    pgc,
     // Waits for the first record of `name` that passes `test`.
     async record(name, test = () => true, timeoutMs = 20000) {
       const end = Date.now() + timeoutMs;

@@ -8,6 +8,17 @@ export async function invokeOk(s, command, args = {}) {
   return r.value;
 }
 
+// Waits until `probe` answers something truthy, and answers it.
+export async function until(what, probe, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 export async function withSites(flow, options = {}) {
   const sites = await startFakeSites();
   try {

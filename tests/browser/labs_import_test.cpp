@@ -273,7 +273,9 @@ TEST_F(LabsImportTest, AListThatLandsElsewhereIsAskedForOnceThroughThePage) {
 TEST_F(LabsImportTest, CancelEndsTheRunAtOnceAndWritesNothing) {
     open_tab();
     site.before_script = [&](const std::string& name, int n) {
-        if (name == "scrape" && n == 2) EXPECT_EQ(t.ok("gc_browser_cancel_labs_import"), Json());
+        if (name == "scrape" && n == 2) {
+            EXPECT_EQ(t.ok("gc_browser_cancel_labs_import"), Json());
+        }
     };
     const Json cancelled = run();
     EXPECT_EQ(cancelled["stage"], "cancelled");

@@ -31,6 +31,17 @@ async function runImport(s) {
   return finalStatus(s);
 }
 
+// Starts a run and waits until it reads its first page.
+async function startAndWaitForScraping(s) {
+  await s.exec("window.__labs = [];");
+  await invokeOk(s, "gc_browser_start_labs_import");
+  const end = Date.now() + 60000;
+  while (!(await s.exec(`return window.__labs.some((p) => p.stage === "scraping")`))) {
+    if (Date.now() > end) throw new Error(`no scraping; have ${JSON.stringify(await s.exec("return window.__labs"))}`);
+    await sleep(100);
+  }
+}
+
 const labRows = async (s) => (await invokeOk(s, "get_caches")).filter((c) => c.cacheType === "Adventure Lab");
 
 export const flows = {
@@ -92,6 +103,39 @@ export const flows = {
       assert.equal(wrapDone.importedCount, 90 - 24);
       assert.equal(wrapDone.skippedCount, 24);
       assert.ok(sites.requests.some((r) => r.host === "www.geocaching.test" && r.path === "/play/search"));
+    });
+  },
+
+  "found Adventure Labs: cancel and closing the tab end a run with their texts; a collection switch writes nothing": async () => {
+    await withSites(async (s, sites) => {
+      Object.assign(sites.labs, { active: true, sections: labSections(40), pageSize: 5, fillDelayMs: 200 });
+      await invokeOk(s, "create_database", { name: "Labs" });
+      await listenLabs(s);
+      await s.exec(`window.__tabIds = []; window.__SORVANE__.listen("gc-browser-tabs-changed",
+        (e) => window.__tabIds.push(...e.payload.tabs.map((t) => t.id)));`);
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+
+      await startAndWaitForScraping(s);
+      await invokeOk(s, "gc_browser_cancel_labs_import");
+      const cancelled = await s.exec("return window.__labs");
+      assert.equal(cancelled[cancelled.length - 1].stage, "cancelled");
+      for (let i = 0; i < 100 && (await s.exec(`return window.__labs.filter((p) => p.stage === "cancelled").length`)) < 2; i++) await sleep(100);
+      assert.equal(await s.exec(`return window.__labs.filter((p) => p.stage === "cancelled").length`), 2);
+      assert.equal((await labRows(s)).length, 0);
+
+      await startAndWaitForScraping(s);
+      const tabId = await s.exec("return Math.max(...window.__tabIds)");
+      await invokeOk(s, "gc_browser_close_tab", { tabId });
+      const closed = await finalStatus(s);
+      assert.equal(closed[closed.length - 1].stage, "error");
+      assert.equal(closed[closed.length - 1].error, "Der Browser-Tab wurde geschlossen.");
+      assert.equal((await labRows(s)).length, 0);
+
+      await startAndWaitForScraping(s);
+      await invokeOk(s, "create_database", { name: "Andere" });
+      const switched = await finalStatus(s);
+      assert.equal(switched[switched.length - 1].error, "Die aktive Datenbank wurde während des Lab-Imports gewechselt.");
+      assert.equal((await labRows(s)).length, 0);
     });
   },
 };

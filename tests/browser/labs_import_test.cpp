@@ -64,15 +64,12 @@ struct Harness {
         }
         return out;
     }
-    // The worker has reported its end (a cancel sends "cancelled" at once and
-    // again when the worker has stopped).
+    // The worker has reported its end (a cancel command sends "cancelled" at
+    // once, before the worker has stopped: its task's own log line tells).
     bool finished() {
-        int cancelled = 0;
-        for (const auto& s : statuses()) {
+        for (const auto& s : statuses())
             if (s["active"] == false && s["stage"] != "cancelled") return true;
-            cancelled += s["stage"] == "cancelled";
-        }
-        return cancelled >= 2;
+        return log_text().find("labs import cancelled") != std::string::npos;
     }
     // The last final status, once the worker has reported.
     Json wait_final() {
@@ -308,6 +305,18 @@ TEST_F(LabsImportTest, WithoutATabTheJobWaitsForTheBrowsersFirstTab) {
     const Json failed = never_shown.run();
     EXPECT_EQ(failed["stage"], "error");
     EXPECT_EQ(failed["error"], browser::labs::kLabsTabNotBound);
+}
+
+TEST_F(LabsImportTest, TheProgramsEndStopsARunThatWaitsForTheSignIn) {
+    open_tab();
+    site.sign_in_after = 1000;  // the user never signs in
+    site.before_script = [&](const std::string& name, int n) {
+        if (name == "public_id" && n == 2) t.app().browser().attach_views(nullptr);  // the shell shuts down
+    };
+    const Json ended = run();
+    EXPECT_EQ(ended["stage"], "cancelled");
+    EXPECT_EQ(site.count("public_id"), 2);
+    EXPECT_TRUE(lab_rows().empty());
 }
 
 TEST_F(LabsImportTest, ClosingTheImportsTabEndsTheRun) {

@@ -78,9 +78,11 @@ public:
     }
 
 private:
-    // Pauses and checks; a set cancel flag ends the run.
+    // Pauses and checks; a set cancel flag ends the run, and so does the
+    // shell taking its views away at the program's end (else the waits for a
+    // sign-in would hold the exit for minutes).
     void check() {
-        if (run_.cancel->load()) throw LabsRunCancelled{};
+        if (run_.cancel->load() || !state_.views()) throw LabsRunCancelled{};
     }
     void pause(int64_t ms) {
         if (!wait_cancellable(clock_, *run_.cancel, milliseconds(ms))) throw LabsRunCancelled{};
@@ -128,6 +130,7 @@ private:
 
     // A page script's answer; a tab that went away ends the run with its own text.
     Json eval(const char* script, int64_t timeout_ms) {
+        check();
         auto snap = snapshot();
         if (!snap) throw UserError(kImportTabClosed);
         try {

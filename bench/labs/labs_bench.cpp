@@ -12,6 +12,7 @@
 #include "quiet_host.h"
 #include "fake_lab_site.h"
 
+#include "browser/browser_state.h"
 #include "browser/labs/labs_import.h"
 #include "browser/tab_operations.h"
 #include "core/app.h"
@@ -95,16 +96,17 @@ std::unique_ptr<AppState> app_state(const fs::path& dir, const fs::path& collect
 // One run of the worker over the fake site; answers (ms per page, save ms).
 std::pair<double, double> run_pages(const fs::path& dir, const fs::path& collection) {
     TimingHost host;
-    App app(host, app_state(dir, collection),
-            std::make_unique<BrowserState>(dir / "browser_downloads", dir / "browser_debug.log"));
+    App app(host, app_state(dir, collection));
+    BrowserState& browser_state =
+        app.add_subsystem(std::make_unique<BrowserState>(dir / "browser_downloads", dir / "browser_debug.log"));
     testing::FakeLabSite site;
     for (int i = 0; i < kPages * kSectionsPerPage; ++i)
         site.sections.push_back(testing::FakeLabSite::section(
             fmt::format("Abenteuer {}", i), {{"Etappe 0", "Gefunden: 12.05.2023"}, {"Etappe 1", "5/13/2023"}}));
     site.has_select = false;
     site.page_size = kSectionsPerPage;
-    app.browser().attach_views(&site);
-    app.browser().set_clock(std::make_shared<browser::ManualClock>());
+    browser_state.attach_views(&site);
+    browser_state.set_clock(std::make_shared<browser::ManualClock>());
     browser::open_new_tab(app, "https://www.geocaching.com/", true);
     browser::labs::start_labs_import(app);
     const auto start = Clock::now();
@@ -113,7 +115,7 @@ std::pair<double, double> run_pages(const fs::path& dir, const fs::path& collect
     const double until_save = std::chrono::duration<double, std::milli>(host.saving_at - start).count();
     if (host.last["stage"] != "done" || host.last["pagesVisited"] != kPages)
         fmt::print(stderr, "unexpected end: {}\n", to_json_text(host.last));
-    app.browser().attach_views(nullptr);
+    browser_state.attach_views(nullptr);
     return {until_save / kPages, total - until_save};
 }
 

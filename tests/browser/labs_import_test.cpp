@@ -3,6 +3,7 @@
 // manual clock: the stages and counts of a run, the public id's page shapes,
 // the hydration wait and the page-size pick, the stops of the paging, cancel,
 // a closed tab, a collection switch, and the start's failures.
+#include "browser/browser_state.h"
 #include "browser/labs/labs_import.h"
 #include "browser/labs/labs_scripts.h"
 #include "core/user_error.h"
@@ -39,8 +40,8 @@ public:
 // One application with the fake site and the manual clock.
 struct Harness {
     Harness() {
-        t.app().browser().attach_views(&site);
-        t.app().browser().set_clock(clock);
+        t.app().subsystem<BrowserState>().attach_views(&site);
+        t.app().subsystem<BrowserState>().set_clock(clock);
         t.ok("create_database", {{"name", "Labs"}});
         for (int i = 1; i <= 5; ++i)
             site.sections.push_back(Site::section("Abenteuer " + std::to_string(i),
@@ -53,7 +54,7 @@ struct Harness {
             t.call("gc_browser_cancel_labs_import");
             wait_final();
         }
-        t.app().browser().attach_views(nullptr);
+        t.app().subsystem<BrowserState>().attach_views(nullptr);
     }
 
     std::vector<Json> statuses() {
@@ -108,7 +109,7 @@ struct Harness {
         s << in.rdbuf();
         return s.str();
     }
-    std::string log_text() { return read(t.app().browser().debug_log()); }
+    std::string log_text() { return read(t.app().subsystem<BrowserState>().debug_log()); }
 
     TestApp t;
     Site site;
@@ -311,7 +312,7 @@ TEST_F(LabsImportTest, TheProgramsEndStopsARunThatWaitsForTheSignIn) {
     open_tab();
     site.sign_in_after = 1000;  // the user never signs in
     site.before_script = [&](const std::string& name, int n) {
-        if (name == "public_id" && n == 2) t.app().browser().attach_views(nullptr);  // the shell shuts down
+        if (name == "public_id" && n == 2) t.app().subsystem<BrowserState>().attach_views(nullptr);  // the shell shuts down
     };
     const Json ended = run();
     EXPECT_EQ(ended["stage"], "cancelled");
@@ -350,7 +351,7 @@ TEST_F(LabsImportTest, AStartThatFailsAfterOpeningEndsTheBannerAndEmptiesTheSlot
     EXPECT_EQ(error.rfind("Browser-Tab konnte nicht erstellt werden: ", 0), 0u) << error;
     EXPECT_EQ(stages(), (std::vector<std::string>{"opening", "error"}));
     EXPECT_EQ(statuses().back()["error"], error);
-    auto& slot = t.app().browser().labs_job();
+    auto& slot = t.app().subsystem<BrowserState>().labs_job();
     std::lock_guard lock(slot.mutex);
     EXPECT_FALSE(slot.value);
 }

@@ -41,7 +41,7 @@ fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   # Fastest first, so the slow ones get the cores that free up.
-  for t in fuzz_config fuzz_plain_text fuzz_field_notes fuzz_project_gc_csv fuzz_command_args fuzz_gpx fuzz_rhai_parse fuzz_zip fuzz_rhai_eval; do
+  for t in fuzz_config fuzz_plain_text fuzz_lab_page fuzz_field_notes fuzz_project_gc_csv fuzz_command_args fuzz_gpx fuzz_rhai_parse fuzz_zip fuzz_rhai_eval; do
     [ -x "$build/fuzz/$t" ] && targets+=("$t")
   done
 fi
@@ -53,7 +53,7 @@ dict_of() {
   case "$1" in
     fuzz_gpx) echo gpx ;;
     fuzz_plain_text) echo html ;;
-    fuzz_config | fuzz_command_args) echo json ;;
+    fuzz_config | fuzz_command_args | fuzz_lab_page) echo json ;;
     fuzz_rhai_*) echo rhai ;;
   esac
 }

@@ -41,7 +41,7 @@ TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
     EXPECT_EQ(t.err("gc_browser_start_pgc_vgps_import", {}),
               "invalid args `listName` for command `gc_browser_start_pgc_vgps_import`: command "
               "gc_browser_start_pgc_vgps_import missing required key listName");
-    EXPECT_EQ(t.err("gc_browser_cancel_labs_import"), "Diese Funktion ist noch nicht verfügbar.");
+    EXPECT_EQ(t.err("gc_browser_cancel_pq_import"), "Diese Funktion ist noch nicht verfügbar.");
 }
 
 TEST(CommandTable, RefusesANameTwiceAndNamesTheLookupCannotFind) {

@@ -7,7 +7,11 @@
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { createPgcSite } from "./pgc_site.mjs";
+import { labLogList, labPublicId, labSearchPage, labSettings, labStartPage } from "./lab_pages.mjs";
 import { zipOf } from "./zip_writer.mjs";
+
+// The Adventure Lab pages' switches of the running server (see lab_pages.mjs).
+let labs = labSettings();
 
 export const origins = {
   geocaching: "http://www.geocaching.test",
@@ -79,18 +83,22 @@ const forgePage = page("Forge",
 // The pages of each site: path → handler(req, res, body, url).
 const sitePages = {
   "www.geocaching.test": {
-    "/": (req) => page("Geocaching Start", `<h1>${signedIn(req) ? "Angemeldet" : "Gast"}</h1>`),
+    "/": (req) => labs.active ? labStartPage(labs, signedIn(req))
+      : page("Geocaching Start", `<h1>${signedIn(req) ? "Angemeldet" : "Gast"}</h1>`),
     // The sign-in: its answer sets a session cookie that lasts 30 days. With ?submit=NAME the
     // form fills and sends itself, as a user would; the signed-in page then reports the name.
     "/account/signin": (req, res, body, url) => {
       if (req.method === "POST") {
         const user = new URLSearchParams(body).get("user") ?? "";
         res.setHeader("set-cookie", `${sessionCookie}=${encodeURIComponent(user)}; Max-Age=2592000; Path=/; HttpOnly`);
+        const next = url.searchParams.get("next");
+        if (next?.startsWith("/")) return page("Angemeldet", "", `location.replace(${JSON.stringify(next)});`);
         return page("Angemeldet", `<p id="who">${user}</p>`, `${reportJs} report("signed-in", { user: ${JSON.stringify(user)} });`);
       }
       const submit = url.searchParams.get("submit");
       return page("Anmelden", `<form method="post" id="form"><input name="user" id="user"><button id="go">Anmelden</button></form>`,
-        submit === null ? "" : `document.getElementById("user").value = ${JSON.stringify(submit)}; document.getElementById("form").submit();`);
+        submit === null ? "" : `setTimeout(() => { document.getElementById("user").value = ${JSON.stringify(submit)};
+          document.getElementById("form").submit(); }, ${Number(url.searchParams.get("delay") ?? 0)});`);
     },
     // Asks for two windows as soon as it is shown: a script's window.open and a target=_blank link.
     "/popups": () =>
@@ -111,7 +119,7 @@ const sitePages = {
         if (++steps === 200) { clearInterval(id); report("timer", { ms: performance.now() - started, states: [...states] }); } }, 5);`),
     "/geocache/GC1A2B": listing("GC1A2B", "1.234"),
     "/geocache/GC2000": listing("GC2000", "7"),
-    "/play/search": searchPage,
+    "/play/search": () => (labs.active ? labSearchPage(labs) : searchPage()),
     "/forge": () => forgePage,
     // Tries every way into the program a page might think of and reports what it reached.
     "/hostile": () => page("Hostile", "", `${reportJs}
@@ -186,6 +194,7 @@ function serveDownload(name, res) {
 }
 
 export async function startFakeSites() {
+  labs = labSettings();
   const requests = [];
   const records = {};
   const switches = new Map();  // "host/path" → "slow" | "fail" | "hostile"
@@ -216,6 +225,10 @@ export async function startFakeSites() {
         return res.end(listingPage(url.pathname.slice(10)));
       }
       if (host === "project-gc.test" && !switches.has(`${host}${url.pathname}`) && pgc.serve(req, res, body, url)) return;
+      if (host === "labs.geocaching.test" && url.pathname === `/logs/index/${labPublicId}`) {
+        res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
+        return res.end(labLogList(labs));
+      }
       const mode = switches.get(`${host}${url.pathname}`);
       if (mode === "slow") await new Promise((r) => setTimeout(r, 3000));
       if (mode === "fail") {
@@ -242,6 +255,10 @@ export async function startFakeSites() {
     records,
     // Project-GC's virtual GPS: its lists as sent, and its options.
     pgc,
+    // The Adventure Lab pages' switches; `active` turns them on.
+    get labs() {
+      return labs;
+    },
     // Waits for the first record of `name` that passes `test`.
     async record(name, test = () => true, timeoutMs = 20000) {
       const end = Date.now() + timeoutMs;

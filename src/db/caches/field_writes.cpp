@@ -106,6 +106,13 @@ std::string read_user_data(db::Connection& conn, std::string_view code, int slot
     return read_text_column(conn, user_data_column(slot), code);
 }
 
+std::optional<int64_t> read_favorite_points(db::Connection& conn, std::string_view code) {
+    auto st = conn.prepare("SELECT favorite_points FROM caches WHERE gc_code = ?1");
+    st.bind(1, code);
+    if (!st.step()) return std::nullopt;
+    return st.get_opt_int(0);
+}
+
 std::vector<std::string> flagged_codes(db::Connection& conn) {
     std::vector<std::string> flagged;
     auto st = conn.prepare("SELECT gc_code FROM caches WHERE user_flag != 0");

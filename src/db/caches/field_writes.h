@@ -39,6 +39,8 @@ int64_t write_user_data(db::Connection& conn, std::string_view code, int slot, s
 // stored value that is not text throws ColumnError.
 std::string read_personal_note(db::Connection& conn, std::string_view code);
 std::string read_user_data(db::Connection& conn, std::string_view code, int slot);
+// The stored favourite points; none for NULL or a missing row.
+std::optional<int64_t> read_favorite_points(db::Connection& conn, std::string_view code);
 
 // The codes of the flagged caches, and the clearing of every flag.
 std::vector<std::string> flagged_codes(db::Connection& conn);

@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/record_reader.h"
 #include "core/user_error.h"
+#include "db/caches/field_writes.h"
 #include "db/sqlite.h"
 #include "elevation/sampling_ahead.h"
 #include "elevation/tile_download.h"
@@ -123,9 +124,9 @@ uint64_t write_values(App& app, const fs::path& pinned, const std::vector<std::p
     } catch (const db::SqliteError& e) {
         throw UserError(fmt::format("Transaktion konnte nicht gestartet werden: {}", e.what()));
     }
-    std::optional<db::Statement> update;
+    std::optional<caches::ElevationWriter> update;
     try {
-        update.emplace(conn.prepare("UPDATE caches SET elevation = ?1 WHERE gc_code = ?2"));
+        update.emplace(conn);
     } catch (const db::SqliteError& e) {
         throw UserError(e.what());
     }
@@ -133,11 +134,7 @@ uint64_t write_values(App& app, const fs::path& pinned, const std::vector<std::p
     for (const auto& [code, value] : values) {
         if (!std::isfinite(value) || value < -500 || value > 9000) continue;
         try {
-            update->reset();
-            update->bind(1, round_tenth(value));
-            update->bind(2, code);
-            update->step();
-            changed += static_cast<uint64_t>(conn.changes());
+            changed += static_cast<uint64_t>(update->write(code, round_tenth(value)));
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Höhe für '{}' konnte nicht gespeichert werden: {}", code, e.what()));
         }

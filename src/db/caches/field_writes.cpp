@@ -58,8 +58,17 @@ int64_t write_uncorrected_coords(db::Connection& conn, std::string_view code, do
         code, lat, lon);
 }
 
+constexpr const char* kElevationUpdate = "UPDATE caches SET elevation = ?1 WHERE gc_code = ?2";
+
 int64_t write_elevation(db::Connection& conn, std::string_view code, std::optional<double> meters) {
-    return write_one(conn, "UPDATE caches SET elevation = ?1 WHERE gc_code = ?2", code, meters);
+    return write_one(conn, kElevationUpdate, code, meters);
+}
+
+ElevationWriter::ElevationWriter(db::Connection& conn) : update_(conn.prepare(kElevationUpdate)) {}
+
+int64_t ElevationWriter::write(std::string_view code, std::optional<double> meters) {
+    update_.reset();
+    return update_.bind(1, meters).bind(2, code).run();
 }
 
 int64_t write_favorite_points(db::Connection& conn, std::string_view code, int64_t points) {

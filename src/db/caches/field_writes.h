@@ -24,6 +24,16 @@ int64_t write_corrected_coords(db::Connection& conn, std::string_view code, doub
 int64_t write_uncorrected_coords(db::Connection& conn, std::string_view code, double lat, double lon);
 
 int64_t write_elevation(db::Connection& conn, std::string_view code, std::optional<double> meters);
+// The same write for many caches, prepared once.
+class ElevationWriter {
+public:
+    explicit ElevationWriter(db::Connection& conn);
+    int64_t write(std::string_view code, std::optional<double> meters);
+
+private:
+    db::Statement update_;
+};
+
 int64_t write_favorite_points(db::Connection& conn, std::string_view code, int64_t points);
 int64_t write_name(db::Connection& conn, std::string_view code, std::string_view name);
 int64_t write_status(db::Connection& conn, std::string_view code, bool available, bool archived);

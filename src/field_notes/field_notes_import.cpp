@@ -7,7 +7,7 @@
 #include "db/caches/found_marks.h"
 #include "db/db_status.h"
 #include "field_notes/field_notes_reader.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "util/bounded_file.h"
 #include "util/unicode_text.h"
 
@@ -79,7 +79,7 @@ private:
 
     void store_note(const FieldNoteEntry& entry) {
         const std::string date_key = entry.date_text.empty() ? "undated" : entry.date_text;
-        marks_.write_own_log({fmt::format("fieldnote:{}:{}:{}", entry.gc_code, date_key, gpx::ascii_lower(entry.log_type)),
+        marks_.write_own_log({fmt::format("fieldnote:{}:{}:{}", entry.gc_code, date_key, ascii_lower(entry.log_type)),
                               entry.gc_code, entry.date.value_or(date_key), entry.log_type, "Field Note", entry.text});
     }
 

@@ -2,7 +2,8 @@
 
 #include "db/caches/edit_support.h"
 #include "db/db_status.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/unicode_text.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "core/user_error.h"
 
@@ -30,7 +31,7 @@ bool is_valid_gc_code(const std::string& code) {
 
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    const std::string_view trimmed = trim_unicode(*text);
+    const std::string_view trimmed = trim_white_space(*text);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }
@@ -51,7 +52,7 @@ std::vector<std::string> unique_gc_codes(const std::vector<std::string>& input) 
     std::vector<std::string> codes;
     std::unordered_set<std::string> seen;
     for (const std::string& text : input) {
-        std::string code = ascii_upper(trim_unicode(text));
+        std::string code = ascii_upper(trim_white_space(text));
         if (is_valid_gc_code(code) && seen.insert(code).second) codes.push_back(std::move(code));
     }
     return codes;

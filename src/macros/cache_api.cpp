@@ -1,6 +1,6 @@
 #include "macros/cache_api.h"
 
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/code_lookup.h"
 #include "db/caches/column_reading.h"
 #include "macros/script_values.h"
@@ -108,7 +108,7 @@ std::optional<int64_t> map_integer_field(const Value& value, std::string_view ke
 }
 
 std::optional<std::pair<bool, bool>> status_flags(std::string_view word) {
-    const std::string w = caches::ascii_lowercase_copy(trim_white_space(word));
+    const std::string w = ascii_lower(trim_white_space(word));
     if (w == "active" || w == "available") return std::make_pair(true, false);
     if (w == "disabled") return std::make_pair(false, false);
     if (w == "archived") return std::make_pair(false, true);

@@ -1,7 +1,6 @@
 // The cache field writer: a map of column names and values, every value checked and converted, written
 // with one UPDATE composed for the call; and the functions built on it (update_cache, upsert_cache,
 // create_cache and the one-field setters).
-#include "db/caches/cache_text.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
 #include "util/gc_code.h"

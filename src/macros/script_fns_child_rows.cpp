@@ -1,6 +1,6 @@
 // The child rows of a cache (attributes, logs, additional waypoints), its hint, and the deletion of a whole
 // cache: the three readers and has_attribute, then the writers.
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
@@ -93,7 +93,7 @@ Value has_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
         });
     };
     if (stored_under(code)) return Value::from_bool(true);
-    const std::string upper = caches::ascii_uppercase_copy(code);
+    const std::string upper = ascii_upper(code);
     return Value::from_bool(upper != code && stored_under(upper));
 }
 
@@ -306,8 +306,8 @@ Value write_waypoint(MacroRunContext& r, rhai::NativeCall& call, Args a) {
         auto parent = resolve_gc_code(r.state, arg_text(a, 0));
         if (!parent) raise(fmt::format("{}(): Eltern-Cache '{}' existiert nicht.", fn, arg_text(a, 0)));
         const rhai::Map& map = arg(a, 1).as_map();
-        const std::string prefix = caches::ascii_uppercase_copy(map_text(map, "prefix").value_or(""));
-        const std::string given = caches::ascii_uppercase_copy(map_text(map, "code").value_or(""));
+        const std::string prefix = ascii_upper(map_text(map, "prefix").value_or(""));
+        const std::string given = ascii_upper(map_text(map, "code").value_or(""));
         const std::string code = given.empty() ? generate_waypoint_code(r.state, fn, *parent, prefix) : given;
         const std::string name = map_text(map, "name").value_or(code);
         const std::string type = map_text(map, "waypoint_type").value_or("Waypoint");

@@ -368,6 +368,10 @@ std::size_t character_count(std::string_view text) {
     return count;
 }
 
+void repair_utf8(std::string& text) {
+    if (find_invalid_utf8(text) != std::string_view::npos) text = valid_utf8(text);
+}
+
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     auto trimmed = trim_white_space(*text);

@@ -60,6 +60,8 @@ std::string valid_utf8(std::string_view text);
 // Offset of the first byte that does not belong to well-formed UTF-8 (no
 // surrogates, no overlong forms, nothing beyond U+10FFFF), or npos.
 std::size_t find_invalid_utf8(std::string_view text);
+// As valid_utf8, in place; a well-formed text is left untouched.
+void repair_utf8(std::string& text);
 
 // None stays none; a text is trimmed and becomes none when nothing is left.
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text);

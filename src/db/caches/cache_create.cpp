@@ -1,5 +1,4 @@
 #include "db/caches/cache_edit.h"
-#include "db/caches/cache_text.h"
 #include "db/caches/edit_columns.h"
 #include "db/caches/edit_support.h"
 #include "db/caches/stored_cache_answer.h"

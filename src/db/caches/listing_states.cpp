@@ -1,6 +1,6 @@
 #include "db/caches/listing_states.h"
 
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 
 namespace sorvane::caches {
 
@@ -31,7 +31,7 @@ ListingStates::ListingStates(db::Connection& conn)
     // answers, as a scan of the table would meet it first.
     prepared(false, [&] {
         db::Statement variants = conn.prepare("SELECT id, gc_code FROM caches WHERE gc_code <> UPPER(gc_code) ORDER BY id");
-        while (variants.step()) case_variants_.emplace(ascii_uppercase_copy(variants.get_text(1)), variants.get_int(0));
+        while (variants.step()) case_variants_.emplace(ascii_upper(variants.get_text(1)), variants.get_int(0));
     });
 }
 

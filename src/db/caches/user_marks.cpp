@@ -1,6 +1,6 @@
 #include "db/caches/user_marks.h"
 
-#include "db/caches/cache_text.h"
+#include "util/unicode_text.h"
 #include "db/caches/code_lookup.h"
 #include "db/caches/field_writes.h"
 #include "core/user_error.h"

@@ -2,7 +2,6 @@
 
 #include "db/caches/edit_support.h"
 #include "db/fts/index_errors.h"
-#include "gpx/text.h"
 #include "gpx/upsert/cache_statement.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "util/gc_code.h"

@@ -1,7 +1,6 @@
 #include "gpx/upsert/cache_upsert.h"
 
 #include "db/caches/edit_support.h"
-#include "gpx/text.h"
 #include "gpx/upsert/upsert_steps.h"
 #include "gpx/wpt_rules.h"
 #include "core/user_error.h"

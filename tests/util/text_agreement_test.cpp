@@ -1,7 +1,5 @@
-// The GPX reader's and the cache store's own text helpers against the util ones that replace them, over the
-// same awkward inputs and many random byte mixes: every caller must keep its exact answers.
-#include "db/caches/cache_text.h"
-#include "gpx/text.h"
+// The text rules of util that stand for one another (the UTF-8 check, its repair, the two ways of counting
+// characters), over awkward inputs and many random byte mixes; the ASCII rules by example.
 #include "util/ascii_text.h"
 #include "util/number_text.h"
 #include "util/unicode_text.h"
@@ -37,30 +35,14 @@ std::vector<std::string> inputs() {
     return all;
 }
 
-TEST(TextFold, TheOldHelpersAndTheUtilOnesAnswerAlike) {
+TEST(TextAgreement, TheUtf8RulesAgreeWithEachOther) {
     for (const std::string& text : inputs()) {
         SCOPED_TRACE(testing::PrintToString(text));
-        EXPECT_EQ(gpx::trim_unicode(text), trim_white_space(text));
-        EXPECT_EQ(gpx::ascii_lower(text), ascii_lower(text));
-        EXPECT_EQ(caches::ascii_lowercase_copy(text), ascii_lower(text));
-        EXPECT_EQ(gpx::ascii_upper(text), ascii_upper(text));
-        EXPECT_EQ(caches::ascii_uppercase_copy(text), ascii_upper(text));
-        for (const std::string& other : {ascii_upper(text), ascii_lower(text), text + "x", std::string("gc")}) {
-            EXPECT_EQ(gpx::iequals_ascii(text, other), equals_ignoring_ascii_case(text, other));
-            EXPECT_EQ(gpx::istarts_with_ascii(text, other), starts_with_ignoring_ascii_case(text, other));
-            EXPECT_EQ(gpx::istarts_with_ascii(other, text), starts_with_ignoring_ascii_case(other, text));
-        }
-        EXPECT_EQ(gpx::unicode_lower(text), lower_case_full(text));
-        EXPECT_EQ(gpx::parse_real(text), parse_real(text));
-        EXPECT_EQ(gpx::parse_integer(text), parse_integer(text));
-        EXPECT_EQ(gpx::find_invalid_utf8(text), find_invalid_utf8(text));
-        EXPECT_EQ(gpx::find_invalid_utf8(text) == std::string_view::npos, is_valid_utf8(text));
+        EXPECT_EQ(find_invalid_utf8(text) == std::string_view::npos, is_valid_utf8(text));
         std::string repaired = text;
-        gpx::repair_utf8(repaired);
+        repair_utf8(repaired);
         EXPECT_EQ(repaired, valid_utf8(text));
-        EXPECT_EQ(caches::trimmed_or_none(text), trimmed_or_none(text));
-        EXPECT_EQ(gpx::character_count(text), character_count(text));
-        for (std::size_t n : {0, 1, 2, 5, 100}) EXPECT_EQ(gpx::first_characters(text, n), first_characters(text, n));
+        EXPECT_TRUE(is_valid_utf8(repaired));
         if (is_valid_utf8(text)) {  // the lead-byte counts agree with the scalar counts on well-formed text
             EXPECT_EQ(character_count(text), scalar_count(text));
             for (std::size_t n : {0, 1, 2, 5, 100}) {
@@ -69,7 +51,17 @@ TEST(TextFold, TheOldHelpersAndTheUtilOnesAnswerAlike) {
             }
         }
     }
-    EXPECT_EQ(caches::trimmed_or_none(std::nullopt), trimmed_or_none(std::nullopt));
+}
+
+TEST(TextAgreement, AsciiRulesTouchOnlyAsciiLetters) {
+    EXPECT_EQ(ascii_lower("GC\xC3\x84bC-1"), "gc\xC3\x84bc-1");
+    EXPECT_EQ(ascii_upper("gc\xC3\xA4Bc_1"), "GC\xC3\xA4BC_1");
+    EXPECT_TRUE(starts_with_ignoring_ascii_case("Geocache|Traditional", "GEOCACHE|"));
+    EXPECT_FALSE(starts_with_ignoring_ascii_case("Geo", "geocache"));
+    EXPECT_TRUE(starts_with_ignoring_ascii_case("x", ""));
+    EXPECT_EQ(trimmed_or_none(std::string(" \xC2\xA0 ")), std::nullopt);
+    EXPECT_EQ(trimmed_or_none(std::string(" a b ")), "a b");
+    EXPECT_EQ(trimmed_or_none(std::nullopt), std::nullopt);
 }
 
 }  // namespace

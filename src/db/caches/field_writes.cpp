@@ -47,7 +47,9 @@ int64_t write_coords(db::Connection& conn, std::string_view code, double lat, do
 
 int64_t write_corrected_coords(db::Connection& conn, std::string_view code, double lat, double lon) {
     return write_position(conn,
-                          "UPDATE caches SET orig_lat = COALESCE(orig_lat, lat), orig_lon = COALESCE(orig_lon, lon), "
+                          "UPDATE caches SET "
+                          "orig_lat = CASE WHEN orig_lat IS NULL OR orig_lon IS NULL THEN lat ELSE orig_lat END, "
+                          "orig_lon = CASE WHEN orig_lat IS NULL OR orig_lon IS NULL THEN lon ELSE orig_lon END, "
                           "lat = ?1, lon = ?2, has_corrected_coords = 1 WHERE gc_code = ?3",
                           code, lat, lon);
 }

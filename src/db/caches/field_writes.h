@@ -18,7 +18,10 @@ namespace sorvane::caches {
 // The position alone; the correction flag and the original coordinates stay.
 int64_t write_coords(db::Connection& conn, std::string_view code, double lat, double lon);
 // A correction: the first one keeps the position before it as the original
-// coordinates, later ones keep them (each column filled only while NULL).
+// coordinates, later ones keep them. The two originals go together: a row
+// with only one of them stored takes both from the position before the
+// correction, as the editor's rule (original_coords.h) does, never a pair
+// of halves from two positions.
 int64_t write_corrected_coords(db::Connection& conn, std::string_view code, double lat, double lon);
 // The given position becomes the listed one; the original coordinates go.
 int64_t write_uncorrected_coords(db::Connection& conn, std::string_view code, double lat, double lon);

@@ -4,7 +4,7 @@
 #include "db/db_status.h"
 #include "util/ascii_text.h"
 #include "util/unicode_text.h"
-#include "gpx/upsert/upsert_steps.h"
+#include "db/caches/upsert/upsert_steps.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>

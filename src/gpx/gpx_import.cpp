@@ -6,7 +6,7 @@
 #include "gpx/gpx_parser.h"
 #include "gpx/streamed_write.h"
 #include "util/unicode_text.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "gpx/zip_extract.h"
 #include "core/app.h"
 #include "core/app_settings.h"

@@ -4,7 +4,7 @@
 #include "core/transfer_progress.h"
 #include "db/db_status.h"
 #include "db/bulk_write_settings.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "imports/gsak_reader.h"
 #include "gpx/import_index_drain.h"
 #include "util/unicode_text.h"

@@ -3,7 +3,7 @@
 #include "db/sqlite.h"
 #include "util/ascii_text.h"
 #include "util/number_text.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "core/user_error.h"
 #include "util/gc_code.h"
 #include "util/unicode_text.h"

@@ -1,4 +1,4 @@
-#include "gpx/upsert/upsert_steps.h"
+#include "db/caches/upsert/upsert_steps.h"
 
 #include "core/user_error.h"
 

@@ -1,4 +1,4 @@
-#include "gpx/upsert/cache_statement.h"
+#include "db/caches/upsert/cache_statement.h"
 
 #include "util/unicode_text.h"
 

@@ -101,6 +101,10 @@ int64_t write_personal_note(db::Connection& conn, std::string_view code, std::op
     return write_text(conn, "UPDATE caches SET personal_note = ?1 WHERE gc_code = ?2", code, note);
 }
 
+int64_t write_encoded_hints(db::Connection& conn, std::string_view code, std::optional<std::string_view> hints) {
+    return write_text(conn, "UPDATE caches SET encoded_hints = ?1 WHERE gc_code = ?2", code, hints);
+}
+
 int64_t write_user_flag(db::Connection& conn, std::string_view code, bool flag) {
     return write_one(conn, "UPDATE caches SET user_flag = ?1 WHERE gc_code = ?2", code, flag);
 }

@@ -44,6 +44,7 @@ int64_t write_found(db::Connection& conn, std::string_view code, bool found);
 // None stores NULL (also for the three texts below).
 int64_t write_found_date(db::Connection& conn, std::string_view code, std::optional<std::string_view> date);
 int64_t write_personal_note(db::Connection& conn, std::string_view code, std::optional<std::string_view> note);
+int64_t write_encoded_hints(db::Connection& conn, std::string_view code, std::optional<std::string_view> hints);
 int64_t write_user_flag(db::Connection& conn, std::string_view code, bool flag);
 // Slots 1 to 4 (user_data_1 … user_data_4); the caller checks the slot.
 int64_t write_user_data(db::Connection& conn, std::string_view code, int slot, std::optional<std::string_view> text);

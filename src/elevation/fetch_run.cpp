@@ -9,6 +9,7 @@
 #include "elevation/sampling_ahead.h"
 #include "elevation/tile_download.h"
 #include "elevation/tiles.h"
+#include "util/ascii_text.h"
 
 #include <fmt/format.h>
 
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 namespace sorvane::elevation {
 
 namespace {
-
-std::string upper_ascii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 bool usable_coordinates(double lat, double lon) {
     if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
@@ -83,7 +78,7 @@ TileMap select_points(App& app, const FetchElevationsRequest& request, Counters&
     auto& conn = state->require_connection(kNoActiveDb);
     pinned = conn.path();
     std::unordered_set<std::string> wanted;
-    for (const auto& code : request.gc_codes) wanted.insert(upper_ascii(code));
+    for (const auto& code : request.gc_codes) wanted.insert(ascii_upper(code));
     TileMap tiles;
     if (wanted.empty()) return tiles;
     std::optional<db::Statement> select;
@@ -96,7 +91,7 @@ TileMap select_points(App& app, const FetchElevationsRequest& request, Counters&
         while (select->step()) {
             check_row(*select);
             std::string code = select->get_text(0);
-            if (!wanted.count(upper_ascii(code))) continue;
+            if (!wanted.count(ascii_upper(code))) continue;
             double lat = select->get_double(1), lon = select->get_double(2);
             if (!usable_coordinates(lat, lon)) {
                 ++c.skipped_invalid;

@@ -2,7 +2,7 @@
 // The yardstick of the import: the rows the import writes for a file, loaded
 // into a fresh collection with nothing but plain INSERTs (statements prepared
 // once, texts bound without copies, one transaction).
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <filesystem>
 

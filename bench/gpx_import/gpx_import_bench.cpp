@@ -80,7 +80,7 @@ struct ImportRound {
     double drain_seconds = 0;   // the index drain and the final count
     std::size_t heap_peak = 0;
     std::int64_t sqlite_peak = 0;
-    gpx::ImportSummary summary;
+    ImportSummary summary;
 };
 
 ImportRound import_once(const std::vector<std::string>& files, const fs::path& work, int round) {

@@ -152,7 +152,7 @@ Round run_round(const fs::path& gsak, const fs::path& work, int round) {
         db::create_database(*state, "bench");
     }
     start = Clock::now();
-    const gpx::ImportSummary summary = imports::import_gsak(*app, gsak);
+    const ImportSummary summary = imports::import_gsak(*app, gsak);
     const auto end = Clock::now();
     if (summary.imported != kCaches || !summary.warnings.empty()) throw std::runtime_error("the import lost caches");
     const auto indexing = host.indexing_started.value_or(end);

@@ -2,7 +2,7 @@
 
 #include "browser/browser_url.h"
 #include "browser/site_origins.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "gpx/zip_extract.h"
 
 #include <cctype>
@@ -11,7 +11,6 @@
 namespace sorvane::browser {
 
 namespace fs = std::filesystem;
-using gpx::ascii_lower;
 
 namespace {
 

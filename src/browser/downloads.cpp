@@ -8,7 +8,7 @@
 #include "browser/tabs.h"
 #include "core/app.h"
 #include "core/user_error.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "gpx/zip_extract.h"
 #include "util/unicode_text.h"
 
@@ -277,7 +277,7 @@ void handle_download_finished(App& app, uint64_t tab_id, const std::string& url,
         if (record) {
             kind = record->kind;
         } else {
-            const std::string extension = gpx::ascii_lower(path->extension().string());
+            const std::string extension = ascii_lower(path->extension().string());
             if (extension == ".zip") kind = DownloadKind::Zip;
             if (extension == ".csv") kind = DownloadKind::Csv;
         }

@@ -3,6 +3,8 @@
 #include "browser/browser_log.h"
 #include "browser/tabs.h"
 #include "core/app.h"
+#include "db/caches/code_lookup.h"
+#include "db/caches/field_writes.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -14,39 +16,36 @@ namespace sorvane::browser {
 
 namespace {
 
-// One of the two page values a cache may take over: its setting, its column
-// and statements, when the stored value gives way, and its texts and event.
+// One of the two page values a cache may take over: its setting, when the
+// stored value gives way, its write, and its texts and event.
 struct PageValue {
     bool PersistedConfig::*setting;
-    const char* select;
-    const char* update;
+    // Whether the value stored under the code gives way to the page's.
+    std::function<bool(db::Connection&, const std::string& code)> gives_way;
+    std::function<void(db::Connection&, const std::string& code)> write;
     const char* failure;      // the error text, with the database's message
     const char* log_failed;   // with the page's code and the error
     const char* event;
-    // Whether the stored value (column 1 of the select) gives way to the page's.
-    std::function<bool(db::Statement&)> gives_way;
 };
 
-// Writes the page's value into the cache with that code (case ignored) when
-// the setting allows and the stored value gives way; answers the stored code
-// when it did. A missing cache, a failing query, a closed collection or a
+// Writes the page's value into the first cache with that code (case ignored)
+// when the setting allows and the stored value gives way; answers the stored
+// code when it did. A missing cache, a failing query, a closed collection or a
 // switched-off setting leave no trace; a failed update is logged as an error.
-template <typename Value>
-std::optional<std::string> take_over(App& app, const PageValue& v, const std::string& gc_code, const Value& value) {
+std::optional<std::string> take_over(App& app, const PageValue& v, const std::string& gc_code) {
     try {
         auto g = app.state().lock();
         if (!(g->config.*v.setting) || !g->connection) return std::nullopt;
         std::string stored;
         try {
-            auto select = g->connection->prepare(v.select);
-            select.bind(1, gc_code);
-            if (!select.step() || !v.gives_way(select)) return std::nullopt;
-            stored = select.get_text(0);
+            auto found = caches::find_code_first_case_blind(*g->connection, gc_code);
+            if (!found || !v.gives_way(*g->connection, *found)) return std::nullopt;
+            stored = std::move(*found);
         } catch (const std::exception&) {
             return std::nullopt;
         }
         try {
-            g->connection->prepare(v.update).bind(1, value).bind(2, stored).run();
+            v.write(*g->connection, stored);
         } catch (const std::exception& e) {
             throw std::runtime_error(fmt::format(fmt::runtime(v.failure), e.what()));
         }
@@ -91,14 +90,13 @@ void handle_page_scan(App& app, uint64_t tab_id, std::string_view payload) {
 void update_favorites_from_page(App& app, const std::string& gc_code, int64_t points) {
     const PageValue v{
         &PersistedConfig::scrape_favorite_points,
-        "SELECT gc_code, favorite_points FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1",
-        "UPDATE caches SET favorite_points = ?1 WHERE gc_code = ?2",
+        [points](db::Connection& conn, const std::string& code) { return caches::read_favorite_points(conn, code) != points; },
+        [points](db::Connection& conn, const std::string& code) { caches::write_favorite_points(conn, code, points); },
         "Favoritenpunkte konnten nicht aktualisiert werden: {}",
         "auto-update favorite_points failed for {}: {}",
         kFavoritesUpdatedEvent,
-        [points](db::Statement& row) { return row.is_null(1) || row.get_int(1) != points; },
     };
-    const auto stored = take_over(app, v, gc_code, points);
+    const auto stored = take_over(app, v, gc_code);
     if (!stored) return;
     write_browser_log(app.subsystem<BrowserState>(), fmt::format("auto-updated favorite_points={} for existing cache {}", points, *stored));
     app.host().emit_to("main", v.event, Json{{"gcCode", *stored}, {"favoritePoints", points}});
@@ -110,15 +108,16 @@ void update_note_from_page(App& app, const std::string& gc_code, const std::stri
     if (note.empty() || utf16_length(note) >= kPageNoteLimit) return;
     const PageValue v{
         &PersistedConfig::scrape_personal_note,
-        "SELECT gc_code, personal_note FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1",
-        "UPDATE caches SET personal_note = ?1 WHERE gc_code = ?2",
+        // The user's own note always wins: the page only fills an empty one.
+        [](db::Connection& conn, const std::string& code) {
+            return trim_white_space(caches::read_personal_note(conn, code)).empty();
+        },
+        [&note](db::Connection& conn, const std::string& code) { caches::write_personal_note(conn, code, note); },
         "Notiz konnte nicht aktualisiert werden: {}",
         "auto-update personal_note failed for {}: {}",
         kNoteUpdatedEvent,
-        // The user's own note always wins: the page only fills an empty one.
-        [](db::Statement& row) { return row.is_null(1) || trim_white_space(row.get_text_view(1)).empty(); },
     };
-    const auto stored = take_over(app, v, gc_code, note);
+    const auto stored = take_over(app, v, gc_code);
     if (!stored) return;
     write_browser_log(app.subsystem<BrowserState>(), fmt::format("auto-updated personal_note for existing cache {}", *stored));
     app.host().emit_to("main", v.event, Json{{"gcCode", *stored}, {"personalNote", note}});

@@ -4,10 +4,12 @@
 #include "core/app.h"
 #include "core/record_reader.h"
 #include "core/user_error.h"
+#include "db/caches/field_writes.h"
 #include "db/sqlite.h"
 #include "elevation/sampling_ahead.h"
 #include "elevation/tile_download.h"
 #include "elevation/tiles.h"
+#include "util/ascii_text.h"
 
 #include <fmt/format.h>
 
@@ -20,12 +22,6 @@ namespace fs = std::filesystem;
 namespace sorvane::elevation {
 
 namespace {
-
-std::string upper_ascii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 bool usable_coordinates(double lat, double lon) {
     if (!std::isfinite(lat) || !std::isfinite(lon)) return false;
@@ -82,7 +78,7 @@ TileMap select_points(App& app, const FetchElevationsRequest& request, Counters&
     auto& conn = state->require_connection(kNoActiveDb);
     pinned = conn.path();
     std::unordered_set<std::string> wanted;
-    for (const auto& code : request.gc_codes) wanted.insert(upper_ascii(code));
+    for (const auto& code : request.gc_codes) wanted.insert(ascii_upper(code));
     TileMap tiles;
     if (wanted.empty()) return tiles;
     std::optional<db::Statement> select;
@@ -95,7 +91,7 @@ TileMap select_points(App& app, const FetchElevationsRequest& request, Counters&
         while (select->step()) {
             check_row(*select);
             std::string code = select->get_text(0);
-            if (!wanted.count(upper_ascii(code))) continue;
+            if (!wanted.count(ascii_upper(code))) continue;
             double lat = select->get_double(1), lon = select->get_double(2);
             if (!usable_coordinates(lat, lon)) {
                 ++c.skipped_invalid;
@@ -123,9 +119,9 @@ uint64_t write_values(App& app, const fs::path& pinned, const std::vector<std::p
     } catch (const db::SqliteError& e) {
         throw UserError(fmt::format("Transaktion konnte nicht gestartet werden: {}", e.what()));
     }
-    std::optional<db::Statement> update;
+    std::optional<caches::ElevationWriter> update;
     try {
-        update.emplace(conn.prepare("UPDATE caches SET elevation = ?1 WHERE gc_code = ?2"));
+        update.emplace(conn);
     } catch (const db::SqliteError& e) {
         throw UserError(e.what());
     }
@@ -133,11 +129,7 @@ uint64_t write_values(App& app, const fs::path& pinned, const std::vector<std::p
     for (const auto& [code, value] : values) {
         if (!std::isfinite(value) || value < -500 || value > 9000) continue;
         try {
-            update->reset();
-            update->bind(1, round_tenth(value));
-            update->bind(2, code);
-            update->step();
-            changed += static_cast<uint64_t>(conn.changes());
+            changed += static_cast<uint64_t>(update->write(code, round_tenth(value)));
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Höhe für '{}' konnte nicht gespeichert werden: {}", code, e.what()));
         }

@@ -4,9 +4,10 @@
 #include "core/transfer_progress.h"
 #include "core/user_error.h"
 #include "db/caches/edit_support.h"
+#include "db/caches/found_marks.h"
 #include "db/db_status.h"
 #include "field_notes/field_notes_reader.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "util/bounded_file.h"
 #include "util/unicode_text.h"
 
@@ -43,39 +44,23 @@ auto database_step(Step&& step) {
 
 class NoteWriter {
 public:
-    explicit NoteWriter(db::Connection& conn)
-        : lookup_(database_step([&] { return conn.prepare("SELECT found, found_date FROM caches WHERE gc_code = ?1"); })),
-          found_(database_step([&] {
-              return conn.prepare("UPDATE caches SET found = 1, found_date = COALESCE(?2, found_date) WHERE gc_code = ?1");
-          })),
-          log_(database_step([&] {
-              return conn.prepare(
-                  "INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded)\n"
-                  "VALUES (?1, ?2, ?3, ?4, ?5, NULL, ?6, 0)\n"
-                  "ON CONFLICT(log_id) DO UPDATE SET log_date = excluded.log_date, log_type = excluded.log_type,\n"
-                  "    text = excluded.text");
-          })) {}
+    explicit NoteWriter(db::Connection& conn) : marks_(database_step([&] { return caches::FoundMarks(conn); })) {}
 
     void write(const FieldNoteEntry& entry, Summary& summary) {
         database_step([&] {
-            lookup_.reset();
-            lookup_.bind(1, entry.gc_code);
-            if (!lookup_.step()) {
-                lookup_.reset();
+            const std::optional<caches::FoundState> stored = marks_.state(entry.gc_code);
+            if (!stored) {
                 count_missing(entry.gc_code, summary);
                 return;
             }
-            const bool found = lookup_.get_int(0) != 0;
-            const std::optional<std::string> stored_date = lookup_.get_opt_text(1);
-            lookup_.reset();
-            const bool has_date = stored_date && !trim_white_space(*stored_date).empty();
+            const bool has_date = stored->found_date && !trim_white_space(*stored->found_date).empty();
             if (!entry.found) {
                 ++summary.other_logs;
-            } else if (!found) {
-                mark_found(entry);
+            } else if (!stored->found) {
+                marks_.mark_found(entry.gc_code, entry.date);
                 ++summary.found_updated;
             } else {
-                if (!has_date && entry.date) mark_found(entry);
+                if (!has_date && entry.date) marks_.mark_found(entry.gc_code, entry.date);
                 ++summary.already_found;
             }
             if (!entry.text.empty()) {
@@ -92,20 +77,13 @@ private:
             summary.not_found_codes.push_back(code);
     }
 
-    void mark_found(const FieldNoteEntry& entry) {
-        found_.reset();
-        found_.bind(1, entry.gc_code).bind(2, entry.date).run();
-    }
-
     void store_note(const FieldNoteEntry& entry) {
         const std::string date_key = entry.date_text.empty() ? "undated" : entry.date_text;
-        log_.reset();
-        log_.bind(1, fmt::format("fieldnote:{}:{}:{}", entry.gc_code, date_key, gpx::ascii_lower(entry.log_type)));
-        log_.bind(2, entry.gc_code).bind(3, entry.date.value_or(date_key)).bind(4, entry.log_type);
-        log_.bind(5, "Field Note").bind(6, entry.text).run();
+        marks_.write_own_log({fmt::format("fieldnote:{}:{}:{}", entry.gc_code, date_key, ascii_lower(entry.log_type)),
+                              entry.gc_code, entry.date.value_or(date_key), entry.log_type, "Field Note", entry.text});
     }
 
-    db::Statement lookup_, found_, log_;
+    caches::FoundMarks marks_;
     std::unordered_set<std::string> listed_;
 };
 

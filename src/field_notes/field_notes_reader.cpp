@@ -1,6 +1,6 @@
 #include "field_notes/field_notes_reader.h"
 
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "util/delimited_text.h"
 #include "util/gc_code.h"
 #include "util/unicode_text.h"
@@ -22,14 +22,14 @@ std::optional<std::string> leading_date(std::string_view text) {
 }
 
 bool is_found_type(std::string_view type) {
-    const std::string lower = gpx::ascii_lower(type);
+    const std::string lower = ascii_lower(type);
     for (const char* found : {"found it", "attended", "gefunden", "found", "webcam photo taken"})
         if (lower == found) return true;
     return false;
 }
 
 bool is_header(std::string_view first) {
-    const std::string lower = gpx::ascii_lower(first);
+    const std::string lower = ascii_lower(first);
     for (const char* name : {"code", "cache", "gccode", "gc_code", "gc code", "waypoint"})
         if (lower == name) return true;
     return false;
@@ -97,7 +97,7 @@ std::string decode_field_notes_bytes(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return decode_utf16(bytes.substr(2), ByteOrder::BigEndian);
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         std::string text(bytes.substr(3));
-        gpx::repair_utf8(text);
+        repair_utf8(text);
         return text;
     }
     if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0)

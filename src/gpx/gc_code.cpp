@@ -1,6 +1,7 @@
 #include "gpx/gc_code.h"
 
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/unicode_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,7 +36,7 @@ std::optional<std::string> gc_code_from_id(std::int64_t id) {
 }
 
 std::optional<std::int64_t> gc_id_from_code(std::string_view code) {
-    std::string digits = ascii_upper(trim_unicode(code));
+    std::string digits = ascii_upper(trim_white_space(code));
     if (digits.size() < 3 || digits.compare(0, 2, "GC") != 0) return std::nullopt;
     digits.erase(0, 2);
     std::replace(digits.begin(), digits.end(), 'O', '0');

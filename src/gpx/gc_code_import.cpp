@@ -1,9 +1,11 @@
 #include "gpx/gc_code_import.h"
 
 #include "db/caches/edit_support.h"
+#include "db/caches/placeholder_caches.h"
 #include "db/db_status.h"
-#include "gpx/text.h"
-#include "gpx/upsert/upsert_steps.h"
+#include "util/ascii_text.h"
+#include "util/unicode_text.h"
+#include "db/caches/upsert/upsert_steps.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>
@@ -14,25 +16,11 @@
 namespace sorvane::gpx {
 namespace {
 
-constexpr const char* kListingShortLinkBase = "https://coord.info/";
-
-constexpr const char* kInsert =
-    "INSERT OR IGNORE INTO caches (gc_code, name, cache_type, container, lat, lon, available, archived, found, url,\n"
-    "    user_data_1, imported_at)\n"
-    "VALUES (?1, ?2, 'Unknown', 'Unknown', 0.0, 0.0, 1, 0, 0, ?3, ?4, datetime('now'))";
-
 bool is_valid_gc_code(const std::string& code) {
     if (code.size() < 3 || code.size() > 10 || code.compare(0, 2, "GC") != 0) return false;
     return std::all_of(code.begin(), code.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
-}
-
-std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    const std::string_view trimmed = trim_unicode(*text);
-    if (trimmed.empty()) return std::nullopt;
-    return std::string(trimmed);
 }
 
 }  // namespace
@@ -51,7 +39,7 @@ std::vector<std::string> unique_gc_codes(const std::vector<std::string>& input) 
     std::vector<std::string> codes;
     std::unordered_set<std::string> seen;
     for (const std::string& text : input) {
-        std::string code = ascii_upper(trim_unicode(text));
+        std::string code = ascii_upper(trim_white_space(text));
         if (is_valid_gc_code(code) && seen.insert(code).second) codes.push_back(std::move(code));
     }
     return codes;
@@ -67,17 +55,14 @@ GcCodeImportResult import_gc_codes(AppStateInner& state, const std::vector<std::
     result.total_unique = codes.size();
     {
         const auto transaction = caches::begin_transaction(conn);
-        db::Statement exists = upsert::prepare(conn, "SELECT 1 FROM caches WHERE UPPER(gc_code) = ?1");
-        db::Statement insert = upsert::prepare(conn, kInsert);
+        caches::PlaceholderCaches placeholders(conn);
         for (const std::string& code : codes) {
-            if (upsert::lookup_text(exists, code)) {
+            if (placeholders.stored_in_any_case(code)) {
                 ++result.already_exists;
                 continue;
             }
             try {
-                insert.reset();
-                insert.bind(1, code).bind(2, code).bind(3, kListingShortLinkBase + code).bind(4, user_data);
-                if (insert.run() > 0)
+                if (placeholders.insert(code, user_data))
                     result.inserted_codes.push_back(code);
                 else
                     ++result.already_exists;

@@ -1,6 +1,6 @@
 #include "gpx/gc_code_import.h"
 #include "gpx/gpx_import.h"
-#include "gpx/import_summary.h"
+#include "core/import_summary.h"
 #include "core/app.h"
 #include "gpx/gpx_commands.h"
 
@@ -11,7 +11,7 @@ void add_gpx_commands(CommandTable& t) {
           {{"paths", ArgType::ListString}, {"fromBrowser", ArgType::OptBool}, {"pageFavoritePoints", ArgType::OptI64},
            {"pageFavoriteGcCode", ArgType::OptString}},
           [](CommandCall& c) -> Json {
-        return gpx::answer_import("import.gpx", [&] {
+        return answer_import("import.gpx", [&] {
             gpx::GpxImportRequest request;
             request.paths = c.strings("paths");
             request.from_browser = c.opt_bool("fromBrowser").value_or(false);

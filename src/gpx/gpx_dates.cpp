@@ -1,6 +1,8 @@
 #include "gpx/gpx_dates.h"
 
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/number_text.h"
+#include "util/unicode_text.h"
 #include "gpx/wpt_rules.h"
 #include "gpx/xml_lookup.h"
 
@@ -43,22 +45,22 @@ bool is_numeric_zone(std::string_view zone) {
 
 // The finder, trimmed and lower-cased with the full Unicode mapping, equals the name.
 bool is_finder(std::string_view finder, std::string_view lowered_name) {
-    finder = trim_unicode(finder);
+    finder = trim_white_space(finder);
     const bool ascii = std::all_of(finder.begin(), finder.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? iequals_ascii(finder, lowered_name) : unicode_lower(finder) == lowered_name;
+    return ascii ? equals_ignoring_ascii_case(finder, lowered_name) : lower_case_full(finder) == lowered_name;
 }
 
 }  // namespace
 
 std::optional<std::string> normalize_gpx_time(std::string_view text) {
-    text = trim_unicode(text);
+    text = trim_white_space(text);
     if (text.size() < 10) return std::nullopt;
     const std::string_view date = text.substr(0, 10);
     if (!is_date_prefix(date) || date == "0000-00-00") return std::nullopt;
 
-    std::string_view rest = trim_unicode(text.substr(10));
+    std::string_view rest = trim_white_space(text.substr(10));
     if (rest.empty()) return std::string(date);
-    if (rest.front() == ' ' || rest.front() == 'T' || rest.front() == 't') rest = trim_unicode(rest.substr(1));
+    if (rest.front() == ' ' || rest.front() == 'T' || rest.front() == 't') rest = trim_white_space(rest.substr(1));
     if (rest.size() <= 4 || !digits_at(rest, 0, 2) || rest[2] != ':' || !digits_at(rest, 3, 2))
         return std::string(date);
     const std::string_view hours = rest.substr(0, 2);
@@ -73,7 +75,7 @@ std::optional<std::string> normalize_gpx_time(std::string_view text) {
         after.remove_prefix(1);
         while (!after.empty() && is_digit(after.front())) after.remove_prefix(1);
     }
-    const std::string_view zone_text = trim_unicode(after);
+    const std::string_view zone_text = trim_white_space(after);
     const std::string_view zone = is_numeric_zone(zone_text) ? zone_text : std::string_view("Z");
     return fmt::format("{}T{}:{}:{}{}", date, hours, minutes, seconds, zone);
 }
@@ -140,7 +142,7 @@ std::optional<std::int64_t> parse_log_id(std::string_view text) {
 }
 
 bool is_found_log_type(std::string_view log_type) {
-    const std::string lowered = ascii_lower(trim_unicode(log_type));
+    const std::string lowered = ascii_lower(trim_white_space(log_type));
     return lowered == "found it" || lowered == "attended" || lowered == "webcam photo taken";
 }
 
@@ -166,7 +168,7 @@ void sort_found_log_candidates(std::vector<FoundLogCandidate>& candidates) {
 }
 
 std::optional<FoundLogCandidate> pick_own_found_log(const std::vector<GpxLog>& logs, std::string_view cacher_name) {
-    const std::string lowered = unicode_lower(trim_unicode(cacher_name));
+    const std::string lowered = lower_case_full(trim_white_space(cacher_name));
     if (lowered.empty()) return std::nullopt;
     std::vector<FoundLogCandidate> candidates;
     std::size_t position = 0;
@@ -177,7 +179,7 @@ std::optional<FoundLogCandidate> pick_own_found_log(const std::vector<GpxLog>& l
 }
 
 std::optional<std::string> found_date_element_value(pugi::xml_node element, std::string_view name) {
-    if (!iequals_ascii(name, "found_date") && !iequals_ascii(name, "userfound")) return std::nullopt;
+    if (!equals_ignoring_ascii_case(name, "found_date") && !equals_ignoring_ascii_case(name, "userfound")) return std::nullopt;
     const std::optional<std::string> text = element_text(element);
     return text ? normalize_gpx_time(*text) : std::nullopt;
 }
@@ -211,7 +213,7 @@ std::optional<FoundLogCandidate> only_found_log(const std::vector<GpxLog>& logs)
 
 OwnFoundLog resolve_own_found_log(const std::optional<std::string>& found_date_element, bool found,
                                   const std::vector<GpxLog>& logs, const std::optional<std::string>& cacher_name) {
-    const bool has_name = cacher_name && !trim_unicode(*cacher_name).empty();
+    const bool has_name = cacher_name && !trim_white_space(*cacher_name).empty();
     std::optional<FoundLogCandidate> own;
     if (has_name)
         own = pick_own_found_log(logs, *cacher_name);

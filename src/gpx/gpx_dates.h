@@ -1,7 +1,7 @@
 #pragma once
 // Time texts of GPX files, US Pacific log dates, and which log is the user's
 // own found log, for found, found_date and found_log_id of a cache.
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <pugixml.hpp>
 

@@ -1,7 +1,7 @@
 #include "gpx/gpx_file.h"
 
 #include "gpx/gpx_parser.h"
-#include "gpx/text.h"
+#include "util/unicode_text.h"
 
 #include <fmt/format.h>
 

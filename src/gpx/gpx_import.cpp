@@ -5,8 +5,8 @@
 #include "gpx/import_index_drain.h"
 #include "gpx/gpx_parser.h"
 #include "gpx/streamed_write.h"
-#include "gpx/text.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "util/unicode_text.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "gpx/zip_extract.h"
 #include "core/app.h"
 #include "core/app_settings.h"
@@ -55,7 +55,7 @@ std::string path_label(const fs::path& path) {
     return label;
 }
 
-bool is_zip_path(const fs::path& path) { return iequals_ascii(path.extension().string(), ".zip"); }
+bool is_zip_path(const fs::path& path) { return equals_ignoring_ascii_case(path.extension().string(), ".zip"); }
 
 // The settings an import reads once, before the first file.
 struct ImportSettings {
@@ -70,7 +70,7 @@ ImportSettings read_settings(App& app) {
     }();
     ImportSettings result;
     if (settings.cacher_name) {
-        const std::string_view name = trim_unicode(*settings.cacher_name);
+        const std::string_view name = trim_white_space(*settings.cacher_name);
         if (!name.empty()) result.cacher_name = std::string(name);
     }
     result.scrape_favorite_points = settings.scrape_favorite_points;
@@ -197,7 +197,7 @@ private:
 
     void apply_page_favorites(GpxCache& cache, std::int64_t points) const {
         const auto& code = request_.page_favorite_gc_code;
-        if (!code || iequals_ascii(*code, cache.gc_code)) cache.favorite_points = points;
+        if (!code || equals_ignoring_ascii_case(*code, cache.gc_code)) cache.favorite_points = points;
     }
 
     // The index of the descriptions the files queued, and the final count.

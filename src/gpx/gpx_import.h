@@ -7,7 +7,7 @@
 // the application lock and takes it for each file's writes, then once more for
 // the description index and the final count. Failures that end the import
 // throw UserError; problems with single files become warnings.
-#include "gpx/import_summary.h"
+#include "core/import_summary.h"
 
 #include <cstdint>
 #include <filesystem>

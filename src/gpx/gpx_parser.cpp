@@ -1,7 +1,8 @@
 #include "gpx/gpx_parser.h"
 
 #include "gpx/gpx_file.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/unicode_text.h"
 #include "gpx/wpt_reader.h"
 #include "gpx/wpt_rules.h"
 #include "gpx/xml_lookup.h"
@@ -195,7 +196,7 @@ std::string_view without_boms(std::string_view all) {
 
 std::optional<std::string> trimmed_name(const std::optional<std::string>& cacher_name) {
     if (!cacher_name) return std::nullopt;
-    const std::string_view trimmed = trim_unicode(*cacher_name);
+    const std::string_view trimmed = trim_white_space(*cacher_name);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }

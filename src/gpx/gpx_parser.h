@@ -5,7 +5,7 @@
 //
 //   GpxReadResult result = gpx::read_gpx_file(path, cacher_name);  // throws GpxReadError
 #include "gpx/gpx_file.h"
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 #include "core/user_error.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // (cache, date, type, finder, text), never on where it stands in the file, so a
 // later file of the same cache with more or fewer logs gives every log the same
 // id again and overwrites none of the others.
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 //   if (!written) { /* read_gpx_file, then write its records */ }
 #include "db/sqlite.h"
 #include "gpx/gpx_parser.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,7 +3,9 @@
 #include "gpx/gc_code.h"
 #include "gpx/gpx_dates.h"
 #include "gpx/log_id.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/number_text.h"
+#include "util/unicode_text.h"
 #include "gpx/wpt_rules.h"
 #include "gpx/xml_lookup.h"
 
@@ -101,7 +103,7 @@ std::vector<GpxAttribute> read_attributes(const ChildElements& cache_element) {
         const std::optional<std::int64_t> id = id_text ? parse_integer(*id_text) : std::nullopt;
         if (!id) continue;
         const auto inc = attribute_value(entry, "inc");
-        const bool negated = inc && (trim_unicode(*inc) == "0" || iequals_ascii(*inc, "false"));
+        const bool negated = inc && (trim_white_space(*inc) == "0" || equals_ignoring_ascii_case(*inc, "false"));
         std::optional<std::string> name = element_text(entry);
         attributes.push_back({*id, !negated, name ? std::move(*name) : fmt::format("Attribute #{}", *id)});
     }
@@ -161,9 +163,9 @@ WptVerdict read_full_cache(const WptValues& wpt, WptScan& scan, const std::optio
         return SkippedWpt{};
     }
     const auto available = attribute_value(scan.cache, "available");
-    cache.available = !(available && iequals_ascii(*available, "false"));
+    cache.available = !(available && equals_ignoring_ascii_case(*available, "false"));
     const auto archived = attribute_value(scan.cache, "archived");
-    cache.archived = archived && iequals_ascii(*archived, "true");
+    cache.archived = archived && equals_ignoring_ascii_case(*archived, "true");
 
     cache.name = first_of(c.text("name"), wpt.urlname, wpt.desc, cache.gc_code);
     if (std::optional<std::string> type = c.text("type"))
@@ -243,7 +245,7 @@ WptVerdict read_bare_waypoint_cache(const WptValues& wpt, WptScan& scan) {
 }
 
 bool is_waypoint_by_type_or_address(const WptValues& wpt) {
-    if (wpt.type && istarts_with_ascii(*wpt.type, "waypoint|")) return true;
+    if (wpt.type && starts_with_ignoring_ascii_case(*wpt.type, "waypoint|")) return true;
     return wpt.address && ascii_lower(*wpt.address).find("wpt.aspx") != std::string::npos;
 }
 

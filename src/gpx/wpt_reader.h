@@ -1,6 +1,6 @@
 #pragma once
 // One GPX wpt element into a cache, an additional waypoint, or nothing.
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 #include "gpx/wpt_rules.h"
 
 #include <pugixml.hpp>

@@ -1,16 +1,18 @@
 #include "gpx/wpt_rules.h"
 
 #include "gpx/gpx_dates.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/number_text.h"
+#include "util/unicode_text.h"
 #include "gpx/xml_lookup.h"
 
 namespace sorvane::gpx {
 namespace {
 
 std::string strip_prefixes(std::string_view type, std::initializer_list<std::string_view> prefixes) {
-    const std::string_view trimmed = trim_unicode(type);
+    const std::string_view trimmed = trim_white_space(type);
     for (const std::string_view prefix : prefixes)
-        if (trimmed.substr(0, prefix.size()) == prefix) return std::string(trim_unicode(trimmed.substr(prefix.size())));
+        if (trimmed.substr(0, prefix.size()) == prefix) return std::string(trim_white_space(trimmed.substr(prefix.size())));
     return std::string(trimmed);
 }
 
@@ -28,23 +30,23 @@ std::string strip_gpx_type_prefix(std::string_view type) { return strip_prefixes
 std::string strip_waypoint_type_prefix(std::string_view type) { return strip_prefixes(type, {"Waypoint|"}); }
 
 bool gpx_found_flag(const std::optional<std::string>& sym, const std::optional<std::string>& type) {
-    if (sym && iequals_ascii(*sym, "geocache found")) return true;
+    if (sym && equals_ignoring_ascii_case(*sym, "geocache found")) return true;
     return type && ascii_lower(*type).find("found") != std::string::npos;
 }
 
-bool is_true_text(std::optional<std::string_view> value) { return value && iequals_ascii(*value, "true"); }
+bool is_true_text(std::optional<std::string_view> value) { return value && equals_ignoring_ascii_case(*value, "true"); }
 
-std::string ascii_uppercase(std::string_view text) { return ascii_upper(trim_unicode(text)); }
+std::string ascii_uppercase(std::string_view text) { return ascii_upper(trim_white_space(text)); }
 
 void GsakCorrection::visit(pugi::xml_node element, std::string_view name) {
-    if (iequals_ascii(name, "corrected") || iequals_ascii(name, "iscorrected") || iequals_ascii(name, "userdefined") ||
-        iequals_ascii(name, "has_corrected_coords")) {
+    if (equals_ignoring_ascii_case(name, "corrected") || equals_ignoring_ascii_case(name, "iscorrected") || equals_ignoring_ascii_case(name, "userdefined") ||
+        equals_ignoring_ascii_case(name, "has_corrected_coords")) {
         const std::optional<std::string> text = element_text(element);
-        if (text && (iequals_ascii(*text, "true") || *text == "1")) corrected = true;
+        if (text && (equals_ignoring_ascii_case(*text, "true") || *text == "1")) corrected = true;
         return;
     }
-    const bool is_lat = iequals_ascii(name, "LatBeforeCorrect");
-    if (!is_lat && !iequals_ascii(name, "LonBeforeCorrect")) return;
+    const bool is_lat = equals_ignoring_ascii_case(name, "LatBeforeCorrect");
+    if (!is_lat && !equals_ignoring_ascii_case(name, "LonBeforeCorrect")) return;
     const std::optional<std::string> text = element_text(element);
     const std::optional<double> value = text ? parse_real(*text) : std::nullopt;
     if (!value) return;
@@ -54,7 +56,7 @@ void GsakCorrection::visit(pugi::xml_node element, std::string_view name) {
 
 void FavoritePointsRule::visit(pugi::xml_node element, std::string_view name) {
     if (seen) return;
-    if (!iequals_ascii(name, "favpoints") && !iequals_ascii(name, "favorite_points")) return;
+    if (!equals_ignoring_ascii_case(name, "favpoints") && !equals_ignoring_ascii_case(name, "favorite_points")) return;
     seen = true;
     const std::optional<std::string> text = element_text(element);
     const std::optional<std::int64_t> number = text ? parse_integer(*text) : std::nullopt;
@@ -62,13 +64,13 @@ void FavoritePointsRule::visit(pugi::xml_node element, std::string_view name) {
 }
 
 void GcNoteRule::visit(pugi::xml_node element, std::string_view name) {
-    if (seen || !iequals_ascii(name, "gcnote")) return;
+    if (seen || !equals_ignoring_ascii_case(name, "gcnote")) return;
     seen = true;
     value = element_text(element);
 }
 
 void ParentCodeRule::visit(pugi::xml_node element, std::string_view name) {
-    if (seen || !iequals_ascii(name, "parent")) return;
+    if (seen || !equals_ignoring_ascii_case(name, "parent")) return;
     seen = true;
     std::string text(first_child_text(element));
     repair_utf8(text);
@@ -94,15 +96,6 @@ WptScan scan_wpt(pugi::xml_node wpt) {
         if (!scan.found_date) scan.found_date = found_date_element_value(element, name);
     });
     return scan;
-}
-
-CorrectionMarker correction_marker(const GpxWaypoint& waypoint) {
-    const std::string name = ascii_lower(waypoint.name);
-    if (name == "original coordinates") return CorrectionMarker::Original;
-    constexpr auto npos = std::string::npos;
-    const bool marker = name.find("corrected coordinates") != npos || name.find("korrigierte koordinaten") != npos ||
-                        (waypoint.comment && ascii_lower(*waypoint.comment).find("corrected coordinates") != npos);
-    return marker ? CorrectionMarker::Corrected : CorrectionMarker::None;
 }
 
 }  // namespace sorvane::gpx

@@ -6,7 +6,7 @@
 // Each subtree rule is a collector that looks at one element (and its local
 // name) at a time, so the parser can run them all in one walk over the wpt
 // (WptScan); the read_* functions run one of them alone.
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 #include "gpx/xml_lookup.h"
 
 #include <pugixml.hpp>
@@ -30,12 +30,6 @@ bool is_true_text(std::optional<std::string_view> value);
 // Trimmed, ASCII letters upper-cased.
 std::string ascii_uppercase(std::string_view text);
 
-// Whether a waypoint marks corrected coordinates of its parent cache: its name
-// holds "corrected coordinates" or "korrigierte koordinaten", or its comment
-// "corrected coordinates" (ASCII case ignored); a name that is exactly
-// "original coordinates" also carries the cache's original position.
-enum class CorrectionMarker { None, Corrected, Original };
-CorrectionMarker correction_marker(const GpxWaypoint& waypoint);
 
 struct GsakCorrection {
     bool corrected = false;

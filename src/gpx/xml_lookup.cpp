@@ -1,6 +1,6 @@
 #include "gpx/xml_lookup.h"
 
-#include "gpx/text.h"
+#include "util/unicode_text.h"
 
 namespace sorvane::gpx {
 namespace {
@@ -17,7 +17,7 @@ std::optional<std::string> clean_text(std::string_view text) {
         repair_utf8(owned);
         text = owned;
     }
-    text = trim_unicode(text);
+    text = trim_white_space(text);
     if (text.empty()) return std::nullopt;
     return std::string(text);
 }

@@ -1,6 +1,6 @@
 #include "gpx/zip_extract.h"
 
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "gpx/zip_folder.h"
 #include "util/unicode_text.h"
 #include "core/user_error.h"
@@ -82,7 +82,7 @@ std::string gpx_component(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
     if (name.rfind("__MACOSX/", 0) == 0 || name.find("/__MACOSX/") != std::string::npos) return {};
     const std::size_t slash = name.rfind('/');
-    std::string component(trim_unicode(slash == std::string::npos ? name : name.substr(slash + 1)));
+    std::string component(trim_white_space(slash == std::string::npos ? name : name.substr(slash + 1)));
     if (component.empty() || component.rfind("._", 0) == 0) return {};
     const std::string lower = ascii_lower(component);
     if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".gpx") != 0) return {};
@@ -214,7 +214,7 @@ std::string sanitize_download_name(std::string_view name, std::string_view exten
             replaced.append(text, at, length);
         at += length;
     }
-    std::string_view rest = trim_unicode(replaced);
+    std::string_view rest = trim_white_space(replaced);
     while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
     while (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
     if (rest.empty()) return fmt::format("download.{}", extension);

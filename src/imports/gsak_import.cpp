@@ -4,7 +4,7 @@
 #include "core/transfer_progress.h"
 #include "db/db_status.h"
 #include "db/bulk_write_settings.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "imports/gsak_reader.h"
 #include "gpx/import_index_drain.h"
 #include "util/unicode_text.h"
@@ -23,14 +23,14 @@ void append(std::vector<std::string>& to, std::vector<std::string>& from) {
 
 }  // namespace
 
-gpx::ImportSummary import_gsak(App& app, const std::filesystem::path& path) {
+ImportSummary import_gsak(App& app, const std::filesystem::path& path) {
     const std::string label = gsak_label(path);
     TransferProgressEmitter progress(app, TransferKind::Import);
     progress.step("reading", 0, 0, label);
     GsakReadResult read = read_gsak_database(path);
 
     const db::BulkWriteSettings bulk(app);
-    gpx::ImportSummary summary;
+    ImportSummary summary;
     summary.files_processed = 1;
     summary.skipped = read.skipped;
     auto state = app.state().lock();

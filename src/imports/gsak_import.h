@@ -2,7 +2,7 @@
 // Merges one GSAK database into the active collection through the shared
 // cache upsert: read without the lock, then caches (one transaction),
 // waypoints, the description index and the count under it.
-#include "gpx/import_summary.h"
+#include "core/import_summary.h"
 
 #include <filesystem>
 
@@ -13,6 +13,6 @@ class App;
 namespace sorvane::imports {
 
 // UserError with the German text of the failing step.
-gpx::ImportSummary import_gsak(App& app, const std::filesystem::path& path);
+ImportSummary import_gsak(App& app, const std::filesystem::path& path);
 
 }  // namespace sorvane::imports

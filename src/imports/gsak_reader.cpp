@@ -1,8 +1,9 @@
 #include "imports/gsak_reader.h"
 
 #include "db/sqlite.h"
-#include "gpx/text.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "util/ascii_text.h"
+#include "util/number_text.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "core/user_error.h"
 #include "util/gc_code.h"
 #include "util/unicode_text.h"
@@ -25,7 +26,6 @@ using gpx::GpxAttribute;
 using gpx::GpxCache;
 using gpx::GpxLog;
 using gpx::GpxWaypoint;
-using gpx::trim_unicode;
 
 // The reading kinds: a value of another storage class (or text that is not
 // UTF-8) takes the kind's default.
@@ -55,7 +55,7 @@ double real(const db::Statement& s, int col) {
 // The non-empty trimmed value, or absent.
 std::optional<std::string> non_empty_trimmed(const std::optional<std::string_view>& value) {
     if (!value) return std::nullopt;
-    const std::string_view trimmed = trim_unicode(*value);
+    const std::string_view trimmed = trim_white_space(*value);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }
@@ -63,11 +63,11 @@ std::optional<std::string> non_empty_trimmed_at(const db::Statement& s, int col)
     return non_empty_trimmed(opt_text_view(s, col));
 }
 std::string trimmed_or(const std::string& value, std::string_view fallback) {
-    const std::string_view trimmed = trim_unicode(value);
+    const std::string_view trimmed = trim_white_space(value);
     return std::string(trimmed.empty() ? fallback : trimmed);
 }
 std::optional<double> parsed(const std::optional<std::string>& value) {
-    return value ? gpx::parse_real(*value) : std::nullopt;
+    return value ? parse_real(*value) : std::nullopt;
 }
 
 bool table_exists(db::Connection& conn, const char* name) {
@@ -105,7 +105,7 @@ std::vector<std::string> column_names(db::Connection& conn, const char* table) {
 
 bool has_column(const std::vector<std::string>& names, std::string_view column) {
     for (const std::string& name : names)
-        if (gpx::iequals_ascii(name, column)) return true;
+        if (equals_ignoring_ascii_case(name, column)) return true;
     return false;
 }
 
@@ -162,18 +162,18 @@ void read_logs(db::Connection& conn, Lookups& lookups) {
         log.log_id = std::to_string(integer(s, 1));
         if (log.gc_code.empty() || log.log_id == "0") return;
         const std::string date = text(s, 4), time = text(s, 5);
-        log.log_date = std::string(trim_unicode(date));
+        log.log_date = std::string(trim_white_space(date));
         if (!date.empty() && !time.empty()) {
             log.log_date += 'T';
-            log.log_date += trim_unicode(time);
+            log.log_date += trim_white_space(time);
         }
         log.log_type = trimmed_or(text(s, 2), "Write note");
         log.finder = trimmed_or(text(s, 3), "Unknown");
         log.finder_id = finder_id(s, 9);
         log.text = opt_text(s, 10).value_or("");
         log.encoded = integer(s, 8) != 0;
-        log.log_lat = gpx::parse_real(text(s, 6));
-        log.log_lon = gpx::parse_real(text(s, 7));
+        log.log_lat = parse_real(text(s, 6));
+        log.log_lon = parse_real(text(s, 7));
         std::string key = log.gc_code;
         lookups.logs[key].push_back(std::move(log));
     });
@@ -186,12 +186,12 @@ void read_waypoints(db::Connection& conn, std::vector<GpxWaypoint>& waypoints) {
                             " m.cCode = w.cCode"
                           : "SELECT cParent, cCode, cPrefix, cName, cType, cLat, cLon, '', '' FROM Waypoints";
     for_each_row(conn, sql, [&](const db::Statement& s) {
-        const auto lat = gpx::parse_real(text(s, 5)), lon = gpx::parse_real(text(s, 6));
+        const auto lat = parse_real(text(s, 5)), lon = parse_real(text(s, 6));
         GpxWaypoint waypoint;
-        waypoint.code = std::string(trim_unicode(text(s, 1)));
+        waypoint.code = std::string(trim_white_space(text(s, 1)));
         waypoint.parent_gc_code = normalized_gc_code(text(s, 0));
         if (!lat || !lon || waypoint.code.empty() || waypoint.parent_gc_code.empty()) return;
-        waypoint.prefix = std::string(trim_unicode(text(s, 2)));
+        waypoint.prefix = std::string(trim_white_space(text(s, 2)));
         waypoint.name = trimmed_or(text(s, 3), waypoint.code);
         waypoint.waypoint_type = trimmed_or(text(s, 4), "Waypoint");
         waypoint.comment = non_empty_trimmed_at(s, 7);
@@ -260,7 +260,7 @@ std::string cache_type(const std::string& stored) {
         "Giga-Event Cache", nullptr, "Locationless (Reverse) Cache", "Multi-cache", nullptr, "Other",
         "Geocaching HQ Block Party", nullptr, "Earthcache", nullptr, "Traditional Cache", "Unknown Cache",
         "Virtual Cache", "Webcam Cache", "GPS Adventures Exhibit", nullptr, "Mega-Event Cache"};
-    const std::string_view type = trim_unicode(stored);
+    const std::string_view type = trim_white_space(stored);
     if (type.empty()) return "Unknown";
     if (type.size() == 1 && type[0] >= 'A' && type[0] <= 'Z' && kLetters[static_cast<std::size_t>(type[0] - 'A')])
         return kLetters[static_cast<std::size_t>(type[0] - 'A')];
@@ -273,16 +273,16 @@ void apply_status(GpxCache& cache, std::int64_t archived, std::int64_t temp_disa
         cache.available = false;
         return;
     }
-    const char letter = status.size() == 1 ? gpx::ascii_lower(status)[0] : '\0';
+    const char letter = status.size() == 1 ? ascii_lower(status)[0] : '\0';
     cache.archived = letter == 'x';
     cache.available = !cache.archived && temp_disabled == 0 && letter != 't';
 }
 
 std::optional<std::string> found_date(const std::optional<std::string>& stored) {
     if (!stored) return std::nullopt;
-    const std::string_view date = trim_unicode(*stored);
+    const std::string_view date = trim_white_space(*stored);
     if (date.size() < 10) return std::nullopt;
-    const std::string_view first = gpx::first_characters(date, 10);
+    const std::string_view first = first_characters(date, 10);
     if (first == "0000-00-00") return std::nullopt;
     return std::string(first);
 }
@@ -290,7 +290,7 @@ std::optional<std::string> found_date(const std::optional<std::string>& stored) 
 std::optional<double> elevation(const std::optional<std::string>& stored, const std::optional<std::string>& resolution) {
     const std::optional<double> value = parsed(stored);
     if (!value || !std::isfinite(*value) || *value < -500 || *value > 9000) return std::nullopt;
-    const bool resolved = resolution && !trim_unicode(*resolution).empty();
+    const bool resolved = resolution && !trim_white_space(*resolution).empty();
     if (!resolved && std::fabs(*value) <= 0.000001) return std::nullopt;
     return value;
 }
@@ -309,7 +309,7 @@ std::optional<CacheRow> read_cache_row(const db::Statement& s, bool has_user_fla
     GpxCache& c = row.cache;
     c.gc_code = normalized_gc_code(text(s, 0));
     if (c.gc_code.empty()) return std::nullopt;
-    const auto lat = gpx::parse_real(text(s, 8)), lon = gpx::parse_real(text(s, 9));
+    const auto lat = parse_real(text(s, 8)), lon = parse_real(text(s, 9));
     if (!lat || !lon) return std::nullopt;
     c.lat = *lat;
     c.lon = *lon;
@@ -325,7 +325,7 @@ std::optional<CacheRow> read_cache_row(const db::Statement& s, bool has_user_fla
     c.owner = non_empty_trimmed_at(s, 11);
     if (!c.owner) c.owner = c.placed_by;
     c.owner_id = non_empty_trimmed_at(s, 12);
-    if (const auto placed = non_empty_trimmed_at(s, 13)) c.placed_date = std::string(gpx::first_characters(*placed, 10));
+    if (const auto placed = non_empty_trimmed_at(s, 13)) c.placed_date = std::string(first_characters(*placed, 10));
     c.country = non_empty_trimmed_at(s, 14);
     c.state = non_empty_trimmed_at(s, 15);
     apply_status(c, integer(s, 16), integer(s, 17), text(s, 18));

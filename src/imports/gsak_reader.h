@@ -9,7 +9,7 @@
 // and every code that looks up attributes, logs, corrections and waypoint
 // parents are trimmed and ASCII upper-cased alike, so none is orphaned by case
 // or blanks.
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <cstdint>
 #include <filesystem>

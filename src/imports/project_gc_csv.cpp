@@ -1,7 +1,7 @@
 #include "imports/project_gc_csv.h"
 
 #include "core/user_error.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
 #include "util/delimited_text.h"
 #include "util/gc_code.h"
 #include "util/unicode_text.h"
@@ -35,7 +35,7 @@ std::string header_name(std::string_view cell) {
     std::string_view name = trim_white_space(cell);
     while (!name.empty() && name.front() == '"') name.remove_prefix(1);
     while (!name.empty() && name.back() == '"') name.remove_suffix(1);
-    return gpx::ascii_lower(trim_white_space(name));
+    return ascii_lower(trim_white_space(name));
 }
 
 template <std::size_t N>
@@ -156,7 +156,7 @@ char detect_csv_delimiter(std::string_view text) {
 }
 
 bool is_truthy_csv_value(std::string_view field) {
-    const std::string value = gpx::ascii_upper(trim_white_space(field));
+    const std::string value = ascii_upper(trim_white_space(field));
     for (const char* yes : {"1", "J", "Y", "JA", "YES", "TRUE", "WAHR"})
         if (value == yes) return true;
     return false;

@@ -3,8 +3,8 @@
 #include "core/app.h"
 #include "core/transfer_progress.h"
 #include "core/user_error.h"
+#include "db/caches/listing_states.h"
 #include "db/db_status.h"
-#include "gpx/text.h"
 #include "imports/project_gc_csv.h"
 #include "util/bounded_file.h"
 #include "util/unicode_text.h"
@@ -23,12 +23,6 @@ struct Counts {
     std::uint64_t fp = 0, archived = 0, disabled = 0, found = 0, not_in_db = 0;
 };
 
-struct StoredCache {
-    std::int64_t id = 0;
-    std::optional<std::int64_t> favorite_points;
-    bool available = false, archived = false, found = false;
-};
-
 template <class Step>
 auto or_fail(const char* text, Step&& step) {
     try {
@@ -40,34 +34,16 @@ auto or_fail(const char* text, Step&& step) {
 
 class CsvWriter {
 public:
-    explicit CsvWriter(db::Connection& conn)
-        : lookup_(or_fail("CSV-Abfrage fehlgeschlagen: {}", [&] {
-              return conn.prepare("SELECT id, favorite_points, available, archived, found FROM caches WHERE gc_code = ?1");
-          })),
-          by_id_(or_fail("CSV-Abfrage fehlgeschlagen: {}", [&] {
-              return conn.prepare("SELECT id, favorite_points, available, archived, found FROM caches WHERE id = ?1");
-          })),
-          update_(or_fail("CSV-Update fehlgeschlagen: {}", [&] {
-              return conn.prepare(
-                  "UPDATE caches SET favorite_points = ?1, available = ?2, archived = ?3, found = ?4 WHERE id = ?5");
-          })) {
-        // Codes stored in another letter case, read once; the row of lowest id
-        // answers, as a scan of the table would meet it first.
-        or_fail("CSV-Abfrage fehlgeschlagen: {}", [&] {
-            db::Statement variants =
-                conn.prepare("SELECT id, gc_code FROM caches WHERE gc_code <> UPPER(gc_code) ORDER BY id");
-            while (variants.step()) case_variants_.emplace(gpx::ascii_upper(variants.get_text(1)), variants.get_int(0));
-        });
-    }
+    explicit CsvWriter(db::Connection& conn) : states_(prepared(conn)) {}
 
     void write(const ProjectGcCsvRow& row, Counts& counts) {
-        const std::optional<StoredCache> stored = find(row.gc_code);
+        const std::optional<caches::ListingState> stored = find(row.gc_code);
         if (!stored) {
             ++counts.not_in_db;
             return;
         }
         counts.matched.insert(stored->id);
-        StoredCache next = *stored;
+        caches::ListingState next = *stored;
         bool changed = false;
         if (row.favorite_points && next.favorite_points != row.favorite_points) {
             next.favorite_points = row.favorite_points;
@@ -93,9 +69,7 @@ public:
         }
         if (!changed) return;
         try {
-            update_.reset();
-            update_.bind(1, next.favorite_points).bind(2, next.available).bind(3, next.archived);
-            update_.bind(4, next.found).bind(5, next.id).run();
+            states_.write(next);
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Fehler beim Aktualisieren von {}: {}", row.gc_code, e.what()));
         }
@@ -103,30 +77,24 @@ public:
     }
 
 private:
-    // Any letter case matches; a code stored in upper case comes first.
-    std::optional<StoredCache> find(const std::string& code) {
+    static caches::ListingStates prepared(db::Connection& conn) {
         try {
-            if (auto exact = read_one(lookup_, [&](db::Statement& s) { s.bind(1, code); })) return exact;
-            const auto variant = case_variants_.find(code);
-            if (variant == case_variants_.end()) return std::nullopt;
-            return read_one(by_id_, [&](db::Statement& s) { s.bind(1, variant->second); });
+            return caches::ListingStates(conn);
+        } catch (const caches::ListingStates::PrepareError& e) {
+            throw UserError(fmt::format(fmt::runtime(e.update ? "CSV-Update fehlgeschlagen: {}" : "CSV-Abfrage fehlgeschlagen: {}"), e.what()));
+        }
+    }
+
+    // Any letter case matches; a code stored in upper case comes first.
+    std::optional<caches::ListingState> find(const std::string& code) {
+        try {
+            return states_.find(code);
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Fehler beim Prüfen von {}: {}", code, e.what()));
         }
     }
 
-    template <class Bind>
-    static std::optional<StoredCache> read_one(db::Statement& s, Bind&& bind) {
-        s.reset();
-        bind(s);
-        if (!s.step()) return std::nullopt;
-        StoredCache c{s.get_int(0), s.get_opt_int(1), s.get_int(2) != 0, s.get_int(3) != 0, s.get_int(4) != 0};
-        s.reset();
-        return c;
-    }
-
-    db::Statement lookup_, by_id_, update_;
-    std::unordered_map<std::string, std::int64_t> case_variants_;
+    caches::ListingStates states_;
 };
 
 std::string csv_label(const std::filesystem::path& path) {

@@ -1,9 +1,9 @@
 #include "macros/cache_api.h"
 
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
+#include "db/caches/code_lookup.h"
 #include "db/caches/column_reading.h"
 #include "macros/script_values.h"
-#include "util/gc_code.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
@@ -40,14 +40,8 @@ std::optional<std::string> stored_code(MacroRunState& state, std::string_view sq
 }  // namespace
 
 std::optional<std::string> resolve_gc_code(MacroRunState& state, std::string_view code) {
-    static constexpr const char* kExact = "SELECT gc_code FROM caches WHERE gc_code = ?1 LIMIT 1";
-    const std::string_view trimmed = trim_white_space(code);
-    if (trimmed.empty()) return std::nullopt;
-    if (auto found = stored_code(state, kExact, trimmed)) return found;
-    const std::string upper = normalized_gc_code(trimmed);
-    if (upper != trimmed)
-        if (auto found = stored_code(state, kExact, upper)) return found;
-    return stored_code(state, "SELECT gc_code FROM caches WHERE UPPER(gc_code) = UPPER(?1) LIMIT 1", trimmed);
+    return caches::find_code_as_script_gives_it(
+        [&state](const char* sql, std::string_view text) { return stored_code(state, sql, text); }, code);
 }
 
 const Value* map_find(const rhai::Map& map, std::string_view key) {
@@ -114,7 +108,7 @@ std::optional<int64_t> map_integer_field(const Value& value, std::string_view ke
 }
 
 std::optional<std::pair<bool, bool>> status_flags(std::string_view word) {
-    const std::string w = caches::ascii_lowercase_copy(trim_white_space(word));
+    const std::string w = ascii_lower(trim_white_space(word));
     if (w == "active" || w == "available") return std::make_pair(true, false);
     if (w == "disabled") return std::make_pair(false, false);
     if (w == "archived") return std::make_pair(false, true);

@@ -1,7 +1,7 @@
 // The cache field writer: a map of column names and values, every value checked and converted, written
 // with one UPDATE composed for the call; and the functions built on it (update_cache, upsert_cache,
 // create_cache and the one-field setters).
-#include "db/caches/cache_text.h"
+#include "db/caches/column_writes.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
 #include "util/gc_code.h"
@@ -19,7 +19,8 @@ using namespace cache_api;
 using rhai::ParamType;
 using Args = std::span<Value>;
 
-using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+using SqlValue = caches::ColumnValue;
+using Assignments = caches::ColumnAssignments;
 
 enum class Reader { Bool, Text, TrimmedText, RequiredText, Number, RequiredNumber, Elevation, Integer, Status };
 
@@ -83,14 +84,6 @@ std::string range_message(std::string_view fn, std::string_view key) {
     return fmt::format("{}(): '{}' muss zwischen -180 und 180 liegen.", fn, key);
 }
 
-struct Assignments {
-    std::vector<std::string> columns;
-    std::vector<SqlValue> values;
-    void add(const char* column, SqlValue value) {
-        columns.emplace_back(column);
-        values.push_back(std::move(value));
-    }
-};
 
 SqlValue text_value(std::optional<std::string> text, bool trim) {
     if (!text) return std::monostate{};
@@ -151,24 +144,7 @@ int64_t update_cache_fields(db::Connection& conn, const std::string& code, const
         if (rule == field_rules().end()) raise(fmt::format("{}(): Unbekanntes Cache-Feld '{}'.", fn, key));
         assign_field(set, fn, key, rule->second, item.deref());
     }
-    if (set.columns.empty()) return 0;
-    std::string sql = "UPDATE caches SET ";
-    for (size_t i = 0; i < set.columns.size(); ++i) sql += (i ? ", " : "") + set.columns[i] + " = ?";
-    sql += " WHERE gc_code = ?";
-    return db_step([&] {
-        auto st = conn.prepare(sql);
-        int n = 1;
-        for (const auto& value : set.values) {
-            std::visit([&](const auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, std::monostate>) st.bind_null(n);
-                else st.bind(n, x);
-            }, value);
-            ++n;
-        }
-        st.bind(n, code);
-        return st.run();
-    });
+    return db_step([&] { return caches::write_columns(conn, code, set); });
 }
 
 // The trimmed, ASCII upper-cased `gc_code` of a map; `fn` names the caller in the messages.
@@ -200,10 +176,7 @@ std::string create_cache_from_map(MacroRunState& state, const rhai::Map& map, st
     if (!(std::abs(lat) <= 90 && std::abs(lon) <= 180))
         raise(fmt::format("{}(): Ungültige Koordinaten (Lat -90..90, Lon -180..180).", fn));
     try {
-        auto st = state.connection->prepare(
-            "INSERT INTO caches (gc_code, name, cache_type, container, lat, lon, available, archived, found) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, 0, 0)");
-        st.bind(1, code).bind(2, name).bind(3, type).bind(4, container).bind(5, lat).bind(6, lon);
-        st.run();
+        caches::insert_cache_row(*state.connection, {code, name, type, container, lat, lon});
     } catch (const db::SqliteError& e) {
         raise(fmt::format("DB-Fehler beim Erstellen von '{}': {}", code, e.what()));
     }

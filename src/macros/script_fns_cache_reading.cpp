@@ -1,6 +1,6 @@
 // Reading caches: the cache map of one row, the lists (all, filtered, selected, flagged, with a note),
 // get_cache and the counts.
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
@@ -156,9 +156,9 @@ Value all_rows(MacroRunState& state, std::string_view suffix) {
 Value maps_for_codes(MacroRunState& state, const std::vector<std::string>& codes) {
     if (codes.empty()) return Value::from_array({});
     std::unordered_set<std::string> wanted;
-    for (const auto& code : codes) wanted.insert(caches::ascii_uppercase_copy(code));
+    for (const auto& code : codes) wanted.insert(ascii_upper(code));
     return cache_maps(state, " ORDER BY c.gc_code ASC", [&](const db::Statement& st) {
-        return wanted.contains(caches::ascii_uppercase_copy(caches::read_text_view(st, 0)));
+        return wanted.contains(ascii_upper(caches::read_text_view(st, 0)));
     });
 }
 
@@ -177,7 +177,7 @@ Value get_cache(MacroRunContext& run, rhai::NativeCall&, Args a) {
     const std::string_view code = trim_white_space(arg_text(a, 0));
     if (code.empty()) return Value();
     if (auto found = cache_by(run.state, kExact, code)) return *found;
-    const std::string upper = caches::ascii_uppercase_copy(code);
+    const std::string upper = ascii_upper(code);
     if (upper != code)
         if (auto found = cache_by(run.state, kExact, upper)) return *found;
     return cache_by(run.state, kAnyCase, code).value_or(Value());

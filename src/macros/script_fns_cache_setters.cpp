@@ -1,8 +1,7 @@
 // Setters of one field or a small group of fields: coordinates, elevation, favourite points, name, status,
 // found flag and date, the personal note, the user flag and the user data; and clearing every user flag.
 // Each checks its arguments before it looks the code up, so a bad value is an error for any code.
-#include "db/caches/cache_text.h"
-#include "db/caches/column_reading.h"
+#include "db/caches/field_writes.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
 #include "util/unicode_text.h"
@@ -19,20 +18,15 @@ using namespace cache_api;
 using rhai::ParamType;
 using Args = std::span<Value>;
 
-using Binder = std::function<void(db::Statement&)>;
+// One write of the store on the run's connection, given the stored code.
+using Write = std::function<void(db::Connection&, const std::string& code)>;
 
-// Resolves the code and runs one UPDATE whose last parameter is the stored code; false for an unknown code.
-bool update_one(MacroRunState& state, std::string_view code_text, std::string_view sql, int code_param,
-                const Binder& bind) {
+// Resolves the code and runs one write of the store; false for an unknown code.
+bool update_one(MacroRunState& state, std::string_view code_text, const Write& write) {
     return writing_call(state, [&] {
         auto code = resolve_gc_code(state, code_text);
         if (!code) return false;
-        db_step([&] {
-            auto st = state.connection->prepare(sql);
-            bind(st);
-            st.bind(code_param, *code);
-            st.run();
-        });
+        db_step([&] { write(*state.connection, *code); });
         record_changed(state, *code);
         return true;
     });
@@ -45,12 +39,10 @@ bool valid_coords(double lat, double lon) { return std::abs(lat) <= 90 && std::a
 Value set_coords(MacroRunContext& r, rhai::NativeCall&, Args a) {
     const double lat = arg(a, 1).as_float(), lon = arg(a, 2).as_float();
     if (!valid_coords(lat, lon)) raise("set_coords(): Ungültige Koordinaten (Lat -90..90, Lon -180..180).");
-    const char* sql = "UPDATE caches SET lat = ?1, lon = ?2 WHERE gc_code = ?3";
-    if (a.size() > 3)
-        sql = arg(a, 3).as_bool()
-                  ? "UPDATE caches SET orig_lat = COALESCE(orig_lat, lat), orig_lon = COALESCE(orig_lon, lon), lat = ?1, lon = ?2, has_corrected_coords = 1 WHERE gc_code = ?3"
-                  : "UPDATE caches SET lat = ?1, lon = ?2, has_corrected_coords = 0, orig_lat = NULL, orig_lon = NULL WHERE gc_code = ?3";
-    return answer(update_one(r.state, arg_text(a, 0), sql, 3, [&](db::Statement& st) { st.bind(1, lat).bind(2, lon); }));
+    auto* write = &caches::write_coords;
+    if (a.size() > 3) write = arg(a, 3).as_bool() ? &caches::write_corrected_coords : &caches::write_uncorrected_coords;
+    return answer(update_one(r.state, arg_text(a, 0),
+                             [&](db::Connection& conn, const std::string& code) { write(conn, code, lat, lon); }));
 }
 
 Value set_elevation(MacroRunContext& r, rhai::NativeCall&, Args a) {
@@ -62,22 +54,23 @@ Value set_elevation(MacroRunContext& r, rhai::NativeCall&, Args a) {
     if (meters && !(std::isfinite(*meters) && *meters >= -500 && *meters <= 9000))
         raise("set_elevation(): Höhe muss zwischen -500 und 9000 Metern liegen.");
     if (meters) meters = round_to_tenth(*meters);
-    return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET elevation = ?1 WHERE gc_code = ?2", 2,
-                             [&](db::Statement& st) { st.bind(1, meters); }));
+    return answer(update_one(r.state, arg_text(a, 0),
+                             [&](db::Connection& conn, const std::string& code) { caches::write_elevation(conn, code, meters); }));
 }
 
 Value set_favorite_points(MacroRunContext& r, rhai::NativeCall&, Args a) {
     const int64_t points = arg(a, 1).as_int();
     if (points < 0) raise("set_favorite_points(): Favoritenpunkte dürfen nicht negativ sein.");
-    return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET favorite_points = ?1 WHERE gc_code = ?2", 2,
-                             [&](db::Statement& st) { st.bind(1, points); }));
+    return answer(update_one(r.state, arg_text(a, 0), [&](db::Connection& conn, const std::string& code) {
+        caches::write_favorite_points(conn, code, points);
+    }));
 }
 
 Value set_name(MacroRunContext& r, rhai::NativeCall&, Args a) {
     const std::string_view name = trim_white_space(arg_text(a, 1));
     if (name.empty()) raise("set_name(): Cache-Name darf nicht leer sein.");
-    return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET name = ?1 WHERE gc_code = ?2", 2,
-                             [&](db::Statement& st) { st.bind(1, name); }));
+    return answer(update_one(r.state, arg_text(a, 0),
+                             [&](db::Connection& conn, const std::string& code) { caches::write_name(conn, code, name); }));
 }
 
 Value set_status(MacroRunContext& r, rhai::NativeCall&, Args a) {
@@ -89,46 +82,39 @@ Value set_status(MacroRunContext& r, rhai::NativeCall&, Args a) {
         if (!mapped) raise("set_status(): Status muss \"active\", \"disabled\" oder \"archived\" sein.");
         flags = *mapped;
     }
-    return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET available = ?1, archived = ?2 WHERE gc_code = ?3",
-                             3, [&](db::Statement& st) { st.bind(1, flags.first).bind(2, flags.second); }));
+    return answer(update_one(r.state, arg_text(a, 0), [&](db::Connection& conn, const std::string& code) {
+        caches::write_status(conn, code, flags.first, flags.second);
+    }));
 }
 
-// The trimmed text, or NULL when blank.
-Binder trimmed_or_null(std::string_view text) {
-    return [t = trim_white_space(text)](db::Statement& st) {
-        if (t.empty()) st.bind_null(1);
-        else st.bind(1, t);
-    };
+// The trimmed text, or none when blank.
+std::optional<std::string_view> trimmed_or_none(std::string_view text) {
+    const std::string_view t = trim_white_space(text);
+    if (t.empty()) return std::nullopt;
+    return t;
 }
 
-Value set_personal_note(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET personal_note = ?1 WHERE gc_code = ?2", 2,
-                             trimmed_or_null(arg_text(a, 1))));
+using TextWrite = int64_t (*)(db::Connection&, std::string_view, std::optional<std::string_view>);
+
+// Stores the trimmed text (NULL when blank) through one of the store's text writes.
+template <TextWrite Write>
+Value set_trimmed_text(MacroRunContext& r, rhai::NativeCall&, Args a) {
+    const auto text = trimmed_or_none(arg_text(a, 1));
+    return answer(update_one(r.state, arg_text(a, 0), [&](db::Connection& conn, const std::string& code) { Write(conn, code, text); }));
 }
 
-// The current text of one column of a cache; NULL reads as empty. A failing read (or a stored value that is
-// not text) raises, so that an append never overwrites what it could not read.
-std::string current_text(MacroRunState& state, const std::string& column, const std::string& code) {
-    return db_step([&] {
-        auto st = state.connection->prepare(fmt::format("SELECT {} FROM caches WHERE gc_code = ?1", column));
-        st.bind(1, code);
-        if (!st.step()) return std::string();
-        return caches::read_opt_text(st, 0).value_or(std::string());
-    });
-}
+// Appends under the stored code: `read` gives the current value (a failing read, or a stored value that is
+// not text, raises, so that an append never overwrites what it could not read), `combine` makes the new one
+// from it and `write` stores it.
+using Read = std::function<std::string(db::Connection&, const std::string& code)>;
+using WriteText = std::function<void(db::Connection&, const std::string& code, const std::string& value)>;
 
-// Appends under the stored code: `combine` makes the new value from the current one.
-bool append_to(MacroRunState& state, std::string_view code_text, const std::string& column,
-               const std::function<std::string(const std::string&)>& combine) {
+bool append_to(MacroRunState& state, std::string_view code_text, const Read& read,
+               const std::function<std::string(const std::string&)>& combine, const WriteText& write) {
     return writing_call(state, [&] {
         auto code = resolve_gc_code(state, code_text);
         if (!code) return false;
-        const std::string value = combine(current_text(state, column, *code));
-        db_step([&] {
-            auto st = state.connection->prepare(fmt::format("UPDATE caches SET {} = ?1 WHERE gc_code = ?2", column));
-            st.bind(1, value).bind(2, *code);
-            st.run();
-        });
+        db_step([&] { write(*state.connection, *code, combine(read(*state.connection, *code))); });
         record_changed(state, *code);
         return true;
     });
@@ -137,57 +123,61 @@ bool append_to(MacroRunState& state, std::string_view code_text, const std::stri
 Value append_personal_note(MacroRunContext& r, rhai::NativeCall&, Args a) {
     const std::string line(trim_white_space(arg_text(a, 1)));
     if (line.empty()) return answer(false);
-    return answer(append_to(r.state, arg_text(a, 0), "personal_note", [&](const std::string& current) {
-        const std::string_view note = trim_white_space(current);
-        return note.empty() ? line : std::string(note) + "\n" + line;
-    }));
+    return answer(append_to(
+        r.state, arg_text(a, 0), caches::read_personal_note,
+        [&](const std::string& current) {
+            const std::string_view note = trim_white_space(current);
+            return note.empty() ? line : std::string(note) + "\n" + line;
+        },
+        [](db::Connection& conn, const std::string& code, const std::string& value) {
+            caches::write_personal_note(conn, code, value);
+        }));
 }
 
-std::string user_data_column(std::string_view fn, int64_t slot) {
+int user_data_slot(std::string_view fn, int64_t slot) {
     if (slot < 1 || slot > 4) raise(fmt::format("{}(): slot muss zwischen 1 und 4 liegen.", fn));
-    return fmt::format("user_data_{}", slot);
+    return static_cast<int>(slot);
 }
 
 Value set_user_data(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    const std::string column = user_data_column("set_user_data", arg(a, 1).as_int());
+    const int slot = user_data_slot("set_user_data", arg(a, 1).as_int());
     const std::string_view text = arg_text(a, 2);
-    return answer(update_one(r.state, arg_text(a, 0), fmt::format("UPDATE caches SET {} = ?1 WHERE gc_code = ?2", column), 2,
-                             [&](db::Statement& st) {
-                                 if (trim_white_space(text).empty()) st.bind_null(1);
-                                 else st.bind(1, text);
-                             }));
+    const auto stored = trim_white_space(text).empty() ? std::nullopt : std::optional(text);
+    return answer(update_one(r.state, arg_text(a, 0), [&](db::Connection& conn, const std::string& code) {
+        caches::write_user_data(conn, code, slot, stored);
+    }));
 }
 
 Value append_user_data(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    const std::string column = user_data_column("append_user_data", arg(a, 1).as_int());
+    const int slot = user_data_slot("append_user_data", arg(a, 1).as_int());
     const std::string text(arg_text(a, 2));
     if (trim_white_space(text).empty()) return answer(false);
-    return answer(append_to(r.state, arg_text(a, 0), column, [&](const std::string& current) {
-        return trim_white_space(current).empty() ? text : current + "\n" + text;
-    }));
+    return answer(append_to(
+        r.state, arg_text(a, 0),
+        [slot](db::Connection& conn, const std::string& code) { return caches::read_user_data(conn, code, slot); },
+        [&](const std::string& current) { return trim_white_space(current).empty() ? text : current + "\n" + text; },
+        [slot](db::Connection& conn, const std::string& code, const std::string& value) {
+            caches::write_user_data(conn, code, slot, value);
+        }));
 }
 
 Value clear_all_user_flags(MacroRunContext& r, rhai::NativeCall&, Args) {
     return writing_call(r.state, [&] {
-        const auto codes = db_step([&] {
-            std::vector<std::string> flagged;
-            auto st = r.state.connection->prepare("SELECT gc_code FROM caches WHERE user_flag != 0");
-            while (st.step()) flagged.emplace_back(caches::read_text_view(st, 0));
-            return flagged;
-        });
+        const auto codes = db_step([&] { return caches::flagged_codes(*r.state.connection); });
         if (codes.empty()) return Value::from_int(0);
-        const int64_t cleared = db_step([&] { return r.state.connection->prepare("UPDATE caches SET user_flag = 0 WHERE user_flag != 0").run(); });
+        const int64_t cleared = db_step([&] { return caches::clear_user_flags(*r.state.connection); });
         for (const auto& code : codes) record_changed(r.state, code);
         return Value::from_int(cleared);
     });
 }
 
-template <const char* Sql>
+using FlagWrite = int64_t (*)(db::Connection&, std::string_view, bool);
+
+template <FlagWrite Write>
 Value set_flag(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    return answer(update_one(r.state, arg_text(a, 0), Sql, 2, [&](db::Statement& st) { st.bind(1, arg(a, 1).as_bool()); }));
+    const bool flag = arg(a, 1).as_bool();
+    return answer(update_one(r.state, arg_text(a, 0), [&](db::Connection& conn, const std::string& code) { Write(conn, code, flag); }));
 }
-constexpr char kSetUserFlag[] = "UPDATE caches SET user_flag = ?1 WHERE gc_code = ?2";
-constexpr char kSetFound[] = "UPDATE caches SET found = ?1 WHERE gc_code = ?2";
 
 constexpr auto S = ParamType::String;
 constexpr auto I = ParamType::Int;
@@ -200,19 +190,17 @@ std::vector<ScriptFunctionRow> cache_setter_function_rows() {
     return {
         {"set_user_data", {S, I, S}, set_user_data},
         {"append_user_data", {S, I, S}, append_user_data},
-        {"set_user_flag", {S, B}, set_flag<kSetUserFlag>},
+        {"set_user_flag", {S, B}, set_flag<caches::write_user_flag>},
         {"clear_all_user_flags", {}, clear_all_user_flags},
-        {"set_personal_note", {S, S}, set_personal_note},
+        {"set_personal_note", {S, S}, set_trimmed_text<caches::write_personal_note>},
         {"append_personal_note", {S, S}, append_personal_note},
         {"clear_personal_note", {S}, [](MacroRunContext& r, rhai::NativeCall&, Args a) {
-             return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET personal_note = NULL WHERE gc_code = ?1", 1,
-                                      [](db::Statement&) {}));
+             return answer(update_one(r.state, arg_text(a, 0), [](db::Connection& conn, const std::string& code) {
+                 caches::write_personal_note(conn, code, std::nullopt);
+             }));
          }},
-        {"set_found", {S, B}, set_flag<kSetFound>},
-        {"set_found_date", {S, S}, [](MacroRunContext& r, rhai::NativeCall&, Args a) {
-             return answer(update_one(r.state, arg_text(a, 0), "UPDATE caches SET found_date = ?1 WHERE gc_code = ?2", 2,
-                                      trimmed_or_null(arg_text(a, 1))));
-         }},
+        {"set_found", {S, B}, set_flag<caches::write_found>},
+        {"set_found_date", {S, S}, set_trimmed_text<caches::write_found_date>},
         {"set_status", {S, B, B}, set_status},
         {"set_status", {S, S}, set_status},
         {"set_name", {S, S}, set_name},

@@ -1,7 +1,9 @@
 // The child rows of a cache (attributes, logs, additional waypoints), its hint, and the deletion of a whole
 // cache: the three readers and has_attribute, then the writers.
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
+#include "db/caches/delete_caches_by_code.h"
+#include "db/caches/field_writes.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
 #include "util/gc_code.h"
@@ -93,7 +95,7 @@ Value has_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
         });
     };
     if (stored_under(code)) return Value::from_bool(true);
-    const std::string upper = caches::ascii_uppercase_copy(code);
+    const std::string upper = ascii_upper(code);
     return Value::from_bool(upper != code && stored_under(upper));
 }
 
@@ -147,12 +149,7 @@ Value delete_cache(MacroRunContext& r, rhai::NativeCall&, Args a) {
     return writing_call(r.state, [&] {
         auto code = resolve_gc_code(r.state, arg_text(a, 0));
         if (!code) return Value::from_bool(false);
-        auto bind_code = [&](db::Statement& st) { st.bind(1, *code); };
-        for (const char* sql : {"DELETE FROM waypoints WHERE parent_gc_code = ?1",
-                                "DELETE FROM cache_attributes WHERE gc_code = ?1",
-                                "DELETE FROM cache_logs WHERE gc_code = ?1"})
-            run_statement(r.state, sql, bind_code);
-        if (run_statement(r.state, "DELETE FROM caches WHERE gc_code = ?1", bind_code) == 0)
+        if (db_step([&] { return caches::delete_cache_rows(*r.state.connection, *code); }) == 0)
             return Value::from_bool(false);
         record_deleted(r.state, *code);
         return Value::from_bool(true);
@@ -164,11 +161,8 @@ Value set_hint(MacroRunContext& r, rhai::NativeCall&, Args a) {
         auto code = resolve_gc_code(r.state, arg_text(a, 0));
         if (!code) return Value::from_bool(false);
         const std::string_view hint = arg_text(a, 1);
-        run_statement(r.state, "UPDATE caches SET encoded_hints = ?1 WHERE gc_code = ?2", [&](db::Statement& st) {
-            if (trim_white_space(hint).empty()) st.bind_null(1);
-            else st.bind(1, hint);
-            st.bind(2, *code);
-        });
+        const auto stored = trim_white_space(hint).empty() ? std::nullopt : std::optional(hint);
+        db_step([&] { caches::write_encoded_hints(*r.state.connection, *code, stored); });
         record_changed(r.state, *code);
         return Value::from_bool(true);
     });
@@ -306,8 +300,8 @@ Value write_waypoint(MacroRunContext& r, rhai::NativeCall& call, Args a) {
         auto parent = resolve_gc_code(r.state, arg_text(a, 0));
         if (!parent) raise(fmt::format("{}(): Eltern-Cache '{}' existiert nicht.", fn, arg_text(a, 0)));
         const rhai::Map& map = arg(a, 1).as_map();
-        const std::string prefix = caches::ascii_uppercase_copy(map_text(map, "prefix").value_or(""));
-        const std::string given = caches::ascii_uppercase_copy(map_text(map, "code").value_or(""));
+        const std::string prefix = ascii_upper(map_text(map, "prefix").value_or(""));
+        const std::string given = ascii_upper(map_text(map, "code").value_or(""));
         const std::string code = given.empty() ? generate_waypoint_code(r.state, fn, *parent, prefix) : given;
         const std::string name = map_text(map, "name").value_or(code);
         const std::string type = map_text(map, "waypoint_type").value_or("Waypoint");

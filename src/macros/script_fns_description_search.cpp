@@ -2,7 +2,7 @@
 // search: long terms through one trigram MATCH expression, short ones through instr) and checks of one
 // cache (its indexed texts compared in memory, for loops over many caches).
 #include "core/user_error.h"
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
 #include "db/fts/description_index.h"
 #include "macros/cache_api.h"
@@ -23,7 +23,7 @@ enum class Scope { Long, Short, Both };
 enum class Mode { All, Any };
 
 Scope read_scope(std::string_view text) {
-    const std::string scope = caches::ascii_lowercase_copy(trim_white_space(text));
+    const std::string scope = ascii_lower(trim_white_space(text));
     if (scope == "long") return Scope::Long;
     if (scope == "short") return Scope::Short;
     return Scope::Both;

@@ -1,6 +1,6 @@
 // Filter and selection steering: the run records what the interface is to show after the run (presets, a
 // custom filter, the quick search, code lists, the selection) and keeps its own code lists current.
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
@@ -27,7 +27,7 @@ std::vector<std::string> collect_code_list(const Value& list) {
         const Value& v = item.deref();
         if (!v.is_string()) continue;
         const std::string_view code = trim_white_space(v.as_string());
-        if (code.empty() || !seen.insert(caches::ascii_uppercase_copy(code)).second) continue;
+        if (code.empty() || !seen.insert(ascii_upper(code)).second) continue;
         codes.emplace_back(code);
     }
     return codes;

@@ -2,7 +2,7 @@
 // text checks, the database itself keeps the query read-only for the whole call: an authorizer allows only
 // reading, a progress handler bounds its steps and stops it on the run's cancel, and single values and the
 // number of rows are limited.
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
 #include "util/unicode_text.h"
@@ -58,7 +58,7 @@ int decide(QueryGuard* guard, int action, const char* arg1, const char* arg2) {
             return SQLITE_OK;
         case SQLITE_READ:
             // The pragma tables tell about the connection (file paths, settings), not the collection.
-            return arg1 && caches::ascii_lowercase_copy(arg1).starts_with("pragma_") ? SQLITE_DENY : SQLITE_OK;
+            return arg1 && ascii_lower(arg1).starts_with("pragma_") ? SQLITE_DENY : SQLITE_OK;
         case SQLITE_UPDATE:
             // Preparing a query over a virtual table touches the schema table's columns this way; a real
             // write to it is refused by SQLite itself and by the read-only test of the statement.
@@ -68,9 +68,9 @@ int decide(QueryGuard* guard, int action, const char* arg1, const char* arg2) {
             return SQLITE_DENY;
         case SQLITE_PRAGMA:
             // The full-text index asks whether the file changed; no other pragma is read.
-            return arg1 && caches::ascii_lowercase_copy(arg1) == "data_version" ? SQLITE_OK : SQLITE_DENY;
+            return arg1 && ascii_lower(arg1) == "data_version" ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_FUNCTION: {
-            const std::string name = caches::ascii_lowercase_copy(arg2 ? arg2 : "");
+            const std::string name = ascii_lower(arg2 ? arg2 : "");
             return name == "load_extension" || name == "fts3_tokenizer" ? SQLITE_DENY : SQLITE_OK;
         }
         default:
@@ -148,7 +148,7 @@ Value column_value(sqlite3_stmt* st, int col, size_t& bytes) {
 
 Value sql_query(MacroRunContext& run, rhai::NativeCall& call, Args a) {
     const std::string sql(trim_white_space(arg_text(a, 0)));
-    const std::string upper = caches::ascii_uppercase_copy(sql);
+    const std::string upper = ascii_upper(sql);
     if (!upper.starts_with("SELECT ") && !upper.starts_with("WITH ")) raise(kReadOnlyText);
     if (sql.find(';') != std::string::npos) raise("sql_query() erlaubt nur eine einzelne Abfrage ohne Semikolon.");
 

@@ -301,4 +301,82 @@ std::size_t scalar_count(std::string_view text) {
     return count;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[pos], or 0 when it is
+// ill-formed; `subpart` then receives the length of its maximal valid prefix
+// (at least 1), the unit that one replacement character stands for.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t pos, std::size_t& subpart) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    subpart = 1;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (pos + i >= text.size()) return 0;
+        const unsigned char c = byte(pos + i);
+        const unsigned char lo = i == 1 ? low : 0x80;
+        const unsigned char hi = i == 1 ? high : 0xBF;
+        if (c < lo || c > hi) return 0;
+        subpart = i + 1;
+    }
+    return length;
+}
+
+}  // namespace
+
+std::size_t find_invalid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    std::size_t subpart = 0;
+    while (pos < text.size()) {
+        // ASCII runs are the bulk of every GPX file.
+        pos = ascii_run_end(text, pos);
+        if (pos >= text.size()) break;
+        const std::size_t length = utf8_sequence_length(text, pos, subpart);
+        if (length == 0) return pos;
+        pos += length;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view first_characters(std::string_view text, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < text.size(); ++n) {
+        ++pos;
+        while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+    }
+    return text.substr(0, pos);
+}
+
+std::size_t character_count(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+void repair_utf8(std::string& text) {
+    if (find_invalid_utf8(text) != std::string_view::npos) text = valid_utf8(text);
+}
+
+std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    auto trimmed = trim_white_space(*text);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
 }  // namespace sorvane

@@ -5,6 +5,7 @@
 #include <unicode/umachine.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,12 @@ bool contains_lowered(std::string_view text, std::string_view needle, std::strin
 // Number of Unicode scalar values of a UTF-8 text.
 std::size_t scalar_count(std::string_view text);
 
+// The first `count` characters of a text and the number of its characters,
+// counted by lead bytes: on well-formed UTF-8 they agree with utf8_prefix_bytes
+// and scalar_count; a stray continuation byte counts for nothing here.
+std::string_view first_characters(std::string_view text, std::size_t count);
+std::size_t character_count(std::string_view text);
+
 // Byte length of the first `count` characters of UTF-8 text (the whole text
 // when it has fewer); `fits` is set when the text has at most `count` characters.
 std::size_t utf8_prefix_bytes(std::string_view text, std::size_t count, bool& fits);
@@ -50,5 +57,13 @@ bool is_valid_utf8(std::string_view text);
 
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
+// Offset of the first byte that does not belong to well-formed UTF-8 (no
+// surrogates, no overlong forms, nothing beyond U+10FFFF), or npos.
+std::size_t find_invalid_utf8(std::string_view text);
+// As valid_utf8, in place; a well-formed text is left untouched.
+void repair_utf8(std::string& text);
+
+// None stays none; a text is trimmed and becomes none when nothing is left.
+std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text);
 
 }  // namespace sorvane

@@ -2,7 +2,7 @@
 // add up to the file, and an invalid byte is named by its place in the file.
 #include "gpx/gpx_file.h"
 #include "gpx/gpx_parser.h"
-#include "gpx/text.h"
+#include "util/unicode_text.h"
 #include "testkit/testkit.h"
 
 #include <gtest/gtest.h>

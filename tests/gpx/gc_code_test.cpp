@@ -1,6 +1,8 @@
 #include "gpx/gc_code.h"
 
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/number_text.h"
+#include "util/unicode_text.h"
 #include "gpx_test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +20,10 @@ TEST(GcCode, MatchesTheGoldenTableOfCodesAndIds) {
     ASSERT_EQ(inputs.size(), 56u);
     ASSERT_EQ(outputs.size(), inputs.size());
     for (std::size_t row = 0; row < inputs.size(); ++row) {
-        const std::string code(trim_unicode(inputs[row].at(2)));
+        const std::string code(trim_white_space(inputs[row].at(2)));
         const std::string expected = outputs[row].at(4);
         SCOPED_TRACE(code);
-        if (!istarts_with_ascii(code, "GC")) {
+        if (!starts_with_ignoring_ascii_case(code, "GC")) {
             // Not a code: a number stands for itself in the table, the rest is invalid.
             EXPECT_EQ(gc_id_from_code(code), std::nullopt);
             const auto number = parse_integer(code);

@@ -1,6 +1,7 @@
 // Files of other tools, as users bring them.
 #include "gpx/gpx_parser.h"
-#include "gpx/text.h"
+#include "util/ascii_text.h"
+#include "util/unicode_text.h"
 #include "gpx_test_support.h"
 
 #include <gtest/gtest.h>

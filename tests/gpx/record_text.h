@@ -1,7 +1,7 @@
 #pragma once
 // The GPX records as one "field: value" line per field, so a test compares a
 // whole record at once and a failure names the field that differs.
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <ostream>
 #include <string>

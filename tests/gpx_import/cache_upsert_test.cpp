@@ -1,6 +1,6 @@
 // The column rules of the shared cache upsert, and how logs, attributes and
 // codes of other letter case merge.
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "import_fixture.h"
 #include "core/user_error.h"
 

@@ -1,5 +1,5 @@
 // The summary's JSON form and how an import's failure becomes the answer.
-#include "gpx/import_summary.h"
+#include "core/import_summary.h"
 #include "import_fixture.h"
 #include "core/user_error.h"
 

@@ -1,6 +1,6 @@
 // Additional waypoints: keyed on their code, parents in upper case, markers of
 // corrected coordinates, and codes that belong to another cache.
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "import_fixture.h"
 
 #include <gmock/gmock.h>

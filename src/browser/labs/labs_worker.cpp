@@ -11,7 +11,8 @@
 #include "core/app.h"
 #include "core/main_thread.h"
 #include "core/user_error.h"
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
+#include "util/unicode_text.h"
 
 #include <fmt/format.h>
 
@@ -191,7 +192,7 @@ private:
             const std::string id(trim_white_space(text(result, "publicGuid")));
             if (!id.empty() && is_public_id(id)) return id;
             const bool signin = flag(result, "isSignin");
-            const std::string here = caches::ascii_lowercase_copy(snapshot().value_or(snap).url);
+            const std::string here = ascii_lower(snapshot().value_or(snap).url);
             if (!signin && !tried_search && contains(here, domain) && !contains(here, "/play/search")) {
                 pause_twice(100, 50);
                 log("labs import: publicGuid not on start page, trying /play/search");
@@ -232,7 +233,7 @@ private:
             pause(2000);
             const Json result = eval_or_empty(kLabsReadyScript, 12'000, "labs import Step 2 eval error on tab={}: {}");
             const bool signin = flag(result, "isSignin");
-            const std::string href = caches::ascii_lowercase_copy(text(result, "href"));
+            const std::string href = ascii_lower(text(result, "href"));
             if (!signin && contains(href, host + "/logs/")) return result;
             log(fmt::format("labs import Step 2 not ready yet: tab={} is_signin={} href='{}' sections={} has_select={}",
                             tab_id_, signin, href, whole(result, "sectionCount"), flag(result, "hasSelect")));

@@ -1,6 +1,6 @@
 #include "db/caches/bulk_update.h"
 
-#include "db/caches/cache_text.h"
+#include "util/unicode_text.h"
 #include "db/caches/edit_support.h"
 #include "core/user_error.h"
 

@@ -1,5 +1,4 @@
 #include "db/caches/cache_edit.h"
-#include "db/caches/cache_text.h"
 #include "db/caches/edit_columns.h"
 #include "db/caches/edit_support.h"
 #include "db/caches/stored_cache_answer.h"
@@ -70,8 +69,7 @@ std::optional<std::string> default_listing_url(const std::optional<std::string>&
     return std::nullopt;
 }
 
-Json create_cache(AppStateInner& state, const UpdateGeocache& data) {
-    auto& conn = state.require_connection(kNoActiveDb);
+WrittenCache write_new_cache(db::Connection& conn, const UpdateGeocache& data) {
     std::string code = code_as_stored(data.gc_code);
     UpdateGeocache v = edit_values(data);
     if (v.name.empty()) throw UserError(kEmptyCacheName);
@@ -85,9 +83,15 @@ Json create_cache(AppStateInner& state, const UpdateGeocache& data) {
     auto facts = insert_cache(conn, code, v);
     if (v.attributes && !v.attributes->empty()) insert_cache_attributes(conn, code, *v.attributes);
     commit_transaction(*tx);
+    CacheRecord record = record_from_written_values(code, v, OriginalCoords{}, facts);
+    return {std::move(code), std::move(record)};
+}
 
-    return answer_stored_cache(conn, code, "Neu angelegter Cache konnte nicht geladen werden: {}", "cache.create",
-                               record_from_written_values(code, v, OriginalCoords{}, facts));
+Json create_cache(AppStateInner& state, const UpdateGeocache& data) {
+    auto& conn = state.require_connection(kNoActiveDb);
+    const WrittenCache written = write_new_cache(conn, data);
+    return answer_stored_cache(conn, written.gc_code, "Neu angelegter Cache konnte nicht geladen werden: {}", "cache.create",
+                               written.record);
 }
 
 }  // namespace sorvane::caches

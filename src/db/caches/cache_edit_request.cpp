@@ -1,6 +1,6 @@
 #include "db/caches/cache_edit_request.h"
 
-#include "db/caches/cache_text.h"
+#include "util/unicode_text.h"
 
 #include <cmath>
 

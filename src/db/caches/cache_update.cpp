@@ -69,8 +69,7 @@ void replace_attributes(db::Connection& conn, const UpdateGeocache& v) {
 
 }  // namespace
 
-Json update_cache(AppStateInner& state, const UpdateGeocache& data) {
-    auto& conn = state.require_connection(kNoActiveDb);
+WrittenCache write_cache_update(db::Connection& conn, const UpdateGeocache& data) {
     UpdateGeocache v = edit_values(data);
     if (v.name.empty()) throw UserError(kEmptyCacheName);
     if (!coordinates_valid(v.lat, v.lon)) throw UserError(kInvalidCoordinates);
@@ -81,9 +80,14 @@ Json update_cache(AppStateInner& state, const UpdateGeocache& data) {
     if (!facts) throw UserError(fmt::format("Cache '{}' wurde nicht gefunden.", v.gc_code));
     if (v.attributes) replace_attributes(conn, v);
     commit_transaction(*tx);
+    return {v.gc_code, record_from_written_values(v.gc_code, v, orig, *facts)};
+}
 
-    return answer_stored_cache(conn, v.gc_code, "Aktualisierter Cache konnte nicht geladen werden: {}", "cache.update",
-                               record_from_written_values(v.gc_code, v, orig, *facts));
+Json update_cache(AppStateInner& state, const UpdateGeocache& data) {
+    auto& conn = state.require_connection(kNoActiveDb);
+    const WrittenCache written = write_cache_update(conn, data);
+    return answer_stored_cache(conn, written.gc_code, "Aktualisierter Cache konnte nicht geladen werden: {}", "cache.update",
+                               written.record);
 }
 
 }  // namespace sorvane::caches

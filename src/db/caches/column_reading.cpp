@@ -1,6 +1,6 @@
 #include "db/caches/column_reading.h"
 
-#include "db/caches/cache_text.h"
+#include "util/unicode_text.h"
 
 #include <fmt/format.h>
 

@@ -65,4 +65,10 @@ uint64_t delete_caches_by_code(db::Connection* conn, const std::vector<std::stri
     return deleted;
 }
 
+int64_t delete_cache_rows(db::Connection& conn, std::string_view code) {
+    int64_t removed = 0;
+    for (const auto& step : kSteps) removed = conn.prepare(step.sql).bind(1, code).run();
+    return removed;
+}
+
 }  // namespace sorvane::caches

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvane::caches {
@@ -16,5 +17,9 @@ namespace sorvane::caches {
 // any database failure rolls back and throws UserError with its German text.
 uint64_t delete_caches_by_code(AppStateInner& state, const std::vector<std::string>& codes);
 uint64_t delete_caches_by_code(db::Connection* conn, const std::vector<std::string>& codes);
+
+// One cache with its child rows, in whatever transaction the caller holds;
+// answers the cache rows removed (0 or 1). Failures throw db::SqliteError.
+int64_t delete_cache_rows(db::Connection& conn, std::string_view code);
 
 }  // namespace sorvane::caches

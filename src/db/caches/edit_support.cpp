@@ -1,7 +1,7 @@
 #include "db/caches/edit_support.h"
 
 #include "db/caches/cache_edit_request.h"
-#include "db/caches/cache_text.h"
+#include "util/unicode_text.h"
 #include "db/fts/index_errors.h"
 
 #include <fmt/format.h>

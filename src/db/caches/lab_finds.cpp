@@ -1,6 +1,6 @@
 #include "db/caches/lab_finds.h"
 
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/edit_support.h"
 #include "core/user_error.h"
 #include "util/unicode_text.h"
@@ -117,7 +117,7 @@ LabCodes read_lab_codes(db::Connection& conn) {
     uint64_t max = 0;
     auto st = conn.prepare("SELECT gc_code FROM caches WHERE UPPER(gc_code) LIKE 'LAB%'");
     while (st.step()) {
-        std::string code = ascii_uppercase_copy(trim_white_space(st.get_text_view(0)));
+        std::string code = ascii_upper(trim_white_space(st.get_text_view(0)));
         if (auto n = lab_number(code)) max = std::max(max, *n);
         codes.used.insert(std::move(code));
     }
@@ -149,7 +149,7 @@ struct Writer {
             insert.run();
         } catch (const db::SqliteError& e) {
             throw UserError(fmt::format("Adventure Lab '{}' konnte nicht gespeichert werden: {}", name,
-                                        error_to_string(e)));
+                                        e.what()));
         }
         ++summary.imported;
     }
@@ -182,7 +182,7 @@ LabsImportSummary save_lab_finds(db::Connection* conn, const std::vector<LabFind
                               read_lab_codes(*conn),
                               {}});
     } catch (const db::SqliteError& e) {
-        throw UserError(error_to_string(e));
+        throw UserError(e.what());
     }
     writer->summary.pages = pages;
     writer->summary.scraped = finds.size();
@@ -215,7 +215,7 @@ LabsImportSummary save_lab_finds(db::Connection* conn, const std::vector<LabFind
                 writer->insert_find(find.name, std::nullopt);
         }
     } catch (const db::SqliteError& e) {
-        throw UserError(error_to_string(e));
+        throw UserError(e.what());
     }
     commit_transaction(*tx);
     return writer->summary;

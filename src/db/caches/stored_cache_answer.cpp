@@ -3,7 +3,7 @@
 #include "db/caches/cache_json.h"
 #include "db/caches/cache_loaders.h"
 #include "db/caches/cache_rows.h"
-#include "db/caches/cache_text.h"
+#include "util/unicode_text.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/log_summary.h"
 #include "core/error_log.h"

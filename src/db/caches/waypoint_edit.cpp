@@ -1,7 +1,7 @@
 #include "db/caches/waypoint_edit.h"
 
 #include "db/caches/cache_edit_request.h"
-#include "db/caches/cache_text.h"
+#include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/edit_support.h"
 #include "util/unicode_text.h"
@@ -26,7 +26,7 @@ std::optional<std::string> opt_text(const Json& j, const char* key) {
     return v.get<std::string>();
 }
 
-std::string trimmed_upper(std::string_view s) { return ascii_uppercase_copy(trim_white_space(s)); }
+std::string trimmed_upper(std::string_view s) { return ascii_upper(trim_white_space(s)); }
 
 // The parent of a waypoint stored under exactly this code, if any.
 std::optional<std::string> owner_of_code(db::Connection& conn, const std::string& code) {

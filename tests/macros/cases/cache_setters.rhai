@@ -19,6 +19,11 @@ print(coords("GC200")); // expect: 50.7 8.7 true 50.2 8.3
 set_coords("GC200", 1.0, 2.0, false);
 // expect db: SELECT lat, lon, has_corrected_coords, orig_lat, orig_lon FROM caches WHERE gc_code = 'GC200' => [[1.0, 2.0, 0, null, null]]
 
+// case: a cache with only one original coordinate stored takes both originals from its position, as the editor does
+// setup: UPDATE caches SET orig_lat = 10.0, orig_lon = NULL, has_corrected_coords = 0 WHERE gc_code = 'GC300'
+set_coords("GC300", 50.9, 8.9, true);
+// expect db: SELECT lat, lon, has_corrected_coords, orig_lat, orig_lon FROM caches WHERE gc_code = 'GC300' => [[50.9, 8.9, 1, 49.9, 8.2]]
+
 // case: set_elevation rounds to a tenth, clears with () and refuses other values
 set_elevation("GC100", ());
 set_elevation("GC200", 420);

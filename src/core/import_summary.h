@@ -3,7 +3,7 @@
 // an import's result becomes the command's answer.
 //
 //   t.add("import_x", CommandKind::Blocking, {{"paths", ArgType::ListString}}, [](CommandCall& c) {
-//       return gpx::answer_import("import.x", [&] { return run_my_import(c); });
+//       return answer_import("import.x", [&] { return run_my_import(c); });
 //   });
 #include "util/json.h"
 
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sorvane::gpx {
+namespace sorvane {
 
 struct ImportSummary {
     std::uint64_t files_processed = 0;
@@ -46,4 +46,4 @@ Json answer_import(std::string_view category, const std::function<ImportSummary(
 // task ("… fehlgeschlagen: {}") given.
 Json answer_logged(std::string_view category, std::string_view task_failed_format, const std::function<Json()>& body);
 
-}  // namespace sorvane::gpx
+}  // namespace sorvane

@@ -1,10 +1,9 @@
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 
 #include "db/caches/edit_support.h"
 #include "db/fts/index_errors.h"
-#include "gpx/text.h"
-#include "gpx/upsert/cache_statement.h"
-#include "gpx/upsert/upsert_steps.h"
+#include "db/caches/upsert/cache_statement.h"
+#include "db/caches/upsert/upsert_steps.h"
 #include "util/gc_code.h"
 #include "core/user_error.h"
 

@@ -25,11 +25,12 @@
 // A log or waypoint whose code is stored for another cache is left where it
 // is and reported as a warning.
 //
-// The caller holds the application-state lock for the whole call. Failures
+// The records and the upsert keep the namespace gpx of the readers that fill
+// them. The caller holds the application-state lock for the whole call. Failures
 // throw UserError with the German step text (item_save_error, ...), after which
 // nothing of the batch stays; counts and warnings are only valid after commit.
 #include "db/sqlite.h"
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,5 @@
-#include "gpx/upsert/upsert_steps.h"
+#include "db/caches/upsert/upsert_steps.h"
 
-#include "gpx/text.h"
 #include "core/user_error.h"
 
 namespace sorvane::gpx::upsert {

@@ -1,11 +1,11 @@
-#include "gpx/import_summary.h"
+#include "core/import_summary.h"
 
 #include "core/error_log.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>
 
-namespace sorvane::gpx {
+namespace sorvane {
 
 Json import_summary_to_json(const ImportSummary& s) {
     Json json = Json::object();
@@ -44,4 +44,4 @@ Json answer_import(std::string_view category, const std::function<ImportSummary(
     return answer_logged(category, "Import-Task fehlgeschlagen: {}", [&] { return import_summary_to_json(body()); });
 }
 
-}  // namespace sorvane::gpx
+}  // namespace sorvane

@@ -1,8 +1,11 @@
 #pragma once
 // The records between a reader of geocache data (GPX files, GSAK databases,
-// pocket queries) and the collection database. The field names are the column
-// names they are written to; optional fields are written as NULL when absent and
-// flags as 0/1. Plain values: they have no behaviour of their own.
+// pocket queries) and the collection database, written by the store's upsert
+// (upsert/cache_upsert.h). The field names are the column names they are
+// written to; optional fields are written as NULL when absent and flags as
+// 0/1. Plain values, apart from the one rule by which a waypoint marks its
+// parent as corrected. They keep the readers' namespace, gpx, by which every
+// reader names them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -100,5 +103,12 @@ struct GpxReadResult {
     std::vector<GpxWaypoint> waypoints;  // document order
     std::uint64_t skipped = 0;           // wpt elements that yielded neither
 };
+
+// Whether a waypoint marks corrected coordinates of its parent cache: its name
+// holds "corrected coordinates" or "korrigierte koordinaten", or its comment
+// "corrected coordinates" (ASCII case ignored); a name that is exactly
+// "original coordinates" also carries the cache's original position.
+enum class CorrectionMarker { None, Corrected, Original };
+CorrectionMarker correction_marker(const GpxWaypoint& waypoint);
 
 }  // namespace sorvane::gpx

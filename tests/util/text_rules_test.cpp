@@ -1,17 +1,18 @@
-#include "gpx/text.h"
+#include "util/number_text.h"
+#include "util/unicode_text.h"
 
 #include <gtest/gtest.h>
 
-namespace sorvane::gpx {
+namespace sorvane {
 namespace {
 
-TEST(TrimUnicode, RemovesUnicodeWhiteSpaceOnly) {
-    EXPECT_EQ(trim_unicode(" \t\r\n a b \n"), "a b");
-    EXPECT_EQ(trim_unicode("\xC2\xA0x\xE2\x80\x83"), "x");        // no-break space, em space
-    EXPECT_EQ(trim_unicode("\xE3\x80\x80x\xE3\x80\x80"), "x");    // ideographic space
-    EXPECT_EQ(trim_unicode("\xEF\xBB\xBFx"), "\xEF\xBB\xBFx");    // U+FEFF is no white space
-    EXPECT_EQ(trim_unicode("\xC3\xA4"), "\xC3\xA4");
-    EXPECT_EQ(trim_unicode("   "), "");
+TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceOnly) {
+    EXPECT_EQ(trim_white_space(" \t\r\n a b \n"), "a b");
+    EXPECT_EQ(trim_white_space("\xC2\xA0x\xE2\x80\x83"), "x");        // no-break space, em space
+    EXPECT_EQ(trim_white_space("\xE3\x80\x80x\xE3\x80\x80"), "x");    // ideographic space
+    EXPECT_EQ(trim_white_space("\xEF\xBB\xBFx"), "\xEF\xBB\xBFx");    // U+FEFF is no white space
+    EXPECT_EQ(trim_white_space("\xC3\xA4"), "\xC3\xA4");
+    EXPECT_EQ(trim_white_space("   "), "");
 }
 
 TEST(ParseReal, DecimalNumbersOnly) {
@@ -68,9 +69,9 @@ TEST(Characters, CountsAndPrefixesByCharacterNotByte) {
     EXPECT_EQ(character_count("\xC3\x9C" "b"), 2u);
 }
 
-TEST(UnicodeLower, FullMapping) {
-    EXPECT_EQ(unicode_lower("M\xC3\x9CLLER"), "m\xC3\xBCller");
-    EXPECT_EQ(unicode_lower("ABC"), "abc");
+TEST(LowerCaseFull, FullMapping) {
+    EXPECT_EQ(lower_case_full("M\xC3\x9CLLER"), "m\xC3\xBCller");
+    EXPECT_EQ(lower_case_full("ABC"), "abc");
 }
 
 }  // namespace

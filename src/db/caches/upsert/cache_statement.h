@@ -5,7 +5,7 @@
 // insert of a new cache on its own, with the same ?1 … ?40, does nothing for
 // a stored code; the upsert then merges the record.
 #include "db/sqlite.h"
-#include "gpx/gpx_records.h"
+#include "db/caches/imported_records.h"
 
 #include <ctime>
 #include <string>

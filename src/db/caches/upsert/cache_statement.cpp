@@ -1,6 +1,6 @@
-#include "gpx/upsert/cache_statement.h"
+#include "db/caches/upsert/cache_statement.h"
 
-#include "gpx/text.h"
+#include "util/unicode_text.h"
 
 #include <fmt/format.h>
 
@@ -156,7 +156,7 @@ std::optional<std::int64_t> flag_value(const std::optional<bool>& flag) {
 // once trimmed. The trimmed text neither starts nor ends with a space.
 std::optional<std::string_view> note_value(const std::optional<std::string>& note) {
     if (!note) return std::nullopt;
-    const std::string_view trimmed = trim_unicode(*note);
+    const std::string_view trimmed = trim_white_space(*note);
     if (trimmed.empty()) return std::nullopt;
     return trimmed;
 }

@@ -1,9 +1,7 @@
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 
 #include "db/caches/edit_support.h"
-#include "gpx/text.h"
-#include "gpx/upsert/upsert_steps.h"
-#include "gpx/wpt_rules.h"
+#include "db/caches/upsert/upsert_steps.h"
 #include "core/user_error.h"
 #include "util/gc_code.h"
 

@@ -19,6 +19,8 @@
 
 namespace sorvane {
 
+class MacroBrowserBridge;
+
 // The filter change a run asks the interface for; members never set stay absent.
 struct MacroFilterAction {
     std::optional<std::string> preset_id;
@@ -83,7 +85,8 @@ struct MacroRunContext {
     // The privileged browser names the run's own text calls (what the user consented to).
     std::vector<std::string> consented_calls;
     MacroUiHandle ui;  // empty: no interface to ask
-    bool has_browser_bridge = false;
+    // The run's browser; none: the run has no browser.
+    std::shared_ptr<MacroBrowserBridge> browser_bridge;
     RunCancel& cancel;
 
     // Runs a wait of the script (a popup, `sleep`). While the run has written nothing it gives up its read

@@ -69,6 +69,8 @@ struct MacroRunState {
     // The last default log id's microseconds: two default ids of one run never share a number.
     int64_t last_default_log_micros = 0;
     bool call_savepoints = true;
+    // A dry run said once that its browser steps take effect all the same.
+    bool dry_run_browser_noted = false;
 
     // One line of output; after 2,000 lines one notice, then nothing.
     void push_output_line(std::string line);

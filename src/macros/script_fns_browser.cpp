@@ -21,6 +21,8 @@ constexpr auto A = ParamType::Array;
 using Args = std::span<Value>;
 
 constexpr int64_t kMinTimeoutMs = 200;
+constexpr const char* kDryRunBrowserNote =
+    "Hinweis: Browser-Schritte wirken auch im Testlauf (nur die Datenbank wird nicht gespeichert).";
 
 [[noreturn]] void no_browser() {
     throw rhai::ScriptError(std::string("Der interne Webbrowser ist in dieser Umgebung nicht verfügbar."));
@@ -38,6 +40,11 @@ uint64_t tab_id(const Value& v) {
 // ends the script as the stop does elsewhere.
 template <class Op>
 Value through(MacroRunContext& run, rhai::NativeCall& call, MacroBrowserBridge& bridge, Op op) {
+    // A dry run rolls back the collection only; what the browser did stays done.
+    if (run.dry_run && !run.state.dry_run_browser_noted) {
+        run.state.dry_run_browser_noted = true;
+        run.state.push_output_line(std::string(kDryRunBrowserNote));
+    }
     try {
         return op(bridge);
     } catch (const rhai::ScriptError&) {

@@ -168,3 +168,11 @@ browser_wait_load("5000");
 // options: fake-browser
 send_to_project_gc(["GC1"], 5);
 // expect error: Function not found: send_to_project_gc (array, i64) (line @-1, position 1)
+
+// case: a dry run says once that its browser steps take effect
+// options: fake-browser dry-run
+browser_open("https://fake.test/a");
+browser_reload();
+// expect: Hinweis: Browser-Schritte wirken auch im Testlauf (nur die Datenbank wird nicht gespeichert).
+// expect bridge: open https://fake.test/a
+// expect bridge: reload

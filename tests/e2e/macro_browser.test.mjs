@@ -58,6 +58,7 @@ print(browser_text("#got"));
 browser_open("${site}/strict");
 print(browser_wait_load(10000));
 print(browser_wait_selector("p", 5000));
+print(browser_eval("try { (0, eval)('1'); return 'eval ran'; } catch (e) { return 'eval blocked'; }"));
 print(browser_eval("window.pageSecret + 1"));
 print(browser_eval("\"no return here\".length"));
 print(browser_eval("let a = 2; return a * 3;"));
@@ -76,7 +77,7 @@ export const flows = {
       assert.deepEqual(result.output, [
         "true", "true", "spät da", `["eins", "zwei"]`, "weiter", "heikel", "<h1>Überschrift</h1>", "true",
         "true", "true", "true", "true", "true", `Grüße "zitiert" /script>`,
-        "true", "true", "42", "14", "6", "spät", "()", "Browser-Skriptfehler: kaputt", "1000000",
+        "true", "true", "eval blocked", "42", "14", "6", "spät", "()", "Browser-Skriptfehler: kaputt", "1000000",
       ]);
       // The interface followed the macro to the browser.
       await s.waitFor("return document.getElementById('tab-geocaching')?.className.includes('active')", 5000);
@@ -129,7 +130,7 @@ export const flows = {
       assert.ok(ended > 0, "the run did not end");
       console.log(`    run ended ${ended} ms after the reload was asked for`);
       assert.match(readFileSync(log, "utf8").slice(before), /\[macro\.run\] Zeile 2: Script terminated/);
-      assert.ok(ended < 1000, `ended after ${ended} ms`);
+      assert.ok(ended < 250, `ended after ${ended} ms`);
     });
   },
 };

@@ -21,6 +21,11 @@ export const macroPages = {
        input.addEventListener("input", () => { const v = native.get.call(input); if (v !== tracked) { tracked = v; state = v; } });
        document.getElementById("send").addEventListener("click", () => { location.href = "/next?q=" + encodeURIComponent(state); });`),
   "/next": (req, res, body, url) => html("Weiter", `<p id="got">${(url.searchParams.get("q") ?? "").replace(/[<&]/g, "")}</p>`),
+  // About `mb` megabytes of paragraphs.
+  "/big": (req, res, body, url) => {
+    const line = "<p>" + "Zeile mit Text für die Messung. ".repeat(30) + "</p>\n";
+    return html("Groß", line.repeat(Math.ceil((Number(url.searchParams.get("mb") ?? "1") * 1048576) / line.length)));
+  },
   "/strict": () =>
     html("Streng", `<p>streng</p>`, `window.pageSecret = 41;`,
       `<meta http-equiv="Content-Security-Policy" content="script-src 'self' 'unsafe-inline'">`),

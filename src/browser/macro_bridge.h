@@ -16,7 +16,8 @@ inline constexpr const char* kShowBrowserEvent = "gc-macro-show-browser";
 // Starts the Project-GC list import for the codes under the list name; throws UserError.
 using ProjectGcStarter = std::function<void(App&, const std::vector<std::string>& codes, const std::string& name)>;
 
-// The bridge of one run. Without a starter, sending codes to Project-GC answers that the browser cannot.
+// The bridge of one run; the program's starter is start_pgc_virtual_gps_import. Without a starter, sending
+// codes to Project-GC answers that the browser cannot.
 std::shared_ptr<MacroBrowserBridge> make_macro_browser_bridge(App& app, std::string default_list_name,
                                                               std::shared_ptr<RunCancel> cancel,
                                                               ProjectGcStarter start_project_gc = {});

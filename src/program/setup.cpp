@@ -113,7 +113,8 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
         [&browser_state](const PersistedConfig& config) { refresh_browser_settings(browser_state, config); });
     app->add_subsystem(std::make_unique<MacroUiState>()).set_browser_bridge_factory(
         [](App& run_app, const std::string& list_name, const std::shared_ptr<RunCancel>& cancel) {
-            return browser::make_macro_browser_bridge(run_app, list_name, cancel);
+            return browser::make_macro_browser_bridge(run_app, list_name, cancel,
+                                                     browser::start_pgc_virtual_gps_import);
         });
     app->add_subsystem(std::make_unique<ElevationFetchState>());
     return app;

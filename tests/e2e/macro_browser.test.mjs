@@ -5,7 +5,8 @@
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
-import { startFakeSites } from "./fakes/sites.mjs";
+import { origins, startFakeSites } from "./fakes/sites.mjs";
+import { invokeOk, until } from "./fakes/with_sites.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const site = "http://macro.test";
@@ -106,6 +107,50 @@ export const flows = {
       const b = await resultOf(s, "__b");
       assert.deepEqual(a.output, ["/start:a", "1000007"], JSON.stringify(a).slice(0, 300));
       assert.deepEqual(b.output, ["/strict:b", "1000008"], JSON.stringify(b).slice(0, 300));
+    });
+  },
+
+  "send_to_project_gc hands the codes to the Project-GC list import under the collection's default name": async () => {
+    await withSites(async (s, sites) => {
+      sites.pgc.set({ submit: "inpage" });
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      await invokeOk(s, "gc_browser_open_url", { url: `${origins.projectGc}/User/Login?submit=anna` });
+      await until("the sign-in", () => sites.requests.some((r) => r.host === "project-gc.test" && r.path === "/User/Login" && r.method === "POST"));
+      await sleep(500);
+      await s.exec(`window.__pgc = []; window.__SORVANE__.listen("gc-browser-pgc-status", (e) => window.__pgc.push(e.payload)); return true;`);
+      // Safe functions: no consent needed.
+      const result = await run(s, `send_to_project_gc(["GC1A2B", "", " ", #{gc_code: "GC2000"}, #{x: 1}, 42]);`, false);
+      assert.equal(result.success, true, JSON.stringify(result));
+      const done = await until("the final status", async () => (await s.exec("return window.__pgc")).find((e) => !e.active), 60000);
+      assert.equal(done.stage, "done", JSON.stringify(done));
+      assert.equal(done.listName, "SRVN_Makro");
+      assert.deepEqual(sites.pgc.lists.map((l) => [l.name, l.batches.flat()]), [["SRVN_Makro", ["GC1A2B", "GC2000"]]]);
+    });
+  },
+
+  "while an import drives the active tab, a macro's open makes a new tab and its reload is refused": async () => {
+    await withSites(async (s, sites) => {
+      sites.pgc.set({ submit: "inpage", formDelayMs: 1500 });
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      await invokeOk(s, "gc_browser_open_url", { url: `${origins.projectGc}/User/Login?submit=anna` });
+      await until("the sign-in", () => sites.requests.some((r) => r.host === "project-gc.test" && r.path === "/User/Login" && r.method === "POST"));
+      await sleep(500);
+      await s.exec(`window.__pgc = []; window.__SORVANE__.listen("gc-browser-pgc-status", (e) => window.__pgc.push(e.payload)); return true;`);
+      const codes = Array.from({ length: 1500 }, (_, i) => `GC${(100000 + i).toString(36).toUpperCase()}`);
+      await invokeOk(s, "gc_browser_start_pgc_vgps_import", { listName: "SRVN_Import", gcCodes: codes });
+      await until("the list", () => sites.pgc.lists.length === 1);
+      const result = await run(s, String.raw`let before = browser_tabs().len();
+        let pgc_tabs = || browser_tabs().filter(|t| t.url.contains("project-gc.test")).len();
+        let pgc_before = pgc_tabs.call();
+        try { browser_reload(); } catch (e) { print(e); }
+        let id = browser_open("${site}/start");
+        print(browser_tabs().len() - before);
+        print(browser_url());
+        print(pgc_tabs.call() == pgc_before);`, false);
+      assert.equal(result.success, true, JSON.stringify(result));
+      assert.deepEqual(result.output, ["Dieser Browser-Tab wird gerade von einem Import verwendet.", "1", `${site}/start`, "true"]);
+      // The import's tab was neither reloaded nor navigated. (Once another tab is shown the import ends in an
+      // error, as it does when the user opens a tab by hand meanwhile; that is the import's own matter.)
     });
   },
 

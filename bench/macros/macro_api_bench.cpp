@@ -121,7 +121,7 @@ std::pair<double, double> engine_and_registry_micros(int rounds) {
     double engine_total = 0, registry_total = 0;
     MacroRunState state;
     RunCancel cancel;
-    MacroRunContext context{state, std::nullopt, false, false, {}, {}, false, cancel};
+    MacroRunContext context{state, std::nullopt, false, false, {}, {}, nullptr, cancel};
     for (int i = 0; i < rounds; ++i) {
         const auto a = clock::now();
         rhai::Engine engine;

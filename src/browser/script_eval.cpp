@@ -79,7 +79,7 @@ Json read_script_result(const std::string& text) {
 }
 
 Json eval_in_tab(App& app, const std::string& label, const std::string& script, int64_t timeout_ms,
-                 ScriptWorld world) {
+                 ScriptWorld world, const std::atomic<bool>* stop) {
     BrowserState& state = app.subsystem<BrowserState>();
     TabViews* views = state.views();
     if (!views || !on_main_thread(app.host(), [&] { return views->has_view(label); })) throw UserError(kNoTabView);
@@ -104,13 +104,23 @@ Json eval_in_tab(App& app, const std::string& label, const std::string& script, 
         take_pending(state, id);
         throw UserError(fmt::format("JavaScript-Ausführung fehlgeschlagen: {}", e.what()));
     }
-    if (future.wait_for(std::chrono::milliseconds(std::max<int64_t>(0, timeout_ms))) != std::future_status::ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(0, timeout_ms));
+    constexpr auto kStopPoll = std::chrono::milliseconds(20);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto step = stop ? std::min<std::chrono::steady_clock::duration>(kStopPoll, deadline - now) : deadline - now;
+        if (future.wait_for(std::max<std::chrono::steady_clock::duration>(step, {})) == std::future_status::ready) break;
+        const bool stopped = stop && stop->load();
+        if (!stopped && std::chrono::steady_clock::now() < deadline) continue;
         // A late answer may be on its way: only one of the two takes the entry.
-        if (take_pending(state, id))
+        if (take_pending(state, id)) {
+            if (stopped) throw UserError(kScriptStopped);
             throw UserError(fmt::format("Zeitüberschreitung beim Warten auf Browser-Antwort ({} ms).", timeout_ms));
+        }
+        break;
     }
     const ScriptAnswer a = future.get();
-    if (!a.ok) throw UserError(fmt::format("JavaScript-Ausführung fehlgeschlagen: {}", a.text));
+    if (!a.ok) throw ScriptRefused(fmt::format("JavaScript-Ausführung fehlgeschlagen: {}", a.text));
     return read_script_result(a.text);
 }
 

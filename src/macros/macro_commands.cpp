@@ -33,13 +33,14 @@ Json presets_json(const std::vector<SavedFilter>& presets) {
 Json run_macro(CommandCall& c) {
     App& app = c.app;
     MacroRunInputs in;
+    std::string list_name;
     {
         auto state = app.state().lock();
         if (!state->config.active_db) throw UserError(kNoActiveDbLong);
         in.database_path = *state->config.active_db;
         in.home = home_coords(state->config);
         const std::string active_name = db::database_display_name(in.database_path);
-        in.project_gc_list_name = active_name.empty() ? "SRVN_Macro" : "SRVN_" + active_name;
+        list_name = active_name.empty() ? "SRVN_Macro" : "SRVN_" + active_name;
         in.saved_presets = presets_json(state->config.saved_filters);
     }
     in.code = c.str("code");
@@ -52,6 +53,8 @@ Json run_macro(CommandCall& c) {
     auto cancel = std::make_shared<RunCancel>();
     MacroUiState::RunRegistration registration(app.subsystem<MacroUiState>(), cancel);
     in.ui = [&app, cancel](const MacroUiRequest& request) { return request_macro_ui(app, *cancel, request); };
+    if (const auto& factory = app.subsystem<MacroUiState>().browser_bridge_factory())
+        in.browser_bridge = [&](const std::shared_ptr<RunCancel>& run) { return factory(app, list_name, run); };
 
     MacroRunResult result = run_macro_script(in, cancel);
     if (!result.success && result.error) {

@@ -184,7 +184,7 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
                             in.allow_browser_control,
                             scan_browser_calls(in.code).privileged_calls,
                             in.ui,
-                            in.has_browser_bridge,
+                            in.browser_bridge ? in.browser_bridge(cancel) : nullptr,
                             *cancel};
         rhai::Engine engine;
         configure_engine(engine, state, in, *cancel);

@@ -24,8 +24,8 @@ struct MacroRunInputs {
     HomeCoords home;
     Json saved_presets = Json::array();
     MacroUiHandle ui;               // empty: no interface
-    bool has_browser_bridge = false;
-    std::string project_gc_list_name = "SRVN_Macro";  // the browser bridge's default list
+    // Makes the run's browser bridge from the run's stop signal; empty: the run has no browser.
+    std::function<std::shared_ptr<MacroBrowserBridge>(const std::shared_ptr<RunCancel>&)> browser_bridge;
     bool allow_browser_control = false;
     // Folder that `import` resolves module names in (`<data>/macros`); empty: imports find nothing.
     std::filesystem::path module_dir;

@@ -19,6 +19,8 @@
 
 namespace sorvane {
 
+class MacroBrowserBridge;
+
 // The filter change a run asks the interface for; members never set stay absent.
 struct MacroFilterAction {
     std::optional<std::string> preset_id;
@@ -67,6 +69,8 @@ struct MacroRunState {
     // The last default log id's microseconds: two default ids of one run never share a number.
     int64_t last_default_log_micros = 0;
     bool call_savepoints = true;
+    // A dry run said once that its browser steps take effect all the same.
+    bool dry_run_browser_noted = false;
 
     // One line of output; after 2,000 lines one notice, then nothing.
     void push_output_line(std::string line);
@@ -83,7 +87,8 @@ struct MacroRunContext {
     // The privileged browser names the run's own text calls (what the user consented to).
     std::vector<std::string> consented_calls;
     MacroUiHandle ui;  // empty: no interface to ask
-    bool has_browser_bridge = false;
+    // The run's browser; none: the run has no browser.
+    std::shared_ptr<MacroBrowserBridge> browser_bridge;
     RunCancel& cancel;
 
     // Runs a wait of the script (a popup, `sleep`). While the run has written nothing it gives up its read

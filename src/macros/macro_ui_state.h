@@ -1,6 +1,7 @@
 #pragma once
 // Popup requests of running macros that wait for the user's answer, and the runs themselves, so that closing
 // or reloading the main window's interface can end them.
+#include "macros/browser_bridge.h"
 #include "macros/run_cancel.h"
 #include "util/json.h"
 
@@ -98,8 +99,13 @@ public:
         return runs_.size();
     }
 
+    // The browser hands the runs its bridge; set once at start, before any run.
+    void set_browser_bridge_factory(MacroBridgeFactory factory) { bridge_factory_ = std::move(factory); }
+    const MacroBridgeFactory& browser_bridge_factory() const { return bridge_factory_; }
+
 private:
     mutable std::mutex mutex_;
+    MacroBridgeFactory bridge_factory_;
     std::map<std::string, Sender> waiting_;
     std::set<std::shared_ptr<RunCancel>> runs_;
 };

@@ -36,6 +36,31 @@ rhai::Value form_value_to_script(const Json& v) {
     }
 }
 
+std::vector<std::string> project_gc_codes_from_script(const rhai::Array& items) {
+    std::vector<std::string> codes;
+    auto usable = [](const rhai::Value& v) {
+        return v.type() == rhai::Type::String && !trim_white_space(v.as_string()).empty();
+    };
+    for (const auto& item : items) {
+        const rhai::Value& v = item.deref();
+        if (usable(v)) {
+            codes.emplace_back(v.as_string());
+        } else if (v.type() == rhai::Type::Map) {
+            const auto& map = v.as_map();
+            auto it = map.find("gc_code");
+            if (it != map.end() && usable(it->second.deref())) codes.emplace_back(it->second.deref().as_string());
+        }
+    }
+    return codes;
+}
+
+rhai::Value strings_to_script_array(const std::vector<std::string>& texts) {
+    rhai::Array items;
+    items.reserve(texts.size());
+    for (const auto& text : texts) items.push_back(rhai::Value::from_string(text));
+    return rhai::Value::from_array(std::move(items));
+}
+
 namespace {
 
 // `others` answers the values JSON has no form for (char, blob, timestamp, function pointer).

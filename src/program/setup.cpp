@@ -3,6 +3,7 @@
 
 #include "browser/browser_settings.h"
 #include "browser/browser_state.h"
+#include "browser/macro_bridge.h"
 #include "browser/pgc/pgc_import.h"
 #include "db/collection_files.h"
 #include "db/collection_paths.h"
@@ -110,7 +111,11 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
     BrowserState& browser_state = app->add_subsystem(std::move(browser));
     app->add_settings_listener(
         [&browser_state](const PersistedConfig& config) { refresh_browser_settings(browser_state, config); });
-    app->add_subsystem(std::make_unique<MacroUiState>());
+    app->add_subsystem(std::make_unique<MacroUiState>()).set_browser_bridge_factory(
+        [](App& run_app, const std::string& list_name, const std::shared_ptr<RunCancel>& cancel) {
+            return browser::make_macro_browser_bridge(run_app, list_name, cancel,
+                                                     browser::start_pgc_virtual_gps_import);
+        });
     app->add_subsystem(std::make_unique<ElevationFetchState>());
     return app;
 }

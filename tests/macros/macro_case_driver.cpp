@@ -1,4 +1,5 @@
 #include "macro_case_driver.h"
+#include "recording_bridge.h"
 
 #include "db/schema.h"
 #include "macros/macro_run.h"
@@ -65,6 +66,7 @@ struct Case {
     std::string name;
     size_t first = 0, last = 0;
     std::vector<std::string> output;
+    std::vector<std::string> bridge_calls;
     std::optional<std::string> error;
     std::vector<std::pair<std::string, Json>> members;
     std::deque<Json> answers;
@@ -117,6 +119,8 @@ std::vector<Case> split_cases(const std::vector<std::string>& lines) {
             const std::string rest = text("// expect db: ");
             const auto arrow = rest.find(" => ");
             c.db.push_back({rest.substr(0, arrow), parse_json_strict(rest.substr(arrow + 4))});
+        } else if (has("// expect bridge: ")) {
+            c.bridge_calls.push_back(text("// expect bridge: "));
         } else if (has("// expect: ")) {
             c.output.push_back(unescape_breaks(text("// expect: ")));
         } else if (has("// answer: ")) {
@@ -175,10 +179,12 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
     in.module_dir = source_path("tests/macros/modules");
     in.saved_presets = parse_json_strict(kMacroCasePresetsJson);
     bool with_ui = true;
+    auto bridge = std::make_shared<RecordingBridge>();
     for (const auto& o : c.options) {
         if (o == "dry-run") in.dry_run = true;
         else if (o == "no-ui") with_ui = false;
         else if (o == "allow-browser") in.allow_browser_control = true;
+        else if (o == "fake-browser") in.browser_bridge = [bridge](const std::shared_ptr<RunCancel>&) { return bridge; };
         else if (o.starts_with("home=")) {
             auto parts = split_commas(o.substr(5));
             in.home = std::make_pair(std::stod(parts.at(0)), std::stod(parts.at(1)));
@@ -220,6 +226,12 @@ std::string run_case(const Case& c, const std::vector<std::string>& lines) {
         for (const auto& l : r.output) got += "\n      " + l;
         for (const auto& l : c.output) want += "\n      " + l;
         problems.push_back("output\n    got:" + got + "\n    expected:" + want);
+    }
+    if (bridge->calls != c.bridge_calls) {
+        std::string got, want;
+        for (const auto& l : bridge->calls) got += "\n      " + l;
+        for (const auto& l : c.bridge_calls) want += "\n      " + l;
+        problems.push_back("bridge calls\n    got:" + got + "\n    expected:" + want);
     }
     for (const auto& [key, value] : c.members) {
         auto it = answer.find(key);

@@ -6,6 +6,7 @@
 // be switched to answer slowly, fail or answer with a hostile page.
 import { createReadStream, statSync } from "node:fs";
 import { createServer } from "node:http";
+import { macroPages } from "./macro_pages.mjs";
 import { createPgcSite } from "./pgc_site.mjs";
 import { labLogList, labPublicId, labSearchPage, labSettings, labStartPage } from "./lab_pages.mjs";
 import { zipOf } from "./zip_writer.mjs";
@@ -141,6 +142,7 @@ const sitePages = {
   "labs.geocaching.test": { "/": () => page("Adventure Lab Start") },
   // Another site that pretends to be the geocaching website's page scripts.
   "evil.test": { "/forge": () => forgePage },
+  "macro.test": macroPages,
   "project-gc.test": { "/": () => page("Project-GC Start") },
 };
 

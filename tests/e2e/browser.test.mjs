@@ -105,13 +105,19 @@ export const flows = {
       assert.equal((await s.exec("return window.__tabEvents.slice(-1)[0]")).tabs.length, 3);
 
       await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/opens-many?n=16` });
-      // A new tab names its address only once its page commits, which can come
-      // well after the tab itself on a slow machine: wait for the eleven names.
-      await tabsEvent(s, `e.tabs.length === 15 && e.tabs.filter((t) => t.url.includes("/opened/many-")).length === 11`);
-      await sleep(1500);
+      // From the cap on, each further open sends the active tab to its page, and on
+      // a loaded machine those loads can run for a while: judge the tabs once their
+      // events have been quiet for a second.
+      let count = -1;
+      for (let quietSince = Date.now(), end = Date.now() + 20000; Date.now() < end; await sleep(100)) {
+        const now = await s.exec("return window.__tabEvents.length");
+        if (now !== count) [count, quietSince] = [now, Date.now()];
+        else if (Date.now() - quietSince >= 1000) break;
+      }
       const last = await s.exec("return window.__tabEvents.slice(-1)[0]");
       assert.equal(last.tabs.length, 15);
-      assert.equal(last.tabs.filter((t) => t.url.includes("/opened/many-")).length, 11);
+      assert.ok(last.tabs.every((t) => !t.loading), JSON.stringify(last.tabs));
+      assert.equal(last.tabs.filter((t) => t.url.includes("/opened/many-")).length, 11, JSON.stringify(last.tabs));
     });
   },
 

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { Compass, MapPin, Pencil, Plus, Trash2 } from "lucide-react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { errorText } from "../host/errorText";
-import type { ToastKind } from "../app/toast/useToast";
+import { useShowToast } from "../ui/context/ToastContext";
 import { formatDdm } from "../domain/coordinates";
 import { parseAnyCoordinates } from "../domain/coordinateFormats";
 import { invoke, message } from "../host/adapter";
@@ -17,7 +17,6 @@ interface Props {
   cache: CacheRecord;
   t: UiTextTable;
   onWaypointsChanged: () => void;
-  onToast: (kind: ToastKind, text: string) => void;
 }
 
 interface OpenForm {
@@ -30,7 +29,8 @@ interface OpenForm {
  * The waypoints tab: the cache's child waypoints with a form to add, change,
  * project and delete them. Each change is stored at once by its own command.
  */
-export function WaypointEditor({ cache, t, onWaypointsChanged, onToast }: Props) {
+export function WaypointEditor({ cache, t, onWaypointsChanged }: Props) {
+  const onToast = useShowToast();
   const [waypoints, setWaypoints] = useState<StoredWaypoint[]>([]);
   const [loading, setLoading] = useState(true);
   const [form, setForm] = useState<OpenForm | null>(null);

@@ -21,7 +21,7 @@ import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsForm
 import { useOwnLogStats } from "./useOwnLogStats";
 import { useStatsExport } from "./useStatsExport";
 import { StatsExportDialog } from "./StatsExportDialog";
-import type { ToastKind } from "../app/toast/useToast";
+import type { ToastKind } from "../ui/toast/useToast";
 
 export interface StatisticsTabProps {
   dbStatus: { activePath: string | null; activeName: string | null; cacheCount: number };
@@ -194,21 +194,20 @@ export function StatisticsTab(props: StatisticsTabProps) {
       <StatsYears key={`y-${scope}`} stats={stats} lang={lang} t={t} />
       <StatsTimeCharts stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
       <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsExportDialog
-        open={exp.dialogOpen}
-        stats={stats}
-        ownLogStats={ownLogStats}
-        cacherName={props.cacherName}
-        options={exp.options}
-        exporting={exp.exporting}
-        copied={exp.copied}
-        lang={lang}
-        t={t}
-        onChangeOptions={exp.setOptions}
-        onCopyProfileHtml={exp.copyProfileHtml}
-        onExportStandaloneHtml={exp.exportStandaloneHtml}
-        onClose={() => exp.setDialogOpen(false)}
-      />
+      {exp.dialogOpen && (
+        <StatsExportDialog
+          stats={stats}
+          ownLogStats={ownLogStats}
+          cacherName={props.cacherName}
+          options={exp.options}
+          exporting={exp.exporting}
+          copied={exp.copied}
+          onChangeOptions={exp.setOptions}
+          onCopyProfileHtml={exp.copyProfileHtml}
+          onExportStandaloneHtml={exp.exportStandaloneHtml}
+          onClose={() => exp.setDialogOpen(false)}
+        />
+      )}
     </div>
   );
 }

@@ -2,7 +2,7 @@ import type { RefObject } from "react";
 import { Check, ChevronDown, Database, FolderOpen, Plus } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import { samePath, type DbStatus } from "../../domain/dbStatus";
-import type { SetMenuFlag } from "./menuFlag";
+import type { SetMenuFlag } from "../../ui/menu/menuFlag";
 
 interface Props {
   containerRef: RefObject<HTMLDivElement | null>;

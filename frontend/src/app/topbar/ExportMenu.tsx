@@ -1,8 +1,8 @@
 import type { RefObject } from "react";
 import { Braces, Compass, Copy, Download, FileSpreadsheet, FileText, Globe, Navigation } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import { MenuItem } from "./MenuItem";
-import type { SetMenuFlag } from "./menuFlag";
+import { MenuItem } from "../../ui/menu/MenuItem";
+import type { SetMenuFlag } from "../../ui/menu/menuFlag";
 
 export interface ExportActions {
   onExportGpx?: () => void;

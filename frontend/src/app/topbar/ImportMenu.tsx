@@ -1,8 +1,8 @@
 import type { RefObject } from "react";
 import { ClipboardPaste, CodeXml, Database, FileText, FileUp } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import { MenuItem } from "./MenuItem";
-import type { SetMenuFlag } from "./menuFlag";
+import { MenuItem } from "../../ui/menu/MenuItem";
+import type { SetMenuFlag } from "../../ui/menu/menuFlag";
 
 export interface ImportActions {
   onImportGpx?: () => void;

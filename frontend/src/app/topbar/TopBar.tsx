@@ -1,42 +1,31 @@
 import { useRef } from "react";
 import { CircleQuestionMark, Info, Settings, type LucideIcon } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import type { DbStatus } from "../../domain/dbStatus";
+import { useDbStatus } from "../../ui/context/DbStatusContext";
+import { useTexts } from "../../ui/context/TextsContext";
+import { useAppDialogs } from "../dialogs/AppDialogsContext";
+import { useMenuFlag } from "../dialogs/useMenuFlag";
 import { DatabaseSwitcher } from "./DatabaseSwitcher";
 import { ExportMenu, type ExportActions } from "./ExportMenu";
 import { ImportMenu, type ImportActions } from "./ImportMenu";
-import type { SetMenuFlag } from "./menuFlag";
 import { TabStrip } from "./TabStrip";
 import type { TabId } from "./tabs";
-import { useCloseOnOutsidePress } from "./useCloseOnOutsidePress";
+import { useCloseOnOutsidePress } from "../../ui/menu/useCloseOnOutsidePress";
 
 export interface TopBarProps extends ExportActions, ImportActions {
   activeTab: TabId;
   statsTabOpen: boolean;
   mapDetached?: boolean;
-  dbStatus: DbStatus;
   filteredCount: number;
   exportCount: number;
   hasSelection: boolean;
   isFiltered: boolean;
   importing: boolean;
   exporting: boolean;
-  dbMenuOpen: boolean;
-  exportMenuOpen: boolean;
-  importMenuOpen: boolean;
-  t: UiTextTable;
   onSelectTab: (tab: TabId) => void;
   onCloseStatsTab: () => void;
-  onSetDbMenuOpen: SetMenuFlag;
-  onSetExportMenuOpen: SetMenuFlag;
-  onSetImportMenuOpen: SetMenuFlag;
   onCreateDb: () => void;
   onOpenDbDialog: () => void;
   onSwitchDb: (path: string) => void;
-  onOpenSettings: () => void;
-  /** A dialog button without its callback stays disabled. */
-  onOpenHelp?: () => void;
-  onOpenAbout?: () => void;
 }
 
 function IconButton({ id, icon: Icon, label, onClick }: { id: string; icon: LucideIcon; label: string; onClick?: () => void }) {
@@ -49,14 +38,19 @@ function IconButton({ id, icon: Icon, label, onClick }: { id: string; icon: Luci
 
 /** The header of the main window: tabs, database switcher, export and import menus and the dialog buttons. */
 export function TopBar(props: TopBarProps) {
-  const { dbStatus, t } = props;
+  const t = useTexts();
+  const dbStatus = useDbStatus();
+  const { openDialog } = useAppDialogs();
+  const [dbMenuOpen, setDbMenuOpen] = useMenuFlag("db");
+  const [exportMenuOpen, setExportMenuOpen] = useMenuFlag("export");
+  const [importMenuOpen, setImportMenuOpen] = useMenuFlag("import");
   const switcherRef = useRef<HTMLDivElement>(null);
   const exportRef = useRef<HTMLDivElement>(null);
   const importRef = useRef<HTMLDivElement>(null);
   useCloseOnOutsidePress([
-    { ref: switcherRef, open: props.dbMenuOpen, setOpen: props.onSetDbMenuOpen },
-    { ref: exportRef, open: props.exportMenuOpen, setOpen: props.onSetExportMenuOpen },
-    { ref: importRef, open: props.importMenuOpen, setOpen: props.onSetImportMenuOpen },
+    { ref: switcherRef, open: dbMenuOpen, setOpen: setDbMenuOpen },
+    { ref: exportRef, open: exportMenuOpen, setOpen: setExportMenuOpen },
+    { ref: importRef, open: importMenuOpen, setOpen: setImportMenuOpen },
   ]);
   const hasActiveDb = dbStatus.activePath !== null;
   return (
@@ -76,9 +70,9 @@ export function TopBar(props: TopBarProps) {
         <DatabaseSwitcher
           containerRef={switcherRef}
           dbStatus={dbStatus}
-          open={props.dbMenuOpen}
+          open={dbMenuOpen}
           t={t}
-          onSetOpen={props.onSetDbMenuOpen}
+          onSetOpen={setDbMenuOpen}
           onCreateDb={props.onCreateDb}
           onOpenDbDialog={props.onOpenDbDialog}
           onSwitchDb={props.onSwitchDb}
@@ -89,9 +83,9 @@ export function TopBar(props: TopBarProps) {
           exportCount={props.exportCount}
           hasSelection={props.hasSelection}
           exporting={props.exporting}
-          open={props.exportMenuOpen}
+          open={exportMenuOpen}
           t={t}
-          onSetOpen={props.onSetExportMenuOpen}
+          onSetOpen={setExportMenuOpen}
           onExportGpx={props.onExportGpx}
           onExportGgz={props.onExportGgz}
           onExportKml={props.onExportKml}
@@ -105,18 +99,18 @@ export function TopBar(props: TopBarProps) {
           containerRef={importRef}
           hasActiveDb={hasActiveDb}
           importing={props.importing}
-          open={props.importMenuOpen}
+          open={importMenuOpen}
           t={t}
-          onSetOpen={props.onSetImportMenuOpen}
+          onSetOpen={setImportMenuOpen}
           onImportGpx={props.onImportGpx}
           onImportFieldNotes={props.onImportFieldNotes}
           onImportGsak={props.onImportGsak}
           onImportGcCodes={props.onImportGcCodes}
           onImportMacro={props.onImportMacro}
         />
-        <IconButton id="open-settings" icon={Settings} label={t.settingsTooltip} onClick={props.onOpenSettings} />
-        <IconButton id="open-help" icon={CircleQuestionMark} label={t.helpTooltip} onClick={props.onOpenHelp} />
-        <IconButton id="open-about" icon={Info} label={t.aboutTooltip} onClick={props.onOpenAbout} />
+        <IconButton id="open-settings" icon={Settings} label={t.settingsTooltip} onClick={() => openDialog({ kind: "settings" })} />
+        <IconButton id="open-help" icon={CircleQuestionMark} label={t.helpTooltip} onClick={() => openDialog({ kind: "help" })} />
+        <IconButton id="open-about" icon={Info} label={t.aboutTooltip} onClick={() => openDialog({ kind: "about" })} />
       </div>
     </header>
   );

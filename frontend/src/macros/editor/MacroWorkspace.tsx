@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { DbStatus } from "../../domain/dbStatus";
-import type { ToastKind } from "../../app/toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { BrowserConsentDialog } from "./BrowserConsentDialog";
 import { CodeEditor } from "./CodeEditor";
 import { FindBar } from "./FindBar";
@@ -188,7 +188,7 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
         <MacroConsole result={run.result} t={t} onClear={run.clearResult} />
       </div>
       {helpOpen && <HelpPanel lang={lang} t={t} onInsert={text.insertText} onClose={closeHelp} />}
-      <BrowserConsentDialog request={run.consent} active={isActive} t={t} onConfirm={run.confirmConsent} onCancel={run.cancelConsent} />
+      {run.consent && isActive && <BrowserConsentDialog request={run.consent} onConfirm={run.confirmConsent} onCancel={run.cancelConsent} />}
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { Bookmark, Flag, Funnel, RotateCcw, Search, X } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import { SEARCH_INPUT_ID } from "../../app/keys/useWindowGuards";
+import { SEARCH_INPUT_ID } from "../../ui/keys/useWindowGuards";
 
 export interface CacheToolbarProps {
   search: string;

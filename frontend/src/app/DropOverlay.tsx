@@ -1,8 +1,10 @@
 import { CircleAlert, FileUp } from "lucide-react";
 import type { UiTextTable } from "../i18n/uiTexts";
+import { useOverlay } from "../ui/overlay/overlayStore";
 
 /** Shown while files are dragged over the window; names the collection they would go into. */
 export function DropOverlay({ visible, activeName, t }: { visible: boolean; activeName: string | null; t: UiTextTable }) {
+  useOverlay(visible);
   if (!visible) return null;
   const hasDb = activeName !== null;
   const Icon = hasDb ? FileUp : CircleAlert;

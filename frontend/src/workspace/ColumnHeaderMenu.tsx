@@ -3,6 +3,7 @@ import { Check, ChevronDown, ChevronUp, RotateCcw } from "lucide-react";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { columnMenuLabel, findColumn } from "./columns";
 import { canToggleColumn, type ColumnPrefs } from "./columnPrefs";
+import { useOverlay } from "../ui/overlay/overlayStore";
 
 interface Props {
   x: number;
@@ -17,6 +18,7 @@ interface Props {
 
 /** Show, hide and arrange the columns; closes on a press outside, a window resize or Escape. */
 export function ColumnHeaderMenu({ x, y, prefs, t, onToggleColumnVisibility, onMoveColumn, onResetColumnsToDefault, onClose }: Props) {
+  useOverlay();
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const press = (e: MouseEvent) => {

@@ -4,6 +4,7 @@ import type { CacheRecord } from "../domain/cacheRecord";
 import { formatDdm, formatDecimalCoords } from "../domain/coordinates";
 import { isListingUrl } from "../domain/listingUrl";
 import type { UiTextTable } from "../i18n/uiTexts";
+import { useOverlay } from "../ui/overlay/overlayStore";
 
 export interface RowMenuActions {
   onSelectCode: (code: string) => void;
@@ -44,6 +45,7 @@ function Item({ icon: Icon, label, danger, disabled, onClick }: { icon: LucideIc
 
 /** The right-click menu of a row: one cache, or the whole checked selection when the row belongs to it. */
 export function RowContextMenu(p: Props) {
+  useOverlay();
   const { t, cache, checkedCodes } = p;
   const checked = new Set(checkedCodes);
   const multi = checked.size > 1 && checked.has(cache.gcCode);

@@ -10,6 +10,7 @@ import { ImportMenu, type ImportActions } from "./ImportMenu";
 import { TabStrip } from "./TabStrip";
 import type { TabId } from "./tabs";
 import { useCloseOnOutsidePress } from "../../ui/menu/useCloseOnOutsidePress";
+import { useOverlay } from "../../ui/overlay/overlayStore";
 
 export interface TopBarProps extends ExportActions, ImportActions {
   activeTab: TabId;
@@ -44,6 +45,7 @@ export function TopBar(props: TopBarProps) {
   const [dbMenuOpen, setDbMenuOpen] = useMenuFlag("db");
   const [exportMenuOpen, setExportMenuOpen] = useMenuFlag("export");
   const [importMenuOpen, setImportMenuOpen] = useMenuFlag("import");
+  useOverlay(dbMenuOpen || exportMenuOpen || importMenuOpen);
   const switcherRef = useRef<HTMLDivElement>(null);
   const exportRef = useRef<HTMLDivElement>(null);
   const importRef = useRef<HTMLDivElement>(null);

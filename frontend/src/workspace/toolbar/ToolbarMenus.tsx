@@ -19,6 +19,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
+import { useOverlay } from "../../ui/overlay/overlayStore";
 
 export interface ToolbarMenuActions {
   onOpenBulkEdit?: () => void;
@@ -86,6 +87,7 @@ function Entry({ icon: Icon, label, count, title, danger, enabled, onSelect, clo
 export function ToolbarMenus(p: Props) {
   const { t } = p;
   const [open, setOpen] = useState<Open>(null);
+  useOverlay(open !== null);
   const actionsRef = useRef<HTMLDivElement>(null);
   const toolsRef = useRef<HTMLDivElement>(null);
   const close = () => setOpen(null);

@@ -341,10 +341,8 @@ export function AppShell() {
         }
         databasesMounted={tabs.databasesMounted}
         macrosMounted={tabs.macrosMounted}
-        t={t}
         caches={
           <CachesTab
-            dbStatus={dbStatus}
             caches={caches}
             filteredCaches={filteredCaches}
             search={workspace.searchText}
@@ -356,18 +354,15 @@ export function AppShell() {
             scrollToCode={workspace.scrollToCode}
             persistedStateRef={workspace.tableViewStateRef}
             refPoint={view.refPoint}
-            lang={settings.language}
             loading={data.loading}
             importing={transfers.importing}
             selectedCode={workspace.selectedCode}
             checkedGcCodes={workspace.checkedCodes}
-            t={t}
             isFiltered={isFiltered}
             filterPending={view.matchPending}
             refPointIsCustom={view.refPointIsCustom}
             actions={{
               onSearchChange: workspace.setSearchText,
-              onOpenFilter: openFilterDialog,
               onToggleUserFlagFilter: filterActions.toggleUserFlagFilter,
               onSelectFilterPreset: filterActions.selectFilterPreset,
               onResetFilters: filterActions.resetFilters,
@@ -389,9 +384,6 @@ export function AppShell() {
               onLoadFoundLabs: links.startLabsImport,
               onShowOnMap: map.showOnMap,
               onOpenStats: () => tabs.selectTab("stats"),
-              onOpenFetchElevation: () => openDialog({ kind: "elevation" }),
-              onOpenMysteryTools: () => openDialog({ kind: "calculator" }),
-              onOpenDbHealth: () => openDialog({ kind: "health" }),
               onPlanTour: openTourPlanner,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
@@ -551,7 +543,7 @@ export function AppShell() {
       )}
       {transfers.importReport && <ImportSummaryDialog report={transfers.importReport} onClose={closeImportReport} />}
       {transfers.transferProgress && <TransferProgressDialog progress={transfers.transferProgress} />}
-      <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />
+      <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} />
       {macroUi.current && <MacroUiDialog key={macroUi.current.requestId} request={macroUi.current} onRespond={macroUi.respond} />}
       {profile.profileOffer && <ProfileOfferDialog offer={profile.profileOffer} onApply={profile.applyProfileOffer} onDecline={profile.declineProfileOffer} />}
       <ToastView toast={toast} onDismiss={dismissToast} />

@@ -64,7 +64,6 @@ export function TopBar(props: TopBarProps) {
         cacheCount={dbStatus.cacheCount}
         filteredCount={props.filteredCount}
         isFiltered={props.isFiltered}
-        t={t}
         onSelectTab={props.onSelectTab}
         onCloseStatsTab={props.onCloseStatsTab}
       />
@@ -73,7 +72,6 @@ export function TopBar(props: TopBarProps) {
           containerRef={switcherRef}
           dbStatus={dbStatus}
           open={dbMenuOpen}
-          t={t}
           onSetOpen={setDbMenuOpen}
           onCreateDb={props.onCreateDb}
           onOpenDbDialog={props.onOpenDbDialog}
@@ -86,7 +84,6 @@ export function TopBar(props: TopBarProps) {
           hasSelection={props.hasSelection}
           exporting={props.exporting}
           open={exportMenuOpen}
-          t={t}
           onSetOpen={setExportMenuOpen}
           onExportGpx={props.onExportGpx}
           onExportGgz={props.onExportGgz}
@@ -102,7 +99,6 @@ export function TopBar(props: TopBarProps) {
           hasActiveDb={hasActiveDb}
           importing={props.importing}
           open={importMenuOpen}
-          t={t}
           onSetOpen={setImportMenuOpen}
           onImportGpx={props.onImportGpx}
           onImportFieldNotes={props.onImportFieldNotes}

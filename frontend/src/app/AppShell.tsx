@@ -233,6 +233,7 @@ export function AppShell() {
   );
   const allGcCodes = useMemo(() => gcCodesOf(caches), [caches]);
   const filteredGcCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);
+  const scopeLists = useMemo(() => ({ selected: workspace.checkedCodes, filtered: filteredGcCodes, all: allGcCodes }), [workspace.checkedCodes, filteredGcCodes, allGcCodes]);
   const cacheActions = useCacheActions({
     t,
     activePath: dbStatus.activePath,
@@ -503,9 +504,7 @@ export function AppShell() {
       )}
       {dialog?.kind === "bulkEdit" && (
         <BulkEditDialog
-          selectedGcCodes={workspace.checkedCodes}
-          filteredGcCodes={filteredGcCodes}
-          allGcCodes={allGcCodes}
+          scopeLists={scopeLists}
           isFiltered={isFiltered}
           onApply={cacheActions.applyBulkEdit}
           onClose={closeDialog}
@@ -514,9 +513,7 @@ export function AppShell() {
       {dialog?.kind === "transfer" && (
         <TransferCachesDialog
           dbStatus={dbStatus}
-          selectedGcCodes={workspace.checkedCodes}
-          filteredGcCodes={filteredGcCodes}
-          allGcCodes={allGcCodes}
+          scopeLists={scopeLists}
           overrideGcCodes={dialog.overrideCodes}
           isFiltered={isFiltered}
           onTransfer={cacheActions.transferCaches}

@@ -10,9 +10,8 @@ import { useLanguage, useTexts } from "../../ui/context/TextsContext";
 import { initialBulkScope, type Scope, type ScopeLists } from "./scopes";
 
 export interface BulkEditDialogProps {
-  selectedGcCodes: readonly string[];
-  filteredGcCodes: readonly string[];
-  allGcCodes: readonly string[];
+  /** The checked caches, the table's rows and the whole collection. */
+  scopeLists: ScopeLists;
   isFiltered: boolean;
   /** Answers true when the change was stored. */
   onApply: (request: BulkUpdateCachesRequest) => Promise<boolean>;
@@ -35,7 +34,7 @@ function FieldRow({ enabled, label, testId, onToggle, children }: { enabled: boo
 export function BulkEditDialog(p: BulkEditDialogProps) {
   const t = useTexts();
   const lang = useLanguage();
-  const lists: ScopeLists = { selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes };
+  const lists = p.scopeLists;
   const [scope, setScope] = useState<Scope>(() => initialBulkScope(lists, p.isFiltered));
   const [c, setChoices] = useState<BulkEditChoices>(initialBulkChoices);
   const { busy, run } = useDialogRun();

@@ -9,16 +9,15 @@ import { ScopeCards } from "./ScopeCards";
 import { useDialogRun } from "../../ui/dialog/useDialogRun";
 import { Dialog } from "../../ui/dialog/Dialog";
 import { useLanguage, useTexts } from "../../ui/context/TextsContext";
-import { initialTransferScope, transferScopeLists, type Scope } from "./scopes";
+import { initialTransferScope, transferScopeLists, type Scope, type ScopeLists } from "./scopes";
 import {
   buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, targetOptions, type TransferChoices,
 } from "./transferModel";
 
 export interface TransferCachesDialogProps {
   dbStatus: DbStatus;
-  selectedGcCodes: readonly string[];
-  filteredGcCodes: readonly string[];
-  allGcCodes: readonly string[];
+  /** The checked caches, the table's rows and the whole collection. */
+  scopeLists: ScopeLists;
   /** Codes a row menu hands in; they stand in for the checked ones. */
   overrideGcCodes: readonly string[] | null;
   isFiltered: boolean;
@@ -34,7 +33,7 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
   const { dbStatus } = p;
   const t = useTexts();
   const lang = useLanguage();
-  const lists = transferScopeLists(p.overrideGcCodes, { selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes });
+  const lists = transferScopeLists(p.overrideGcCodes, p.scopeLists);
   const [scope, setScope] = useState<Scope>(() => initialTransferScope(lists, p.isFiltered));
   const [c, setChoices] = useState<TransferChoices>(() => initialTransferChoices(dbStatus));
   const [error, setError] = useState<string | null>(null);

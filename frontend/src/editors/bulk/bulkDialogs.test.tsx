@@ -65,7 +65,7 @@ describe("bulk request", () => {
 
 describe("BulkEditDialog", () => {
   function show(onApply: (r: BulkUpdateCachesRequest) => Promise<boolean>, l = lists(["A", "B", "C"], [], ["A", "B", "C", "D"]), onClose: () => void = () => undefined) {
-    render(<BulkEditDialog selectedGcCodes={l.selected} filteredGcCodes={l.filtered} allGcCodes={l.all} isFiltered={false} onApply={onApply} onClose={onClose} />);
+    render(<BulkEditDialog scopeLists={l} isFiltered={false} onApply={onApply} onClose={onClose} />);
   }
 
   it("applies user data 2 to the three checked caches and closes on true", async () => {
@@ -159,9 +159,7 @@ describe("TransferCachesDialog", () => {
       <TextsProvider lang={lang}>
       <TransferCachesDialog
         dbStatus={status()}
-        selectedGcCodes={["A", "B"]}
-        filteredGcCodes={[]}
-        allGcCodes={["A", "B", "C"]}
+        scopeLists={{ selected: ["A", "B"], filtered: [], all: ["A", "B", "C"] }}
         overrideGcCodes={override}
         isFiltered={false}
         onTransfer={onTransfer}

@@ -46,7 +46,7 @@ export function AboutDialog({ onClose }: AboutDialogProps) {
         </div>
         {page === "main" && <AboutMain lang={lang} t={t} about={about} />}
         {page === "changelog" && <ChangelogPage lang={lang} />}
-        {page === "licenses" && <LicensesPage lang={lang} t={t} />}
+        {page === "licenses" && <LicensesPage lang={lang} />}
         <div className="modal-footer about-footer">
           {page === "main" ? (
             <>
@@ -146,7 +146,7 @@ function UpdateStatus(props: { check: UpdateCheckState; installing: boolean; pro
           </LinkButton>
         )
       ) : props.installing && props.progress ? (
-        <UpdateProgressBox progress={props.progress} t={t} labelId="about-progress-label" />
+        <UpdateProgressBox progress={props.progress} labelId="about-progress-label" />
       ) : (
         <button type="button" className="btn btn-primary btn-sm about-update-download-btn" id="about-install" disabled={props.installing} onClick={props.onInstall}>
           <Download size={14} aria-hidden />

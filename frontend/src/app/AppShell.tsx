@@ -423,7 +423,6 @@ export function AppShell() {
             dbStatus={dbStatus}
             caches={caches}
             importing={transfers.importing}
-            t={t}
             onCreateDb={db.openCreateDialog}
             onOpenDb={db.openDatabaseFile}
             onSwitchDb={db.switchDatabase}

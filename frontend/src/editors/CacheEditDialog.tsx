@@ -95,7 +95,7 @@ export function CacheEditDialog(p: CacheEditDialogProps) {
         <form className="edit-modal-form" onSubmit={(e) => void submit(e)} noValidate>
           <div className="edit-modal-body">
             {tab === "general" && <CacheEditGeneralTab {...tabProps} createMode={createMode} existingGcCodes={existing} />}
-            {tab === "waypoints" && cache && <WaypointEditor cache={cache} t={t} onWaypointsChanged={p.onWaypointsChanged} />}
+            {tab === "waypoints" && cache && <WaypointEditor cache={cache} onWaypointsChanged={p.onWaypointsChanged} />}
             {tab === "attributes" && (
               <div className="edit-tab-panel" data-testid="edit-tab-attributes">
                 <div className="userdata-hint">{t.editAttributesHint}</div>

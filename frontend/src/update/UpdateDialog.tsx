@@ -77,7 +77,7 @@ export function UpdateDialog({ updateInfo, onClose }: Props) {
               </div>
             )}
           </div>
-          {busy && progress && <UpdateProgressBox progress={progress} t={t} />}
+          {busy && progress && <UpdateProgressBox progress={progress} />}
           {error && (
             <div className="modal-error update-error" role="alert">
               <CircleAlert size={15} aria-hidden />

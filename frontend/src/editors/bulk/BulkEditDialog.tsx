@@ -61,7 +61,7 @@ export function BulkEditDialog(p: BulkEditDialogProps) {
           {t.bulkEditTitle}
         </DialogTitleBar>
         <div className="modal-body">
-          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={lang} t={t} onPick={setScope} />
+          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={lang} onPick={setScope} />
           <div className="bulk-hint">{t.bulkEditFieldsHint}</div>
           <div className="form-section-box">
             <div className="form-section-title">{t.bulkEditSectionUserData}</div>

@@ -98,7 +98,7 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
             </div>
             {c.mode === "move" && <div className="transfer-move-warning">{t.transferMoveWarning}</div>}
           </div>
-          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={lang} t={t} onPick={setScope} />
+          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={lang} onPick={setScope} />
           <div className="form-field">
             <span className="modal-label">{t.transferTargetLabel}</span>
             <div className="transfer-target-switch">

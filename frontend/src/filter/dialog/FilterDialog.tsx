@@ -183,7 +183,6 @@ export function FilterDialog(props: FilterDialogProps) {
           naming={naming}
           name={presetName}
           busy={busy}
-          t={t}
           onSelect={loadPreset}
           onStartNaming={() => {
             setPresetName(selectedPreset?.name ?? "");
@@ -215,16 +214,15 @@ export function FilterDialog(props: FilterDialogProps) {
                 monthDayText={monthDayText}
                 homeCoords={homeCoords}
                 lang={lang}
-                t={t}
                 update={update}
                 onCustomTextChange={setCustomText}
                 onMonthDayTextChange={setMonthDayText}
                 onOpenSettings={openSettings}
               />
             )}
-            {tab === "userData" && <UserDataTab filter={working} t={t} update={update} />}
-            {tab === "logs" && <LogsTab filter={working} t={t} update={update} />}
-            {tab === "advanced" && <DescriptionTab filter={working} t={t} update={update} />}
+            {tab === "userData" && <UserDataTab filter={working} update={update} />}
+            {tab === "logs" && <LogsTab filter={working} update={update} />}
+            {tab === "advanced" && <DescriptionTab filter={working} update={update} />}
           </div>
           <div className="modal-footer filter-modal-footer">
             <button type="button" className="btn btn-secondary btn-sm filter-reset-btn" disabled={!resettable} onClick={reset}>

@@ -147,7 +147,6 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
         loading={library.loading}
         currentName={library.currentName}
         unsaved={library.unsaved}
-        t={t}
         onOpen={(entry) => void library.openEntry(entry)}
         onDelete={(entry) => void library.remove(entry)}
         onNew={() => void library.newMacro()}
@@ -155,7 +154,6 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
       />
       <div className="macro-main">
         <MacroToolbar
-          t={t}
           nameField={library.nameField}
           saving={library.saving}
           blank={blank}
@@ -173,7 +171,7 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
           onRun={(dryRun) => void run.start(dryRun)}
           onToggleHelp={() => setHelpOpen((v) => !v)}
         />
-        {find.open && <FindBar find={find} findInputRef={findInputRef} replaceInputRef={replaceInputRef} t={t} />}
+        {find.open && <FindBar find={find} findInputRef={findInputRef} replaceInputRef={replaceInputRef} />}
         <CodeEditor
           areaRef={areaRef}
           code={text.code}
@@ -185,9 +183,9 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
           onPositionActivity={onPositionActivity}
           onKeyDown={onEditorKey}
         />
-        <MacroConsole result={run.result} t={t} onClear={run.clearResult} />
+        <MacroConsole result={run.result} onClear={run.clearResult} />
       </div>
-      {helpOpen && <HelpPanel lang={lang} t={t} onInsert={text.insertText} onClose={closeHelp} />}
+      {helpOpen && <HelpPanel lang={lang} onInsert={text.insertText} onClose={closeHelp} />}
       {run.consent && isActive && <BrowserConsentDialog request={run.consent} onConfirm={run.confirmConsent} onCancel={run.cancelConsent} />}
     </div>
   );

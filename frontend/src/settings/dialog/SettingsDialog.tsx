@@ -69,7 +69,7 @@ export function SettingsDialog({ settings, onChange, onClose }: SettingsDialogPr
               <div className="settings-divider" />
               <LabFindsRow {...part} />
               <div className="settings-divider" />
-              <ErrorLogBlock t={t} info={logInfo} onRefresh={refreshLogInfo} />
+              <ErrorLogBlock info={logInfo} onRefresh={refreshLogInfo} />
             </div>
           </div>
         </div>

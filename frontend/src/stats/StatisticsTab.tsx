@@ -185,15 +185,15 @@ export function StatisticsTab(props: StatisticsTabProps) {
           />
         )}
       </div>
-      <StatsBadges stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsBars stats={stats} lang={lang} t={t} />
-      <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsCountriesAndContainers key={`k-${scope}`} stats={stats} lang={lang} t={t} />
-      <StatsYears key={`y-${scope}`} stats={stats} lang={lang} t={t} />
-      <StatsTimeCharts stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
+      <StatsBadges stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsBars stats={stats} lang={lang} />
+      <StatsStreaksAndMilestones stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsCountriesAndContainers key={`k-${scope}`} stats={stats} lang={lang} />
+      <StatsYears key={`y-${scope}`} stats={stats} lang={lang} />
+      <StatsTimeCharts stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} onShowInTable={onShowInTable} />
       {exp.dialogOpen && (
         <StatsExportDialog
           stats={stats}

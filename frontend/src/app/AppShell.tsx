@@ -334,7 +334,6 @@ export function AppShell() {
             homeCoords={homeCoords}
             cacherName={settings.cacherName ?? ""}
             lang={settings.language}
-            t={t}
             onShowInTable={showInTable}
             onBackToCaches={tabs.showCaches}
             onToast={showToast}
@@ -406,7 +405,6 @@ export function AppShell() {
             selectedGcCodes={workspace.checkedCodes}
             totalCacheCount={caches.length}
             lang={settings.language}
-            t={t}
             isActive={tabs.activeTab === "macros"}
             reloadToken={macroPane.reloadToken}
             selectMacroName={macroPane.selectMacroName}

@@ -3,7 +3,6 @@
 import { useMemo, useState, type ReactNode } from "react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { isLabType } from "../domain/cacheTypes";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { computeFindStatistics } from "./findStatistics";
 import type { HomePoint } from "./findStatisticsTypes";
 import { StatsBars } from "./StatsBars";
@@ -22,6 +21,7 @@ import { useOwnLogStats } from "./useOwnLogStats";
 import { useStatsExport } from "./useStatsExport";
 import { StatsExportDialog } from "./StatsExportDialog";
 import type { ToastKind } from "../ui/toast/useToast";
+import { useTexts } from "../ui/context/TextsContext";
 
 export interface StatisticsTabProps {
   dbStatus: { activePath: string | null; activeName: string | null; cacheCount: number };
@@ -32,7 +32,6 @@ export interface StatisticsTabProps {
   homeCoords: HomePoint | null;
   cacherName: string;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
   onBackToCaches: () => void;
   onToast: (kind: ToastKind, text: string) => void;
@@ -49,7 +48,8 @@ function Kpi({ label, value, sub }: { label: string; value: string; sub?: ReactN
 }
 
 export function StatisticsTab(props: StatisticsTabProps) {
-  const { dbStatus, caches, filteredCaches, isFiltered, lang, t, onShowInTable, onBackToCaches } = props;
+  const { dbStatus, caches, filteredCaches, isFiltered, lang, onShowInTable, onBackToCaches } = props;
+  const t = useTexts();
   const [chosenScope, setChosenScope] = useState<"all" | "filtered">("all");
   const scope = chosenScope === "filtered" && isFiltered ? "filtered" : "all";
   const hasFoundLab = useMemo(() => caches.some((c) => c.found && isLabType(c.cacheType ?? "")), [caches]);

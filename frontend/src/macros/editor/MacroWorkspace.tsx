@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { DbStatus } from "../../domain/dbStatus";
 import type { ToastKind } from "../../ui/toast/useToast";
 import { BrowserConsentDialog } from "./BrowserConsentDialog";
@@ -15,6 +14,7 @@ import { modalOpen, useEditorText } from "./useEditorText";
 import { useFindBar } from "./useFindBar";
 import { useMacroLibrary } from "./useMacroLibrary";
 import { useMacroRun } from "./useMacroRun";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface MacroWorkspaceProps {
   dbStatus: DbStatus;
@@ -22,7 +22,6 @@ export interface MacroWorkspaceProps {
   selectedGcCodes: string[];
   totalCacheCount: number;
   lang: "de" | "en";
-  t: UiTextTable;
   isActive: boolean;
   reloadToken: number;
   selectMacroName: string | null;
@@ -37,7 +36,8 @@ const POSITION_DELAY_MS = 100;
 
 /** The macros tab: list, toolbar, find bar, text, console, help and the consent dialog. */
 export function MacroWorkspace(props: MacroWorkspaceProps) {
-  const { t, lang, isActive, dbStatus, onToast } = props;
+  const { lang, isActive, dbStatus, onToast } = props;
+  const t = useTexts();
   const areaRef = useRef<HTMLTextAreaElement | null>(null);
   const findInputRef = useRef<HTMLInputElement | null>(null);
   const replaceInputRef = useRef<HTMLInputElement | null>(null);

@@ -7,6 +7,8 @@ import { projectRoot } from "./webdriver.mjs";
 
 const paint = () => new Promise((r) => setTimeout(r, 300));
 const ESCAPE = "\uE00C";
+const TAB = "\uE004";
+const SHIFT = "\uE008";
 const shownTopic = "return (document.querySelector('.help-content') || {}).dataset?.topic ?? null";
 const navTopics = "return [...document.querySelectorAll('.help-nav-item')].map((e) => e.dataset.topic)";
 
@@ -31,6 +33,19 @@ async function pressEscape(s, css) {
   });
 }
 
+// Tab (or Shift+Tab) as a real key press.
+async function pressTab(s, shift = false) {
+  const keys = shift
+    ? [{ type: "keyDown", value: SHIFT }, { type: "keyDown", value: TAB }, { type: "keyUp", value: TAB }, { type: "keyUp", value: SHIFT }]
+    : [{ type: "keyDown", value: TAB }, { type: "keyUp", value: TAB }];
+  await s.cmd("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions: keys }] });
+}
+
+// Where the focus is: inside the open dialog, and whether it is the dialog's last control.
+const focusPlace = `const card = document.querySelector('[aria-modal="true"]'); const a = document.activeElement;
+  const tabbable = [...card.querySelectorAll('a[href], button, input, select, textarea, [tabindex]')].filter((e) => !e.disabled && e.tabIndex >= 0);
+  return { inside: card.contains(a), tabBar: !!a.closest('.top-bar'), id: a.id, first: a === tabbable[0], last: a === tabbable[tabbable.length - 1], count: tabbable.length };`;
+
 async function setWidth(s, width) {
   await s.cmd("POST", "/window/rect", { width, height: 760 });
   await s.waitFor(`return window.innerWidth === ${width}`);
@@ -53,6 +68,33 @@ async function setTheme(s, theme) {
 }
 
 export const flows = {
+  "a dialog takes the focus, keeps Tab inside it past its last control and hands the focus back on closing": () =>
+    withProgram(async (s) => {
+      for (const [opener, dialog] of [["#open-settings", "#settings-dialog"], ["#open-help", "#help-dialog"], ["#open-about", "#about-dialog"]]) {
+        await s.click(opener);
+        await s.find(dialog);
+        await s.waitFor(`const a = document.activeElement; return !!a && a !== document.body && document.querySelector(${JSON.stringify(dialog)}).contains(a)`);
+        const { count } = await s.exec(focusPlace);
+        let sawLast = false;
+        for (let i = 0; i < count + 2; i++) {
+          const before = await s.exec(focusPlace);
+          await pressTab(s);
+          const after = await s.exec(focusPlace);
+          assert.ok(after.inside && !after.tabBar, `${dialog}: Tab ${i + 1} left the dialog (to #${after.id})`);
+          if (before.last) {
+            sawLast = true;
+            assert.ok(after.first, `${dialog}: Tab from the last control goes to the first`);
+          }
+        }
+        assert.ok(sawLast, `${dialog}: Tab reached the last control`);
+        await pressTab(s, true);
+        assert.ok((await s.exec(focusPlace)).inside, `${dialog}: Shift+Tab stays inside`);
+        await pressEscape(s, dialog);
+        await s.waitFor(`return !document.querySelector(${JSON.stringify(dialog)})`);
+        assert.equal(await s.exec("return document.activeElement.id"), opener.slice(1), `${dialog}: the focus goes back to its button`);
+      }
+    }),
+
   "help: search, the kept topic and search, Escape and a change of language": () =>
     withProgram(async (s) => {
       await s.click("#open-help");

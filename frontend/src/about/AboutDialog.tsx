@@ -1,7 +1,7 @@
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
 import { ArrowLeft, ArrowUp, CircleAlert, CircleCheck, Download, Info, LoaderCircle, RefreshCw, Scale, ScrollText, X } from "lucide-react";
 import type { UiLanguage, UiTextTable } from "../i18n/uiTexts";
-import { useEscapeKey } from "../app/keys/useEscapeKey";
+import { Dialog } from "../ui/dialog/Dialog";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
 import { ChangelogPage } from "./ChangelogPage";
 import { LicensesPage } from "./LicensesPage";
 import { LinkButton } from "./LinkButton";
@@ -11,32 +11,30 @@ import { UpdateProgressBox } from "../update/UpdateProgressBox";
 import { useAboutState, type UpdateCheckState } from "./useAboutState";
 
 export interface AboutDialogProps {
-  open: boolean;
-  lang: UiLanguage;
-  t: UiTextTable;
   onClose: () => void;
 }
 
 const PAGE_ICON = { main: Info, changelog: ScrollText, licenses: Scale };
 
-/** Name, version, update check, changelog and licences. Stays mounted while closed. */
-export function AboutDialog({ open, lang, t, onClose }: AboutDialogProps) {
-  const about = useAboutState(open);
+/** Name, version, update check, changelog and licences. */
+export function AboutDialog({ onClose }: AboutDialogProps) {
+  const t = useTexts();
+  const lang = useLanguage();
+  const about = useAboutState();
   const { page, setPage, installing } = about;
-  useEscapeKey(open && !installing, () => (page === "main" ? onClose() : setPage("main")));
-  if (!open) return null;
   const Icon = PAGE_ICON[page];
   const title = page === "main" ? t.aboutTitle : page === "changelog" ? t.aboutChangelogTitle : t.aboutLicensesTitle;
   return (
-    <ModalBackdrop id="about-backdrop" onPress={() => !installing && onClose()}>
-      <div
-        className={`modal-card about-modal${page !== "main" ? " about-modal-changelog" : ""}`}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="about-title"
-        id="about-dialog"
-        data-page={page}
-      >
+    <Dialog
+      backdropId="about-backdrop"
+      className={`modal-card about-modal${page !== "main" ? " about-modal-changelog" : ""}`}
+      titleId="about-title"
+      id="about-dialog"
+      cardProps={{ "data-page": page }}
+      busy={installing}
+      onClose={onClose}
+      onEscape={page === "main" ? onClose : () => setPage("main")}
+    >
         <div className="modal-header">
           <h3 id="about-title" className="modal-title-with-icon">
             <Icon size={16} aria-hidden />
@@ -48,7 +46,7 @@ export function AboutDialog({ open, lang, t, onClose }: AboutDialogProps) {
         </div>
         {page === "main" && <AboutMain lang={lang} t={t} about={about} />}
         {page === "changelog" && <ChangelogPage lang={lang} />}
-        {page === "licenses" && <LicensesPage lang={lang} t={t} />}
+        {page === "licenses" && <LicensesPage lang={lang} />}
         <div className="modal-footer about-footer">
           {page === "main" ? (
             <>
@@ -82,8 +80,7 @@ export function AboutDialog({ open, lang, t, onClose }: AboutDialogProps) {
             </>
           )}
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }
 
@@ -149,7 +146,7 @@ function UpdateStatus(props: { check: UpdateCheckState; installing: boolean; pro
           </LinkButton>
         )
       ) : props.installing && props.progress ? (
-        <UpdateProgressBox progress={props.progress} t={t} labelId="about-progress-label" />
+        <UpdateProgressBox progress={props.progress} labelId="about-progress-label" />
       ) : (
         <button type="button" className="btn btn-primary btn-sm about-update-download-btn" id="about-install" disabled={props.installing} onClick={props.onInstall}>
           <Download size={14} aria-hidden />

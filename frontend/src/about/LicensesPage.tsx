@@ -1,9 +1,11 @@
-import type { UiLanguage, UiTextTable } from "../i18n/uiTexts";
+import type { UiLanguage } from "../i18n/uiTexts";
 import { dataSourceCredits, licenseTexts, openSourceCredits } from "./credits";
 import { LinkButton } from "./LinkButton";
 import { productLicenseText } from "../domain/productInfo";
+import { useTexts } from "../ui/context/TextsContext";
 
-export function LicensesPage({ lang, t }: { lang: UiLanguage; t: UiTextTable }) {
+export function LicensesPage({ lang }: { lang: UiLanguage }) {
+  const t = useTexts();
   return (
     <div className="about-licenses-body">
       <section className="license-card">

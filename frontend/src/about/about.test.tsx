@@ -155,7 +155,7 @@ describe("credits", () => {
 describe("AboutDialog", () => {
   const result = (extra: object = {}) => ({ currentVersion: "0.4.20-alpha", latestVersion: "0.5.0", updateAvailable: true, downloadUrl: "https://x.example/setup", canAutoInstall: true, ...extra });
   function Harness({ open = true, onClose = () => undefined }: { open?: boolean; onClose?: () => void }) {
-    return <AboutDialog open={open} lang="de" t={de} onClose={onClose} />;
+    return open ? <AboutDialog onClose={onClose} /> : null;
   }
   const el = (id: string) => document.getElementById(id);
   const status = () => el("about-update-status");

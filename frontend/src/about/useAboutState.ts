@@ -16,31 +16,27 @@ export type UpdateCheckState =
 const IDLE: UpdateCheckState = { status: "idle" };
 const DOWNLOAD_START: UpdateProgress = { stage: "downloading", downloaded: 0, total: null, percent: null };
 
-/** The About dialog's state: version, update check, installation and page. */
-export function useAboutState(open: boolean) {
-  const [version, setVersion] = useState(builtInVersion);
+// The shell's version once it answered: a later opening whose query fails still shows it.
+let shellVersion = builtInVersion;
+
+/** The About dialog's state while it is open: version, update check, installation and page. */
+export function useAboutState() {
+  const [version, setVersion] = useState(() => shellVersion);
   const [check, setCheck] = useState<UpdateCheckState>(IDLE);
   const [installing, setInstalling] = useState(false);
   const [progress, setProgress] = useState<UpdateProgress | null>(null);
   const [page, setPage] = useState<AboutPage>("main");
 
   useEffect(() => {
-    if (!open) {
-      setCheck(IDLE);
-      setInstalling(false);
-      setProgress(null);
-      setPage("main");
-      return;
-    }
     getVersion().then(
       (v) => {
-        if (typeof v === "string" && v !== "") setVersion(v);
+        if (typeof v === "string" && v !== "") setVersion((shellVersion = v));
       },
       () => undefined,
     );
     const subscription = listen<UpdateProgress>(UPDATE_PROGRESS_EVENT, (e) => setProgress(e.payload));
     return () => unlisten(subscription);
-  }, [open]);
+  }, []);
 
   const checking = check.status === "checking";
   const checkForUpdates = useCallback(async () => {

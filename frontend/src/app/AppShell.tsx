@@ -34,12 +34,15 @@ import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { usePageScrapeEvents } from "./data/usePageScrapeEvents";
 import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
-import { useWindowGuards } from "./keys/useWindowGuards";
+import { useWindowGuards } from "../ui/keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
 import { TabArea } from "./tabs/TabArea";
 import { StatisticsTab } from "../stats/StatisticsTab";
-import { ToastView } from "./toast/ToastView";
-import { useToast } from "./toast/useToast";
+import { ToastView } from "../ui/toast/ToastView";
+import { useToast } from "../ui/toast/useToast";
+import { AppContextProvider } from "../ui/context/AppContextProvider";
+import { AppDialogsContext } from "./dialogs/AppDialogsContext";
+import { useAppDialogState } from "./dialogs/useAppDialogState";
 import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
@@ -51,7 +54,6 @@ import { CacheHealthDialog } from "../health/CacheHealthDialog";
 import { TourPlannerDialog } from "../tour/TourPlannerDialog";
 import { openingTourCodes } from "../tour/tourMath";
 import { sortCaches } from "../workspace/sortCaches";
-import type { CacheRecord } from "../domain/cacheRecord";
 import { gcCodesOf } from "./data/gcCodes";
 import { UpdateDialog } from "../update/UpdateDialog";
 import type { ElevationFetchResult } from "../elevation/elevationModel";
@@ -71,26 +73,8 @@ export function AppShell() {
   const { savedFilters, setSavedFilters } = useSavedFilters();
   const tabs = useTabs();
   const [dragOver, setDragOver] = useState(false);
-  const [settingsOpen, setSettingsOpen] = useState(false);
-  const [filterOpen, setFilterOpen] = useState(false);
-  const [helpOpen, setHelpOpen] = useState(false);
-  const [aboutOpen, setAboutOpen] = useState(false);
-  const [dbMenuOpen, setDbMenuOpen] = useState(false);
-  const [exportMenuOpen, setExportMenuOpen] = useState(false);
-  const [importMenuOpen, setImportMenuOpen] = useState(false);
-  const [elevationOpen, setElevationOpen] = useState(false);
-  const [gcCodesOpen, setGcCodesOpen] = useState(false);
-  const [healthOpen, setHealthOpen] = useState(false);
-  const [tourOpen, setTourOpen] = useState(false);
-  // The filtered list in the table's order, taken when the planner opens.
-  const [tourFiltered, setTourFiltered] = useState<CacheRecord[]>([]);
-
-  const closeDbMenu = useCallback(() => setDbMenuOpen(false), []);
-  const closeMenus = useCallback(() => {
-    setDbMenuOpen(false);
-    setExportMenuOpen(false);
-    setImportMenuOpen(false);
-  }, []);
+  const appDialogs = useAppDialogState();
+  const { dialog, openDialog, closeDialog, closeMenus } = appDialogs;
 
   useShellEvents({
     onDragDrop: (p) => {
@@ -127,7 +111,7 @@ export function AppShell() {
     onMatchFailure: (text) => showToast("error", text),
   });
   const { filteredCaches, activeFilterCount, isFiltered } = view;
-  const openFilterDialog = useCallback(() => setFilterOpen(true), []);
+  const openFilterDialog = useCallback(() => openDialog({ kind: "filter" }), [openDialog]);
   const filterActions = useFilterActions({
     t,
     savedFilters,
@@ -144,11 +128,6 @@ export function AppShell() {
     [caches, checkedSet, filteredCaches],
   );
 
-  const [calculatorOpen, setCalculatorOpen] = useState(false);
-  const openCalculator = useCallback(() => {
-    closeMenus();
-    setCalculatorOpen(true);
-  }, [closeMenus]);
   const selectedCache = useMemo(
     () => (workspace.selectedCode ? (caches.find((c) => c.gcCode === workspace.selectedCode) ?? null) : null),
     [caches, workspace.selectedCode],
@@ -167,29 +146,21 @@ export function AppShell() {
     onSwitchToCachesTab: tabs.showCaches,
     onMacroImported: macroPane.onMacroImported,
     onCloseMenus: closeMenus,
+    onOpenGpxExport: () => openDialog({ kind: "gpxExport" }),
     showToast,
   });
   // Counted only while the export dialog shows it, not on every change of the list.
-  const { gpxExportModalOpen } = transfers;
+  const gpxExportModalOpen = dialog?.kind === "gpxExport";
   const exportWaypointCount = useMemo(
     () => (gpxExportModalOpen ? exportCaches.reduce((n, c) => n + c.waypointCount, 0) : 0),
     [gpxExportModalOpen, exportCaches],
   );
   const closeImportReport = useCallback(() => transfers.setImportReport(null), [transfers.setImportReport]);
-  const closeGpxExport = useCallback(() => transfers.setGpxExportModalOpen(false), [transfers.setGpxExportModalOpen]);
-  const openGcCodesDialog = useCallback(() => {
-    closeMenus();
-    setGcCodesOpen(true);
-  }, [closeMenus]);
-  const closeGcCodesDialog = useCallback(() => setGcCodesOpen(false), []);
+  const gcCodesOpen = dialog?.kind === "gcCodes";
   // Made only while the dialog that needs it is open: a new list costs the closed dialog nothing.
   const existingGcCodes = useMemo(() => (gcCodesOpen ? new Set(caches.map((c) => c.gcCode.toUpperCase())) : NO_CODES), [caches, gcCodesOpen]);
 
   const { reloadList } = data;
-  const openElevationDialog = useCallback(() => {
-    closeMenus();
-    setElevationOpen(true);
-  }, [closeMenus]);
   const onElevationsCompleted = useCallback(
     async (r: ElevationFetchResult) => {
       await reloadList();
@@ -198,9 +169,17 @@ export function AppShell() {
     [reloadList, showToast, t],
   );
 
-  const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu });
+  const db = useDatabaseActions({ t, setDbStatus: data.setDbStatus, setCaches: data.setCaches, showToast, closeDbMenu: closeMenus,
+    openCreateDialog: () => openDialog({ kind: "createDb" }),
+    openRenameDialog: (target) => openDialog({ kind: "renameDb", target }),
+  });
 
-  const dialogs = useCacheDialogs(showToast);
+  const dialogs = useCacheDialogs(showToast, openDialog);
+  const { dropPendingEditor } = dialogs;
+  const closeEditor = useCallback(() => {
+    dropPendingEditor();
+    closeDialog();
+  }, [dropPendingEditor, closeDialog]);
   const radiusOverlay = useMemo(
     () => radiusOverlayOf(workspace.filter, homeCoords, settings.language),
     [workspace.filter, homeCoords, settings.language],
@@ -254,6 +233,7 @@ export function AppShell() {
   );
   const allGcCodes = useMemo(() => gcCodesOf(caches), [caches]);
   const filteredGcCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);
+  const scopeLists = useMemo(() => ({ selected: workspace.checkedCodes, filtered: filteredGcCodes, all: allGcCodes }), [workspace.checkedCodes, filteredGcCodes, allGcCodes]);
   const cacheActions = useCacheActions({
     t,
     activePath: dbStatus.activePath,
@@ -295,10 +275,9 @@ export function AppShell() {
   const openTourPlanner = useCallback((withCodes: string[]) => {
     const { sortField, sortDir } = workspace.tableViewOrderRef.current;
     const ordered = sortCaches(filteredCaches, sortField, sortDir, view.refPoint);
-    setTourFiltered(ordered);
     setTourCodes(openingTourCodes(withCodes, tourCodes, ordered.map((c) => c.gcCode)));
-    setTourOpen(true);
-  }, [tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint]);
+    openDialog({ kind: "tour", filtered: ordered });
+  }, [tourCodes, setTourCodes, filteredCaches, workspace.tableViewOrderRef, view.refPoint, openDialog]);
 
   const setHomeCoords = useCallback(
     (row: { gcCode: string; name: string; lat: number; lon: number }) => {
@@ -309,34 +288,28 @@ export function AppShell() {
   );
 
   return (
+    <AppContextProvider lang={settings.language} showToast={showToast} dbStatus={dbStatus}>
+    <AppDialogsContext.Provider value={appDialogs}>
     <div className="app-shell">
       <TopBar
         activeTab={tabs.activeTab}
         statsTabOpen={tabs.statsTabOpen}
         mapDetached={mapDetached}
-        dbStatus={dbStatus}
         filteredCount={filteredCaches.length}
         exportCount={exportCaches.length}
         hasSelection={checkedSet.size > 0}
         isFiltered={isFiltered}
         importing={transfers.importing}
         exporting={transfers.exporting}
-        dbMenuOpen={dbMenuOpen}
-        exportMenuOpen={exportMenuOpen}
-        importMenuOpen={importMenuOpen}
-        t={t}
         onSelectTab={tabs.selectTab}
         onCloseStatsTab={tabs.closeStatsTab}
-        onSetDbMenuOpen={setDbMenuOpen}
-        onSetExportMenuOpen={setExportMenuOpen}
-        onSetImportMenuOpen={setImportMenuOpen}
         onCreateDb={db.openCreateDialog}
         onOpenDbDialog={db.openDatabaseFile}
         onSwitchDb={db.switchDatabase}
         onImportGpx={transfers.handleImportGpx}
         onImportFieldNotes={transfers.handleImportFieldNotes}
         onImportGsak={transfers.handleImportGsak}
-        onImportGcCodes={openGcCodesDialog}
+        onImportGcCodes={() => openDialog({ kind: "gcCodes" })}
         onImportMacro={transfers.handleImportMacro}
         onExportGpx={transfers.handleExportGpx}
         onExportGgz={transfers.handleExportGgz}
@@ -346,9 +319,6 @@ export function AppShell() {
         onExportCsv={transfers.handleExportCsv}
         onExportGarminPoi={transfers.handleExportGarminPoi}
         onCopyFilteredGcCodes={transfers.handleCopyFilteredGcCodes}
-        onOpenSettings={() => setSettingsOpen(true)}
-        onOpenHelp={() => setHelpOpen(true)}
-        onOpenAbout={() => setAboutOpen(true)}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -364,7 +334,6 @@ export function AppShell() {
             homeCoords={homeCoords}
             cacherName={settings.cacherName ?? ""}
             lang={settings.language}
-            t={t}
             onShowInTable={showInTable}
             onBackToCaches={tabs.showCaches}
             onToast={showToast}
@@ -372,10 +341,8 @@ export function AppShell() {
         }
         databasesMounted={tabs.databasesMounted}
         macrosMounted={tabs.macrosMounted}
-        t={t}
         caches={
           <CachesTab
-            dbStatus={dbStatus}
             caches={caches}
             filteredCaches={filteredCaches}
             search={workspace.searchText}
@@ -387,18 +354,15 @@ export function AppShell() {
             scrollToCode={workspace.scrollToCode}
             persistedStateRef={workspace.tableViewStateRef}
             refPoint={view.refPoint}
-            lang={settings.language}
             loading={data.loading}
             importing={transfers.importing}
             selectedCode={workspace.selectedCode}
             checkedGcCodes={workspace.checkedCodes}
-            t={t}
             isFiltered={isFiltered}
             filterPending={view.matchPending}
             refPointIsCustom={view.refPointIsCustom}
             actions={{
               onSearchChange: workspace.setSearchText,
-              onOpenFilter: openFilterDialog,
               onToggleUserFlagFilter: filterActions.toggleUserFlagFilter,
               onSelectFilterPreset: filterActions.selectFilterPreset,
               onResetFilters: filterActions.resetFilters,
@@ -420,9 +384,6 @@ export function AppShell() {
               onLoadFoundLabs: links.startLabsImport,
               onShowOnMap: map.showOnMap,
               onOpenStats: () => tabs.selectTab("stats"),
-              onOpenFetchElevation: openElevationDialog,
-              onOpenMysteryTools: openCalculator,
-              onOpenDbHealth: () => setHealthOpen(true),
               onPlanTour: openTourPlanner,
               onCreateDb: db.openCreateDialog,
               onOpenDb: db.openDatabaseFile,
@@ -444,7 +405,6 @@ export function AppShell() {
             selectedGcCodes={workspace.checkedCodes}
             totalCacheCount={caches.length}
             lang={settings.language}
-            t={t}
             isActive={tabs.activeTab === "macros"}
             reloadToken={macroPane.reloadToken}
             selectMacroName={macroPane.selectMacroName}
@@ -461,7 +421,6 @@ export function AppShell() {
             dbStatus={dbStatus}
             caches={caches}
             importing={transfers.importing}
-            t={t}
             onCreateDb={db.openCreateDialog}
             onOpenDb={db.openDatabaseFile}
             onSwitchDb={db.switchDatabase}
@@ -475,133 +434,115 @@ export function AppShell() {
           />
         }
       />
-      <SettingsDialog open={settingsOpen} settings={settings} t={t} onChange={handleSettingsChange} onClose={() => setSettingsOpen(false)} />
-      <FilterDialog
-        open={filterOpen}
-        caches={caches}
-        search={workspace.searchText}
-        currentFilter={workspace.filter}
-        savedFilters={savedFilters}
-        activePresetId={workspace.activePresetId}
-        homeCoords={homeCoords}
-        lang={settings.language}
-        t={t}
-        onApply={filterActions.applyFilterFromDialog}
-        onSavePreset={filterActions.saveFilterPreset}
-        onDeletePreset={filterActions.deleteFilterPreset}
-        onOpenSettings={() => setSettingsOpen(true)}
-        onClose={() => setFilterOpen(false)}
-      />
-      <HelpDialog open={helpOpen} lang={settings.language} t={t} onClose={() => setHelpOpen(false)} />
-      <AboutDialog open={aboutOpen} lang={settings.language} t={t} onClose={() => setAboutOpen(false)} />
-      <MysteryCalculatorDialog
-        open={calculatorOpen}
-        selectedCache={selectedCache}
-        homeCoords={homeCoords}
-        hasActiveDb={dbStatus.activePath !== null}
-        lang={settings.language}
-        t={t}
-        onWaypointsChanged={() => void refreshAll()}
-        onToast={showToast}
-        onClose={() => setCalculatorOpen(false)}
-      />
-      <CacheHealthDialog
-        open={healthOpen}
-        dbName={dbStatus.activeName ?? ""}
-        allCaches={caches}
-        filteredCaches={filteredCaches}
-        isFiltered={isFiltered}
-        t={t}
-        onApplyFilter={applyHealthFilter}
-        onShowInTable={showInTable}
-        onClose={() => setHealthOpen(false)}
-      />
-      <TourPlannerDialog
-        open={tourOpen}
-        dbName={dbStatus.activeName ?? ""}
-        allCaches={caches}
-        filteredCaches={tourFiltered}
-        selectedGcCodes={checkedCodes}
-        tourCodes={tourCodes}
-        homeCoords={homeCoords}
-        lang={settings.language}
-        t={t}
-        onChangeTourCodes={setTourCodes}
-        onToast={showToast}
-        onClose={() => setTourOpen(false)}
-      />
-      <ElevationDialog
-        open={elevationOpen}
-        allCaches={caches}
-        filteredCaches={filteredCaches}
-        selectedGcCodes={workspace.checkedCodes}
-        t={t}
-        onCompleted={onElevationsCompleted}
-        onClose={() => setElevationOpen(false)}
-      />
-      <CacheEditDialog
-        cache={dialogs.editTarget?.cache ?? null}
-        storedAttributes={dialogs.editTarget?.storedAttributes}
-        createMode={dialogs.createMode}
-        existingGcCodes={allGcCodes}
-        initialTab={dialogs.editTarget?.tab}
-        lang={settings.language}
-        t={t}
-        onSave={dialogs.createMode ? cacheActions.createCache : cacheActions.updateCache}
-        onWaypointsChanged={() => void refreshAll()}
-        onToast={showToast}
-        onClose={dialogs.closeEditor}
-      />
-      <BulkEditDialog
-        open={dialogs.bulkEditOpen}
-        selectedGcCodes={workspace.checkedCodes}
-        filteredGcCodes={filteredGcCodes}
-        allGcCodes={allGcCodes}
-        isFiltered={isFiltered}
-        lang={settings.language}
-        t={t}
-        onApply={cacheActions.applyBulkEdit}
-        onClose={dialogs.closeBulkEdit}
-      />
-      <TransferCachesDialog
-        open={dialogs.transferOpen}
-        dbStatus={dbStatus}
-        selectedGcCodes={workspace.checkedCodes}
-        filteredGcCodes={filteredGcCodes}
-        allGcCodes={allGcCodes}
-        overrideGcCodes={dialogs.transferOverrideCodes}
-        isFiltered={isFiltered}
-        lang={settings.language}
-        t={t}
-        onTransfer={cacheActions.transferCaches}
-        onClose={dialogs.closeTransfer}
-      />
-      <UpdateDialog updateInfo={updateInfo} t={t} onClose={() => setUpdateInfo(null)} />
-      <CreateDatabaseDialog dialog={db.createDialog} databasesDir={dbStatus.databasesDir} t={t} />
-      <RenameDatabaseDialog dialog={db.renameDialog} t={t} />
-      <GpxExportDialog
-        open={transfers.gpxExportModalOpen}
-        cacheCount={exportCaches.length}
-        waypointCount={exportWaypointCount}
-        defaultBaseName={`${dbStatus.activeName || "geocaches"}_export`}
-        t={t}
-        onConfirm={(options) => void transfers.handleConfirmGpxExport(options)}
-        onClose={closeGpxExport}
-      />
-      <ImportGcCodesDialog
-        open={gcCodesOpen}
-        dbName={dbStatus.activeName ?? ""}
-        existingGcCodes={existingGcCodes}
-        t={t}
-        onImport={cacheActions.importGcCodes}
-        onClose={closeGcCodesDialog}
-      />
-      <ImportSummaryDialog report={transfers.importReport} t={t} onClose={closeImportReport} />
-      <TransferProgressDialog progress={transfers.transferProgress} t={t} />
-      <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} t={t} />
-      <MacroUiDialog request={macroUi.current} t={t} onRespond={macroUi.respond} />
-      <ProfileOfferDialog offer={profile.profileOffer} t={t} onApply={profile.applyProfileOffer} onDecline={profile.declineProfileOffer} />
+      {dialog?.kind === "settings" && <SettingsDialog settings={settings} onChange={handleSettingsChange} onClose={closeDialog} />}
+      {dialog?.kind === "filter" && (
+        <FilterDialog
+          caches={caches}
+          search={workspace.searchText}
+          currentFilter={workspace.filter}
+          savedFilters={savedFilters}
+          activePresetId={workspace.activePresetId}
+          homeCoords={homeCoords}
+          onApply={filterActions.applyFilterFromDialog}
+          onSavePreset={filterActions.saveFilterPreset}
+          onDeletePreset={filterActions.deleteFilterPreset}
+          onOpenSettings={() => openDialog({ kind: "settings" })}
+          onClose={closeDialog}
+        />
+      )}
+      {dialog?.kind === "help" && <HelpDialog onClose={closeDialog} />}
+      {dialog?.kind === "about" && <AboutDialog onClose={closeDialog} />}
+      {dialog?.kind === "calculator" && (
+        <MysteryCalculatorDialog
+          selectedCache={selectedCache}
+          homeCoords={homeCoords}
+          hasActiveDb={dbStatus.activePath !== null}
+          onWaypointsChanged={() => void refreshAll()}
+          onClose={closeDialog}
+        />
+      )}
+      {dialog?.kind === "health" && (
+        <CacheHealthDialog
+          dbName={dbStatus.activeName ?? ""}
+          allCaches={caches}
+          filteredCaches={filteredCaches}
+          isFiltered={isFiltered}
+          onApplyFilter={applyHealthFilter}
+          onShowInTable={showInTable}
+          onClose={closeDialog}
+        />
+      )}
+      {dialog?.kind === "tour" && (
+        <TourPlannerDialog
+          dbName={dbStatus.activeName ?? ""}
+          allCaches={caches}
+          filteredCaches={dialog.filtered}
+          selectedGcCodes={checkedCodes}
+          tourCodes={tourCodes}
+          homeCoords={homeCoords}
+          onChangeTourCodes={setTourCodes}
+          onClose={closeDialog}
+        />
+      )}
+      {dialog?.kind === "elevation" && (
+        <ElevationDialog allCaches={caches} filteredCaches={filteredCaches} selectedGcCodes={workspace.checkedCodes} onCompleted={onElevationsCompleted} onClose={closeDialog} />
+      )}
+      {(dialog?.kind === "editCache" || dialog?.kind === "createCache") && (
+        <CacheEditDialog
+          key={appDialogs.dialogKey}
+          cache={dialog.kind === "editCache" ? dialog.target.cache : null}
+          storedAttributes={dialog.kind === "editCache" ? dialog.target.storedAttributes : undefined}
+          existingGcCodes={allGcCodes}
+          initialTab={dialog.kind === "editCache" ? dialog.target.tab : undefined}
+          onSave={dialog.kind === "createCache" ? cacheActions.createCache : cacheActions.updateCache}
+          onWaypointsChanged={() => void refreshAll()}
+          onClose={closeEditor}
+        />
+      )}
+      {dialog?.kind === "bulkEdit" && (
+        <BulkEditDialog
+          scopeLists={scopeLists}
+          isFiltered={isFiltered}
+          onApply={cacheActions.applyBulkEdit}
+          onClose={closeDialog}
+        />
+      )}
+      {dialog?.kind === "transfer" && (
+        <TransferCachesDialog
+          dbStatus={dbStatus}
+          scopeLists={scopeLists}
+          overrideGcCodes={dialog.overrideCodes}
+          isFiltered={isFiltered}
+          onTransfer={cacheActions.transferCaches}
+          onClose={closeDialog}
+        />
+      )}
+      {updateInfo && <UpdateDialog updateInfo={updateInfo} onClose={() => setUpdateInfo(null)} />}
+      {dialog?.kind === "createDb" && <CreateDatabaseDialog databasesDir={dbStatus.databasesDir} onCreate={db.createDatabase} onClose={closeDialog} />}
+      {dialog?.kind === "renameDb" && <RenameDatabaseDialog target={dialog.target} onRename={db.renameDatabase} onClose={closeDialog} />}
+      {gpxExportModalOpen && (
+        <GpxExportDialog
+          cacheCount={exportCaches.length}
+          waypointCount={exportWaypointCount}
+          defaultBaseName={`${dbStatus.activeName || "geocaches"}_export`}
+          onConfirm={(options) => {
+            closeDialog();
+            void transfers.handleConfirmGpxExport(options);
+          }}
+          onClose={closeDialog}
+        />
+      )}
+      {gcCodesOpen && (
+        <ImportGcCodesDialog dbName={dbStatus.activeName ?? ""} existingGcCodes={existingGcCodes} onImport={cacheActions.importGcCodes} onClose={closeDialog} />
+      )}
+      {transfers.importReport && <ImportSummaryDialog report={transfers.importReport} onClose={closeImportReport} />}
+      {transfers.transferProgress && <TransferProgressDialog progress={transfers.transferProgress} />}
+      <DropOverlay visible={dragOver} activeName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null} />
+      {macroUi.current && <MacroUiDialog key={macroUi.current.requestId} request={macroUi.current} onRespond={macroUi.respond} />}
+      {profile.profileOffer && <ProfileOfferDialog offer={profile.profileOffer} onApply={profile.applyProfileOffer} onDecline={profile.declineProfileOffer} />}
       <ToastView toast={toast} onDismiss={dismissToast} />
     </div>
+    </AppDialogsContext.Provider>
+    </AppContextProvider>
   );
 }

@@ -1,8 +1,11 @@
 import { CircleAlert, FileUp } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { useOverlay } from "../ui/overlay/overlayStore";
+import { useTexts } from "../ui/context/TextsContext";
 
 /** Shown while files are dragged over the window; names the collection they would go into. */
-export function DropOverlay({ visible, activeName, t }: { visible: boolean; activeName: string | null; t: UiTextTable }) {
+export function DropOverlay({ visible, activeName }: { visible: boolean; activeName: string | null }) {
+  const t = useTexts();
+  useOverlay(visible);
   if (!visible) return null;
   const hasDb = activeName !== null;
   const Icon = hasDb ? FileUp : CircleAlert;

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { MysteryCalculatorDialog } from "./MysteryCalculatorDialog";
 import { host, resetHost } from "../test/fakeHost";
+import { ToastContext } from "../ui/context/ToastContext";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 
@@ -13,17 +14,9 @@ let changed = 0;
 
 function open(selected = cache) {
   render(
-    <MysteryCalculatorDialog
-      open
-      selectedCache={selected}
-      homeCoords={null}
-      hasActiveDb
-      lang="de"
-      t={uiTexts.de}
-      onWaypointsChanged={() => (changed += 1)}
-      onToast={(kind, text) => toasts.push([kind, text])}
-      onClose={() => undefined}
-    />,
+    <ToastContext.Provider value={(kind, text) => toasts.push([kind, text])}>
+      <MysteryCalculatorDialog selectedCache={selected} homeCoords={null} hasActiveDb onWaypointsChanged={() => (changed += 1)} onClose={() => undefined} />
+    </ToastContext.Provider>,
   );
 }
 

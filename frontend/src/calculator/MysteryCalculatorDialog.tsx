@@ -9,20 +9,19 @@ import { formatBearing, formatDistance } from "../domain/numbers";
 import { atbash, caesarShift, letterValueStats, looksLikeMorse, mirrorText, morseDecode, morseEncode, type UmlautMode } from "../domain/puzzles";
 import { rot13Text } from "../domain/text";
 import { invoke } from "../host/adapter";
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
-import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
+import { Dialog } from "../ui/dialog/Dialog";
+import { useRememberedState } from "../ui/dialog/useRememberedState";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
+import { useShowToast } from "../ui/context/ToastContext";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { freeProjectionPrefix, projectionWaypointRequest, typedNumber } from "./projectionWaypoint";
 
 export interface MysteryCalculatorDialogProps {
-  open: boolean;
   selectedCache: CacheRecord | null;
   homeCoords: LatLon | null;
   hasActiveDb: boolean;
-  lang: string;
-  t: UiTextTable;
   onWaypointsChanged: () => void;
-  onToast: (kind: "success" | "error", text: string) => void;
   onClose: () => void;
 }
 
@@ -82,38 +81,34 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
 
 /** The coordinate converter, waypoint projection and puzzle helpers. Nothing typed is ever run. */
 export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
-  const { open, selectedCache, homeCoords, t, lang, onClose } = props;
-  const [tab, setTab] = useState<Tab>("converter");
-  const [input, setInput] = useState("");
-  const [start, setStart] = useState("");
-  const [distance, setDistance] = useState("150");
-  const [unit, setUnit] = useState<"m" | "km">("m");
-  const [bearing, setBearing] = useState("90");
-  const [pointA, setPointA] = useState("");
-  const [pointB, setPointB] = useState("");
-  const [text, setText] = useState("");
-  const [umlauts, setUmlauts] = useState<UmlautMode>("standard");
-  const [shift, setShift] = useState(3);
-  const [allShifts, setAllShifts] = useState(false);
+  const { selectedCache, homeCoords, onClose } = props;
+  const t = useTexts();
+  const lang = useLanguage();
+  const onToast = useShowToast();
+  const cachePoint = selectedCache && Number.isFinite(selectedCache.lat) && Number.isFinite(selectedCache.lon) ? selectedCache : null;
+  const prefill = cachePoint ? formatDdm(cachePoint.lat, cachePoint.lon) : homeCoords ? formatDdm(homeCoords.lat, homeCoords.lon) : "";
+  // Everything typed is kept between openings; the empty coordinate fields are filled on every opening.
+  const [tab, setTab] = useRememberedState<Tab>("calculator.tab", "converter");
+  const [input, setInput] = useRememberedState("calculator.input", "");
+  const [start, setStart] = useRememberedState("calculator.start", "");
+  const [distance, setDistance] = useRememberedState("calculator.distance", "150");
+  const [unit, setUnit] = useRememberedState<"m" | "km">("calculator.unit", "m");
+  const [bearing, setBearing] = useRememberedState("calculator.bearing", "90");
+  const [pointA, setPointA] = useRememberedState("calculator.pointA", "");
+  const [pointB, setPointB] = useRememberedState("calculator.pointB", "");
+  const [text, setText] = useRememberedState("calculator.text", "");
+  const [umlauts, setUmlauts] = useRememberedState<UmlautMode>("calculator.umlauts", "standard");
+  const [shift, setShift] = useRememberedState("calculator.shift", 3);
+  const [allShifts, setAllShifts] = useRememberedState("calculator.allShifts", false);
   const [saving, setSaving] = useState(false);
   const copier = useCopy();
 
-  const cachePoint = selectedCache && Number.isFinite(selectedCache.lat) && Number.isFinite(selectedCache.lon) ? selectedCache : null;
-  const prefill = cachePoint ? formatDdm(cachePoint.lat, cachePoint.lon) : homeCoords ? formatDdm(homeCoords.lat, homeCoords.lon) : "";
-  // Empty fields are filled on every opening; typed ones keep their text.
   useEffect(() => {
-    if (!open || prefill === "") return;
+    if (prefill === "") return;
     setInput((v) => (v === "" ? prefill : v));
     setStart((v) => (v === "" ? prefill : v));
     setPointA((v) => (v === "" ? prefill : v));
-  }, [open, prefill]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => e.key === "Escape" && onClose();
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, onClose]);
+  }, [prefill, setInput, setStart, setPointA]);
 
   const converted = useMemo(() => parseAnyCoordinates(input), [input]);
   const startPoint = useMemo(() => parseAnyCoordinates(start), [start]);
@@ -151,7 +146,7 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
       const existing = await invoke<Array<{ code: string }>>("get_waypoints", { parentGcCode: selectedCache.gcCode });
       const prefix = freeProjectionPrefix(selectedCache.gcCode, Date.now() % 100, (existing ?? []).map((w) => w.code));
       if (!prefix) {
-        props.onToast("error", t.mysteryProjNoFreeCode);
+        onToast("error", t.mysteryProjNoFreeCode);
         return;
       }
       const data = projectionWaypointRequest({
@@ -167,9 +162,9 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
       });
       const saved = await invoke<{ code: string }>("save_waypoint", { data });
       props.onWaypointsChanged();
-      props.onToast("success", t.toastWpSaved(saved?.code ?? data.code));
+      onToast("success", t.toastWpSaved(saved?.code ?? data.code));
     } catch (e) {
-      props.onToast("error", errorText(e));
+      onToast("error", errorText(e));
     } finally {
       setSaving(false);
     }
@@ -179,11 +174,10 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
   const forward = a && b ? initialBearing(a.lat, a.lon, b.lat, b.lon) : null;
 
   return (
-    <ModalBackdrop id="calc-backdrop" onPress={onClose}>
-      <div className="modal-card calc-modal" role="dialog" aria-modal="true" aria-labelledby="calc-title" data-testid="calculator-dialog">
-        <ModalTitleBar titleId="calc-title" icon={Calculator} closeLabel={t.close} onClose={onClose}>
+    <Dialog backdropId="calc-backdrop" className="modal-card calc-modal" titleId="calc-title" cardProps={{ "data-testid": "calculator-dialog" }} onClose={onClose}>
+        <DialogTitleBar titleId="calc-title" icon={Calculator} closeLabel={t.close}>
             {t.mysteryTitle}
-        </ModalTitleBar>
+        </DialogTitleBar>
         <div className="calc-tabs" role="tablist">
           {(
             [
@@ -307,7 +301,6 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
             </>
           )}
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

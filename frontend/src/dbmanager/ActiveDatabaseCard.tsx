@@ -1,11 +1,10 @@
 import { Database, FileText, FileUp, FolderOpen, Plus, Save } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { DbStatus } from "../domain/dbStatus";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   dbStatus: DbStatus;
   importing: boolean;
-  t: UiTextTable;
   onCreateDb: () => void;
   onOpenDb: () => void;
   onBackupDb: (path: string, name: string) => void;
@@ -15,7 +14,8 @@ interface Props {
 }
 
 /** The open collection with its main actions. */
-export function ActiveDatabaseCard({ dbStatus, importing, t, ...on }: Props) {
+export function ActiveDatabaseCard({ dbStatus, importing, ...on }: Props) {
+  const t = useTexts();
   const { activePath, activeName } = dbStatus;
   const active = activePath !== null;
   return (

@@ -1,47 +1,45 @@
+import { useEffect, useRef } from "react";
 import { Pencil, Plus } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { useTexts } from "../ui/context/TextsContext";
 import { newDatabasePathPreview } from "./databaseFormat";
 import { DatabaseNameDialog } from "./DatabaseNameDialog";
-import type { DatabaseActions } from "./useDatabaseActions";
+import type { RenameTarget } from "./useDatabaseActions";
+import { useNameDialog } from "./useNameDialog";
 
-export function CreateDatabaseDialog({ dialog, databasesDir, t }: { dialog: DatabaseActions["createDialog"]; databasesDir: string; t: UiTextTable }) {
-  if (!dialog.open) return null;
+export function CreateDatabaseDialog({ databasesDir, onCreate, onClose }: { databasesDir: string; onCreate: (name: string) => Promise<void>; onClose: () => void }) {
+  const t = useTexts();
+  const field = useNameDialog("", onCreate, onClose);
   return (
     <DatabaseNameDialog
       idPrefix="new-db"
       title={t.createModalTitle}
       label={t.createModalLabel}
-      name={dialog.name}
-      preview={databasesDir ? newDatabasePathPreview(databasesDir, dialog.name) : null}
-      error={dialog.error}
+      preview={databasesDir ? newDatabasePathPreview(databasesDir, field.name) : null}
       submitLabel={t.createModalSubmit}
       submitIcon={<Plus size={14} aria-hidden />}
-      inputRef={dialog.inputRef}
-      t={t}
-      onNameChange={dialog.onNameChange}
-      onSubmit={dialog.onSubmit}
-      onClose={dialog.onClose}
+      {...field}
+      onClose={onClose}
     />
   );
 }
 
-export function RenameDatabaseDialog({ dialog, t }: { dialog: DatabaseActions["renameDialog"]; t: UiTextTable }) {
-  if (!dialog.target) return null;
+export function RenameDatabaseDialog({ target, onRename, onClose }: { target: RenameTarget; onRename: (target: RenameTarget, name: string) => Promise<void>; onClose: () => void }) {
+  const t = useTexts();
+  const field = useNameDialog(target.name, (name) => onRename(target, name), onClose);
+  const inputRef = useRef<HTMLInputElement>(null);
+  // The frame has put the focus into the field; the old name is selected, so typing replaces it.
+  useEffect(() => inputRef.current?.select(), []);
   return (
     <DatabaseNameDialog
       idPrefix="rename-db"
       title={t.renameModalTitle}
       label={t.renameModalLabel}
-      name={dialog.name}
-      preview={dialog.target.path}
-      error={dialog.error}
+      preview={target.path}
       submitLabel={t.renameModalSubmit}
       submitIcon={<Pencil size={14} aria-hidden />}
-      inputRef={dialog.inputRef}
-      t={t}
-      onNameChange={dialog.onNameChange}
-      onSubmit={dialog.onSubmit}
-      onClose={dialog.onClose}
+      inputRef={inputRef}
+      {...field}
+      onClose={onClose}
     />
   );
 }

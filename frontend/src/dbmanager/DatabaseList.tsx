@@ -1,7 +1,7 @@
 import { ArrowRightLeft, Check, CircleAlert, Database, Pencil, Save, Trash2, X } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { samePath, type DatabaseEntry, type DbStatus } from "../domain/dbStatus";
 import { displayDatabasePath, formatByteSize } from "./databaseFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 export interface DatabaseListActions {
   onSwitchDb: (path: string) => void;
@@ -13,13 +13,13 @@ export interface DatabaseListActions {
 
 interface Props extends DatabaseListActions {
   dbStatus: DbStatus;
-  t: UiTextTable;
 }
 
 const startsWithLetter = (text: string) => /^\p{L}/u.test(text);
 
 /** Every known collection with its state and actions. */
-export function DatabaseList({ dbStatus, t, ...actions }: Props) {
+export function DatabaseList({ dbStatus, ...actions }: Props) {
+  const t = useTexts();
   const entries = dbStatus.recentDatabases;
   return (
     <section className="db-list-section">
@@ -59,7 +59,7 @@ export function DatabaseList({ dbStatus, t, ...actions }: Props) {
             </thead>
             <tbody>
               {entries.map((entry) => (
-                <DatabaseRow key={entry.path} entry={entry} dbStatus={dbStatus} t={t} {...actions} />
+                <DatabaseRow key={entry.path} entry={entry} dbStatus={dbStatus} {...actions} />
               ))}
             </tbody>
           </table>
@@ -69,7 +69,8 @@ export function DatabaseList({ dbStatus, t, ...actions }: Props) {
   );
 }
 
-function DatabaseRow({ entry, dbStatus, t, ...on }: DatabaseListActions & { entry: DatabaseEntry; dbStatus: DbStatus; t: UiTextTable }) {
+function DatabaseRow({ entry, dbStatus, ...on }: DatabaseListActions & { entry: DatabaseEntry; dbStatus: DbStatus }) {
+  const t = useTexts();
   const active = samePath(entry.path, dbStatus.activePath);
   const location = displayDatabasePath(entry.path, entry.isManaged, dbStatus.databasesDir);
   return (
@@ -90,7 +91,7 @@ function DatabaseRow({ entry, dbStatus, t, ...on }: DatabaseListActions & { entr
       </td>
       <td className="db-size-cell">{entry.exists ? formatByteSize(entry.sizeBytes) : "–"}</td>
       <td className="db-status-cell">
-        <DatabaseStatusPill active={active} exists={entry.exists} t={t} />
+        <DatabaseStatusPill active={active} exists={entry.exists} />
       </td>
       <td className="db-actions-cell">
         <div className="db-row-actions">
@@ -126,7 +127,8 @@ function DatabaseRow({ entry, dbStatus, t, ...on }: DatabaseListActions & { entr
   );
 }
 
-function DatabaseStatusPill({ active, exists, t }: { active: boolean; exists: boolean; t: UiTextTable }) {
+function DatabaseStatusPill({ active, exists }: { active: boolean; exists: boolean }) {
+  const t = useTexts();
   if (active) {
     return (
       <span className="status-pill db-status-active">

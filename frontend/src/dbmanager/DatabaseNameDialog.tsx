@@ -1,6 +1,7 @@
 import type { FormEvent, ReactNode, RefObject } from "react";
-import { X } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   idPrefix: "new-db" | "rename-db";
@@ -11,8 +12,7 @@ interface Props {
   error: string | null;
   submitLabel: string;
   submitIcon: ReactNode;
-  inputRef: RefObject<HTMLInputElement | null>;
-  t: UiTextTable;
+  inputRef?: RefObject<HTMLInputElement | null>;
   onNameChange: (name: string) => void;
   onSubmit: (e: FormEvent) => void;
   onClose: () => void;
@@ -20,23 +20,15 @@ interface Props {
 
 /** The frame both database name dialogs share: one name field, its preview, its error and two buttons. */
 export function DatabaseNameDialog(props: Props) {
-  const { idPrefix, title, label, name, preview, error, submitLabel, submitIcon, inputRef, t } = props;
+  const { idPrefix, title, label, name, preview, error, submitLabel, submitIcon, inputRef } = props;
+  const t = useTexts();
   const titleId = `${idPrefix}-title`;
   const inputId = `${idPrefix}-name-input`;
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) props.onClose();
-      }}
-    >
-      <div className="modal-card" role="dialog" aria-modal="true" aria-labelledby={titleId} id={`${idPrefix}-dialog`}>
-        <div className="modal-header">
-          <h3 id={titleId}>{title}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={props.onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card" titleId={titleId} id={`${idPrefix}-dialog`} onClose={props.onClose}>
+        <DialogTitleBar titleId={titleId} closeLabel={t.close}>
+          {title}
+        </DialogTitleBar>
         <form onSubmit={props.onSubmit}>
           <div className="modal-body">
             <label htmlFor={inputId} className="modal-label">
@@ -52,9 +44,6 @@ export function DatabaseNameDialog(props: Props) {
               placeholder={t.createModalPlaceholder}
               value={name}
               onChange={(e) => props.onNameChange(e.target.value)}
-              onKeyDown={(e) => {
-                if (e.key === "Escape") props.onClose();
-              }}
             />
             {preview !== null && <div className="modal-path-preview mono">{preview}</div>}
             {error && (
@@ -73,7 +62,6 @@ export function DatabaseNameDialog(props: Props) {
             </button>
           </div>
         </form>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,14 +1,15 @@
 import { useMemo } from "react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { CacheRecord } from "../domain/cacheRecord";
 import type { DbStatus } from "../domain/dbStatus";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { databaseCounts } from "./databaseCounts";
+import { useTexts } from "../ui/context/TextsContext";
 
 const grouped = (n: number) => n.toLocaleString();
 
 /** Key figures of the open collection and its cache types. */
-export function DatabaseStatsCard({ dbStatus, caches, t }: { dbStatus: DbStatus; caches: CacheRecord[]; t: UiTextTable }) {
+export function DatabaseStatsCard({ dbStatus, caches }: { dbStatus: DbStatus; caches: CacheRecord[] }) {
+  const t = useTexts();
   const counts = useMemo(() => databaseCounts(caches, dbStatus.cacheCount), [caches, dbStatus.cacheCount]);
   const tiles: Array<[string, number, boolean]> = [
     [t.statCaches, dbStatus.cacheCount, false],

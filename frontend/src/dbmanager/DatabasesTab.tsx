@@ -1,4 +1,3 @@
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { CacheRecord } from "../domain/cacheRecord";
 import type { DbStatus } from "../domain/dbStatus";
 import { ActiveDatabaseCard } from "./ActiveDatabaseCard";
@@ -9,7 +8,6 @@ export interface DatabasesTabProps extends DatabaseListActions {
   dbStatus: DbStatus;
   caches: CacheRecord[];
   importing: boolean;
-  t: UiTextTable;
   onCreateDb: () => void;
   onOpenDb: () => void;
   onImportGpx: () => void;
@@ -19,13 +17,12 @@ export interface DatabasesTabProps extends DatabaseListActions {
 
 /** The database manager: the open collection, its figures and every known collection. */
 export function DatabasesTab(props: DatabasesTabProps) {
-  const { dbStatus, caches, importing, t } = props;
+  const { dbStatus, caches, importing } = props;
   return (
     <div className="db-tab" id="databases-tab">
       <ActiveDatabaseCard
         dbStatus={dbStatus}
         importing={importing}
-        t={t}
         onCreateDb={props.onCreateDb}
         onOpenDb={props.onOpenDb}
         onBackupDb={props.onBackupDb}
@@ -33,10 +30,9 @@ export function DatabasesTab(props: DatabasesTabProps) {
         onImportFieldNotes={props.onImportFieldNotes}
         onImportGsak={props.onImportGsak}
       />
-      {dbStatus.activePath !== null && <DatabaseStatsCard dbStatus={dbStatus} caches={caches} t={t} />}
+      {dbStatus.activePath !== null && <DatabaseStatsCard dbStatus={dbStatus} caches={caches} />}
       <DatabaseList
         dbStatus={dbStatus}
-        t={t}
         onSwitchDb={props.onSwitchDb}
         onRenameDb={props.onRenameDb}
         onBackupDb={props.onBackupDb}

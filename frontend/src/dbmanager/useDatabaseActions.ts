@@ -1,10 +1,10 @@
-import { useCallback, useRef, useState, type FormEvent } from "react";
+import { useCallback } from "react";
 import { invoke, message, openDialog, saveDialog } from "../host/adapter";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { listsPresentFile, type DbStatus } from "../domain/dbStatus";
 import { errorText } from "../host/errorText";
-import type { ToastKind } from "../app/toast/useToast";
+import type { ToastKind } from "../ui/toast/useToast";
 import { backupFileName } from "./databaseFormat";
 
 export interface RenameTarget {
@@ -18,22 +18,15 @@ interface Options {
   setCaches: (list: CacheRecord[]) => void;
   showToast: (kind: ToastKind, text: string) => void;
   closeDbMenu: () => void;
+  openCreateDialog: () => void;
+  openRenameDialog: (target: RenameTarget) => void;
 }
 
-const FOCUS_DELAY_MS = 20;
 const sqliteFilters = (t: UiTextTable) => [{ name: t.sqliteFilterName, extensions: ["db", "sqlite", "sqlite3"] }];
 const loadList = () => invoke<CacheRecord[]>("get_caches");
 
-/** The collection operations of the top bar and the databases tab, with the state of their two dialogs. */
-export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, closeDbMenu }: Options) {
-  const [createOpen, setCreateOpen] = useState(false);
-  const [createName, setCreateName] = useState("");
-  const [createError, setCreateError] = useState<string | null>(null);
-  const [renameTarget, setRenameTarget] = useState<RenameTarget | null>(null);
-  const [renameName, setRenameName] = useState("");
-  const [renameError, setRenameError] = useState<string | null>(null);
-  const createInputRef = useRef<HTMLInputElement>(null);
-  const renameInputRef = useRef<HTMLInputElement>(null);
+/** The collection operations of the top bar and the databases tab, and the runs of their two name dialogs. */
+export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, closeDbMenu, openCreateDialog: showCreateDialog, openRenameDialog: showRenameDialog }: Options) {
   const fail = useCallback((e: unknown) => showToast("error", errorText(e)), [showToast]);
 
   /**
@@ -53,52 +46,25 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
 
   const openCreateDialog = useCallback(() => {
     closeDbMenu();
-    setCreateName("");
-    setCreateError(null);
-    setCreateOpen(true);
-    window.setTimeout(() => createInputRef.current?.focus(), FOCUS_DELAY_MS);
-  }, [closeDbMenu]);
+    showCreateDialog();
+  }, [closeDbMenu, showCreateDialog]);
 
-  const closeCreateDialog = useCallback(() => {
-    setCreateOpen(false);
-    setCreateName("");
-    setCreateError(null);
-  }, []);
-
-  const changeCreateName = useCallback((name: string) => {
-    setCreateName(name);
-    setCreateError(null);
-  }, []);
-
-  const submitCreate = useCallback(
-    async (e?: FormEvent) => {
-      e?.preventDefault();
-      const name = createName.trim();
-      if (!name) {
-        setCreateError(t.errEnterDbName);
-        return;
-      }
-      let status: DbStatus;
-      try {
-        status = await invoke<DbStatus>("create_database", { name });
-      } catch (err) {
-        setCreateError(errorText(err));
-        return;
-      }
+  /**
+   * Creates the collection; a refusal throws its text for the dialog. The
+   * database exists and is active once this returns: a failed list load is
+   * reported on its own, since submitting again could only answer that the
+   * name is taken.
+   */
+  const createDatabase = useCallback(
+    async (name: string) => {
+      const status = await invoke<DbStatus>("create_database", { name });
       setDbStatus(status);
-      // The database exists and is active from here on: a failed list load is
-      // reported on its own, since submitting again could only answer that the
-      // name is taken.
-      closeCreateDialog();
-      try {
-        await loadActiveList();
-      } catch (err) {
-        fail(err);
-        return;
-      }
-      showToast("success", t.toastDbCreated(status.activeName ?? name));
+      void loadActiveList().then(
+        () => showToast("success", t.toastDbCreated(status.activeName ?? name)),
+        (err: unknown) => fail(err),
+      );
     },
-    [createName, t, setDbStatus, loadActiveList, closeCreateDialog, fail, showToast],
+    [t, setDbStatus, loadActiveList, fail, showToast],
   );
 
   const switchDatabase = useCallback(
@@ -128,52 +94,18 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
     if (typeof answer === "string") await switchDatabase(answer);
   }, [closeDbMenu, t, fail, switchDatabase]);
 
-  const openRenameDialog = useCallback((path: string, name: string) => {
-    setRenameTarget({ path, name });
-    setRenameName(name);
-    setRenameError(null);
-    window.setTimeout(() => {
-      // Someone quick may already be typing: never select (and so replace) what was typed.
-      const input = renameInputRef.current;
-      if (!input || document.activeElement === input) return;
-      input.focus();
-      if (input.value === name) input.select();
-    }, FOCUS_DELAY_MS);
-  }, []);
+  const openRenameDialog = useCallback((path: string, name: string) => showRenameDialog({ path, name }), [showRenameDialog]);
 
-  const closeRenameDialog = useCallback(() => {
-    setRenameTarget(null);
-    setRenameError(null);
-  }, []);
-
-  const changeRenameName = useCallback((name: string) => {
-    setRenameName(name);
-    setRenameError(null);
-  }, []);
-
-  const submitRename = useCallback(
-    async (e?: FormEvent) => {
-      e?.preventDefault();
-      if (!renameTarget) return;
-      const newName = renameName.trim();
-      if (!newName) {
-        setRenameError(t.errEnterDbName);
-        return;
-      }
-      let answered: DbStatus;
-      try {
-        answered = await invoke<DbStatus>("rename_database", { path: renameTarget.path, newName });
-      } catch (err) {
-        setRenameError(errorText(err));
-        return;
-      }
+  /** Renames the collection; a refusal throws its text for the dialog. */
+  const renameDatabase = useCallback(
+    async (target: RenameTarget, newName: string) => {
+      const answered = await invoke<DbStatus>("rename_database", { path: target.path, newName });
       setDbStatus(answered);
-      closeRenameDialog();
       // The back end leaves a collection renamed to its own name as it was
       // (the old file is still listed); there is nothing to report then.
-      if (!listsPresentFile(answered, renameTarget.path)) showToast("success", t.toastDbRenamed(renameTarget.name, newName));
+      if (!listsPresentFile(answered, target.path)) showToast("success", t.toastDbRenamed(target.name, newName));
     },
-    [renameTarget, renameName, t, setDbStatus, closeRenameDialog, showToast],
+    [t, setDbStatus, showToast],
   );
 
   const backupDatabase = useCallback(
@@ -231,25 +163,9 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
   );
 
   return {
-    createDialog: {
-      open: createOpen,
-      name: createName,
-      error: createError,
-      inputRef: createInputRef,
-      onNameChange: changeCreateName,
-      onSubmit: submitCreate,
-      onClose: closeCreateDialog,
-    },
-    renameDialog: {
-      target: renameTarget,
-      name: renameName,
-      error: renameError,
-      inputRef: renameInputRef,
-      onNameChange: changeRenameName,
-      onSubmit: submitRename,
-      onClose: closeRenameDialog,
-    },
     openCreateDialog,
+    createDatabase,
+    renameDatabase,
     switchDatabase,
     openDatabaseFile,
     openRenameDialog,

@@ -16,12 +16,9 @@ function open(props: Partial<CacheEditDialogProps> = {}, onSave?: (d: UpdateGeoc
   return render(
     <CacheEditDialog
       cache={null}
-      lang="de"
-      t={t}
       existingGcCodes={["GC12345", "LAB00007"]}
       onSave={onSave ?? (async (d) => void saves.push(d))}
       onWaypointsChanged={() => undefined}
-      onToast={() => undefined}
       onClose={() => (closed += 1)}
       {...props}
     />,
@@ -47,7 +44,7 @@ describe("create mode", () => {
     ["a duplicate in another letter case", { "edit-code": "gc12345", "edit-name": "X", "edit-lat": "50", "edit-lon": "8" }, t.createCacheErrCodeDuplicate("GC12345")],
     ["blank coordinates of a Traditional Cache", { "edit-code": "GC9", "edit-name": "X" }, t.editErrCoordsRange],
   ])("refuses %s on the general tab and sends nothing", async (_, fields, text) => {
-    open({ createMode: true, initialTab: "text" });
+    open({ initialTab: "text" });
     fireEvent.click(screen.getByTestId("edit-tab-btn-general"));
     for (const [id, v] of Object.entries(fields)) type(id, v);
     fireEvent.click(screen.getByTestId("edit-tab-btn-userdata"));
@@ -58,7 +55,7 @@ describe("create mode", () => {
   });
 
   it("creates gc12345 as GC12345 and an Adventure Lab at 0, 0 with the next LAB code", async () => {
-    open({ createMode: true });
+    open();
     type("edit-code", "gc12346 ");
     type("edit-name", " Neu ");
     type("edit-lat", "50,5");
@@ -69,7 +66,7 @@ describe("create mode", () => {
   });
 
   it("the Lab type fills the code and saves at 0, 0", async () => {
-    open({ createMode: true });
+    open();
     fireEvent.change(screen.getByTestId("edit-type"), { target: { value: "Adventure Lab" } });
     expect(value("edit-code")).toBe("LAB00008");
     type("edit-name", "Lab");

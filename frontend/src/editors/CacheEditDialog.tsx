@@ -1,13 +1,11 @@
-import { useMemo, useRef, useState, type FormEvent } from "react";
+import { useMemo, useState, type FormEvent } from "react";
 import { Pencil, Plus } from "lucide-react";
 import type { CacheRecord } from "../domain/cacheRecord";
-import { errorText } from "../host/errorText";
-import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
-import { useEscapeKey } from "../app/keys/useEscapeKey";
-import type { ToastKind } from "../app/toast/useToast";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useDialogRun } from "../ui/dialog/useDialogRun";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
 import { AttributePicker } from "../attributes/AttributePicker";
-import type { UiTextTable } from "../i18n/uiTexts";
 import {
   buildUpdateGeocache, createForm, editForm, filledUserDataCount, validateForm, type CacheForm, type EditTab, type UpdateGeocache,
 } from "./cacheEditModel";
@@ -22,30 +20,17 @@ export interface StoredAttribute {
 }
 
 export interface CacheEditDialogProps {
-  /** The cache's full record as `get_cache_detail` answers it; never a row of the list. */
+  /** The cache's full record as `get_cache_detail` answers it (never a row of the list); null to create one. */
   cache: CacheRecord | null;
   storedAttributes?: readonly StoredAttribute[];
-  createMode?: boolean;
   existingGcCodes?: readonly string[];
   initialTab?: EditTab;
-  lang: string;
-  t: UiTextTable;
   onSave: (data: UpdateGeocache) => Promise<void>;
   onWaypointsChanged: () => void;
-  onToast: (kind: ToastKind, text: string) => void;
   onClose: () => void;
 }
 
 const NONE: readonly never[] = [];
-
-/** The cache editor; shown in create mode or while a cache is given, and fresh on each opening. */
-export function CacheEditDialog(props: CacheEditDialogProps) {
-  const { cache, createMode = false, initialTab = "general" } = props;
-  const opening = useRef(0);
-  const key = useMemo(() => ++opening.current, [cache, createMode, initialTab]);
-  if (!createMode && !cache) return null;
-  return <CacheEditForm key={key} {...props} cache={createMode ? null : cache} createMode={createMode} initialTab={createMode && initialTab === "waypoints" ? "general" : initialTab} />;
-}
 
 function TabButton({ tab, active, label, badge, onPick }: { tab: EditTab; active: boolean; label: string; badge: number; onPick: (tab: EditTab) => void }) {
   return (
@@ -56,19 +41,24 @@ function TabButton({ tab, active, label, badge, onPick }: { tab: EditTab; active
   );
 }
 
-function CacheEditForm(p: CacheEditDialogProps & { createMode: boolean; initialTab: EditTab }) {
-  const { cache, createMode, t } = p;
+/** The cache editor, for one cache or a new one; mounted anew on each opening. */
+export function CacheEditDialog(p: CacheEditDialogProps) {
+  const { cache } = p;
+  const t = useTexts();
+  const lang = useLanguage();
+  const createMode = cache === null;
   const existing = p.existingGcCodes ?? NONE;
   const [form, setForm] = useState<CacheForm>(() => (cache ? editForm(cache) : createForm()));
-  const [tab, setTab] = useState<EditTab>(p.initialTab);
-  const [error, setError] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
+  const [tab, setTab] = useState<EditTab>(() => (createMode && p.initialTab === "waypoints" ? "general" : (p.initialTab ?? "general")));
+  const [invalid, setInvalid] = useState<string | null>(null);
+  const save = useDialogRun(p.onClose);
+  const saving = save.busy;
+  const error = invalid ?? save.error;
   const storedNames = useMemo(() => new Map((p.storedAttributes ?? NONE).map((a) => [a.attributeId, a.name])), [p.storedAttributes]);
 
   const close = () => {
     if (!saving) p.onClose();
   };
-  useEscapeKey(true, close);
 
   const submit = async (e?: FormEvent) => {
     e?.preventDefault();
@@ -76,20 +66,11 @@ function CacheEditForm(p: CacheEditDialogProps & { createMode: boolean; initialT
     const problem = validateForm(form, createMode, existing, t);
     if (problem) {
       setTab("general");
-      setError(problem);
+      setInvalid(problem);
       return;
     }
-    setError(null);
-    setSaving(true);
-    try {
-      await p.onSave(buildUpdateGeocache(form, { createMode, gcCode: cache?.gcCode ?? "", storedAttributeNames: storedNames }));
-    } catch (err) {
-      setError(errorText(err));
-      setSaving(false);
-      return;
-    }
-    setSaving(false);
-    p.onClose();
+    setInvalid(null);
+    await save.run(() => p.onSave(buildUpdateGeocache(form, { createMode, gcCode: cache?.gcCode ?? "", storedAttributeNames: storedNames })), { close: true });
   };
 
   const tabs: Array<[EditTab, string, number]> = [
@@ -102,11 +83,10 @@ function CacheEditForm(p: CacheEditDialogProps & { createMode: boolean; initialT
   const tabProps = { form, t, onChange: setForm };
 
   return (
-    <ModalBackdrop id="edit-cache-backdrop" onPress={close}>
-      <div className="modal-card edit-cache-modal" role="dialog" aria-modal="true" aria-labelledby="edit-cache-title" data-testid="cache-edit-dialog">
-        <ModalTitleBar titleId="edit-cache-title" icon={cache ? Pencil : Plus} closeLabel={t.close} onClose={close}>
+    <Dialog backdropId="edit-cache-backdrop" className="modal-card edit-cache-modal" titleId="edit-cache-title" cardProps={{ "data-testid": "cache-edit-dialog" }} busy={saving} onClose={p.onClose}>
+        <DialogTitleBar titleId="edit-cache-title" icon={cache ? Pencil : Plus} closeLabel={t.close}>
           {cache ? t.editModalTitle(cache.gcCode) : t.createCacheModalTitle}
-        </ModalTitleBar>
+        </DialogTitleBar>
         <div className="edit-tabs edit-modal-tabs">
           {tabs.map(([id, label, badge]) => (
             <TabButton key={id} tab={id} active={tab === id} label={label} badge={badge} onPick={setTab} />
@@ -115,11 +95,11 @@ function CacheEditForm(p: CacheEditDialogProps & { createMode: boolean; initialT
         <form className="edit-modal-form" onSubmit={(e) => void submit(e)} noValidate>
           <div className="edit-modal-body">
             {tab === "general" && <CacheEditGeneralTab {...tabProps} createMode={createMode} existingGcCodes={existing} />}
-            {tab === "waypoints" && cache && <WaypointEditor cache={cache} t={t} onWaypointsChanged={p.onWaypointsChanged} onToast={p.onToast} />}
+            {tab === "waypoints" && cache && <WaypointEditor cache={cache} onWaypointsChanged={p.onWaypointsChanged} />}
             {tab === "attributes" && (
               <div className="edit-tab-panel" data-testid="edit-tab-attributes">
                 <div className="userdata-hint">{t.editAttributesHint}</div>
-                <AttributePicker selected={form.attributes} onChange={(attributes) => setForm((f) => ({ ...f, attributes }))} lang={p.lang} t={t} maxListHeight={360} />
+                <AttributePicker selected={form.attributes} onChange={(attributes) => setForm((f) => ({ ...f, attributes }))} lang={lang} t={t} maxListHeight={360} />
               </div>
             )}
             {tab === "userdata" && <CacheEditUserDataTab {...tabProps} />}
@@ -139,7 +119,6 @@ function CacheEditForm(p: CacheEditDialogProps & { createMode: boolean; initialT
             </button>
           </div>
         </form>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

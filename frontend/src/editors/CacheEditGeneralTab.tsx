@@ -1,16 +1,15 @@
 import { useState } from "react";
 import { formatDdm } from "../domain/coordinates";
 import { parseAnyCoordinates } from "../domain/coordinateFormats";
-import type { UiTextTable } from "../i18n/uiTexts";
 import {
   cacheTypeOptions, containerOptions, coordsOf, optionsWith, ratingOptions, withCacheType, withCoords, withFoundDate, type CacheForm,
 } from "./cacheEditModel";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   form: CacheForm;
   createMode: boolean;
   existingGcCodes: readonly string[];
-  t: UiTextTable;
   onChange: (update: (f: CacheForm) => CacheForm) => void;
 }
 
@@ -33,7 +32,8 @@ function Select({ value, options, label, testId, onPick }: { value: string; opti
 }
 
 /** The general tab: identity, ratings, dates, places, the coordinates box and the status row. */
-export function CacheEditGeneralTab({ form, createMode, existingGcCodes, t, onChange }: Props) {
+export function CacheEditGeneralTab({ form, createMode, existingGcCodes, onChange }: Props) {
+  const t = useTexts();
   const [quick, setQuick] = useState("");
   const [quickError, setQuickError] = useState(false);
   const set = (key: TextKey) => (e: { target: { value: string } }) => {

@@ -1,9 +1,8 @@
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { CacheForm } from "./cacheEditModel";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   form: CacheForm;
-  t: UiTextTable;
   onChange: (update: (f: CacheForm) => CacheForm) => void;
 }
 
@@ -30,7 +29,8 @@ function Area({ form, onChange, field, label, rows, placeholder }: Omit<Props, "
 
 /** The personal note and the four free user data fields. */
 export function CacheEditUserDataTab(p: Props) {
-  const { t } = p;
+  const {  } = p;
+  const t = useTexts();
   return (
     <div className="edit-tab-panel" data-testid="edit-tab-userdata">
       <div className="userdata-hint">{t.editUserDataHint}</div>
@@ -46,7 +46,8 @@ export function CacheEditUserDataTab(p: Props) {
 
 /** Hint and both descriptions as plain text. */
 export function CacheEditTextTab(p: Props) {
-  const { t } = p;
+  const {  } = p;
+  const t = useTexts();
   return (
     <div className="edit-tab-panel" data-testid="edit-tab-text">
       <Area {...p} field="hint" label={t.editFieldHint} rows={2} />

@@ -6,6 +6,8 @@ import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
 import { formatDdm } from "../domain/coordinates";
 import { projectWaypoint } from "../domain/coordinateFormats";
+import type { ReactNode } from "react";
+import { ToastContext } from "../ui/context/ToastContext";
 import type { StoredWaypoint } from "./waypointModel";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
@@ -21,8 +23,10 @@ let toasts: Array<[string, string]>;
 let changed: number;
 let saved: Array<Record<string, unknown>>;
 
+const ToastCollector = ({ children }: { children: ReactNode }) => <ToastContext.Provider value={(kind, text) => toasts.push([kind, text])}>{children}</ToastContext.Provider>;
+
 function show(c = cache) {
-  return render(<WaypointEditor cache={c} t={t} onWaypointsChanged={() => (changed += 1)} onToast={(kind, text) => toasts.push([kind, text])} />);
+  return render(<WaypointEditor cache={c} onWaypointsChanged={() => (changed += 1)} />, { wrapper: ToastCollector });
 }
 const type = (id: string, value: string) => fireEvent.change(screen.getByTestId(id), { target: { value } });
 const click = async (id: string) => {
@@ -92,7 +96,7 @@ describe("loading", () => {
     const first = deferred<StoredWaypoint[]>();
     resetHost({ get_waypoints: (a) => (a?.parentGcCode === "GC12AB" ? first.promise : [stage({ code: "S1OTHER", parentGcCode: "GCOTHER" })]) });
     const view = show();
-    view.rerender(<WaypointEditor cache={testCache({ gcCode: "GCOTHER" })} t={t} onWaypointsChanged={() => undefined} onToast={() => undefined} />);
+    view.rerender(<WaypointEditor cache={testCache({ gcCode: "GCOTHER" })} onWaypointsChanged={() => undefined} />);
     await act(async () => undefined);
     await act(async () => first.resolve([stage()]));
     expect(screen.getByTestId("wp-card-S1OTHER")).toBeTruthy();

@@ -2,22 +2,20 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { Compass, MapPin, Pencil, Plus, Trash2 } from "lucide-react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { errorText } from "../host/errorText";
-import type { ToastKind } from "../app/toast/useToast";
+import { useShowToast } from "../ui/context/ToastContext";
 import { formatDdm } from "../domain/coordinates";
 import { parseAnyCoordinates } from "../domain/coordinateFormats";
 import { invoke, message } from "../host/adapter";
-import type { UiTextTable } from "../i18n/uiTexts";
 import {
   derivedCodeHint, editWaypointForm, initialProjection, newWaypointForm, PROJECT_FROM_CACHE, projectedCoords, saveWaypointRequest,
   waypointTypes, type Projection, type StoredWaypoint, type WaypointForm,
 } from "./waypointModel";
 import { optionsWith } from "./cacheEditModel";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   cache: CacheRecord;
-  t: UiTextTable;
   onWaypointsChanged: () => void;
-  onToast: (kind: ToastKind, text: string) => void;
 }
 
 interface OpenForm {
@@ -30,7 +28,9 @@ interface OpenForm {
  * The waypoints tab: the cache's child waypoints with a form to add, change,
  * project and delete them. Each change is stored at once by its own command.
  */
-export function WaypointEditor({ cache, t, onWaypointsChanged, onToast }: Props) {
+export function WaypointEditor({ cache, onWaypointsChanged }: Props) {
+  const t = useTexts();
+  const onToast = useShowToast();
   const [waypoints, setWaypoints] = useState<StoredWaypoint[]>([]);
   const [loading, setLoading] = useState(true);
   const [form, setForm] = useState<OpenForm | null>(null);
@@ -215,7 +215,7 @@ export function WaypointEditor({ cache, t, onWaypointsChanged, onToast }: Props)
             {t.wpProjectToggle}
           </button>
           {projectOpen && (
-            <ProjectionBox cacheCode={code} waypoints={waypoints} projection={projection} t={t} onChange={setProjection} onApply={applyProjection} />
+            <ProjectionBox cacheCode={code} waypoints={waypoints} projection={projection} onChange={setProjection} onApply={applyProjection} />
           )}
           {error && <div className="modal-error" data-testid="wp-error">{error}</div>}
           <div className="wp-editor-form-actions">
@@ -236,12 +236,12 @@ interface ProjectionProps {
   cacheCode: string;
   waypoints: readonly StoredWaypoint[];
   projection: Projection;
-  t: UiTextTable;
   onChange: (p: Projection) => void;
   onApply: () => void;
 }
 
-function ProjectionBox({ cacheCode, waypoints, projection: p, t, onChange, onApply }: ProjectionProps) {
+function ProjectionBox({ cacheCode, waypoints, projection: p, onChange, onApply }: ProjectionProps) {
+  const t = useTexts();
   const set = (patch: Partial<Projection>) => onChange({ ...p, ...patch });
   return (
     <div className="wp-proj-box" data-testid="wp-proj-box">

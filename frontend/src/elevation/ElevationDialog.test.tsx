@@ -2,14 +2,12 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { deferred, emitHostEvent, host, resetHost } from "../test/fakeHost";
 import { testCache } from "../domain/testCache";
-import { uiTexts } from "../i18n/uiTexts";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { ELEVATION_PROGRESS_EVENT, ElevationDialog } from "./ElevationDialog";
 import type { DemStatus, ElevationFetchResult } from "./elevationModel";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
-const t = uiTexts.de;
 
 const CACHES: CacheRecord[] = [
   testCache({ gcCode: "GC1", lat: 48.5, lon: 11.5 }),
@@ -47,8 +45,8 @@ function setup({ selected = [], handlers = {} }: Setup = {}) {
   resetHost({ get_dem_status: () => demStatus(), cancel_elevation_fetch: () => null, ...handlers });
   const onClose = vi.fn();
   const onCompleted = vi.fn(async () => undefined);
-  const props = { allCaches: CACHES, filteredCaches: CACHES.slice(0, 2), selectedGcCodes: selected, t, onClose, onCompleted };
-  const view = render(<ElevationDialog open {...props} />);
+  const props = { allCaches: CACHES, filteredCaches: CACHES.slice(0, 2), selectedGcCodes: selected, onClose, onCompleted };
+  const view = render(<ElevationDialog {...props} />);
   return { ...view, onClose, onCompleted, props };
 }
 
@@ -202,9 +200,9 @@ describe("regions and clearing", () => {
 
 describe("progress listener", () => {
   it("is removed at close and a late event is dropped", async () => {
-    const { rerender, props } = setup();
+    const { rerender } = setup();
     await waitFor(() => expect(host.listeners.get(ELEVATION_PROGRESS_EVENT)?.size).toBe(1));
-    rerender(<ElevationDialog open={false} {...props} />);
+    rerender(<></>);
     await act(async () => undefined);
     expect(host.listeners.get(ELEVATION_PROGRESS_EVENT)?.size ?? 0).toBe(0);
     act(() => emitHostEvent(ELEVATION_PROGRESS_EVENT, { stage: "calculating", tileName: null, processed: 1, total: 1, updated: 0, failed: 0 }));

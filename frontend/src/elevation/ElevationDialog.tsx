@@ -9,12 +9,15 @@ import {
   LoaderCircle,
   Mountain,
   Trash2,
-  X,
 } from "lucide-react";
 import { invoke, message } from "../host/adapter";
-import { useEscapeWhileOpen, useHostEventWhileOpen } from "../app/modal/useModalHooks";
+import { useHostEventWhileOpen } from "../ui/dialog/useHostEventWhileOpen";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useDialogRun } from "../ui/dialog/useDialogRun";
+import { useTexts } from "../ui/context/TextsContext";
 import type { CacheRecord } from "../domain/cacheRecord";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { errorText } from "../host/errorText";
 import {
   cachesInScope,
   formatTileCacheSize,
@@ -33,59 +36,31 @@ import {
 export const ELEVATION_PROGRESS_EVENT = "elevation-fetch-progress";
 
 interface Props {
-  open: boolean;
   allCaches: CacheRecord[];
   filteredCaches: CacheRecord[];
   selectedGcCodes: string[];
-  t: UiTextTable;
   onCompleted: (result: ElevationFetchResult) => void | Promise<void>;
   onClose: () => void;
 }
 
-type BusyKind = "region" | "calc" | null;
-
-const errorText = (e: unknown) => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
-
 /** Elevations of the chosen caches from local terrain tiles, with the tile cache's region packs. */
-export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCodes, t, onCompleted, onClose }: Props) {
+export function ElevationDialog({ allCaches, filteredCaches, selectedGcCodes, onCompleted, onClose }: Props) {
+  const t = useTexts();
   const selectedCount = selectedGcCodes.length;
-  const [scope, setScope] = useState<ElevationScope>("filtered");
+  const [scope, setScope] = useState<ElevationScope>(() => (selectedCount > 0 ? "selected" : "filtered"));
   const [overwrite, setOverwrite] = useState(false);
   const [autoDownload, setAutoDownload] = useState(true);
   const [status, setStatus] = useState<DemStatus | null>(null);
-  const [busyKind, setBusyKind] = useState<BusyKind>(null);
   const [busyRegion, setBusyRegion] = useState<string | null>(null);
   const [cancelling, setCancelling] = useState(false);
   const [progress, setProgress] = useState<ElevationProgress | null>(null);
   const [runResult, setRunResult] = useState<ElevationFetchResult | null>(null);
   const [regionMsg, setRegionMsg] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  // Guards against a second press before the state of the first has rendered.
-  const busyRef = useRef(false);
+  const { busy, error, setError, run } = useDialogRun();
   const cancellingRef = useRef(false);
   const statusRequest = useRef(0);
 
-  useEffect(() => {
-    if (!open) return;
-    setScope(selectedCount > 0 ? "selected" : "filtered");
-    setOverwrite(false);
-    setAutoDownload(true);
-    setBusyKind(null);
-    setBusyRegion(null);
-    setCancelling(false);
-    setProgress(null);
-    setRunResult(null);
-    setRegionMsg(null);
-    setError(null);
-    busyRef.current = false;
-    cancellingRef.current = false;
-  }, [open, selectedCount]);
-
-  // Counted only while open: a closed dialog must not walk the list on every keystroke of the search.
-  const scoped = useMemo(
-    () => (open ? cachesInScope(scope, allCaches, filteredCaches, selectedGcCodes) : []),
-    [open, scope, allCaches, filteredCaches, selectedGcCodes],
-  );
+  const scoped = useMemo(() => cachesInScope(scope, allCaches, filteredCaches, selectedGcCodes), [scope, allCaches, filteredCaches, selectedGcCodes]);
   const counts = useMemo(() => scopeCounts(scoped, overwrite), [scoped, overwrite]);
   const neededKey = counts.neededTiles.join(",");
 
@@ -102,56 +77,42 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
   neededRef.current = counts.neededTiles;
 
   useEffect(() => {
-    if (open) void refreshStatus(neededRef.current);
-  }, [open, neededKey, refreshStatus]);
+    void refreshStatus(neededRef.current);
+  }, [neededKey, refreshStatus]);
 
-  useHostEventWhileOpen<ElevationProgress>(open, ELEVATION_PROGRESS_EVENT, setProgress);
+  useHostEventWhileOpen<ElevationProgress>(true, ELEVATION_PROGRESS_EVENT, setProgress);
 
-  const busy = busyKind !== null;
-  const requestClose = useCallback(() => {
-    if (!busyRef.current) onClose();
-  }, [onClose]);
+  /** A run under the dialog's lock; its failure shows in the dialog. */
+  const runLocked = (total: number, stage: ElevationProgress["stage"], work: () => Promise<void>) =>
+    run(async () => {
+      cancellingRef.current = false;
+      setRunResult(null);
+      setRegionMsg(null);
+      setCancelling(false);
+      setProgress({ stage, tileName: null, processed: 0, total, updated: 0, failed: 0 });
+      try {
+        await work();
+      } finally {
+        cancellingRef.current = false;
+        setCancelling(false);
+      }
+    });
 
-  useEscapeWhileOpen(open, requestClose);
-
-  if (!open) return null;
-
-  const begin = (kind: Exclude<BusyKind, null>, total: number, stage: ElevationProgress["stage"]) => {
-    busyRef.current = true;
-    cancellingRef.current = false;
-    setError(null);
-    setRunResult(null);
-    setRegionMsg(null);
-    setCancelling(false);
-    setBusyKind(kind);
-    setProgress({ stage, tileName: null, processed: 0, total, updated: 0, failed: 0 });
-  };
-  const finish = () => {
-    busyRef.current = false;
-    cancellingRef.current = false;
-    setBusyKind(null);
-    setCancelling(false);
-  };
-
-  const downloadRegion = async (id: string) => {
-    if (busyRef.current) return;
-    begin("region", 1, "downloading");
-    setBusyRegion(id);
-    try {
-      const r = await invoke<DemRegionResult>("download_dem_region", { regionId: id });
-      setRegionMsg(regionMessage(r, t));
-      await refreshStatus(neededRef.current);
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      finish();
-      setBusyRegion(null);
-      setProgress(null);
-    }
-  };
+  const downloadRegion = (id: string) =>
+    runLocked(1, "downloading", async () => {
+      setBusyRegion(id);
+      try {
+        const r = await invoke<DemRegionResult>("download_dem_region", { regionId: id });
+        setRegionMsg(regionMessage(r, t));
+        await refreshStatus(neededRef.current);
+      } finally {
+        setBusyRegion(null);
+        setProgress(null);
+      }
+    });
 
   const clearTiles = async () => {
-    if (busyRef.current || !status || status.cachedTileCount === 0) return;
+    if (busy || !status || status.cachedTileCount === 0) return;
     const confirmed = await message(t.demClearConfirm(status.cachedTileCount), {
       title: t.demClearBtn,
       kind: "warning",
@@ -171,20 +132,15 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
   };
 
   const startRun = async () => {
-    if (busyRef.current || counts.toQuery === 0) return;
-    begin("calc", counts.toQuery, "calculating");
-    try {
+    if (counts.toQuery === 0) return;
+    await runLocked(counts.toQuery, "calculating", async () => {
       const r = await invoke<ElevationFetchResult>("fetch_elevations", {
         request: { gcCodes: scoped.map((c) => c.gcCode), overwrite, autoDownloadTiles: autoDownload },
       });
       setRunResult(r);
       await refreshStatus(neededRef.current);
       if (r.updated > 0) await onCompleted(r);
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      finish();
-    }
+    });
   };
 
   const cancel = () => {
@@ -207,22 +163,10 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
   const percent = progress ? progressPercent(progress) : 0;
 
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) requestClose();
-      }}
-    >
-      <div className="modal-card elevation-modal" role="dialog" aria-modal="true" aria-labelledby="elevation-modal-title">
-        <div className="modal-header">
-          <h3 id="elevation-modal-title" className="modal-title-with-icon">
-            <Mountain size={16} className="accent-icon" aria-hidden />
-            {t.elevationModalTitle}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} disabled={busy} onClick={requestClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card elevation-modal" titleId="elevation-modal-title" busy={busy} onClose={onClose}>
+        <DialogTitleBar titleId="elevation-modal-title" icon={Mountain} iconClassName="accent-icon" closeLabel={t.close}>
+          {t.elevationModalTitle}
+        </DialogTitleBar>
         <div className="modal-body">
           <div className="elevation-info">
             <Info size={14} aria-hidden />
@@ -356,7 +300,7 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
             </button>
           ) : (
             <>
-              <button type="button" className="btn btn-secondary" onClick={requestClose}>
+              <button type="button" className="btn btn-secondary" onClick={onClose}>
                 {runResult ? t.close : t.cancel}
               </button>
               <button type="button" className="btn btn-primary" disabled={!startEnabled} onClick={() => void startRun()}>
@@ -366,7 +310,6 @@ export function ElevationDialog({ open, allCaches, filteredCaches, selectedGcCod
             </>
           )}
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -8,21 +8,22 @@ import { uiTexts } from "../i18n/uiTexts";
 
 const t = uiTexts.de;
 
-function setup(patch: Partial<CacheHealthDialogProps> = {}) {
+type HarnessProps = CacheHealthDialogProps & { open?: boolean };
+const Harness = ({ open = true, ...props }: HarnessProps) => (open ? <CacheHealthDialog {...props} /> : null);
+
+function setup(patch: Partial<HarnessProps> = {}) {
   const calls = { filters: [] as FilterState[], shown: [] as string[], closed: 0 };
-  const props: CacheHealthDialogProps = {
-    open: true,
+  const props: HarnessProps = {
     dbName: "Harz",
     allCaches: [],
     filteredCaches: [],
     isFiltered: false,
-    t,
     onApplyFilter: (f) => calls.filters.push(f),
     onShowInTable: (code) => calls.shown.push(code),
     onClose: () => (calls.closed += 1),
     ...patch,
   };
-  const view = render(<CacheHealthDialog {...props} />);
+  const view = render(<Harness {...props} />);
   return { ...view, calls, props };
 }
 
@@ -61,7 +62,7 @@ describe("CacheHealthDialog", () => {
     expect(card(container, "dnf").querySelector(".db-health-count-badge")!.textContent).toBe("1");
     fireEvent.click(screen.getByText(t.healthScopeAll(4)));
     expect(card(container, "dnf").querySelector(".db-health-count-badge")!.textContent).toBe("4");
-    rerender(<CacheHealthDialog {...props} isFiltered={false} />);
+    rerender(<Harness {...props} isFiltered={false} />);
     expect(container.querySelector(".segmented-control")).toBeNull();
     expect(card(container, "dnf").querySelector(".db-health-count-badge")!.textContent).toBe("4");
   });
@@ -80,9 +81,9 @@ describe("CacheHealthDialog", () => {
   it("keeps the thresholds across closing and reopening", () => {
     const { rerender, props } = setup({ allCaches: dnfCaches(1) });
     fireEvent.change(screen.getByLabelText(t.healthThreshUnfound), { target: { value: "730" } });
-    rerender(<CacheHealthDialog {...props} open={false} />);
+    rerender(<Harness {...props} open={false} />);
     expect(screen.queryByRole("dialog")).toBeNull();
-    rerender(<CacheHealthDialog {...props} open />);
+    rerender(<Harness {...props} open />);
     expect((screen.getByLabelText(t.healthThreshUnfound) as HTMLSelectElement).value).toBe("730");
   });
 

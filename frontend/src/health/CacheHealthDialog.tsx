@@ -16,12 +16,13 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import type { CacheRecord } from "../domain/cacheRecord";
-import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { formatDdm } from "../domain/coordinates";
 import { analyzeCacheHealth, type HealthThresholds } from "../domain/health";
 import type { FilterState } from "../filter/filterState";
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
-import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
+import { Dialog } from "../ui/dialog/Dialog";
+import { useRememberedState } from "../ui/dialog/useRememberedState";
+import { useTexts } from "../ui/context/TextsContext";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { LogAmpel } from "../workspace/LogAmpel";
 import {
@@ -39,12 +40,10 @@ import {
 } from "./healthCards";
 
 export interface CacheHealthDialogProps {
-  open: boolean;
   dbName: string;
   allCaches: CacheRecord[];
   filteredCaches: CacheRecord[];
   isFiltered: boolean;
-  t: UiTextTable;
   onApplyFilter: (filter: FilterState) => void;
   onShowInTable: (gcCode: string) => void;
   onClose: () => void;
@@ -142,28 +141,24 @@ function ThresholdSelect({ label, value, choices, text, onChange }: { label: str
 
 /** The hygiene findings of the collection or of the filtered list, as cards. Reads only what the interface holds. */
 export function CacheHealthDialog(props: CacheHealthDialogProps) {
-  const { open, t, isFiltered, onClose } = props;
-  // Kept while the main window lives: the component stays mounted when closed.
-  const [thresholds, setThresholds] = useState<HealthThresholds>(DEFAULT_THRESHOLDS);
-  const [scope, setScope] = useState<"all" | "filtered">("all");
+  const { isFiltered, onClose } = props;
+  const t = useTexts();
+  // Kept while the main window lives.
+  const [thresholds, setThresholds] = useRememberedState<HealthThresholds>("health.thresholds", DEFAULT_THRESHOLDS);
+  const [scope, setScope] = useState<"all" | "filtered">(isFiltered ? "filtered" : "all");
   const [expanded, setExpanded] = useState<Expanded>(null);
 
-  // On each opening, and when the filter comes or goes while open: the scope follows, every card collapses.
+  // When the filter comes or goes while open: the scope follows, every card collapses.
   // Set during rendering, so the first frame already shows the right scope.
-  const [seen, setSeen] = useState({ open: false, isFiltered: false });
-  if (seen.open !== open || seen.isFiltered !== isFiltered) {
-    setSeen({ open, isFiltered });
-    if (open) {
-      setScope(isFiltered ? "filtered" : "all");
-      setExpanded(null);
-    }
+  const [seenFiltered, setSeenFiltered] = useState(isFiltered);
+  if (seenFiltered !== isFiltered) {
+    setSeenFiltered(isFiltered);
+    setScope(isFiltered ? "filtered" : "all");
+    setExpanded(null);
   }
 
-  useEscapeKey(open, onClose);
-
   const list = scope === "filtered" && isFiltered ? props.filteredCaches : props.allCaches;
-  const report = useMemo(() => (open ? analyzeCacheHealth(list, thresholds) : null), [open, list, thresholds]);
-  if (!open || !report) return null;
+  const report = useMemo(() => analyzeCacheHealth(list, thresholds), [list, thresholds]);
 
   const toggle = (id: Exclude<Expanded, null>) => setExpanded((e) => (e === id ? null : id));
   const applyCard = (card: HealthCard) => {
@@ -179,12 +174,11 @@ export function CacheHealthDialog(props: CacheHealthDialogProps) {
   const groups = report.duplicateCoords;
 
   return (
-    <ModalBackdrop id="db-health-backdrop" onPress={onClose}>
-      <div className="modal-card db-health-modal" role="dialog" aria-modal="true" aria-labelledby="db-health-modal-title">
-        <ModalTitleBar titleId="db-health-modal-title" icon={ShieldAlert} closeLabel={t.close} onClose={onClose}>
+    <Dialog backdropId="db-health-backdrop" className="modal-card db-health-modal" titleId="db-health-modal-title" onClose={onClose}>
+        <DialogTitleBar titleId="db-health-modal-title" icon={ShieldAlert} closeLabel={t.close}>
             {t.healthModalTitle}
             {props.dbName ? ` · ${props.dbName}` : ""}
-        </ModalTitleBar>
+        </DialogTitleBar>
         <div className="modal-body db-health-body">
           <div className={`db-health-summary${clean ? " is-clean" : ""}`}>
             <div className="db-health-summary-left">
@@ -261,7 +255,6 @@ export function CacheHealthDialog(props: CacheHealthDialogProps) {
             {t.close}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

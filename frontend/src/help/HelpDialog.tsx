@@ -1,33 +1,28 @@
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef } from "react";
 import { BookOpen, Lightbulb, Search, X } from "lucide-react";
-import type { UiLanguage, UiTextTable } from "../i18n/uiTexts";
-import { useEscapeKey } from "../app/keys/useEscapeKey";
+import { Dialog } from "../ui/dialog/Dialog";
+import { useRememberedState } from "../ui/dialog/useRememberedState";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
 import { bulletLabel, helpQuery, helpTopicIcon, helpTopicMatches, helpTopicsFor, shownHelpTopic, type HelpBlock, type HelpTopic } from "./helpTopics";
 
 export interface HelpDialogProps {
-  open: boolean;
-  lang: UiLanguage;
-  t: UiTextTable;
   onClose: () => void;
 }
 
-/**
- * The built-in help. It stays mounted while closed, so the selected topic and
- * the search text survive closing and a change of language.
- */
-export function HelpDialog({ open, lang, t, onClose }: HelpDialogProps) {
-  const [selectedId, setSelectedId] = useState("getting-started");
-  const [search, setSearch] = useState("");
+
+/** The built-in help. */
+export function HelpDialog({ onClose }: HelpDialogProps) {
+  const t = useTexts();
+  const lang = useLanguage();
+  // The selected topic and the search text survive closing and a change of language.
+  const [selectedId, setSelectedId] = useRememberedState("help.topic", "getting-started");
+  const [search, setSearch] = useRememberedState("help.search", "");
   const topics = useMemo(() => helpTopicsFor(lang), [lang]);
   const query = helpQuery(search);
   const matching = useMemo(() => topics.filter((topic) => helpTopicMatches(topic, query)), [topics, query]);
   const shown = shownHelpTopic(matching, selectedId);
-  useEscapeKey(open, onClose);
-  if (!open) return null;
   return (
-    <ModalBackdrop id="help-backdrop" onPress={onClose}>
-      <div className="modal-card help-modal" role="dialog" aria-modal="true" aria-labelledby="help-modal-title" id="help-dialog">
+    <Dialog backdropId="help-backdrop" className="modal-card help-modal" titleId="help-modal-title" id="help-dialog" onClose={onClose}>
         <div className="modal-header">
           <h3 id="help-modal-title" className="modal-title-with-icon">
             <BookOpen size={17} aria-hidden />
@@ -71,8 +66,7 @@ export function HelpDialog({ open, lang, t, onClose }: HelpDialogProps) {
             {t.close}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }
 
@@ -86,7 +80,7 @@ function HelpNavItem({ topic, active, onSelect }: { topic: HelpTopic; active: bo
   );
 }
 
-function HelpPage({ topic, t }: { topic: HelpTopic | null; t: UiTextTable }) {
+function HelpPage({ topic, t }: { topic: HelpTopic | null; t: ReturnType<typeof useTexts> }) {
   const pane = useRef<HTMLDivElement>(null);
   const id = topic?.id;
   useEffect(() => {

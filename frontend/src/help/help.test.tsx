@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
 import { uiTexts } from "../i18n/uiTexts";
 import { HelpDialog } from "./HelpDialog";
+import { TextsProvider } from "../ui/context/TextsProvider";
 import { bulletLabel, helpQuery, helpTopicIcon, helpTopicMatches, helpTopicsFor, type HelpTopic } from "./helpTopics";
 
 const topic: HelpTopic = {
@@ -118,7 +119,7 @@ describe("what the help tells of keys and buttons", () => {
 
 describe("HelpDialog", () => {
   function Harness({ lang, open = true, onClose = () => undefined }: { lang: "de" | "en"; open?: boolean; onClose?: () => void }) {
-    return <HelpDialog open={open} lang={lang} t={uiTexts[lang]} onClose={onClose} />;
+    return <TextsProvider lang={lang}>{open ? <HelpDialog onClose={onClose} /> : null}</TextsProvider>;
   }
   const shownId = () => document.querySelector(".help-content")?.getAttribute("data-topic") ?? null;
   const search = (text: string) => fireEvent.change(document.getElementById("help-search-input")!, { target: { value: text } });

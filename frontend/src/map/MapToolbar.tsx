@@ -6,6 +6,7 @@ import type { UiTextTable } from "../i18n/uiTexts";
 import type { DrawMode } from "./areaTools";
 import { BASE_LAYERS, type BaseLayerId } from "./tiles";
 import type { RadiusOverlay } from "./types";
+import { useOverlay } from "../ui/overlay/overlayStore";
 
 interface Props {
   shown: number;
@@ -55,6 +56,7 @@ function areaBadge(area: MapArea, lang: string, t: UiTextTable): string {
 export function MapToolbar(p: Props) {
   const { t } = p;
   const [menuOpen, setMenuOpen] = useState(false);
+  useOverlay(menuOpen);
   const menuRef = useRef<HTMLDivElement>(null);
   useEffect(() => {
     if (!menuOpen) return;

@@ -2,13 +2,10 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { setCollationLanguage } from "../domain/collation";
 import { invoke } from "../host/adapter";
 import { applyTheme } from "../theme/applyTheme";
+import { errorText } from "../host/errorText";
 import type { AppSettings } from "../domain/appSettings";
 import { loadStoredSettings, normalizeSettings, storeSettings } from "./normalizeSettings";
 import type { UpdateCheckResult } from "../domain/updateCheck";
-
-function errorText(e: unknown): string {
-  return typeof e === "string" ? e : e instanceof Error ? e.message : String(e);
-}
 
 export interface UseSettingsOptions {
   /** Called with the back end's text when saving the settings failed. */

@@ -3,12 +3,10 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { deferred, fakeAdapter, host, resetHost } from "../test/fakeHost";
 import { testCache } from "../domain/testCache";
-import { uiTexts } from "../i18n/uiTexts";
 import { StatisticsTab, type StatisticsTabProps } from "./StatisticsTab";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
-const t = uiTexts.de;
 const emptyOwn = { matchedFinder: null, totalLogs: 0, totalWords: 0, totalChars: 0, avgWords: 0, medianWords: 0, longestLog: null, shortestLog: null, tftcCount: 0, tftcPct: 0, topWords: [] };
 
 function caches(found: number, total: number, patch: Partial<CacheRecord> = {}): CacheRecord[] {
@@ -27,7 +25,6 @@ function props(patch: Partial<StatisticsTabProps>): StatisticsTabProps {
     homeCoords: null,
     cacherName: "",
     lang: "de",
-    t,
     onShowInTable: () => undefined,
     onBackToCaches: () => undefined,
     onToast: () => undefined,

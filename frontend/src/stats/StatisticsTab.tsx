@@ -3,7 +3,6 @@
 import { useMemo, useState, type ReactNode } from "react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { isLabType } from "../domain/cacheTypes";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { computeFindStatistics } from "./findStatistics";
 import type { HomePoint } from "./findStatisticsTypes";
 import { StatsBars } from "./StatsBars";
@@ -21,7 +20,8 @@ import { formatCount, formatDecimal, formatIsoDate, sharePct } from "./statsForm
 import { useOwnLogStats } from "./useOwnLogStats";
 import { useStatsExport } from "./useStatsExport";
 import { StatsExportDialog } from "./StatsExportDialog";
-import type { ToastKind } from "../app/toast/useToast";
+import type { ToastKind } from "../ui/toast/useToast";
+import { useTexts } from "../ui/context/TextsContext";
 
 export interface StatisticsTabProps {
   dbStatus: { activePath: string | null; activeName: string | null; cacheCount: number };
@@ -32,7 +32,6 @@ export interface StatisticsTabProps {
   homeCoords: HomePoint | null;
   cacherName: string;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
   onBackToCaches: () => void;
   onToast: (kind: ToastKind, text: string) => void;
@@ -49,7 +48,8 @@ function Kpi({ label, value, sub }: { label: string; value: string; sub?: ReactN
 }
 
 export function StatisticsTab(props: StatisticsTabProps) {
-  const { dbStatus, caches, filteredCaches, isFiltered, lang, t, onShowInTable, onBackToCaches } = props;
+  const { dbStatus, caches, filteredCaches, isFiltered, lang, onShowInTable, onBackToCaches } = props;
+  const t = useTexts();
   const [chosenScope, setChosenScope] = useState<"all" | "filtered">("all");
   const scope = chosenScope === "filtered" && isFiltered ? "filtered" : "all";
   const hasFoundLab = useMemo(() => caches.some((c) => c.found && isLabType(c.cacheType ?? "")), [caches]);
@@ -185,30 +185,29 @@ export function StatisticsTab(props: StatisticsTabProps) {
           />
         )}
       </div>
-      <StatsBadges stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsBars stats={stats} lang={lang} t={t} />
-      <StatsStreaksAndMilestones stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsCountriesAndContainers key={`k-${scope}`} stats={stats} lang={lang} t={t} />
-      <StatsYears key={`y-${scope}`} stats={stats} lang={lang} t={t} />
-      <StatsTimeCharts stats={stats} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} t={t} onShowInTable={onShowInTable} />
-      <StatsExportDialog
-        open={exp.dialogOpen}
-        stats={stats}
-        ownLogStats={ownLogStats}
-        cacherName={props.cacherName}
-        options={exp.options}
-        exporting={exp.exporting}
-        copied={exp.copied}
-        lang={lang}
-        t={t}
-        onChangeOptions={exp.setOptions}
-        onCopyProfileHtml={exp.copyProfileHtml}
-        onExportStandaloneHtml={exp.exportStandaloneHtml}
-        onClose={() => exp.setDialogOpen(false)}
-      />
+      <StatsBadges stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsBars stats={stats} lang={lang} />
+      <StatsStreaksAndMilestones stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsMatrix key={`m-${scope}`} stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsCalendar key={`c-${scope}`} stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsCountriesAndContainers key={`k-${scope}`} stats={stats} lang={lang} />
+      <StatsYears key={`y-${scope}`} stats={stats} lang={lang} />
+      <StatsTimeCharts stats={stats} lang={lang} onShowInTable={onShowInTable} />
+      <StatsDetailsPanel stats={stats} ownLogStats={ownLogStats} ownLogLoading={ownLogLoading} lang={lang} onShowInTable={onShowInTable} />
+      {exp.dialogOpen && (
+        <StatsExportDialog
+          stats={stats}
+          ownLogStats={ownLogStats}
+          cacherName={props.cacherName}
+          options={exp.options}
+          exporting={exp.exporting}
+          copied={exp.copied}
+          onChangeOptions={exp.setOptions}
+          onCopyProfileHtml={exp.copyProfileHtml}
+          onExportStandaloneHtml={exp.exportStandaloneHtml}
+          onClose={() => exp.setDialogOpen(false)}
+        />
+      )}
     </div>
   );
 }

@@ -2,15 +2,14 @@
 // longest streak, countries, the highest and the farthest find.
 import type { ReactNode } from "react";
 import { formatDistance, formatElevation } from "../domain/numbers";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { coverageSub, findsTier, tierName } from "./statsFigures";
 import { formatCount, formatIsoDate } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
@@ -33,7 +32,8 @@ function Badge({ title, value, sub, color, onClick, hint }: { title: string; val
   );
 }
 
-export function StatsBadges({ stats, lang, t, onShowInTable }: Props) {
+export function StatsBadges({ stats, lang, onShowInTable }: Props) {
+  const t = useTexts();
   const tier = findsTier(stats.totalFound);
   const j = stats.jasmer;
   const high = stats.highestCache;

@@ -1,15 +1,14 @@
 // Finds by type beside the difficulty and terrain bars.
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { BarRow, StatsCard } from "./StatsParts";
 import { barWidth, formatCount, formatDecimal, formatStep, sharePct } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 const STEPS = [1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5];
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
 }
 
 function StepBars({ title, counts, largest, avg, stats, lang }: { title: string; counts: number[]; largest: number; avg: number | null; stats: FindStatistics; lang: string }) {
@@ -27,7 +26,8 @@ function StepBars({ title, counts, largest, avg, stats, lang }: { title: string;
   );
 }
 
-export function StatsBars({ stats, lang, t }: Props) {
+export function StatsBars({ stats, lang }: Props) {
+  const t = useTexts();
   return (
     <div className="stats-row-2">
       <StatsCard title={t.statsSectionByType} meta={formatCount(stats.byType.length, lang)} id="stats-types">

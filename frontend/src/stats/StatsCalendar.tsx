@@ -1,20 +1,20 @@
 // The 366-day calendar of find dates, a day opening its finds.
 import { useState } from "react";
 import { X } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { DAYS_PER_MONTH } from "./findDates";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { CacheChips, StatsCard, byFoundDateDesc } from "./StatsParts";
 import { formatCount, formatDecimal, heatLevel } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
-export function StatsCalendar({ stats, lang, t, onShowInTable }: Props) {
+export function StatsCalendar({ stats, lang, onShowInTable }: Props) {
+  const t = useTexts();
   const [selected, setSelected] = useState<{ m: number; d: number } | null>(null);
   const share = formatDecimal((stats.calendarFilled / 366) * 100, lang, 1);
   const tail =
@@ -78,7 +78,7 @@ export function StatsCalendar({ stats, lang, t, onShowInTable }: Props) {
                   <X size={14} />
                 </button>
               </div>
-              <CacheChips caches={byFoundDateDesc(selectedCell)} lang={lang} t={t} onShowInTable={onShowInTable} />
+              <CacheChips caches={byFoundDateDesc(selectedCell)} lang={lang} onShowInTable={onShowInTable} />
             </div>
           ) : (
             <p className="stats-hint">{t.statsCalendarHint}</p>

@@ -1,13 +1,14 @@
 // The compass rose of the finds seen from home: one wedge per sector.
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { compassWedgePath, sectorShort } from "./statsFigures";
 import { formatCount, formatDecimal } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 const C = 110;
 const R = 76;
 
-export function StatsCompassRose({ compass, lang, t }: { compass: NonNullable<FindStatistics["compassStats"]>; lang: string; t: UiTextTable }) {
+export function StatsCompassRose({ compass, lang }: { compass: NonNullable<FindStatistics["compassStats"]>; lang: string }) {
+  const t = useTexts();
   return (
     <svg className="stats-compass" viewBox="0 0 220 220" role="img" aria-label={t.statsCompassAria}>
       {[0.25, 0.5, 0.75, 1].map((f) => (

@@ -1,20 +1,21 @@
 // The country map above the list of countries with their regions, then the
 // containers and the finds by placed year.
 import { useState } from "react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { StatsCountryMap } from "./StatsCountryMap";
 import { BarRow, StatsCard } from "./StatsParts";
 import { ColumnChart } from "./StatsColumns";
 import { barWidth, formatCount, formatDecimal } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
-function Countries({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+function Countries({ stats, lang }: { stats: FindStatistics; lang: string }) {
+  const t = useTexts();
   const first = stats.byCountry[0];
   const [selected, setSelected] = useState<string | null>(first && first.states.length > 0 ? first.country : null);
   if (stats.byCountry.length === 0) return null;
   return (
     <>
-      <StatsCountryMap stats={stats} lang={lang} t={t} selected={selected} onSelect={setSelected} />
+      <StatsCountryMap stats={stats} lang={lang} selected={selected} onSelect={setSelected} />
       <StatsCard title={t.statsSectionCountries} meta={t.statsCountriesMeta(stats.distinctCountryCount, stats.distinctStateCount)} id="stats-countries">
         {stats.byCountry.map((c) => {
           const open = selected === c.country;
@@ -54,7 +55,8 @@ function Countries({ stats, lang, t }: { stats: FindStatistics; lang: string; t:
   );
 }
 
-function Containers({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+function Containers({ stats, lang }: { stats: FindStatistics; lang: string }) {
+  const t = useTexts();
   if (stats.byContainer.length === 0) return null;
   const sum = stats.byContainer.reduce((n, c) => n + c.count, 0);
   return (
@@ -72,7 +74,8 @@ function Containers({ stats, lang, t }: { stats: FindStatistics; lang: string; t
   );
 }
 
-function PlacedYears({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+function PlacedYears({ stats, lang }: { stats: FindStatistics; lang: string }) {
+  const t = useTexts();
   const years = stats.byPlacedYear;
   const meta = years.length > 0 ? `${years[0].year} – ${years[years.length - 1].year}` : "–";
   return (
@@ -90,13 +93,13 @@ function PlacedYears({ stats, lang, t }: { stats: FindStatistics; lang: string; 
   );
 }
 
-export function StatsCountriesAndContainers({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+export function StatsCountriesAndContainers({ stats, lang }: { stats: FindStatistics; lang: string }) {
   return (
     <>
-      <Countries stats={stats} lang={lang} t={t} />
+      <Countries stats={stats} lang={lang} />
       <div className="stats-row-2">
-        <Containers stats={stats} lang={lang} t={t} />
-        <PlacedYears stats={stats} lang={lang} t={t} />
+        <Containers stats={stats} lang={lang} />
+        <PlacedYears stats={stats} lang={lang} />
       </div>
     </>
   );

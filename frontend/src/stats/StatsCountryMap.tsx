@@ -2,7 +2,6 @@
 // with a tooltip under the pointer and a legend.
 import { useMemo, useRef, useState, type MouseEvent } from "react";
 import { loadCountryShapes, matchCountryKey } from "../domain/countries";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { StatsCard } from "./StatsParts";
 import {
@@ -16,16 +15,17 @@ import {
   type MapView,
 } from "./countryMapModel";
 import { formatCount } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
   selected: string | null;
   onSelect: (country: string | null) => void;
 }
 
-export function StatsCountryMap({ stats, lang, t, selected, onSelect }: Props) {
+export function StatsCountryMap({ stats, lang, selected, onSelect }: Props) {
+  const t = useTexts();
   const agg = useMemo(() => aggregateStatsCountries(stats), [stats]);
   const [view, setView] = useState<MapView>(() => (agg.hasEuropeanFinds ? "europe" : "world"));
   const [tip, setTip] = useState<{ text: string; left: number; top: number } | null>(null);

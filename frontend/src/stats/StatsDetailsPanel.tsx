@@ -7,7 +7,6 @@ import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { formatDdmAxis } from "../domain/coordinates";
 import { formatDistance } from "../domain/numbers";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { StatsCompassRose } from "./StatsCompassRose";
 import { StatsOwnLogCard } from "./StatsOwnLogCard";
@@ -15,13 +14,13 @@ import { BarRow, StatsCard, WholeDates } from "./StatsParts";
 import { ageYearsText, attributeRows, type AttributeMode } from "./statsFigures";
 import { barWidth, formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
 import type { OwnLogStats } from "./useOwnLogStats";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   stats: FindStatistics;
   ownLogStats: OwnLogStats | null;
   ownLogLoading: boolean;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
@@ -29,7 +28,8 @@ type Common = Omit<Props, "ownLogStats" | "ownLogLoading">;
 
 const countShare = (count: number, pct: number, lang: string) => `${formatCount(count, lang)} (${formatDecimal(pct, lang, 1)} %)`;
 
-function CompassAndExtremes({ stats, lang, t, onShowInTable }: Common) {
+function CompassAndExtremes({ stats, lang, onShowInTable }: Common) {
+  const t = useTexts();
   const compass = stats.compassStats;
   const ext = stats.geoExtremes;
   if (!compass && !ext) return null;
@@ -45,7 +45,7 @@ function CompassAndExtremes({ stats, lang, t, onShowInTable }: Common) {
     <StatsCard title={t.statsCompassTitle} meta={compass ? t.statsCachesMeta(compass.count) : undefined} id="stats-compass">
       {compass ? (
         <div className="stats-compass-row">
-          <StatsCompassRose compass={compass} lang={lang} t={t} />
+          <StatsCompassRose compass={compass} lang={lang} />
           <div className="stats-compass-bars">
             {compass.sectors.map((s) => (
               <BarRow
@@ -77,7 +77,8 @@ function CompassAndExtremes({ stats, lang, t, onShowInTable }: Common) {
   );
 }
 
-function OwnersAndAttributes({ stats, lang, t }: Common) {
+function OwnersAndAttributes({ stats, lang }: Common) {
+  const t = useTexts();
   const [mode, setMode] = useState<AttributeMode>("all");
   if (stats.topOwners.length === 0 && stats.topAttributes.length === 0) return null;
   const largestOwner = Math.max(1, ...stats.topOwners.map((o) => o.count));
@@ -134,7 +135,8 @@ function OwnersAndAttributes({ stats, lang, t }: Common) {
   );
 }
 
-function CacheLine({ rank, cache, end, onShowInTable, t }: { rank: number; cache: CacheRecord; end: string; onShowInTable: (gc: string) => void; t: UiTextTable }) {
+function CacheLine({ rank, cache, end, onShowInTable }: { rank: number; cache: CacheRecord; end: string; onShowInTable: (gc: string) => void }) {
+  const t = useTexts();
   return (
     <button type="button" className="stats-rank-row" title={t.statsOpenInTable} onClick={() => onShowInTable(cache.gcCode)}>
       <span>{`#${rank}`}</span>
@@ -146,7 +148,8 @@ function CacheLine({ rank, cache, end, onShowInTable, t }: { rank: number; cache
   );
 }
 
-function FavoritesAndOldest({ stats, lang, t, onShowInTable }: Common) {
+function FavoritesAndOldest({ stats, lang, onShowInTable }: Common) {
+  const t = useTexts();
   const fav = stats.favoriteStats;
   if (!fav && stats.oldestCaches.length === 0) return null;
   const avgAge = stats.avgCacheAgeDaysAtFind;
@@ -168,7 +171,7 @@ function FavoritesAndOldest({ stats, lang, t, onShowInTable }: Common) {
               </div>
             </dl>
             {fav.topCaches.map((c, i) => (
-              <CacheLine key={c.gcCode} rank={i + 1} cache={c} end={`${formatCount(c.favoritePoints ?? 0, lang)} FP`} onShowInTable={onShowInTable} t={t} />
+              <CacheLine key={c.gcCode} rank={i + 1} cache={c} end={`${formatCount(c.favoritePoints ?? 0, lang)} FP`} onShowInTable={onShowInTable} />
             ))}
           </>
         )}
@@ -184,7 +187,6 @@ function FavoritesAndOldest({ stats, lang, t, onShowInTable }: Common) {
               cache={o.cache}
               end={`${formatIsoDate(o.iso, lang)}${o.ageDaysAtFind !== null ? ` · ${ageYearsText(o.ageDaysAtFind, lang, t)}` : ""}`}
               onShowInTable={onShowInTable}
-              t={t}
             />
           ))
         )}
@@ -199,7 +201,7 @@ export function StatsDetailsPanel({ ownLogStats, ownLogLoading, ...common }: Pro
       <CompassAndExtremes {...common} />
       <OwnersAndAttributes {...common} />
       <FavoritesAndOldest {...common} />
-      <StatsOwnLogCard own={ownLogStats} loading={ownLogLoading} lang={common.lang} t={common.t} onShowInTable={common.onShowInTable} />
+      <StatsOwnLogCard own={ownLogStats} loading={ownLogLoading} lang={common.lang} onShowInTable={common.onShowInTable} />
     </>
   );
 }

@@ -1,10 +1,9 @@
 // The choice of the blocks for the profile HTML and the statistics page,
 // with the size of the profile HTML and the copy and save buttons.
 import { useMemo } from "react";
-import { X } from "lucide-react";
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
-import { useEscapeKey } from "../app/keys/useEscapeKey";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { profileStatsHtml } from "./statsHtml";
 import { STATS_EXPORT_KEYS, canExport, exportOptionStates, type StatsExportOptions } from "./statsExportOptions";
@@ -12,40 +11,30 @@ import { formatCount, formatDecimal } from "./statsFormat";
 import type { OwnLogStats } from "./useOwnLogStats";
 
 export interface StatsExportDialogProps {
-  open: boolean;
   stats: FindStatistics;
   ownLogStats: OwnLogStats | null;
   cacherName: string;
   options: StatsExportOptions;
   exporting: boolean;
   copied: boolean;
-  lang: string;
-  t: UiTextTable;
   onChangeOptions: (options: StatsExportOptions) => void;
   onCopyProfileHtml: () => void;
   onExportStandaloneHtml: () => void;
   onClose: () => void;
 }
 
-export function StatsExportDialog(props: StatsExportDialogProps) {
-  return props.open ? <DialogCard {...props} /> : null;
-}
-
-function DialogCard({ stats, ownLogStats, cacherName, options, exporting, copied, lang, t, onChangeOptions, onCopyProfileHtml, onExportStandaloneHtml, onClose }: StatsExportDialogProps) {
-  useEscapeKey(true, onClose);
+export function StatsExportDialog({ stats, ownLogStats, cacherName, options, exporting, copied, onChangeOptions, onCopyProfileHtml, onExportStandaloneHtml, onClose }: StatsExportDialogProps) {
+  const t = useTexts();
+  const lang = useLanguage();
   const states = useMemo(() => exportOptionStates(stats, ownLogStats, t), [stats, ownLogStats, t]);
   const size = useMemo(() => profileStatsHtml(stats, cacherName, lang, t, options, ownLogStats).length, [stats, cacherName, lang, t, options, ownLogStats]);
   const setAll = (on: boolean) => onChangeOptions(Object.fromEntries(STATS_EXPORT_KEYS.map((k) => [k, on])) as StatsExportOptions);
   const ready = canExport(states, options);
   return (
-    <ModalBackdrop id="stats-export-backdrop" onPress={onClose}>
-      <div className="modal-card stats-export-modal" role="dialog" aria-modal="true" aria-labelledby="stats-export-title" id="stats-export-dialog">
-        <div className="modal-header">
-          <h3 id="stats-export-title">{t.statsExportModalTitle}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog backdropId="stats-export-backdrop" className="modal-card stats-export-modal" titleId="stats-export-title" id="stats-export-dialog" onClose={onClose}>
+        <DialogTitleBar titleId="stats-export-title" closeLabel={t.close}>
+          {t.statsExportModalTitle}
+        </DialogTitleBar>
         <div className="stats-export-body">
           <p className="stats-hint">{t.statsExportModalIntro}</p>
           <div className="stats-export-links">
@@ -88,7 +77,6 @@ function DialogCard({ stats, ownLogStats, cacherName, options, exporting, copied
             {t.statsExportHtmlBtn}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

@@ -1,21 +1,21 @@
 // The 9 × 9 matrix of difficulty and terrain, a cell opening its finds.
 import { useState } from "react";
 import { X } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { CacheChips, StatsCard, byFoundDateDesc } from "./StatsParts";
 import { formatCount, formatDecimal, formatStep, heatLevel } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 const STEPS = [1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5];
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
-export function StatsMatrix({ stats, lang, t, onShowInTable }: Props) {
+export function StatsMatrix({ stats, lang, onShowInTable }: Props) {
+  const t = useTexts();
   const [selected, setSelected] = useState<{ d: number; t: number } | null>(null);
   const share = formatDecimal((stats.matrixFilled / 81) * 100, lang, 1);
   const meta = `${stats.matrixFilled} / 81 (${share} %)${stats.matrixLoops > 0 ? ` · ${t.statsKpiMatrixLoops(stats.matrixLoops)}` : ""}`;
@@ -77,7 +77,7 @@ export function StatsMatrix({ stats, lang, t, onShowInTable }: Props) {
               <X size={14} />
             </button>
           </div>
-          <CacheChips caches={byFoundDateDesc(cell)} lang={lang} t={t} onShowInTable={onShowInTable} />
+          <CacheChips caches={byFoundDateDesc(cell)} lang={lang} onShowInTable={onShowInTable} />
         </div>
       ) : (
         <p className="stats-hint">{t.statsMatrixHint}</p>

@@ -1,18 +1,18 @@
 // The card of the user's own found logs.
-import type { UiTextTable } from "../i18n/uiTexts";
 import { StatsCard } from "./StatsParts";
 import { formatDecimal } from "./statsFormat";
 import type { OwnLogEntry, OwnLogStats } from "./useOwnLogStats";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   own: OwnLogStats | null;
   loading: boolean;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
-export function StatsOwnLogCard({ own, loading, lang, t, onShowInTable }: Props) {
+export function StatsOwnLogCard({ own, loading, lang, onShowInTable }: Props) {
+  const t = useTexts();
   const has = !!own && own.totalLogs > 0;
   const meta = loading
     ? t.statsOwnLogsLoading

@@ -3,8 +3,8 @@
 import type { ReactNode } from "react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { cacheTypeBadge } from "../domain/cacheTypes";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { formatIsoDate } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 export function StatsCard({ title, meta, children, id }: { title: string; meta?: ReactNode; children: ReactNode; id?: string }) {
   return (
@@ -48,16 +48,15 @@ export function BarRow({ label, width, color, value }: { label: ReactNode; width
 export function CacheChips({
   caches,
   lang,
-  t,
   showDate = true,
   onShowInTable,
 }: {
   caches: CacheRecord[];
   lang: string;
-  t: UiTextTable;
   showDate?: boolean;
   onShowInTable: (gcCode: string) => void;
 }) {
+  const t = useTexts();
   const shown = caches.slice(0, 30);
   return (
     <div className="stats-chips" data-testid="stats-chips">

@@ -1,16 +1,15 @@
 // Streaks, records and periods beside the milestones.
 import { useState } from "react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { isLabType } from "../domain/cacheTypes";
 import type { FindStatistics, Period } from "./findStatisticsTypes";
 import { dayRecordRows, daysText, last365Text, overallAverageText, rangeText, weekText } from "./statsPeriodTexts";
 import { CacheChips, StatsCard, TypeBadge, WholeDates } from "./StatsParts";
 import { formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
@@ -31,7 +30,8 @@ function Highlight({ label, value, sub, onClick, title }: { label: string; value
   );
 }
 
-export function StatsStreaksAndMilestones({ stats, lang, t, onShowInTable }: Props) {
+export function StatsStreaksAndMilestones({ stats, lang, onShowInTable }: Props) {
+  const t = useTexts();
   const [showRecord, setShowRecord] = useState(false);
   const days = (n: number) => daysText(n, lang, t);
   const range = rangeText;
@@ -104,7 +104,7 @@ export function StatsStreaksAndMilestones({ stats, lang, t, onShowInTable }: Pro
             {showRecord && stats.recordDay && (
               <div className="stats-selection" data-testid="stats-record-day">
                 <div className="stats-selection-head">{t.statsRecordDayHeader(formatIsoDate(stats.recordDay.iso, lang), stats.recordDay.count)}</div>
-                <CacheChips caches={stats.recordDay.caches} lang={lang} t={t} showDate={false} onShowInTable={onShowInTable} />
+                <CacheChips caches={stats.recordDay.caches} lang={lang} showDate={false} onShowInTable={onShowInTable} />
               </div>
             )}
           </>

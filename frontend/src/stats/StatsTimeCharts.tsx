@@ -2,17 +2,16 @@
 // weekday, and the elevation and distance figures.
 import type { ReactNode } from "react";
 import { formatDistance, formatElevation } from "../domain/numbers";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { Band, CacheAt, FindStatistics } from "./findStatisticsTypes";
 import { ColumnChart } from "./StatsColumns";
 import { BarRow, StatsCard } from "./StatsParts";
 import { largestMonthCell, thousandsLabel } from "./statsFigures";
 import { barWidth, formatCount, formatDecimal, heatLevel } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   stats: FindStatistics;
   lang: string;
-  t: UiTextTable;
   onShowInTable: (gcCode: string) => void;
 }
 
@@ -22,7 +21,8 @@ interface HeatRow {
   sum: number;
 }
 
-function YearMonthTable({ rows, largest, t, lang, id }: { rows: HeatRow[]; largest: number; t: UiTextTable; lang: string; id: string }) {
+function YearMonthTable({ rows, largest, lang, id }: { rows: HeatRow[]; largest: number; lang: string; id: string }) {
+  const t = useTexts();
   return (
     <div className="stats-table-scroll">
       <table className="stats-matrix stats-year-table" data-testid={id}>
@@ -101,7 +101,8 @@ function CacheRef({ value, at, onShowInTable }: { value?: string; at: CacheAt["c
   );
 }
 
-export function StatsTimeCharts({ stats, lang, t, onShowInTable }: Props) {
+export function StatsTimeCharts({ stats, lang, onShowInTable }: Props) {
+  const t = useTexts();
   const j = stats.jasmer;
   const largestCumulative = Math.max(1, ...stats.cumulativeByYear.map((c) => c.cumulative));
   const dist = stats.distanceStats;
@@ -112,7 +113,6 @@ export function StatsTimeCharts({ stats, lang, t, onShowInTable }: Props) {
           <YearMonthTable
             rows={j.rows.map((r) => ({ year: r.year, months: r.months, sum: r.months.reduce<number>((n, m) => n + (m ?? 0), 0) }))}
             largest={j.maxCell}
-            t={t}
             lang={lang}
             id="stats-jasmer-table"
           />
@@ -124,7 +124,6 @@ export function StatsTimeCharts({ stats, lang, t, onShowInTable }: Props) {
             <YearMonthTable
               rows={stats.years.map((y) => ({ year: y.year, months: y.months, sum: y.count }))}
               largest={largestMonthCell(stats.years)}
-              t={t}
               lang={lang}
               id="stats-year-month-table"
             />

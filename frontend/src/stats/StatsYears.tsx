@@ -1,12 +1,13 @@
 // Finds per year; a year's column opens its twelve months.
 import { useState } from "react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { ColumnChart } from "./StatsColumns";
 import { StatsCard } from "./StatsParts";
 import { formatCount } from "./statsFormat";
+import { useTexts } from "../ui/context/TextsContext";
 
-export function StatsYears({ stats, lang, t }: { stats: FindStatistics; lang: string; t: UiTextTable }) {
+export function StatsYears({ stats, lang }: { stats: FindStatistics; lang: string }) {
+  const t = useTexts();
   const [year, setYear] = useState<number | null>(null);
   const years = stats.years;
   const meta = years.length > 0 ? `${years[0].year} – ${years[years.length - 1].year}` : "–";

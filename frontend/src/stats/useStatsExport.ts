@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../host/errorText";
 import { invoke, saveDialog } from "../host/adapter";
-import type { ToastKind } from "../app/toast/useToast";
+import type { ToastKind } from "../ui/toast/useToast";
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { DEFAULT_STATS_EXPORT_OPTIONS, type StatsExportOptions } from "./statsExportOptions";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { join } from "node:path";
-import { emptiedSharedParts, featureCircles, importEdges, upwardImport, type ImportEdge } from "./importLayers";
+import { featureCircles, importEdges, upwardImport, type ImportEdge } from "./importLayers";
 
 const root = join(process.cwd(), "src");
 const edge = (from: string, to: string): ImportEdge => ({ from, spec: `./${to}`, to });
@@ -12,7 +12,7 @@ describe("the layer rule", () => {
     ["host/commands.ts", "domain/cacheRecord.ts", null],
     ["ui/copyGcCodes.ts", "host/errorText.ts", null],
     ["map/MapView.tsx", "ui/useIdleWarmUp.ts", null],
-    ["editors/CacheEditDialog.tsx", "app/dialog/ModalBackdrop.tsx", null],
+    ["editors/CacheEditDialog.tsx", "ui/dialog/Dialog.tsx", null],
     ["app/AppShell.tsx", "workspace/CacheTable.tsx", null],
     ["main.tsx", "app/chooseRootComponent.ts", null],
     ["map/MapView.test.tsx", "test/fakeHost.ts", null],
@@ -21,7 +21,7 @@ describe("the layer rule", () => {
     ["i18n/uiTexts.ts", "domain/cacheRecord.ts", "texts and styles (i18n/) may not import domain, which lies above it"],
     ["domain/logs.ts", "host/adapter.ts", "domain (domain/) may not import host, which lies above it"],
     ["ui/useIdleWarmUp.ts", "workspace/CacheTable.tsx", "ui (ui/) may not import features, which lies above it"],
-    ["app/keys/useWindowGuards.ts", "workspace/CacheTable.tsx", "ui (app/) may not import features, which lies above it"],
+    ["ui/keys/useWindowGuards.ts", "workspace/CacheTable.tsx", "ui (ui/) may not import features, which lies above it"],
     ["workspace/CacheTable.tsx", "app/data/useTabs.ts", "features (workspace/) may not import app, which lies above it"],
     ["app/AppShell.tsx", "main.tsx", "app (app/) may not import entry, which lies above it"],
     ["workspace/CacheTable.tsx", "test/fakeHost.ts", "only tests may use the test helpers"],
@@ -61,9 +61,5 @@ describe("the interface sources", () => {
 
   it("keep the feature folders free of circles", () => {
     expect(featureCircles(edges)).toEqual([]);
-  });
-
-  it("list only shared parts that are still in app/", () => {
-    expect(emptiedSharedParts(root), "these folders moved: drop them from SHARED_PARTS_STILL_IN_APP").toEqual([]);
   });
 });

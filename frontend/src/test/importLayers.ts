@@ -9,18 +9,11 @@ import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
 import ts from "typescript";
 
-/**
- * The shared parts (dialog frame, keys, toast, modal hooks) that still sit in
- * app/ until they move to ui/; they count as ui/ meanwhile. A folder listed
- * here that holds no module any more fails the check, so the list only shrinks.
- */
-export const SHARED_PARTS_STILL_IN_APP = ["app/dialog", "app/keys", "app/modal", "app/toast"];
-
 const LAYERS: ReadonlyArray<{ name: string; folders: readonly string[] }> = [
   { name: "texts and styles", folders: ["i18n", "styles"] },
   { name: "domain", folders: ["domain"] },
   { name: "host", folders: ["host"] },
-  { name: "ui", folders: ["ui", "theme", "errors", ...SHARED_PARTS_STILL_IN_APP] },
+  { name: "ui", folders: ["ui", "theme", "errors"] },
   // every other top folder is a feature
   { name: "app", folders: ["app"] },
   { name: "entry", folders: ["main.tsx"] },
@@ -131,9 +124,4 @@ export function importEdges(root: string): ImportEdge[] {
       .filter((i) => i.fileName.startsWith("."))
       .map((i) => ({ from: rel(file), spec: i.fileName, to: rel(resolveModule(file, i.fileName)) }));
   });
-}
-
-/** The listed shared-part folders that hold no module any more. */
-export function emptiedSharedParts(root: string): string[] {
-  return SHARED_PARTS_STILL_IN_APP.filter((folder) => !existsSync(join(root, folder)) || sourceFiles(root, join(root, folder)).length === 0);
 }

@@ -7,6 +7,7 @@ import { fakeAdapter, host, resetHost } from "../test/fakeHost";
 import { installLeafletEnvironment, lastMap, layersOf } from "../map/testing/leafletJsdom";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
+import { ToastContext } from "../ui/context/ToastContext";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
@@ -20,27 +21,26 @@ const D = testCache({ gcCode: "GCD", name: "Delta", lat: 51.03, lon: 10 });
 const toasts: Array<[string, string]> = [];
 let codesSeen: string[][] = [];
 
-function Harness(p: Partial<TourPlannerDialogProps> & { initial?: string[] }) {
+function Harness({ open = true, ...p }: Partial<TourPlannerDialogProps> & { initial?: string[]; open?: boolean }) {
   const [codes, setCodes] = useState<string[]>(p.initial ?? []);
+  if (!open) return null;
   return (
+    <ToastContext.Provider value={(kind, text) => toasts.push([kind, text])}>
     <TourPlannerDialog
-      open
       dbName="Harz"
       allCaches={[A, B, C, D]}
       filteredCaches={[A, B, C, D]}
       selectedGcCodes={[]}
       tourCodes={codes}
       homeCoords={null}
-      lang="de"
-      t={t}
       onChangeTourCodes={(next) => {
         codesSeen.push(next);
         setCodes(next);
       }}
-      onToast={(kind, text) => toasts.push([kind, text])}
       onClose={() => undefined}
       {...p}
     />
+    </ToastContext.Provider>
   );
 }
 

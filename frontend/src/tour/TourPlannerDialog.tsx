@@ -2,29 +2,27 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react"
 import { ArrowDown, ArrowUp, ArrowUpDown, Copy, FileDown, GripVertical, Home, Maximize2, Route, Sparkles, Trash2 } from "lucide-react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { copyGcCodes } from "../ui/copyGcCodes";
-import { useEscapeKey } from "../app/keys/useEscapeKey";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { compassPoint } from "../domain/geo";
 import { formatDistance, formatRating } from "../domain/numbers";
-import { ModalBackdrop } from "../app/dialog/ModalBackdrop";
-import { ModalTitleBar } from "../app/dialog/ModalTitleBar";
+import { Dialog } from "../ui/dialog/Dialog";
+import { useRememberedState } from "../ui/dialog/useRememberedState";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
+import { useShowToast } from "../ui/context/ToastContext";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { TourMap, type TourCache } from "./TourMap";
 import { exportTourGpx, exportTourHtml } from "./tourExports";
 import { ADD_SEARCH_LIMIT, FILTER_LOAD_LIMIT, formatDuration, optimizeTour, tourLegs, type TourPoint } from "./tourMath";
 
 export interface TourPlannerDialogProps {
-  open: boolean;
   dbName: string;
   allCaches: CacheRecord[];
   filteredCaches: CacheRecord[];
   selectedGcCodes: string[];
   tourCodes: string[];
   homeCoords: TourPoint | null;
-  lang: string;
-  t: UiTextTable;
   onChangeTourCodes: (codes: string[]) => void;
-  onToast: (kind: "success" | "error", text: string) => void;
   onClose: () => void;
 }
 
@@ -144,15 +142,17 @@ function AddSearch({ caches, inTour, t, onAdd }: { caches: CacheRecord[]; inTour
   );
 }
 
-const NO_CACHES: ReadonlyMap<string, CacheRecord> = new Map();
-
 /** Orders caches into a tour, shows its legs and map, shortens it and exports it. */
 export function TourPlannerDialog(props: TourPlannerDialogProps) {
-  const { open, t, lang, tourCodes, homeCoords, onChangeTourCodes, onToast, onClose } = props;
-  const [name, setName] = useState("");
-  const [fromHome, setFromHome] = useState(true);
-  const [roundTrip, setRoundTrip] = useState(false);
-  const [keepFirst, setKeepFirst] = useState(false);
+  const { tourCodes, homeCoords, onChangeTourCodes, onClose } = props;
+  const t = useTexts();
+  const lang = useLanguage();
+  const onToast = useShowToast();
+  // The name and the switches are kept between openings.
+  const [name, setName] = useRememberedState("tour.name", "");
+  const [fromHome, setFromHome] = useRememberedState("tour.fromHome", true);
+  const [roundTrip, setRoundTrip] = useRememberedState("tour.roundTrip", false);
+  const [keepFirst, setKeepFirst] = useRememberedState("tour.keepFirst", false);
   const [selected, setSelected] = useState<string | null>(null);
   const [savedKm, setSavedKm] = useState<number | null>(null);
   const [exporting, setExporting] = useState(false);
@@ -165,27 +165,21 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
 
   // Only on opening (set during rendering, so the first frame has them): the name and the switch are the
   // user's while the dialog is open.
-  const [wasOpen, setWasOpen] = useState(false);
-  if (wasOpen !== open) {
-    setWasOpen(open);
-    if (open) {
-      if (name.trim() === "") setName(props.dbName ? `Tour ${props.dbName}` : "Geocaching Tour");
-      if (!homeCoords) setFromHome(false);
-    }
+  const [opened, setOpened] = useState(false);
+  if (!opened) {
+    setOpened(true);
+    if (name.trim() === "") setName(props.dbName ? `Tour ${props.dbName}` : "Geocaching Tour");
+    if (!homeCoords) setFromHome(false);
   }
   useEffect(() => () => void (copiedTimer.current && clearTimeout(copiedTimer.current)), []);
-  useEscapeKey(open, onClose);
 
-  // Looked up only while the dialog is open: a closed one costs a new list nothing.
-  const byCode = useMemo(() => (open ? new Map(props.allCaches.map((c) => [c.gcCode, c])) : NO_CACHES), [open, props.allCaches]);
+  const byCode = useMemo(() => new Map(props.allCaches.map((c) => [c.gcCode, c])), [props.allCaches]);
   const stops = useMemo(() => tourCodes.map((code) => byCode.get(code)).filter((c): c is CacheRecord => c !== undefined), [tourCodes, byCode]);
   const inTour = useMemo(() => new Set(tourCodes), [tourCodes]);
   const start = fromHome && homeCoords ? homeCoords : null;
   const legs = useMemo(() => tourLegs<TourCache>(stops, start, roundTrip), [stops, start, roundTrip]);
   const codes = stops.map((s) => s.gcCode);
   const km = (v: number) => formatDistance(v, lang);
-
-  if (!open) return null;
 
   const setStops = (next: string[]) => {
     onChangeTourCodes(next);
@@ -255,12 +249,11 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
   const legLine = (leg: number, bearing: number | null, cumulative: number) => `+${km(leg)}${bearing !== null ? ` ${compassPoint(bearing, lang)}` : ""} · Σ ${km(cumulative)}`;
 
   return (
-    <ModalBackdrop id="tour-backdrop" onPress={onClose}>
-      <div className="modal-card tour-modal" role="dialog" aria-modal="true" aria-labelledby="tour-modal-title" data-testid="tour-dialog">
-        <ModalTitleBar titleId="tour-modal-title" icon={Route} closeLabel={t.close} onClose={onClose}>
+    <Dialog backdropId="tour-backdrop" className="modal-card tour-modal" titleId="tour-modal-title" cardProps={{ "data-testid": "tour-dialog" }} onClose={onClose}>
+        <DialogTitleBar titleId="tour-modal-title" icon={Route} closeLabel={t.close}>
             {t.tourModalTitle}
             {stops.length > 0 && <span className="tour-header-count">{`${t.tourStopsCount(stops.length)} · ${km(legs.totalKm)}`}</span>}
-        </ModalTitleBar>
+        </DialogTitleBar>
         <div className="tour-body">
           <div className="tour-side">
             <label className="tour-name">
@@ -426,7 +419,6 @@ export function TourPlannerDialog(props: TourPlannerDialogProps) {
             {t.tourExportGpxBtn}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

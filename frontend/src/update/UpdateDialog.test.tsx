@@ -20,7 +20,7 @@ const INFO: UpdateCheckResult = {
 function setup(info: Partial<UpdateCheckResult> = {}, handlers: Record<string, (a?: Record<string, unknown>) => unknown> = {}) {
   resetHost(handlers);
   const onClose = vi.fn();
-  const view = render(<UpdateDialog updateInfo={{ ...INFO, ...info }} t={t} onClose={onClose} />);
+  const view = render(<UpdateDialog updateInfo={{ ...INFO, ...info }} onClose={onClose} />);
   return { ...view, onClose };
 }
 
@@ -101,11 +101,11 @@ describe("installing", () => {
     const { rerender } = setup({}, { download_and_install_update: () => run.promise });
     fireEvent.click(button("Update jetzt installieren"));
     await waitFor(() => expect(host.listeners.get(UPDATE_PROGRESS_EVENT)?.size).toBe(1));
-    rerender(<UpdateDialog updateInfo={null} t={t} onClose={() => undefined} />);
+    rerender(<></>);
     await act(async () => undefined);
     expect(host.listeners.get(UPDATE_PROGRESS_EVENT)?.size ?? 0).toBe(0);
     act(() => emitHostEvent(UPDATE_PROGRESS_EVENT, { stage: "launching", downloaded: 1, total: 1, percent: 100 }));
-    rerender(<UpdateDialog updateInfo={INFO} t={t} onClose={() => undefined} />);
+    rerender(<UpdateDialog updateInfo={INFO} onClose={() => undefined} />);
     expect(document.querySelector(".update-progress-box")).toBeNull();
     expect((button("Update jetzt installieren") as HTMLButtonElement).disabled).toBe(false);
   });

@@ -1,8 +1,12 @@
-import { useCallback, useEffect, useRef, useState } from "react";
-import { CircleAlert, CircleArrowUp, Download, ExternalLink, LoaderCircle, X } from "lucide-react";
+import { useState } from "react";
+import { CircleAlert, CircleArrowUp, Download, ExternalLink, LoaderCircle } from "lucide-react";
 import { invoke, openUrl } from "../host/adapter";
-import { useEscapeWhileOpen, useHostEventWhileOpen } from "../app/modal/useModalHooks";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { useHostEventWhileOpen } from "../ui/dialog/useHostEventWhileOpen";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useDialogRun } from "../ui/dialog/useDialogRun";
+import { useTexts } from "../ui/context/TextsContext";
+import { errorText } from "../host/errorText";
 import type { UpdateCheckResult } from "../domain/updateCheck";
 import type { UpdateProgress } from "./updateProgress";
 import { PROJECT_WEBSITE_URL } from "./projectWebsite";
@@ -11,38 +15,17 @@ import { UpdateProgressBox } from "./UpdateProgressBox";
 export const UPDATE_PROGRESS_EVENT = "update-download-progress";
 
 interface Props {
-  updateInfo: UpdateCheckResult | null;
-  t: UiTextTable;
+  updateInfo: UpdateCheckResult;
   onClose: () => void;
 }
 
-const errorText = (e: unknown) => (typeof e === "string" ? e : e instanceof Error ? e.message : String(e));
-
 /** Tells of a newer version; installs it where the platform can, else links to its download. */
-export function UpdateDialog({ updateInfo, t, onClose }: Props) {
-  const [busy, setBusy] = useState(false);
+export function UpdateDialog({ updateInfo, onClose }: Props) {
+  const t = useTexts();
   const [progress, setProgress] = useState<UpdateProgress | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const busyRef = useRef(false);
-  const open = updateInfo !== null;
+  const { busy, error, setError, run } = useDialogRun();
 
-  useEffect(() => {
-    if (open) return;
-    busyRef.current = false;
-    setBusy(false);
-    setProgress(null);
-    setError(null);
-  }, [open]);
-
-  useHostEventWhileOpen<UpdateProgress>(open, UPDATE_PROGRESS_EVENT, setProgress);
-
-  const requestClose = useCallback(() => {
-    if (!busyRef.current) onClose();
-  }, [onClose]);
-
-  useEscapeWhileOpen(open, requestClose);
-
-  if (!updateInfo) return null;
+  useHostEventWhileOpen<UpdateProgress>(true, UPDATE_PROGRESS_EVENT, setProgress);
 
   const target = updateInfo.downloadUrl ? updateInfo.downloadUrl : PROJECT_WEBSITE_URL;
   const openTarget = async () => {
@@ -53,40 +36,26 @@ export function UpdateDialog({ updateInfo, t, onClose }: Props) {
       setError(errorText(e));
     }
   };
-  const install = async () => {
-    if (busyRef.current) return;
-    busyRef.current = true;
-    setBusy(true);
-    setError(null);
-    setProgress({ stage: "downloading", downloaded: 0, total: null, percent: null });
-    try {
-      await invoke("download_and_install_update");
-      // The program ends itself shortly after the installer started.
-    } catch (e) {
-      busyRef.current = false;
-      setBusy(false);
-      setProgress(null);
-      setError(errorText(e));
-    }
-  };
+  // The program ends itself shortly after the installer started, so the dialog stays busy.
+  const install = () =>
+    run(
+      async () => {
+        setProgress({ stage: "downloading", downloaded: 0, total: null, percent: null });
+        try {
+          await invoke("download_and_install_update");
+        } catch (e) {
+          setProgress(null);
+          throw e;
+        }
+      },
+      { staysBusy: true },
+    );
 
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) requestClose();
-      }}
-    >
-      <div className="modal-card about-modal update-modal" role="dialog" aria-modal="true" aria-labelledby="update-modal-title">
-        <div className="modal-header">
-          <h3 id="update-modal-title" className="modal-title-with-icon">
-            <CircleArrowUp size={17} className="accent-icon" aria-hidden />
-            {t.updateModalTitle}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} disabled={busy} onClick={requestClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card about-modal update-modal" titleId="update-modal-title" busy={busy} onClose={onClose}>
+        <DialogTitleBar titleId="update-modal-title" icon={CircleArrowUp} iconSize={17} iconClassName="accent-icon" closeLabel={t.close}>
+          {t.updateModalTitle}
+        </DialogTitleBar>
         <div className="modal-body about-body">
           <p className="update-modal-message">{t.updateModalMessage}</p>
           <div className="about-info-list">
@@ -108,7 +77,7 @@ export function UpdateDialog({ updateInfo, t, onClose }: Props) {
               </div>
             )}
           </div>
-          {busy && progress && <UpdateProgressBox progress={progress} t={t} />}
+          {busy && progress && <UpdateProgressBox progress={progress} />}
           {error && (
             <div className="modal-error update-error" role="alert">
               <CircleAlert size={15} aria-hidden />
@@ -118,7 +87,7 @@ export function UpdateDialog({ updateInfo, t, onClose }: Props) {
           <p className="about-license-note">{t.updateDisableHint}</p>
         </div>
         <div className="modal-footer about-footer">
-          <button type="button" className="btn btn-secondary btn-sm" disabled={busy} onClick={requestClose}>
+          <button type="button" className="btn btn-secondary btn-sm" disabled={busy} onClick={onClose}>
             {t.close}
           </button>
           {updateInfo.canAutoInstall ? (
@@ -133,7 +102,6 @@ export function UpdateDialog({ updateInfo, t, onClose }: Props) {
             </button>
           )}
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,9 +1,10 @@
 import { LoaderCircle } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { updateProgressLabel, type UpdateProgress } from "./updateProgress";
+import { useTexts } from "../ui/context/TextsContext";
 
 /** The progress line and bar of an installer download, shared by the update and About dialogs. */
-export function UpdateProgressBox({ progress, t, labelId }: { progress: UpdateProgress; t: UiTextTable; labelId?: string }) {
+export function UpdateProgressBox({ progress, labelId }: { progress: UpdateProgress; labelId?: string }) {
+  const t = useTexts();
   const known = progress.percent !== null;
   return (
     <div className="update-progress-box" aria-live="polite">

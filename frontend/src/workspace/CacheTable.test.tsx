@@ -48,7 +48,6 @@ function Harness({ list = caches, filtered = list, stateRef = { current: null },
         checkedGcCodes={checked}
         persistedStateRef={stateRef}
         lang="de"
-        t={uiTexts.de}
         onSelectCode={setSelected}
         onCheckedCodesChange={setChecked}
         detailPanel={detailPanel}

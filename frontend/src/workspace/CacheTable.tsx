@@ -3,7 +3,6 @@ import { flushSync } from "react-dom";
 import { GripVertical } from "lucide-react";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { useIdleWarmUp } from "../ui/useIdleWarmUp";
-import type { UiTextTable } from "../i18n/uiTexts";
 import type { LatLon } from "../domain/coordinates";
 import { CacheRow } from "./CacheRow";
 import type { CellContext } from "./cells";
@@ -21,6 +20,7 @@ import { useScrollToCode } from "./useScrollToCode";
 import { useTableKeys } from "./useTableKeys";
 import { viewStateFor, type TableViewOrder, type TableViewState, type ViewStateRef } from "./viewState";
 import { clampedOffset, DEFAULT_VIEWPORT, menuPosition, OVERSCAN_ROWS, ROW_HEIGHT, virtualWindow } from "./virtualWindow";
+import { useTexts } from "../ui/context/TextsContext";
 
 export interface RowMenuState {
   x: number;
@@ -46,7 +46,6 @@ export interface CacheTableProps {
   loading?: boolean;
   refPoint?: LatLon | null;
   lang: string;
-  t: UiTextTable;
   onSelectCode: (code: string | null) => void;
   onCheckedCodesChange: (codes: string[]) => void;
   onClearScrollTo?: () => void;
@@ -73,7 +72,8 @@ const rankNamesAndCodes = (rows: readonly CacheRecord[]) => {
 
 /** The virtualised table of the filtered caches with sorting, selection and column preferences. */
 export function CacheTable(props: CacheTableProps) {
-  const { caches, filteredCaches, selectedCode, checkedGcCodes, lang, t } = props;
+  const { caches, filteredCaches, selectedCode, checkedGcCodes, lang } = props;
+  const t = useTexts();
   const activePath = props.dbStatus.activePath;
   const ownStateRef = useRef<unknown>(null);
   const stateRef = props.persistedStateRef ?? ownStateRef;
@@ -373,7 +373,6 @@ export function CacheTable(props: CacheTableProps) {
           <TableHeader
             columns={columns}
             prefs={prefs}
-            t={t}
             selectAll={allState}
             resizingId={drag.resizingId}
             dragging={drag.dragging}
@@ -424,7 +423,6 @@ export function CacheTable(props: CacheTableProps) {
           x={headerMenu.x}
           y={headerMenu.y}
           prefs={prefs}
-          t={t}
           onToggleColumnVisibility={(id) => commit(withColumnToggled(prefs, id))}
           onMoveColumn={(id, step) => commit(withColumnStep(prefs, id, step))}
           onResetColumnsToDefault={() => {

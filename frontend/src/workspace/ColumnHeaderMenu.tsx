@@ -1,14 +1,14 @@
 import { useEffect, useRef } from "react";
 import { Check, ChevronDown, ChevronUp, RotateCcw } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { columnMenuLabel, findColumn } from "./columns";
 import { canToggleColumn, type ColumnPrefs } from "./columnPrefs";
+import { useOverlay } from "../ui/overlay/overlayStore";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   x: number;
   y: number;
   prefs: ColumnPrefs;
-  t: UiTextTable;
   onToggleColumnVisibility: (id: string) => void;
   onMoveColumn: (id: string, step: -1 | 1) => void;
   onResetColumnsToDefault: () => void;
@@ -16,7 +16,9 @@ interface Props {
 }
 
 /** Show, hide and arrange the columns; closes on a press outside, a window resize or Escape. */
-export function ColumnHeaderMenu({ x, y, prefs, t, onToggleColumnVisibility, onMoveColumn, onResetColumnsToDefault, onClose }: Props) {
+export function ColumnHeaderMenu({ x, y, prefs, onToggleColumnVisibility, onMoveColumn, onResetColumnsToDefault, onClose }: Props) {
+  const t = useTexts();
+  useOverlay();
   const ref = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const press = (e: MouseEvent) => {

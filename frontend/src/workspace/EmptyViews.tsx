@@ -1,7 +1,8 @@
 import { Database, FileUp, FolderOpen, Plus } from "lucide-react";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { useTexts } from "../ui/context/TextsContext";
 
-export function NoDatabaseView({ t, onCreateDb, onOpenDb }: { t: UiTextTable; onCreateDb: () => void; onOpenDb: () => void }) {
+export function NoDatabaseView({ onCreateDb, onOpenDb }: { onCreateDb: () => void; onOpenDb: () => void }) {
+  const t = useTexts();
   return (
     <div className="empty-state-panel" id="empty-no-db">
       <div className="empty-state-card">
@@ -26,13 +27,13 @@ export function NoDatabaseView({ t, onCreateDb, onOpenDb }: { t: UiTextTable; on
 interface EmptyDbProps {
   name: string;
   importing: boolean;
-  t: UiTextTable;
   onImportGpx: () => void;
   /** Absent until the GSAK import is built; the button is then disabled. */
   onImportGsak?: () => void;
 }
 
-export function EmptyDatabaseView({ name, importing, t, onImportGpx, onImportGsak }: EmptyDbProps) {
+export function EmptyDatabaseView({ name, importing, onImportGpx, onImportGsak }: EmptyDbProps) {
+  const t = useTexts();
   return (
     <div className="empty-state-panel" id="empty-db">
       <div className="empty-state-card">

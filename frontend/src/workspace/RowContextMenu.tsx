@@ -3,7 +3,8 @@ import { ArrowRightLeft, Check, Compass, Copy, ExternalLink, Eye, Flag, House, M
 import type { CacheRecord } from "../domain/cacheRecord";
 import { formatDdm, formatDecimalCoords } from "../domain/coordinates";
 import { isListingUrl } from "../domain/listingUrl";
-import type { UiTextTable } from "../i18n/uiTexts";
+import { useOverlay } from "../ui/overlay/overlayStore";
+import { useTexts } from "../ui/context/TextsContext";
 
 export interface RowMenuActions {
   onSelectCode: (code: string) => void;
@@ -26,7 +27,6 @@ interface Props extends RowMenuActions {
   cache: CacheRecord;
   caches: CacheRecord[];
   checkedCodes: string[];
-  t: UiTextTable;
   onClose: () => void;
   onCopyText: (key: string, text: string) => void;
   onToggleSingleCheck: (code: string) => void;
@@ -44,7 +44,9 @@ function Item({ icon: Icon, label, danger, disabled, onClick }: { icon: LucideIc
 
 /** The right-click menu of a row: one cache, or the whole checked selection when the row belongs to it. */
 export function RowContextMenu(p: Props) {
-  const { t, cache, checkedCodes } = p;
+  useOverlay();
+  const { cache, checkedCodes } = p;
+  const t = useTexts();
   const checked = new Set(checkedCodes);
   const multi = checked.size > 1 && checked.has(cache.gcCode);
   // Every entry closes the menu before it acts.

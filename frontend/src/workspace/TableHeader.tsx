@@ -1,15 +1,14 @@
 import { ArrowDown, ArrowUp, ArrowUpDown } from "lucide-react";
 import type { MouseEvent as ReactMouseEvent } from "react";
-import type { UiTextTable } from "../i18n/uiTexts";
 import { columnLabel, columnTooltip, type ColumnDef } from "./columns";
 import type { ColumnPrefs } from "./columnPrefs";
 import type { SelectAllState } from "./selection";
 import type { DragState, DropTarget } from "./useHeaderDrag";
+import { useTexts } from "../ui/context/TextsContext";
 
 interface Props {
   columns: ColumnDef[];
   prefs: ColumnPrefs;
-  t: UiTextTable;
   selectAll: SelectAllState;
   resizingId: string | null;
   dragging: DragState | null;
@@ -37,7 +36,8 @@ function headerClass(col: ColumnDef, props: Props): string {
 }
 
 export function TableHeader(props: Props) {
-  const { columns, prefs, t, selectAll } = props;
+  const { columns, prefs, selectAll } = props;
+  const t = useTexts();
   return (
     <thead onContextMenu={props.onContextMenu}>
       <tr>

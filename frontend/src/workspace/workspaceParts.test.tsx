@@ -70,7 +70,7 @@ describe("the row menu", () => {
     onClearSelection: noop,
   };
   const menu = (cache: (typeof rows)[number], checked: string[], onCopyText = vi.fn()) =>
-    render(<RowContextMenu {...actions} x={0} y={0} cache={cache} caches={rows} checkedCodes={checked} t={t} onCopyText={onCopyText} />);
+    render(<RowContextMenu {...actions} x={0} y={0} cache={cache} caches={rows} checkedCodes={checked} onCopyText={onCopyText} />);
 
   it.each([
     ["three checked, right-click on an unchecked row: single", rows[0], ["GC1", "GC2"], "single"],
@@ -111,7 +111,6 @@ describe("the detail panel", () => {
     refPointIsCustom: true,
     copiedKey: null,
     lang: "de",
-    t,
     onCopyText: noop,
     onClose: noop,
     onOpenListing: noop,

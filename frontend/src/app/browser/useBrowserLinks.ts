@@ -2,7 +2,7 @@ import { useCallback, useRef } from "react";
 import { invoke, openUrl } from "../../host/adapter";
 import { isListingUrl } from "../../domain/listingUrl";
 import { errorText } from "../../host/errorText";
-import type { ToastKind } from "../toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 
 interface Options {
   activeName: string | null;

@@ -4,7 +4,7 @@ import type { FilterState } from "../../filter/filterState";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { errorText } from "../../host/errorText";
-import type { ToastKind } from "../toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { bulkFlagRequest, cacheLabel, codesMissingFrom, type BulkUpdateCachesRequest, type GcCodeImportResult, type TransferCachesRequest, type TransferResult, type TransferProgress } from "../../domain/cacheActionTypes";
 
 interface Options {

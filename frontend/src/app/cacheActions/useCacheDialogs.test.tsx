@@ -4,31 +4,31 @@ import { CacheEditDialog } from "../../editors/CacheEditDialog";
 import { host, resetHost } from "../../test/fakeHost";
 import { useCacheDialogs } from "./useCacheDialogs";
 import { invoke } from "../../host/adapter";
-import { uiTexts } from "../../i18n/uiTexts";
+import { useState } from "react";
+import type { AppDialog } from "../dialogs/appDialog";
 import { testCache } from "../../domain/testCache";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
-const t = uiTexts.de;
 const value = (id: string) => (screen.getByTestId(id) as HTMLInputElement).value;
 
 describe("opening for edit", () => {
   function Shell() {
-    const d = useCacheDialogs((kind, text) => toasts.push([kind, text]));
+    const [dialog, setDialog] = useState<AppDialog | null>(null);
+    const d = useCacheDialogs((kind, text) => toasts.push([kind, text]), setDialog);
     return (
       <>
         <button data-testid="open" onClick={() => void d.openEditor("GC1AB", "userdata")} />
-        <CacheEditDialog
-          cache={d.editTarget?.cache ?? null}
-          storedAttributes={d.editTarget?.storedAttributes}
-          initialTab={d.editTarget?.tab}
-          lang="de"
-          t={t}
-          onSave={async (data) => void (await invoke("update_cache", { data }))}
-          onWaypointsChanged={() => undefined}
-          onToast={() => undefined}
-          onClose={d.closeEditor}
-        />
+        {dialog?.kind === "editCache" && (
+          <CacheEditDialog
+            cache={dialog.target.cache}
+            storedAttributes={dialog.target.storedAttributes}
+            initialTab={dialog.target.tab}
+            onSave={async (data) => void (await invoke("update_cache", { data }))}
+            onWaypointsChanged={() => undefined}
+            onClose={() => setDialog(null)}
+          />
+        )}
       </>
     );
   }

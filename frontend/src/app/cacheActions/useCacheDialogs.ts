@@ -1,10 +1,11 @@
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useRef } from "react";
 import { invoke } from "../../host/adapter";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { errorText } from "../../host/errorText";
-import type { ToastKind } from "../toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import type { EditTab } from "../../editors/cacheEditModel";
 import type { StoredAttribute } from "../../editors/CacheEditDialog";
+import type { AppDialog } from "../dialogs/appDialog";
 
 /** The cache open in the editor: its full record, its stored attribute rows and the first tab. */
 export interface EditTarget {
@@ -14,20 +15,17 @@ export interface EditTarget {
 }
 
 /**
- * The open state of the cache editor, the bulk edit and the copy/move dialog,
- * with their openers. The editor opens only on the record `get_cache_detail`
- * answers, never on a list row: a row carries no descriptions, and saving it
- * would clear them. A failed load is an error toast and no editor.
+ * The openers of the cache editor, the bulk edit and the copy/move dialog. The
+ * editor opens only on the record `get_cache_detail` answers, never on a list
+ * row: a row carries no descriptions, and saving it would clear them. A failed
+ * load is an error toast and no editor.
  */
-export function useCacheDialogs(showToast: (kind: ToastKind, text: string) => void) {
-  const [editTarget, setEditTarget] = useState<EditTarget | null>(null);
-  const [createMode, setCreateMode] = useState(false);
-  const [bulkEditOpen, setBulkEditOpen] = useState(false);
-  const [transferOpen, setTransferOpen] = useState(false);
-  const [transferOverrideCodes, setTransferOverrideCodes] = useState<string[] | null>(null);
+export function useCacheDialogs(showToast: (kind: ToastKind, text: string) => void, openDialog: (dialog: AppDialog) => void) {
   const openSeq = useRef(0);
   const toast = useRef(showToast);
   toast.current = showToast;
+  const open = useRef(openDialog);
+  open.current = openDialog;
 
   /** Loads the record and its attribute rows together; an answer overtaken by a newer opening or a close is dropped. */
   const openEditor = useCallback(async (gcCode: string, tab: EditTab = "general") => {
@@ -38,8 +36,7 @@ export function useCacheDialogs(showToast: (kind: ToastKind, text: string) => vo
         invoke<StoredAttribute[]>("get_cache_attributes", { gcCode }),
       ]);
       if (seq !== openSeq.current) return;
-      setCreateMode(false);
-      setEditTarget({ cache, storedAttributes: Array.isArray(attributes) ? attributes : [], tab });
+      open.current({ kind: "editCache", target: { cache, storedAttributes: Array.isArray(attributes) ? attributes : [], tab } });
     } catch (e) {
       if (seq === openSeq.current) toast.current("error", errorText(e));
     }
@@ -47,41 +44,20 @@ export function useCacheDialogs(showToast: (kind: ToastKind, text: string) => vo
 
   const openCreate = useCallback(() => {
     openSeq.current += 1;
-    setEditTarget(null);
-    setCreateMode(true);
+    open.current({ kind: "createCache" });
   }, []);
 
-  const closeEditor = useCallback(() => {
+  /** A close drops an editor still loading. */
+  const dropPendingEditor = useCallback(() => {
     openSeq.current += 1;
-    setCreateMode(false);
-    setEditTarget(null);
   }, []);
 
-  const openBulkEdit = useCallback(() => setBulkEditOpen(true), []);
-  const closeBulkEdit = useCallback(() => setBulkEditOpen(false), []);
+  const openBulkEdit = useCallback(() => open.current({ kind: "bulkEdit" }), []);
 
   /** The row menus hand their codes; the toolbar and the selection bar none. */
   const openTransfer = useCallback((codes?: string[]) => {
-    setTransferOverrideCodes(codes && codes.length > 0 ? [...codes] : null);
-    setTransferOpen(true);
-  }, []);
-  const closeTransfer = useCallback(() => {
-    setTransferOpen(false);
-    setTransferOverrideCodes(null);
+    open.current({ kind: "transfer", overrideCodes: codes && codes.length > 0 ? [...codes] : null });
   }, []);
 
-  return {
-    editTarget,
-    createMode,
-    openEditor,
-    openCreate,
-    closeEditor,
-    bulkEditOpen,
-    openBulkEdit,
-    closeBulkEdit,
-    transferOpen,
-    transferOverrideCodes,
-    openTransfer,
-    closeTransfer,
-  };
+  return { openEditor, openCreate, dropPendingEditor, openBulkEdit, openTransfer };
 }

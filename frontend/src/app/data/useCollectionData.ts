@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../../host/adapter";
-import type { ToastKind } from "../toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { EMPTY_DB_STATUS, type DbStatus } from "../../domain/dbStatus";
 import { errorText } from "../../host/errorText";

@@ -6,7 +6,7 @@ import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { errorText } from "../../host/errorText";
 import type { SavedFilter } from "../data/useSavedFilters";
-import type { ToastKind } from "../toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { presetStillMatching, radiusFilterFrom, toggledUserFlagFilter } from "./filterOperations";
 
 interface Options {

@@ -1,14 +1,13 @@
-import { useEffect, useState } from "react";
-import { X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useRememberedState } from "../../ui/dialog/useRememberedState";
+import { useTexts } from "../../ui/context/TextsContext";
 import type { GpxExportOptions } from "../../domain/transferProgress";
 
 interface Props {
-  open: boolean;
   cacheCount: number;
   waypointCount: number;
   defaultBaseName: string;
-  t: UiTextTable;
   onConfirm: (options: GpxExportOptions) => void;
   onClose: () => void;
 }
@@ -39,30 +38,18 @@ function OptionCards({ choices }: { choices: Choice[] }) {
   );
 }
 
-export function GpxExportDialog({ open, cacheCount, waypointCount, defaultBaseName, t, onConfirm, onClose }: Props) {
-  // The shell keeps the dialog mounted, so the last choices are offered next time.
-  const [choice, setChoice] = useState({ asZip: false, includeWaypoints: true, separate: false });
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, onClose]);
-  if (!open) return null;
+export function GpxExportDialog({ cacheCount, waypointCount, defaultBaseName, onConfirm, onClose }: Props) {
+  const t = useTexts();
+  // The last choices are offered next time.
+  const [choice, setChoice] = useRememberedState("gpxExport.choice", { asZip: false, includeWaypoints: true, separate: false });
   const base = defaultBaseName || "geocaches_export";
   const set = (part: Partial<typeof choice>) => setChoice((c) => ({ ...c, ...part }));
   const shownSeparate = choice.includeWaypoints && choice.separate && waypointCount > 0;
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="modal-card gpx-export-modal" role="dialog" aria-modal="true" aria-labelledby="gpx-export-title" data-testid="gpx-export-dialog">
-        <div className="modal-header">
-          <h3 id="gpx-export-title">{t.gpxExportModalTitle}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card gpx-export-modal" titleId="gpx-export-title" cardProps={{ "data-testid": "gpx-export-dialog" }} onClose={onClose}>
+        <DialogTitleBar titleId="gpx-export-title" closeLabel={t.close}>
+          {t.gpxExportModalTitle}
+        </DialogTitleBar>
         <div className="modal-body">
           <div className="modal-label">{t.gpxExportFormatLabel}</div>
           <OptionCards
@@ -105,7 +92,6 @@ export function GpxExportDialog({ open, cacheCount, waypointCount, defaultBaseNa
             {t.gpxExportSubmitBtn}
           </button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

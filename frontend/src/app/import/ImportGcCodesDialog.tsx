@@ -1,13 +1,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { Check, ClipboardPaste, Loader2, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { Check, ClipboardPaste, Loader2 } from "lucide-react";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useDialogRun } from "../../ui/dialog/useDialogRun";
+import { useTexts } from "../../ui/context/TextsContext";
 import { extractGcCodes } from "./extractGcCodes";
 
 interface Props {
-  open: boolean;
   dbName: string;
   existingGcCodes: ReadonlySet<string>;
-  t: UiTextTable;
   onImport: (codes: string[], userData1: string, sendToPgc: boolean) => Promise<void>;
   onClose: () => void;
 }
@@ -15,10 +16,12 @@ interface Props {
 const kPreviewChips = 120;
 
 /** Pasted text becomes GC codes; the new ones become empty caches (optionally sent on to Project-GC). */
-export function ImportGcCodesDialog({ open, dbName, existingGcCodes, t, onImport, onClose }: Props) {
+export function ImportGcCodesDialog({ dbName, existingGcCodes, onImport, onClose }: Props) {
+  const t = useTexts();
   const [text, setText] = useState("");
   const [userData1, setUserData1] = useState("");
   const [running, setRunning] = useState<"import" | "pgc" | null>(null);
+  const { busy, run } = useDialogRun(onClose);
   const [clipNote, setClipNote] = useState(false);
   const areaRef = useRef<HTMLTextAreaElement | null>(null);
 
@@ -35,52 +38,30 @@ export function ImportGcCodesDialog({ open, dbName, existingGcCodes, t, onImport
     }
   }, []);
 
+  // The clipboard is offered on opening.
   useEffect(() => {
-    if (!open) return;
-    setText("");
-    setUserData1("");
-    setRunning(null);
-    setClipNote(false);
     void readClipboard();
-  }, [open, readClipboard]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape" && running === null) onClose();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, running, onClose]);
+  }, [readClipboard]);
 
   const codes = useMemo(() => extractGcCodes(text), [text]);
   const fresh = useMemo(() => codes.filter((c) => !existingGcCodes.has(c)), [codes, existingGcCodes]);
   const existing = codes.length - fresh.length;
-  if (!open) return null;
 
   const act = async (kind: "import" | "pgc") => {
     setRunning(kind);
     try {
-      await onImport(fresh, userData1.trim(), kind === "pgc");
-      onClose();
+      await run(() => onImport(fresh, userData1.trim(), kind === "pgc"), { close: true });
     } finally {
       setRunning(null);
     }
   };
-  const busy = running !== null;
   const actionsOff = fresh.length === 0 || busy;
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && !busy && onClose()}>
-      <div className="modal-card import-gc-codes-modal" role="dialog" aria-modal="true" aria-labelledby="import-gc-codes-title" data-testid="import-gc-codes">
-        <div className="modal-header">
-          <h3 id="import-gc-codes-title">
-            {t.importCodesModalTitle}
-            {dbName ? ` · ${dbName}` : ""}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} disabled={busy} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card import-gc-codes-modal" titleId="import-gc-codes-title" cardProps={{ "data-testid": "import-gc-codes" }} busy={busy} onClose={onClose}>
+        <DialogTitleBar titleId="import-gc-codes-title" closeLabel={t.close}>
+          {t.importCodesModalTitle}
+          {dbName ? ` · ${dbName}` : ""}
+        </DialogTitleBar>
         <div className="modal-body import-gc-codes-body">
           <div className="import-gc-codes-hint">{t.importCodesModalHint}</div>
           <div className="import-gc-codes-input-head">
@@ -165,7 +146,6 @@ export function ImportGcCodesDialog({ open, dbName, existingGcCodes, t, onImport
             {t.importCodesConfirmBtn(fresh.length)}
           </button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,6 +1,9 @@
 import { useEffect } from "react";
-import { AlertTriangle, X } from "lucide-react";
+import { AlertTriangle } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useTexts } from "../../ui/context/TextsContext";
 import type { ImportReport } from "../../domain/transferProgress";
 
 type Summary = Record<string, unknown>;
@@ -81,19 +84,19 @@ function housekeepingLines(hk: Summary, t: UiTextTable): string[] {
 }
 
 /** What an import did, for every import source. */
-export function ImportSummaryDialog({ report, t, onClose }: { report: ImportReport | null; t: UiTextTable; onClose: () => void }) {
+export function ImportSummaryDialog({ report, onClose }: { report: ImportReport; onClose: () => void }) {
+  const t = useTexts();
+  // Enter closes it like Escape: there is nothing to confirm.
   useEffect(() => {
-    if (!report) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape" || e.key === "Enter") {
+      if (e.key === "Enter") {
         e.preventDefault();
         onClose();
       }
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [report, onClose]);
-  if (!report) return null;
+  }, [onClose]);
   const s = (report.summary ?? {}) as Summary;
   const { source } = report;
   const table = rows(source, s, t);
@@ -104,14 +107,10 @@ export function ImportSummaryDialog({ report, t, onClose }: { report: ImportRepo
   const hk = source !== "fieldNotes" && source !== "projectGcCsv" && s.housekeeping && typeof s.housekeeping === "object" ? (s.housekeeping as Summary) : null;
   const warnings = list(s, "warnings");
   return (
-    <div className="modal-backdrop" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="modal-card import-summary-modal" role="dialog" aria-modal="true" aria-labelledby="import-summary-title" data-testid="import-summary">
-        <div className="modal-header">
-          <h3 id="import-summary-title">{title(source, t)}</h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card import-summary-modal" titleId="import-summary-title" cardProps={{ "data-testid": "import-summary" }} onClose={onClose}>
+        <DialogTitleBar titleId="import-summary-title" closeLabel={t.close}>
+          {title(source, t)}
+        </DialogTitleBar>
         <div className="modal-body import-summary-body">
           <div className="import-summary-meta">
             <span>{meta.join(" · ")}</span>
@@ -171,7 +170,6 @@ export function ImportSummaryDialog({ report, t, onClose }: { report: ImportRepo
             {t.ok}
           </button>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

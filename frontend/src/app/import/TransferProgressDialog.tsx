@@ -1,6 +1,8 @@
 import { Download, FileUp } from "lucide-react";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { TransferProgress } from "../../domain/transferProgress";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { useTexts } from "../../ui/context/TextsContext";
 
 const stageKeys = {
   extracting: "transferStageExtracting",
@@ -25,16 +27,15 @@ export function progressPercent(current: number, total: number): number | null {
 }
 
 /** The modal overlay of a running import or export; only the flow that opened it closes it. */
-export function TransferProgressDialog({ progress, t }: { progress: TransferProgress | null; t: UiTextTable }) {
-  if (!progress) return null;
+export function TransferProgressDialog({ progress }: { progress: TransferProgress }) {
+  const t = useTexts();
   const percent = progressPercent(progress.current, progress.total);
   const isImport = progress.kind === "import";
   const Icon = isImport ? FileUp : Download;
   const showFile = (progress.fileTotal ?? 0) > 1 && progress.fileIndex != null;
   const aria = progress.total > 0 ? { "aria-valuemax": progress.total, "aria-valuenow": progress.current } : {};
   return (
-    <div className="modal-backdrop" data-testid="transfer-progress">
-      <div className="modal-card transfer-progress-modal" role="dialog" aria-modal="true" aria-busy="true" aria-labelledby="transfer-progress-title">
+    <Dialog className="modal-card transfer-progress-modal" titleId="transfer-progress-title" backdropProps={{ "data-testid": "transfer-progress" }} cardProps={{ "aria-busy": true }}>
         <div className="modal-header">
           <h3 id="transfer-progress-title" className="modal-title-with-icon">
             <Icon size={15} className="accent-icon" aria-hidden />
@@ -60,7 +61,6 @@ export function TransferProgressDialog({ progress, t }: { progress: TransferProg
             )}
           </div>
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
 import { uiTexts } from "../../i18n/uiTexts";
+import { TextsProvider } from "../../ui/context/TextsProvider";
 import { guardCsvFormula } from "../../workspace/csv";
 import { extractGcCodes } from "./extractGcCodes";
 import { GpxExportDialog, gpxExportPreview } from "./GpxExportDialog";
@@ -8,7 +9,7 @@ import { ImportGcCodesDialog } from "./ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./ImportSummaryDialog";
 import { TransferProgressDialog, progressPercent } from "./TransferProgressDialog";
 
-const { de, en } = uiTexts;
+const { de } = uiTexts;
 
 describe("the progress overlay", () => {
   it.each([
@@ -18,7 +19,7 @@ describe("the progress overlay", () => {
   ])("percent of %i in %i is %s", (current, total, percent) => expect(progressPercent(current, total)).toBe(percent));
 
   it("shows an unknown total as the indeterminate bar without counts", () => {
-    render(<TransferProgressDialog progress={{ kind: "import", stage: "parsing", current: 0, total: 0, label: "a.gpx", fileIndex: 1, fileTotal: 2 }} t={de} />);
+    render(<TransferProgressDialog progress={{ kind: "import", stage: "parsing", current: 0, total: 0, label: "a.gpx", fileIndex: 1, fileTotal: 2 }} />);
     expect(screen.getByText(de.transferImportTitle)).toBeTruthy();
     expect(screen.getByText("Datei 1 / 2")).toBeTruthy();
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBeNull();
@@ -27,10 +28,15 @@ describe("the progress overlay", () => {
   });
 
   it.each([
-    [de, "1.234 / 2.000 Caches (62%)"],
-    [en, "1,234 / 2,000 caches (62%)"],
-  ])("groups the counts by language", (t, text) => {
-    render(<TransferProgressDialog progress={{ kind: "export", stage: "loading", current: 1234, total: 2000, label: "GPX" }} t={t} />);
+    ["de", "1.234 / 2.000 Caches (62%)"],
+    ["en", "1,234 / 2,000 caches (62%)"],
+  ] as const)("groups the counts by language", (lang, text) => {
+    const t = uiTexts[lang];
+    render(
+      <TextsProvider lang={lang}>
+        <TransferProgressDialog progress={{ kind: "export", stage: "loading", current: 1234, total: 2000, label: "GPX" }} />
+      </TextsProvider>,
+    );
     expect(document.querySelector(".transfer-progress-counts")!.textContent).toBe(text);
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("1234");
     expect(screen.getByText(t.transferExportTitle)).toBeTruthy();
@@ -41,12 +47,12 @@ describe("the progress overlay", () => {
     ["saving", de.transferStageSaving], ["loading", de.transferStageLoading], ["writing", de.transferStageWriting],
     ["finalizing", de.transferStageFinalizing], ["indexing", de.transferStageIndexing], ["sorting", "sorting"],
   ])("stage %s reads %s", (stage, text) => {
-    render(<TransferProgressDialog progress={{ kind: "export", stage, current: 0, total: 0, label: "x" }} t={de} />);
+    render(<TransferProgressDialog progress={{ kind: "export", stage, current: 0, total: 0, label: "x" }} />);
     expect(screen.getByText(text)).toBeTruthy();
   });
 
   it("does not close on Escape", () => {
-    render(<TransferProgressDialog progress={{ kind: "export", stage: "loading", current: 0, total: 1, label: "x" }} t={de} />);
+    render(<TransferProgressDialog progress={{ kind: "export", stage: "loading", current: 0, total: 1, label: "x" }} />);
     fireEvent.keyDown(window, { key: "Escape" });
     expect(screen.getByTestId("transfer-progress")).toBeTruthy();
   });
@@ -62,7 +68,7 @@ describe("the GPX options", () => {
 
   it("previews one file for separate waypoints of none, but still confirms separate", () => {
     const onConfirm = vi.fn();
-    render(<GpxExportDialog open cacheCount={2} waypointCount={0} defaultBaseName="Harz_export" t={de} onConfirm={onConfirm} onClose={() => {}} />);
+    render(<GpxExportDialog cacheCount={2} waypointCount={0} defaultBaseName="Harz_export" onConfirm={onConfirm} onClose={() => {}} />);
     fireEvent.click(screen.getByText(de.gpxExportWaypointsSeparate));
     expect(screen.getByTestId("gpx-export-preview").textContent).toBe("Harz_export.gpx");
     fireEvent.click(screen.getByTestId("gpx-export-submit"));
@@ -72,7 +78,7 @@ describe("the GPX options", () => {
   it("sends no separate file without waypoints, and closes on Escape", () => {
     const onConfirm = vi.fn();
     const onClose = vi.fn();
-    render(<GpxExportDialog open cacheCount={2} waypointCount={5} defaultBaseName="" t={de} onConfirm={onConfirm} onClose={onClose} />);
+    render(<GpxExportDialog cacheCount={2} waypointCount={5} defaultBaseName="" onConfirm={onConfirm} onClose={onClose} />);
     fireEvent.click(screen.getByText(de.gpxExportWaypointsSeparate));
     fireEvent.click(screen.getByText(de.gpxExportFormatZip));
     expect(screen.getByTestId("gpx-export-preview").textContent).toBe("geocaches_export.zip  (geocaches_export.gpx + geocaches_export_wpts.gpx)");
@@ -93,7 +99,7 @@ describe("GC codes", () => {
 
   it("shows 120 chips and +10 for 130 codes; the clipboard refused shows the note", async () => {
     Object.defineProperty(navigator, "clipboard", { value: { readText: () => Promise.reject(new Error("no")) }, configurable: true });
-    render(<ImportGcCodesDialog open dbName="Harz" existingGcCodes={new Set()} t={de} onImport={async () => {}} onClose={() => {}} />);
+    render(<ImportGcCodesDialog dbName="Harz" existingGcCodes={new Set()} onImport={async () => {}} onClose={() => {}} />);
     expect(await screen.findByText(de.importCodesClipboardHint)).toBeTruthy();
     const text = Array.from({ length: 130 }, (_, i) => `GC${(i + 1).toString(36).toUpperCase()}Q`).join(" ");
     fireEvent.change(document.getElementById("import-gc-codes-text")!, { target: { value: text } });
@@ -105,11 +111,11 @@ describe("GC codes", () => {
   it("disables both actions when every code exists, and sends only new codes", async () => {
     Object.defineProperty(navigator, "clipboard", { value: { readText: () => Promise.resolve("GC1 GC2") }, configurable: true });
     const onImport = vi.fn(async () => {});
-    const { rerender } = render(<ImportGcCodesDialog open dbName="" existingGcCodes={new Set(["GC1", "GC2"])} t={de} onImport={onImport} onClose={() => {}} />);
+    const { rerender } = render(<ImportGcCodesDialog dbName="" existingGcCodes={new Set(["GC1", "GC2"])} onImport={onImport} onClose={() => {}} />);
     expect(await screen.findByText(de.importCodesNewCount(0))).toBeTruthy();
     expect((screen.getByText(de.importCodesConfirmBtn(0)) as HTMLButtonElement).disabled).toBe(true);
     expect((screen.getByText(de.importCodesAndPgcBtn) as HTMLButtonElement).disabled).toBe(true);
-    rerender(<ImportGcCodesDialog open dbName="" existingGcCodes={new Set(["GC1"])} t={de} onImport={onImport} onClose={() => {}} />);
+    rerender(<ImportGcCodesDialog dbName="" existingGcCodes={new Set(["GC1"])} onImport={onImport} onClose={() => {}} />);
     fireEvent.change(document.getElementById("import-gc-codes-ud1")!, { target: { value: "  Tour " } });
     fireEvent.click(screen.getByText(de.importCodesConfirmBtn(1)));
     await vi.waitFor(() => expect(onImport).toHaveBeenCalledWith(["GC2"], "Tour", false));
@@ -119,7 +125,7 @@ describe("GC codes", () => {
 describe("the import summary", () => {
   it("lists 12 of 20 missing field-notes codes and the remainder", () => {
     const codes = Array.from({ length: 20 }, (_, i) => `GC${i + 1}`);
-    render(<ImportSummaryDialog report={{ source: "fieldNotes", summary: { filesProcessed: 1, entriesRead: 25, totalInDb: 5, notInDb: 20, notFoundCodes: codes, warnings: [] } }} t={de} onClose={() => {}} />);
+    render(<ImportSummaryDialog report={{ source: "fieldNotes", summary: { filesProcessed: 1, entriesRead: 25, totalInDb: 5, notInDb: 20, notFoundCodes: codes, warnings: [] } }} onClose={() => {}} />);
     expect(screen.getByText(de.importSummaryFieldNotesTitle)).toBeTruthy();
     expect(screen.getByText(`${codes.slice(0, 12).join(", ")} (+8 weitere)`)).toBeTruthy();
   });
@@ -127,7 +133,7 @@ describe("the import summary", () => {
   it("shows the housekeeping block for a pocket query; a GPX summary has none", () => {
     const hk = { pqsDownloaded: 2, pqsMatched: 3, missingCount: 1234, skippedOwnCount: 0, movedFoundCount: 2, movedFoundTargetName: "Archiv", deletedFoundCount: 0, archivedCount: 1, markedCount: 0, markUserField: null, markValue: "" };
     const summary = { filesProcessed: 2, totalInDb: 9, imported: 3, updated: 1, waypointsImported: 0, waypointsUpdated: 0, logsImported: 4, logsUpdated: 0, skipped: 2, warnings: ["w1", "w2"], housekeeping: hk };
-    const { rerender } = render(<ImportSummaryDialog report={{ source: "pq", summary }} t={de} onClose={() => {}} />);
+    const { rerender } = render(<ImportSummaryDialog report={{ source: "pq", summary }} onClose={() => {}} />);
     expect(screen.getByText(de.importSummaryHkHeading)).toBeTruthy();
     expect(screen.getByText(de.importSummaryHkMissing(1234))).toBeTruthy();
     expect(screen.getByText(de.importSummaryHkMovedFound(2, "Archiv"))).toBeTruthy();
@@ -135,14 +141,14 @@ describe("the import summary", () => {
     expect(screen.getByText(de.importSummarySkipped(2))).toBeTruthy();
     expect(screen.getByText(de.importSummaryWarnings(2))).toBeTruthy();
     expect(screen.getByText("+3")).toBeTruthy();
-    rerender(<ImportSummaryDialog report={{ source: "gpx", summary: { ...summary, housekeeping: undefined } }} t={de} onClose={() => {}} />);
+    rerender(<ImportSummaryDialog report={{ source: "gpx", summary: { ...summary, housekeeping: undefined } }} onClose={() => {}} />);
     expect(screen.queryByText(de.importSummaryHkHeading)).toBeNull();
     expect(screen.getByText(de.importSummaryGpxTitle)).toBeTruthy();
   });
 
   it("closes on OK, Escape and Enter", () => {
     const onClose = vi.fn();
-    render(<ImportSummaryDialog report={{ source: "gsak", summary: { filesProcessed: 1, totalInDb: 1, warnings: [] } }} t={en} onClose={onClose} />);
+    render(<ImportSummaryDialog report={{ source: "gsak", summary: { filesProcessed: 1, totalInDb: 1, warnings: [] } }} onClose={onClose} />);
     fireEvent.click(screen.getByTestId("import-summary-ok"));
     fireEvent.keyDown(window, { key: "Escape" });
     fireEvent.keyDown(window, { key: "Enter" });

@@ -28,6 +28,7 @@ function setup(opts: { handlers?: Handlers; dialogs?: unknown[]; active?: boolea
     onSwitchToCachesTab: vi.fn(),
     onMacroImported: vi.fn(),
     onCloseMenus: vi.fn(),
+    onOpenGpxExport: vi.fn(),
     showToast: vi.fn(),
   };
   const seen: unknown[] = [];
@@ -156,12 +157,12 @@ describe("the import and export flows", () => {
   });
 
   it("opens the GPX options only with a collection and caches", () => {
-    const { hook } = setup({ exportCaches: [] });
+    const { hook, props } = setup({ exportCaches: [] });
     act(() => hook.result.current.handleExportGpx());
-    expect(hook.result.current.gpxExportModalOpen).toBe(false);
+    expect(props.onOpenGpxExport).not.toHaveBeenCalled();
     const ok = setup();
     act(() => ok.hook.result.current.handleExportGpx());
-    expect(ok.hook.result.current.gpxExportModalOpen).toBe(true);
+    expect(ok.props.onOpenGpxExport).toHaveBeenCalledTimes(1);
   });
 
   it("builds the CSV after a frame, guarded, and counts rows and columns", async () => {

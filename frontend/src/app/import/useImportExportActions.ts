@@ -9,7 +9,7 @@ import type { TableViewOrder } from "../../workspace/viewState";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import type { DbStatus } from "../../domain/dbStatus";
 import { errorText } from "../../host/errorText";
-import type { ToastKind } from "../toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { baseName, fileExtension } from "./pathParts";
 import type { ExportResult, GpxExportOptions, ImportReport, TransferProgress } from "../../domain/transferProgress";
 
@@ -27,6 +27,8 @@ interface Options {
   onSwitchToCachesTab: () => void;
   onMacroImported?: (name: string) => void;
   onCloseMenus: () => void;
+  /** Shows the GPX export's options; their confirmation comes back as handleConfirmGpxExport. */
+  onOpenGpxExport: () => void;
   showToast: (kind: ToastKind, text: string) => void;
 }
 
@@ -91,7 +93,6 @@ export function useImportExportActions(o: Options) {
   const [importing, setImporting] = useState(false);
   const [exporting, setExporting] = useState(false);
   const [transferProgress, setTransferProgress] = useState<TransferProgress | null>(null);
-  const [gpxExportModalOpen, setGpxExportModalOpen] = useState(false);
   const [importReport, setImportReport] = useState<ImportReport | null>(null);
   const transferModalActiveRef = useRef(false);
   const busyRef = useRef(false);
@@ -288,12 +289,11 @@ export function useImportExportActions(o: Options) {
   };
 
   const handleExportGpx = useCallback(() => {
-    if (startExport()) setGpxExportModalOpen(true);
+    if (startExport()) latest.current.onOpenGpxExport();
   }, []);
 
   const handleConfirmGpxExport = useCallback(
     async (options: GpxExportOptions) => {
-      setGpxExportModalOpen(false);
       if (!canExport()) return;
       const { t } = latest.current;
       const zip = options.asZip;
@@ -402,8 +402,6 @@ export function useImportExportActions(o: Options) {
     transferProgress,
     setTransferProgress,
     transferModalActiveRef,
-    gpxExportModalOpen,
-    setGpxExportModalOpen,
     importReport,
     setImportReport,
     getSortedExportGcCodes,

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
-import { uiTexts } from "../../i18n/uiTexts";
+import { TextsProvider } from "../../ui/context/TextsProvider";
 import { ProfileOfferDialog } from "./ProfileOfferDialog";
 import { formatOfferPosition, type ProfileOffer } from "./profileOffer";
 
@@ -18,7 +18,11 @@ const offer: ProfileOffer = {
 function setup(o: ProfileOffer = offer, language: "de" | "en" = "de") {
   const onApply = vi.fn();
   const onDecline = vi.fn();
-  render(<ProfileOfferDialog offer={o} t={uiTexts[language]} onApply={onApply} onDecline={onDecline} />);
+  render(
+    <TextsProvider lang={language}>
+      <ProfileOfferDialog offer={o} onApply={onApply} onDecline={onDecline} />
+    </TextsProvider>,
+  );
   return { onApply, onDecline };
 }
 

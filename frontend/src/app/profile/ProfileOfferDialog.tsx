@@ -1,47 +1,41 @@
-import { useEffect, useState } from "react";
-import { Home, User, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import { ModalBackdrop } from "../dialog/ModalBackdrop";
-import { useEscapeKey } from "../keys/useEscapeKey";
+import { useState } from "react";
+import { Home, User } from "lucide-react";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useTexts } from "../../ui/context/TextsContext";
 import { formatOfferPosition, type ProfileChoice, type ProfileOffer } from "./profileOffer";
 
 interface Props {
-  offer: ProfileOffer | null;
-  t: UiTextTable;
+  offer: ProfileOffer;
   onApply: (choice: ProfileChoice) => void;
   onDecline: (dontAskAgain: boolean) => void;
 }
 
 /** Offers the signed-in user's name and home from the geocaching website for the settings. */
-export function ProfileOfferDialog({ offer, t, onApply, onDecline }: Props) {
+export function ProfileOfferDialog({ offer, onApply, onDecline }: Props) {
+  const t = useTexts();
   const [applyName, setApplyName] = useState(true);
   const [applyHome, setApplyHome] = useState(true);
   const [dontAskAgain, setDontAskAgain] = useState(false);
-  useEffect(() => {
+  // A newer offer in place of the shown one starts with every box ticked again.
+  const [shownOffer, setShownOffer] = useState(offer);
+  if (shownOffer !== offer) {
+    setShownOffer(offer);
     setApplyName(true);
     setApplyHome(true);
     setDontAskAgain(false);
-  }, [offer]);
+  }
   // Escape, the close button and the backdrop decline without "do not ask again".
   const dismiss = () => onDecline(false);
-  useEscapeKey(offer !== null, dismiss);
-  if (!offer) return null;
   const nameTicked = offer.offerName && applyName;
   const homeTicked = offer.offerHome && applyHome;
   const existingHome =
     offer.existingHomeLat !== null && offer.existingHomeLon !== null ? formatOfferPosition(offer.existingHomeLat, offer.existingHomeLon) : null;
   return (
-    <ModalBackdrop id="profile-offer-backdrop" onPress={dismiss}>
-      <div className="modal-card" style={{ maxWidth: 490 }} role="dialog" aria-modal="true" aria-labelledby="profile-offer-title">
-        <div className="modal-header">
-          <h3 id="profile-offer-title" className="modal-title-with-icon">
-            <User size={18} />
-            {t.gcProfileSyncTitle}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={dismiss}>
-            <X size={16} />
-          </button>
-        </div>
+    <Dialog backdropId="profile-offer-backdrop" className="modal-card" style={{ maxWidth: 490 }} titleId="profile-offer-title" onClose={dismiss}>
+        <DialogTitleBar titleId="profile-offer-title" icon={User} iconSize={18} closeLabel={t.close} closeIconSize={16}>
+          {t.gcProfileSyncTitle}
+        </DialogTitleBar>
         <div className="modal-body">
           <p>{t.gcProfileSyncIntro}</p>
           {offer.offerName && (
@@ -102,7 +96,6 @@ export function ProfileOfferDialog({ offer, t, onApply, onDecline }: Props) {
             {t.gcProfileSyncApplyBtn}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

@@ -1,8 +1,9 @@
 import { useMemo } from "react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { gcCodesOf } from "../data/gcCodes";
-import type { DbStatus } from "../../domain/dbStatus";
+import { useDbStatus } from "../../ui/context/DbStatusContext";
+import { useLanguage } from "../../ui/context/TextsContext";
+import { useAppDialogs } from "../dialogs/AppDialogsContext";
 import type { LatLon } from "../../domain/coordinates";
 import { isLabType } from "../../domain/cacheTypes";
 import { CacheTable, type TableTools } from "../../workspace/CacheTable";
@@ -16,10 +17,12 @@ import { ToolbarMenus, type ToolbarMenuActions } from "../../workspace/toolbar/T
 import type { SavedFilter } from "../data/useSavedFilters";
 import type { TableViewOrder } from "../data/useWorkspaceState";
 
+/** The dialogs the caches tab opens itself, through the root's dialog value. */
+type OwnOpeners = "onImportProjectGcList" | "onOpenFetchElevation" | "onOpenMysteryTools" | "onOpenDbHealth";
+
 /** What the workspace asks of the shell; an absent callback leaves its entry disabled. */
-export interface CacheWorkspaceActions extends Omit<ToolbarMenuActions, "onImportProjectGcList"> {
+export interface CacheWorkspaceActions extends Omit<ToolbarMenuActions, OwnOpeners> {
   onSearchChange: (text: string) => void;
-  onOpenFilter: () => void;
   onToggleUserFlagFilter: () => void;
   onSelectFilterPreset: (id: string) => void;
   onResetFilters: () => void;
@@ -47,7 +50,6 @@ export interface CacheWorkspaceActions extends Omit<ToolbarMenuActions, "onImpor
 }
 
 export interface CachesTabProps {
-  dbStatus: DbStatus;
   caches: CacheRecord[];
   filteredCaches: CacheRecord[];
   search: string;
@@ -63,12 +65,10 @@ export interface CachesTabProps {
   persistedStateRef: { current: unknown };
   refPoint: LatLon | null;
   refPointIsCustom: boolean;
-  lang: string;
   loading: boolean;
   importing: boolean;
   selectedCode: string | null;
   checkedGcCodes: string[];
-  t: UiTextTable;
   actions: CacheWorkspaceActions;
 }
 
@@ -77,7 +77,17 @@ const sendsToProjectGc = (c: CacheRecord) => !isLabType(c.cacheType) && PROJECT_
 
 /** The caches tab: toolbar, selection bar, table with row menu and detail panel, or one of the empty views. */
 export function CachesTab(props: CachesTabProps) {
-  const { dbStatus, caches, filteredCaches, checkedGcCodes, t, actions: a } = props;
+  const { caches, filteredCaches, checkedGcCodes } = props;
+  const dbStatus = useDbStatus();
+  const lang = useLanguage();
+  const { openDialog } = useAppDialogs();
+  const a = {
+    ...props.actions,
+    onOpenFilter: () => openDialog({ kind: "filter" }),
+    onOpenFetchElevation: () => openDialog({ kind: "elevation" }),
+    onOpenMysteryTools: () => openDialog({ kind: "calculator" }),
+    onOpenDbHealth: () => openDialog({ kind: "health" }),
+  };
   const checkedSet = useMemo(() => new Set(checkedGcCodes), [checkedGcCodes]);
   const visibleCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);
   const allState = checkedSet.size === 0 ? "none" : selectAllState(visibleCodes, checkedSet);
@@ -93,7 +103,7 @@ export function CachesTab(props: CachesTabProps) {
   if (dbStatus.activePath === null) {
     return (
       <div className="caches-tab cache-workspace">
-        <NoDatabaseView t={t} onCreateDb={a.onCreateDb} onOpenDb={a.onOpenDb} />
+        <NoDatabaseView onCreateDb={a.onCreateDb} onOpenDb={a.onOpenDb} />
       </div>
     );
   }
@@ -106,8 +116,7 @@ export function CachesTab(props: CachesTabProps) {
           refPoint={props.refPoint}
           refPointIsCustom={props.refPointIsCustom}
           copiedKey={tools.copiedKey}
-          lang={props.lang}
-          t={t}
+          lang={lang}
           onCopyText={tools.onCopyText}
           onEditCache={a.onEditCache}
           onClose={() => a.onSelectCode(null)}
@@ -130,7 +139,6 @@ export function CachesTab(props: CachesTabProps) {
         filteredCacheCount={filteredCaches.length}
         flaggedCount={props.flaggedCount}
         userFlagFilterActive={props.userFlagFilterActive}
-        t={t}
         onSearchChange={a.onSearchChange}
         onOpenFilter={a.onOpenFilter}
         onToggleUserFlagFilter={a.onToggleUserFlagFilter}
@@ -146,7 +154,6 @@ export function CachesTab(props: CachesTabProps) {
             flaggedCount={props.flaggedCount}
             isFiltered={props.isFiltered}
             filterPending={props.filterPending}
-            t={t}
             onImportProjectGcList={() => a.onImportProjectGcList(projectGcCodes())}
             onOpenTransferCaches={a.onOpenTransferCaches}
             onOpenTourPlanner={a.onPlanTour && (() => a.onPlanTour?.(checkedSet.size > 0 ? [...checkedGcCodes] : []))}
@@ -157,7 +164,6 @@ export function CachesTab(props: CachesTabProps) {
           checkedCount={checkedSet.size}
           filteredCacheCount={filteredCaches.length}
           allVisibleSelected={allState === "all"}
-          t={t}
           onToggleAllVisible={() => a.onCheckedCodesChange(toggleAllRows(checkedGcCodes, visibleCodes, allState))}
           onClearSelection={() => a.onCheckedCodesChange([])}
           onOpenTourPlanner={a.onPlanTour && (() => a.onPlanTour?.([...checkedGcCodes]))}
@@ -166,7 +172,7 @@ export function CachesTab(props: CachesTabProps) {
         />
       </CacheToolbar>
       {caches.length === 0 && !props.loading ? (
-        <EmptyDatabaseView name={dbStatus.activeName ?? ""} importing={props.importing} t={t} onImportGpx={a.onImportGpx} onImportGsak={a.onImportGsak} />
+        <EmptyDatabaseView name={dbStatus.activeName ?? ""} importing={props.importing} onImportGpx={a.onImportGpx} onImportGsak={a.onImportGsak} />
       ) : (
         <CacheTable
           dbStatus={dbStatus}
@@ -178,8 +184,7 @@ export function CachesTab(props: CachesTabProps) {
           persistedStateRef={props.persistedStateRef}
           loading={props.loading}
           refPoint={props.refPoint}
-          lang={props.lang}
-          t={t}
+          lang={lang}
           onSelectCode={a.onSelectCode}
           onCheckedCodesChange={a.onCheckedCodesChange}
           onClearScrollTo={a.onClearScrollTo}
@@ -194,7 +199,6 @@ export function CachesTab(props: CachesTabProps) {
               cache={menu.cache}
               caches={caches}
               checkedCodes={checkedGcCodes}
-              t={t}
               onClose={close}
               onCopyText={tools.onCopyText}
               onToggleSingleCheck={tools.onToggleSingleCheck}

@@ -1,14 +1,14 @@
 import { ExternalLink, Minimize2 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
-  t: UiTextTable;
   onFocus: () => void;
   onDock: () => void;
 }
 
 /** Shown in the map tab while the map lives in its own window. */
-export function MapDetachedPlaceholder({ t, onFocus, onDock }: Props) {
+export function MapDetachedPlaceholder({ onFocus, onDock }: Props) {
+  const t = useTexts();
   return (
     <div className="map-detached-placeholder">
       <div className="empty-state-card">

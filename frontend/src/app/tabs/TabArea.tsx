@@ -1,9 +1,9 @@
 import type { ReactNode } from "react";
 import { Globe } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { TabId } from "../topbar/tabs";
 import { MapDetachedPlaceholder } from "./MapDetachedPlaceholder";
 import { TabPlaceholder } from "./TabPlaceholder";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   activeTab: TabId;
@@ -11,7 +11,6 @@ interface Props {
   statsTabOpen: boolean;
   databasesMounted: boolean;
   macrosMounted: boolean;
-  t: UiTextTable;
   caches: ReactNode;
   map: ReactNode;
   databases: ReactNode;
@@ -30,13 +29,14 @@ function KeepAlivePane({ visible, children }: { visible: boolean; children: Reac
  * and macros stay mounted after their first visit; statistics while open.
  */
 export function TabArea(props: Props) {
-  const { activeTab, mapDetached, statsTabOpen, databasesMounted, macrosMounted, t, caches, map, databases } = props;
+  const { activeTab, mapDetached, statsTabOpen, databasesMounted, macrosMounted, caches, map, databases } = props;
+  const t = useTexts();
   return (
     <>
       {activeTab === "caches" && <main className="main-content">{caches}</main>}
       {activeTab === "map" && (
         <main className="main-content">
-          {mapDetached ? <MapDetachedPlaceholder t={t} onFocus={props.onFocusDetachedMap} onDock={props.onDockMap} /> : map}
+          {mapDetached ? <MapDetachedPlaceholder onFocus={props.onFocusDetachedMap} onDock={props.onDockMap} /> : map}
         </main>
       )}
       {activeTab === "geocaching" && (

@@ -1,21 +1,21 @@
 import type { RefObject } from "react";
 import { Check, ChevronDown, Database, FolderOpen, Plus } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { samePath, type DbStatus } from "../../domain/dbStatus";
-import type { SetMenuFlag } from "./menuFlag";
+import type { SetMenuFlag } from "../../ui/menu/menuFlag";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   containerRef: RefObject<HTMLDivElement | null>;
   dbStatus: DbStatus;
   open: boolean;
-  t: UiTextTable;
   onSetOpen: SetMenuFlag;
   onCreateDb: () => void;
   onOpenDbDialog: () => void;
   onSwitchDb: (path: string) => void;
 }
 
-export function DatabaseSwitcher({ containerRef, dbStatus, open, t, onSetOpen, onCreateDb, onOpenDbDialog, onSwitchDb }: Props) {
+export function DatabaseSwitcher({ containerRef, dbStatus, open, onSetOpen, onCreateDb, onOpenDbDialog, onSwitchDb }: Props) {
+  const t = useTexts();
   const { activePath, activeName, recentDatabases } = dbStatus;
   return (
     <div className="db-switcher" ref={containerRef}>

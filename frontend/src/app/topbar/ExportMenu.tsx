@@ -1,8 +1,8 @@
 import type { RefObject } from "react";
 import { Braces, Compass, Copy, Download, FileSpreadsheet, FileText, Globe, Navigation } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import { MenuItem } from "./MenuItem";
-import type { SetMenuFlag } from "./menuFlag";
+import { MenuItem } from "../../ui/menu/MenuItem";
+import type { SetMenuFlag } from "../../ui/menu/menuFlag";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface ExportActions {
   onExportGpx?: () => void;
@@ -22,11 +22,11 @@ interface Props extends ExportActions {
   hasSelection: boolean;
   exporting: boolean;
   open: boolean;
-  t: UiTextTable;
   onSetOpen: SetMenuFlag;
 }
 
-export function ExportMenu({ containerRef, hasActiveDb, exportCount, hasSelection, exporting, open, t, onSetOpen, ...on }: Props) {
+export function ExportMenu({ containerRef, hasActiveDb, exportCount, hasSelection, exporting, open, onSetOpen, ...on }: Props) {
+  const t = useTexts();
   const unavailable = !hasActiveDb || exportCount === 0;
   const title = unavailable ? t.exportDisabledTitle : hasSelection ? t.exportBtnSelectionTitle(exportCount) : t.exportBtnTitle;
   return (

@@ -1,8 +1,8 @@
 import type { RefObject } from "react";
 import { ClipboardPaste, CodeXml, Database, FileText, FileUp } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import { MenuItem } from "./MenuItem";
-import type { SetMenuFlag } from "./menuFlag";
+import { MenuItem } from "../../ui/menu/MenuItem";
+import type { SetMenuFlag } from "../../ui/menu/menuFlag";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface ImportActions {
   onImportGpx?: () => void;
@@ -17,11 +17,11 @@ interface Props extends ImportActions {
   hasActiveDb: boolean;
   importing: boolean;
   open: boolean;
-  t: UiTextTable;
   onSetOpen: SetMenuFlag;
 }
 
-export function ImportMenu({ containerRef, hasActiveDb, importing, open, t, onSetOpen, ...on }: Props) {
+export function ImportMenu({ containerRef, hasActiveDb, importing, open, onSetOpen, ...on }: Props) {
+  const t = useTexts();
   const needsDb = { disabled: !hasActiveDb, title: hasActiveDb ? undefined : t.gpxImportDisabledTitle };
   return (
     <div className="import-menu" ref={containerRef}>

@@ -1,6 +1,6 @@
 import { ChartColumn, CodeXml, Database, ExternalLink, Globe, Map as MapIcon, Table2, X, type LucideIcon } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { TabId } from "./tabs";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   activeTab: TabId;
@@ -9,7 +9,6 @@ interface Props {
   cacheCount: number;
   filteredCount: number;
   isFiltered: boolean;
-  t: UiTextTable;
   onSelectTab: (tab: TabId) => void;
   onCloseStatsTab: () => void;
 }
@@ -23,7 +22,8 @@ function TabLabel({ icon: Icon, label }: { icon: LucideIcon; label: string }) {
   );
 }
 
-export function TabStrip({ activeTab, statsTabOpen, mapDetached, cacheCount, filteredCount, isFiltered, t, onSelectTab, onCloseStatsTab }: Props) {
+export function TabStrip({ activeTab, statsTabOpen, mapDetached, cacheCount, filteredCount, isFiltered, onSelectTab, onCloseStatsTab }: Props) {
+  const t = useTexts();
   const tabClass = (tab: TabId, extra = "") => `tab-btn${extra}${activeTab === tab ? " active" : ""}`;
   const simple = (tab: TabId, icon: LucideIcon, label: string) => (
     <button type="button" id={`tab-${tab}`} className={tabClass(tab)} title={label} onClick={() => onSelectTab(tab)}>

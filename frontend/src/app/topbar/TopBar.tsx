@@ -1,42 +1,32 @@
 import { useRef } from "react";
 import { CircleQuestionMark, Info, Settings, type LucideIcon } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import type { DbStatus } from "../../domain/dbStatus";
+import { useDbStatus } from "../../ui/context/DbStatusContext";
+import { useTexts } from "../../ui/context/TextsContext";
+import { useAppDialogs } from "../dialogs/AppDialogsContext";
+import { useMenuFlag } from "../dialogs/useMenuFlag";
 import { DatabaseSwitcher } from "./DatabaseSwitcher";
 import { ExportMenu, type ExportActions } from "./ExportMenu";
 import { ImportMenu, type ImportActions } from "./ImportMenu";
-import type { SetMenuFlag } from "./menuFlag";
 import { TabStrip } from "./TabStrip";
 import type { TabId } from "./tabs";
-import { useCloseOnOutsidePress } from "./useCloseOnOutsidePress";
+import { useCloseOnOutsidePress } from "../../ui/menu/useCloseOnOutsidePress";
+import { useOverlay } from "../../ui/overlay/overlayStore";
 
 export interface TopBarProps extends ExportActions, ImportActions {
   activeTab: TabId;
   statsTabOpen: boolean;
   mapDetached?: boolean;
-  dbStatus: DbStatus;
   filteredCount: number;
   exportCount: number;
   hasSelection: boolean;
   isFiltered: boolean;
   importing: boolean;
   exporting: boolean;
-  dbMenuOpen: boolean;
-  exportMenuOpen: boolean;
-  importMenuOpen: boolean;
-  t: UiTextTable;
   onSelectTab: (tab: TabId) => void;
   onCloseStatsTab: () => void;
-  onSetDbMenuOpen: SetMenuFlag;
-  onSetExportMenuOpen: SetMenuFlag;
-  onSetImportMenuOpen: SetMenuFlag;
   onCreateDb: () => void;
   onOpenDbDialog: () => void;
   onSwitchDb: (path: string) => void;
-  onOpenSettings: () => void;
-  /** A dialog button without its callback stays disabled. */
-  onOpenHelp?: () => void;
-  onOpenAbout?: () => void;
 }
 
 function IconButton({ id, icon: Icon, label, onClick }: { id: string; icon: LucideIcon; label: string; onClick?: () => void }) {
@@ -49,14 +39,20 @@ function IconButton({ id, icon: Icon, label, onClick }: { id: string; icon: Luci
 
 /** The header of the main window: tabs, database switcher, export and import menus and the dialog buttons. */
 export function TopBar(props: TopBarProps) {
-  const { dbStatus, t } = props;
+  const t = useTexts();
+  const dbStatus = useDbStatus();
+  const { openDialog } = useAppDialogs();
+  const [dbMenuOpen, setDbMenuOpen] = useMenuFlag("db");
+  const [exportMenuOpen, setExportMenuOpen] = useMenuFlag("export");
+  const [importMenuOpen, setImportMenuOpen] = useMenuFlag("import");
+  useOverlay(dbMenuOpen || exportMenuOpen || importMenuOpen);
   const switcherRef = useRef<HTMLDivElement>(null);
   const exportRef = useRef<HTMLDivElement>(null);
   const importRef = useRef<HTMLDivElement>(null);
   useCloseOnOutsidePress([
-    { ref: switcherRef, open: props.dbMenuOpen, setOpen: props.onSetDbMenuOpen },
-    { ref: exportRef, open: props.exportMenuOpen, setOpen: props.onSetExportMenuOpen },
-    { ref: importRef, open: props.importMenuOpen, setOpen: props.onSetImportMenuOpen },
+    { ref: switcherRef, open: dbMenuOpen, setOpen: setDbMenuOpen },
+    { ref: exportRef, open: exportMenuOpen, setOpen: setExportMenuOpen },
+    { ref: importRef, open: importMenuOpen, setOpen: setImportMenuOpen },
   ]);
   const hasActiveDb = dbStatus.activePath !== null;
   return (
@@ -68,7 +64,6 @@ export function TopBar(props: TopBarProps) {
         cacheCount={dbStatus.cacheCount}
         filteredCount={props.filteredCount}
         isFiltered={props.isFiltered}
-        t={t}
         onSelectTab={props.onSelectTab}
         onCloseStatsTab={props.onCloseStatsTab}
       />
@@ -76,9 +71,8 @@ export function TopBar(props: TopBarProps) {
         <DatabaseSwitcher
           containerRef={switcherRef}
           dbStatus={dbStatus}
-          open={props.dbMenuOpen}
-          t={t}
-          onSetOpen={props.onSetDbMenuOpen}
+          open={dbMenuOpen}
+          onSetOpen={setDbMenuOpen}
           onCreateDb={props.onCreateDb}
           onOpenDbDialog={props.onOpenDbDialog}
           onSwitchDb={props.onSwitchDb}
@@ -89,9 +83,8 @@ export function TopBar(props: TopBarProps) {
           exportCount={props.exportCount}
           hasSelection={props.hasSelection}
           exporting={props.exporting}
-          open={props.exportMenuOpen}
-          t={t}
-          onSetOpen={props.onSetExportMenuOpen}
+          open={exportMenuOpen}
+          onSetOpen={setExportMenuOpen}
           onExportGpx={props.onExportGpx}
           onExportGgz={props.onExportGgz}
           onExportKml={props.onExportKml}
@@ -105,18 +98,17 @@ export function TopBar(props: TopBarProps) {
           containerRef={importRef}
           hasActiveDb={hasActiveDb}
           importing={props.importing}
-          open={props.importMenuOpen}
-          t={t}
-          onSetOpen={props.onSetImportMenuOpen}
+          open={importMenuOpen}
+          onSetOpen={setImportMenuOpen}
           onImportGpx={props.onImportGpx}
           onImportFieldNotes={props.onImportFieldNotes}
           onImportGsak={props.onImportGsak}
           onImportGcCodes={props.onImportGcCodes}
           onImportMacro={props.onImportMacro}
         />
-        <IconButton id="open-settings" icon={Settings} label={t.settingsTooltip} onClick={props.onOpenSettings} />
-        <IconButton id="open-help" icon={CircleQuestionMark} label={t.helpTooltip} onClick={props.onOpenHelp} />
-        <IconButton id="open-about" icon={Info} label={t.aboutTooltip} onClick={props.onOpenAbout} />
+        <IconButton id="open-settings" icon={Settings} label={t.settingsTooltip} onClick={() => openDialog({ kind: "settings" })} />
+        <IconButton id="open-help" icon={CircleQuestionMark} label={t.helpTooltip} onClick={() => openDialog({ kind: "help" })} />
+        <IconButton id="open-about" icon={Info} label={t.aboutTooltip} onClick={() => openDialog({ kind: "about" })} />
       </div>
     </header>
   );

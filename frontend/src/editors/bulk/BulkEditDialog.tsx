@@ -1,22 +1,18 @@
 import { useState, type ReactNode } from "react";
 import { PenLine, X } from "lucide-react";
-import { ModalTitleBar } from "../../app/dialog/ModalTitleBar";
-import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
 import type { BulkUpdateCachesRequest } from "../../domain/cacheActionTypes";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { buildBulkRequest, canApplyBulk, enabledFieldCount, initialBulkChoices, type BulkEditChoices } from "./bulkEditModel";
 import { ScopeCards } from "./ScopeCards";
-import { useBusyDialog } from "./useBusyDialog";
+import { useDialogRun } from "../../ui/dialog/useDialogRun";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { useLanguage, useTexts } from "../../ui/context/TextsContext";
 import { initialBulkScope, type Scope, type ScopeLists } from "./scopes";
 
 export interface BulkEditDialogProps {
-  open: boolean;
-  selectedGcCodes: readonly string[];
-  filteredGcCodes: readonly string[];
-  allGcCodes: readonly string[];
+  /** The checked caches, the table's rows and the whole collection. */
+  scopeLists: ScopeLists;
   isFiltered: boolean;
-  lang: string;
-  t: UiTextTable;
   /** Answers true when the change was stored. */
   onApply: (request: BulkUpdateCachesRequest) => Promise<boolean>;
   onClose: () => void;
@@ -36,15 +32,15 @@ function FieldRow({ enabled, label, testId, onToggle, children }: { enabled: boo
 
 /** Sets user data, found state and date, status and user flag of many caches with one command. */
 export function BulkEditDialog(p: BulkEditDialogProps) {
-  const { open, t } = p;
-  const lists: ScopeLists = { selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes };
-  const [scope, setScope] = useState<Scope>("all");
+  const t = useTexts();
+  const lang = useLanguage();
+  const lists = p.scopeLists;
+  const [scope, setScope] = useState<Scope>(() => initialBulkScope(lists, p.isFiltered));
   const [c, setChoices] = useState<BulkEditChoices>(initialBulkChoices);
-  const { busy, close, run } = useBusyDialog(open, p.onClose, () => {
-    setScope(initialBulkScope(lists, p.isFiltered));
-    setChoices(initialBulkChoices());
-  });
-  if (!open) return null;
+  const { busy, run } = useDialogRun();
+  const close = () => {
+    if (!busy) p.onClose();
+  };
 
   const codes = lists[scope];
   const set = (patch: Partial<BulkEditChoices>) => setChoices((prev) => ({ ...prev, ...patch }));
@@ -60,13 +56,12 @@ export function BulkEditDialog(p: BulkEditDialogProps) {
   };
 
   return (
-    <ModalBackdrop id="bulk-edit-backdrop" onPress={close}>
-      <div className="modal-card bulk-edit-modal" role="dialog" aria-modal="true" aria-labelledby="bulk-edit-title" data-testid="bulk-edit-dialog">
-        <ModalTitleBar titleId="bulk-edit-title" icon={PenLine} closeLabel={t.close} onClose={close}>
+    <Dialog backdropId="bulk-edit-backdrop" className="modal-card bulk-edit-modal" titleId="bulk-edit-title" cardProps={{ "data-testid": "bulk-edit-dialog" }} busy={busy} onClose={p.onClose}>
+        <DialogTitleBar titleId="bulk-edit-title" icon={PenLine} closeLabel={t.close}>
           {t.bulkEditTitle}
-        </ModalTitleBar>
+        </DialogTitleBar>
         <div className="modal-body">
-          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={p.lang} t={t} onPick={setScope} />
+          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={lang} onPick={setScope} />
           <div className="bulk-hint">{t.bulkEditFieldsHint}</div>
           <div className="form-section-box">
             <div className="form-section-title">{t.bulkEditSectionUserData}</div>
@@ -141,7 +136,6 @@ export function BulkEditDialog(p: BulkEditDialogProps) {
             {busy ? t.bulkEditApplying : t.bulkEditApply}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

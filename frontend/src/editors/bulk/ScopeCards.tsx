@@ -1,12 +1,11 @@
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { Scope, ScopeLists } from "./scopes";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   scope: Scope;
   lists: ScopeLists;
   disabled: boolean;
   lang: string;
-  t: UiTextTable;
   onPick: (scope: Scope) => void;
 }
 
@@ -17,7 +16,8 @@ const SCOPES: Array<[Scope, "bulkEditScopeSelected" | "bulkEditScopeFiltered" | 
 ];
 
 /** One card per scope with its count; a card whose list is empty cannot be chosen. */
-export function ScopeCards({ scope, lists, disabled, lang, t, onPick }: Props) {
+export function ScopeCards({ scope, lists, disabled, lang, onPick }: Props) {
+  const t = useTexts();
   return (
     <div className="form-field">
       <span className="modal-label">{t.bulkEditScopeLabel}</span>

@@ -1,30 +1,26 @@
 import { useState } from "react";
 import { ArrowRightLeft, FolderOpen } from "lucide-react";
-import { ModalTitleBar } from "../../app/dialog/ModalTitleBar";
-import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
 import type { TransferCachesRequest } from "../../domain/cacheActionTypes";
 import type { DbStatus } from "../../domain/dbStatus";
 import { errorText } from "../../host/errorText";
 import { openDialog } from "../../host/adapter";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { ScopeCards } from "./ScopeCards";
-import { useBusyDialog } from "./useBusyDialog";
-import { initialTransferScope, transferScopeLists, type Scope } from "./scopes";
+import { useDialogRun } from "../../ui/dialog/useDialogRun";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { useLanguage, useTexts } from "../../ui/context/TextsContext";
+import { initialTransferScope, transferScopeLists, type Scope, type ScopeLists } from "./scopes";
 import {
   buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, targetOptions, type TransferChoices,
 } from "./transferModel";
 
 export interface TransferCachesDialogProps {
-  open: boolean;
   dbStatus: DbStatus;
-  selectedGcCodes: readonly string[];
-  filteredGcCodes: readonly string[];
-  allGcCodes: readonly string[];
+  /** The checked caches, the table's rows and the whole collection. */
+  scopeLists: ScopeLists;
   /** Codes a row menu hands in; they stand in for the checked ones. */
   overrideGcCodes: readonly string[] | null;
   isFiltered: boolean;
-  lang: string;
-  t: UiTextTable;
   /** Answers null on success, else the text for the error line. */
   onTransfer: (request: TransferCachesRequest) => Promise<string | null>;
   onClose: () => void;
@@ -34,17 +30,17 @@ type Conflict = TransferChoices["conflictPolicy"];
 
 /** Copies or moves a set of caches, with waypoints, attributes and logs, into another database file. */
 export function TransferCachesDialog(p: TransferCachesDialogProps) {
-  const { open, t, dbStatus } = p;
-  const lists = transferScopeLists(p.overrideGcCodes, { selected: p.selectedGcCodes, filtered: p.filteredGcCodes, all: p.allGcCodes });
-  const [scope, setScope] = useState<Scope>("all");
+  const { dbStatus } = p;
+  const t = useTexts();
+  const lang = useLanguage();
+  const lists = transferScopeLists(p.overrideGcCodes, p.scopeLists);
+  const [scope, setScope] = useState<Scope>(() => initialTransferScope(lists, p.isFiltered));
   const [c, setChoices] = useState<TransferChoices>(() => initialTransferChoices(dbStatus));
   const [error, setError] = useState<string | null>(null);
-  const { busy, close, run } = useBusyDialog(open, p.onClose, () => {
-    setScope(initialTransferScope(lists, p.isFiltered));
-    setChoices(initialTransferChoices(dbStatus));
-    setError(null);
-  });
-  if (!open) return null;
+  const { busy, run } = useDialogRun();
+  const close = () => {
+    if (!busy) p.onClose();
+  };
 
   const codes = lists[scope];
   const others = otherDatabases(dbStatus);
@@ -89,11 +85,10 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
   };
 
   return (
-    <ModalBackdrop id="transfer-caches-backdrop" onPress={close}>
-      <div className="modal-card transfer-caches-modal" role="dialog" aria-modal="true" aria-labelledby="transfer-caches-title" data-testid="transfer-dialog">
-        <ModalTitleBar titleId="transfer-caches-title" icon={ArrowRightLeft} closeLabel={t.close} onClose={close}>
+    <Dialog backdropId="transfer-caches-backdrop" className="modal-card transfer-caches-modal" titleId="transfer-caches-title" cardProps={{ "data-testid": "transfer-dialog" }} busy={busy} onClose={p.onClose}>
+        <DialogTitleBar titleId="transfer-caches-title" icon={ArrowRightLeft} closeLabel={t.close}>
           {t.transferModalTitle}
-        </ModalTitleBar>
+        </DialogTitleBar>
         <div className="modal-body transfer-caches-body">
           <div className="form-field">
             <span className="modal-label">{t.transferModeLabel}</span>
@@ -103,7 +98,7 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
             </div>
             {c.mode === "move" && <div className="transfer-move-warning">{t.transferMoveWarning}</div>}
           </div>
-          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={p.lang} t={t} onPick={setScope} />
+          <ScopeCards scope={scope} lists={lists} disabled={busy} lang={lang} onPick={setScope} />
           <div className="form-field">
             <span className="modal-label">{t.transferTargetLabel}</span>
             <div className="transfer-target-switch">
@@ -200,7 +195,6 @@ export function TransferCachesDialog(p: TransferCachesDialogProps) {
             {busy ? t.transferSubmitting : c.mode === "move" ? t.transferSubmitMove(codes.length) : t.transferSubmitCopy(codes.length)}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

@@ -8,6 +8,7 @@ import { BulkEditDialog } from "./BulkEditDialog";
 import { TransferCachesDialog } from "./TransferCachesDialog";
 import { buildBulkRequest, initialBulkChoices, type BulkEditChoices } from "./bulkEditModel";
 import { initialBulkScope, initialTransferScope, transferScopeLists, type ScopeLists } from "./scopes";
+import { TextsProvider } from "../../ui/context/TextsProvider";
 import { buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, type TransferChoices } from "./transferModel";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
@@ -64,7 +65,7 @@ describe("bulk request", () => {
 
 describe("BulkEditDialog", () => {
   function show(onApply: (r: BulkUpdateCachesRequest) => Promise<boolean>, l = lists(["A", "B", "C"], [], ["A", "B", "C", "D"]), onClose: () => void = () => undefined) {
-    render(<BulkEditDialog open selectedGcCodes={l.selected} filteredGcCodes={l.filtered} allGcCodes={l.all} isFiltered={false} lang="de" t={t} onApply={onApply} onClose={onClose} />);
+    render(<BulkEditDialog scopeLists={l} isFiltered={false} onApply={onApply} onClose={onClose} />);
   }
 
   it("applies user data 2 to the three checked caches and closes on true", async () => {
@@ -155,19 +156,16 @@ describe("TransferCachesDialog", () => {
   beforeEach(() => resetHost({}));
   function show(onTransfer: (r: TransferCachesRequest) => Promise<string | null>, override: string[] | null = null, onClose: () => void = () => undefined, lang: "de" | "en" = "de") {
     render(
+      <TextsProvider lang={lang}>
       <TransferCachesDialog
-        open
         dbStatus={status()}
-        selectedGcCodes={["A", "B"]}
-        filteredGcCodes={[]}
-        allGcCodes={["A", "B", "C"]}
+        scopeLists={{ selected: ["A", "B"], filtered: [], all: ["A", "B", "C"] }}
         overrideGcCodes={override}
         isFiltered={false}
-        lang={lang}
-        t={uiTexts[lang]}
         onTransfer={onTransfer}
         onClose={onClose}
-      />,
+      />
+      </TextsProvider>,
     );
   }
 

@@ -1,11 +1,12 @@
 import { Plus } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { DescriptionRule, FilterState } from "../filterState";
 import { TextRuleInputs, type UpdateFilter } from "./fields";
 import { newDescriptionRule, newRuleGroupId } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
+import { useTexts } from "../../ui/context/TextsContext";
 
-export function DescriptionTab({ filter: f, t, update }: { filter: FilterState; t: UiTextTable; update: UpdateFilter }) {
+export function DescriptionTab({ filter: f, update }: { filter: FilterState; update: UpdateFilter }) {
+  const t = useTexts();
   const groups = f.descriptionRuleGroups;
   const add = () => {
     if (groups.length === 0) {
@@ -30,7 +31,6 @@ export function DescriptionTab({ filter: f, t, update }: { filter: FilterState; 
         onChange={(descriptionRuleGroups) => update({ descriptionRuleGroups })}
         createRule={newDescriptionRule}
         emptyText={t.filterAdvEmpty}
-        t={t}
         renderRuleInputs={(rule, change) => (
           <>
             <select className="filter-select desc-rule-field" value={rule.field} onChange={(e) => change({ field: e.target.value as DescriptionRule["field"] })}>

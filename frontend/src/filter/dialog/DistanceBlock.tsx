@@ -1,9 +1,9 @@
 import { Compass, House, MapPin } from "lucide-react";
 import { formatDdm, parseCoordinates } from "../../domain/coordinates";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { isDistanceFilterActive } from "../compareFilters";
 import type { FilterState, HomePoint } from "../filterState";
 import { ChipRow, ClearLink, NumberField, readNonNegative, type UpdateFilter } from "./fields";
+import { useTexts } from "../../ui/context/TextsContext";
 
 const QUICK_RADII_KM = [5, 10, 25, 50, 100];
 
@@ -11,13 +11,13 @@ interface Props {
   filter: FilterState;
   customText: string;
   homeCoords: HomePoint | null;
-  t: UiTextTable;
   update: UpdateFilter;
   onCustomTextChange: (text: string) => void;
   onOpenSettings?: () => void;
 }
 
-export function DistanceBlock({ filter: f, customText, homeCoords, t, update, onCustomTextChange, onOpenSettings }: Props) {
+export function DistanceBlock({ filter: f, customText, homeCoords, update, onCustomTextChange, onOpenSettings }: Props) {
+  const t = useTexts();
   const custom = f.distanceCenterMode === "custom";
   const hasCentre = f.distanceCenterLat !== null && f.distanceCenterLon !== null;
   const typeCustom = (text: string) => {

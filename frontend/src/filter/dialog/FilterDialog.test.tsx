@@ -3,6 +3,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { deferred, host, resetHost } from "../../test/fakeHost";
 import { testCache } from "../../domain/testCache";
+import { TextsProvider } from "../../ui/context/TextsProvider";
 import { uiTexts, type UiLanguage } from "../../i18n/uiTexts";
 import { newDefaultFilter, type FilterState, type NameFilterGroup } from "../filterState";
 import { FilterDialog, type FilterDialogProps, type SavedPreset } from "./FilterDialog";
@@ -18,14 +19,17 @@ const caches = [
 const nameGroup = (term: string, id = "g1"): NameFilterGroup => ({ id, combinator: "and", rules: [{ id: `${id}r`, operator: "contains", term, combinator: "and" }] });
 const withName = (term: string): FilterState => ({ ...newDefaultFilter(), nameRuleGroups: [nameGroup(term)] });
 
+/** The dialog's props, whether it is mounted, and the language around it. */
+type HostProps = FilterDialogProps & { open: boolean; lang: UiLanguage };
+
 interface Harness {
-  props: FilterDialogProps;
-  setProps: (patch: Partial<FilterDialogProps>) => void;
+  props: HostProps;
+  setProps: (patch: Partial<HostProps>) => void;
 }
 
-function renderDialog(patch: Partial<FilterDialogProps> = {}) {
+function renderDialog(patch: Partial<HostProps> = {}) {
   const harness = {} as Harness;
-  const base: FilterDialogProps = {
+  const base: HostProps = {
     open: true,
     caches,
     search: "",
@@ -34,7 +38,6 @@ function renderDialog(patch: Partial<FilterDialogProps> = {}) {
     activePresetId: "",
     homeCoords: null,
     lang: "de",
-    t,
     onApply: vi.fn(),
     onSavePreset: vi.fn(async () => null),
     onDeletePreset: vi.fn(async () => undefined),
@@ -45,7 +48,8 @@ function renderDialog(patch: Partial<FilterDialogProps> = {}) {
     const [props, setAll] = useState(base);
     harness.props = props;
     harness.setProps = (p) => setAll((old) => ({ ...old, ...p }));
-    return <FilterDialog {...props} />;
+    const { open, lang, ...dialogProps } = props;
+    return <TextsProvider lang={lang}>{open && <FilterDialog {...dialogProps} />}</TextsProvider>;
   }
   render(<Host />);
   return harness;
@@ -163,7 +167,7 @@ describe("apply, reset and the working copy", () => {
     const field = () => document.getElementById("filter-found-month-day") as HTMLInputElement;
     expect(field().value).toBe("04.05.");
     typeInto(document.getElementById("filter-owner")!, "Anna");
-    act(() => h.setProps({ lang: "en" as UiLanguage, t: uiTexts.en }));
+    act(() => h.setProps({ lang: "en" }));
     expect(field().value).toBe("05-04");
     expect((document.getElementById("filter-owner") as HTMLInputElement).value).toBe("");
   });

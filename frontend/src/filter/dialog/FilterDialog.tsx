@@ -1,8 +1,10 @@
-import { useCallback, useEffect, useMemo, useState, type FormEvent } from "react";
-import { FileText, Funnel, MessageSquare, RotateCcw, Tags, X } from "lucide-react";
+import { useCallback, useMemo, useState, type FormEvent } from "react";
+import { FileText, Funnel, MessageSquare, RotateCcw, Tags } from "lucide-react";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { formatDdm } from "../../domain/coordinates";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useLanguage, useTexts } from "../../ui/context/TextsContext";
 import { applyFilter } from "../applyFilter";
 import { countActiveFilters, countLogsTabFilters } from "../compareFilters";
 import { newDefaultFilter, type FilterState, type HomePoint } from "../filterState";
@@ -24,15 +26,12 @@ export interface SavedPreset {
 }
 
 export interface FilterDialogProps {
-  open: boolean;
   caches: CacheRecord[];
   search: string;
   currentFilter: FilterState;
   savedFilters: SavedPreset[];
   activePresetId?: string;
   homeCoords: HomePoint | null;
-  lang: string;
-  t: UiTextTable;
   onApply: (filter: FilterState, presetId?: string) => void;
   onSavePreset: (name: string, filter: FilterState, id?: string) => Promise<SavedPreset | null>;
   onDeletePreset: (id: string, name: string) => Promise<void>;
@@ -46,21 +45,24 @@ const customCentreText = (f: FilterState) =>
   f.distanceCenterLat !== null && f.distanceCenterLon !== null ? formatDdm(f.distanceCenterLat, f.distanceCenterLon) : "";
 
 export function FilterDialog(props: FilterDialogProps) {
-  const { open, caches, search, currentFilter, savedFilters, homeCoords, lang, t } = props;
+  const { caches, search, currentFilter, savedFilters, homeCoords } = props;
+  const t = useTexts();
+  const lang = useLanguage();
   const activePresetId = props.activePresetId ?? "";
   const [working, setWorking] = useState<FilterState>(() => normalizeFilter(currentFilter));
-  const [customText, setCustomText] = useState("");
-  const [monthDayText, setMonthDayText] = useState("");
+  const [customText, setCustomText] = useState(() => customCentreText(working));
+  const [monthDayText, setMonthDayText] = useState(() => formatMonthDay(working.foundMonthDay, lang));
   const [tab, setTab] = useState<TabId>("standard");
-  const [selectedId, setSelectedId] = useState("");
+  const [selectedId, setSelectedId] = useState(activePresetId);
   const [naming, setNaming] = useState(false);
   const [presetName, setPresetName] = useState("");
   const [busy, setBusy] = useState(false);
 
-  // Every opening, and any change of the filter in force, the active preset or
-  // the language behind an open dialog, starts the working copy over.
-  useEffect(() => {
-    if (!open) return;
+  // A change of the filter in force, the active preset or the language behind the open dialog starts the
+  // working copy over (set during rendering, so no frame shows the old copy).
+  const [startedFrom, setStartedFrom] = useState({ currentFilter, activePresetId, lang });
+  if (startedFrom.currentFilter !== currentFilter || startedFrom.activePresetId !== activePresetId || startedFrom.lang !== lang) {
+    setStartedFrom({ currentFilter, activePresetId, lang });
     const f = normalizeFilter(currentFilter);
     setWorking(f);
     setCustomText(customCentreText(f));
@@ -69,34 +71,20 @@ export function FilterDialog(props: FilterDialogProps) {
     setNaming(false);
     setPresetName("");
     setTab("standard");
-  }, [open, currentFilter, activePresetId, lang]);
-
-  const closeRef = props.onClose;
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== "Escape") return;
-      if (naming) setNaming(false);
-      else closeRef();
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [open, naming, closeRef]);
+  }
 
   const update = useCallback((patch: Partial<FilterState>) => setWorking((f) => ({ ...f, ...patch })), []);
   const keys = useMemo(() => matchGroupKeys(working), [working]);
-  const descPreview = usePreviewMatches("match_description_rules", keys.description, open, caches.length);
-  const logPreview = usePreviewMatches("match_log_filter", keys.log, open, caches.length);
+  const descPreview = usePreviewMatches("match_description_rules", keys.description, true, caches.length);
+  const logPreview = usePreviewMatches("match_log_filter", keys.log, true, caches.length);
   const previewCount = useMemo(
-    () => (open ? applyFilter(caches, search, working, descPreview.set, homeCoords, logPreview.set).length : 0),
-    [open, caches, search, working, descPreview.set, homeCoords, logPreview.set],
+    () => applyFilter(caches, search, working, descPreview.set, homeCoords, logPreview.set).length,
+    [caches, search, working, descPreview.set, homeCoords, logPreview.set],
   );
-  // Counted once per list, and only while the dialog is shown.
-  const typeCounts = useMemo(() => (open ? countValues(caches, "cacheType") : []), [open, caches]);
-  const containerCounts = useMemo(() => (open ? countValues(caches, "container") : []), [open, caches]);
-  const attributeCounts = useMemo(() => (open ? countAttributes(caches) : new Map<number, number>()), [open, caches]);
-
-  if (!open) return null;
+  // Counted once per list.
+  const typeCounts = useMemo(() => countValues(caches, "cacheType"), [caches]);
+  const containerCounts = useMemo(() => countValues(caches, "container"), [caches]);
+  const attributeCounts = useMemo(() => countAttributes(caches), [caches]);
 
   const selected = savedFilters.some((p) => p.id === selectedId) ? selectedId : "";
   const selectedPreset = savedFilters.find((p) => p.id === selected) ?? null;
@@ -185,29 +173,16 @@ export function FilterDialog(props: FilterDialogProps) {
   ];
 
   return (
-    <div
-      className="modal-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) props.onClose();
-      }}
-    >
-      <div className="modal-card filter-modal" role="dialog" aria-modal="true" aria-labelledby="filter-modal-title" id="filter-dialog">
-        <div className="modal-header">
-          <h3 id="filter-modal-title" className="modal-title-with-icon">
-            <Funnel size={15} className="accent-icon" aria-hidden />
-            {t.filterModalTitle}
-          </h3>
-          <button type="button" className="icon-btn" title={t.cancel} aria-label={t.cancel} onClick={props.onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog className="modal-card filter-modal" titleId="filter-modal-title" id="filter-dialog" onClose={props.onClose} onEscape={naming ? () => setNaming(false) : undefined}>
+        <DialogTitleBar titleId="filter-modal-title" icon={Funnel} iconSize={15} iconClassName="accent-icon" closeLabel={t.cancel}>
+          {t.filterModalTitle}
+        </DialogTitleBar>
         <PresetsBar
           presets={savedFilters}
           selectedId={selected}
           naming={naming}
           name={presetName}
           busy={busy}
-          t={t}
           onSelect={loadPreset}
           onStartNaming={() => {
             setPresetName(selectedPreset?.name ?? "");
@@ -239,16 +214,15 @@ export function FilterDialog(props: FilterDialogProps) {
                 monthDayText={monthDayText}
                 homeCoords={homeCoords}
                 lang={lang}
-                t={t}
                 update={update}
                 onCustomTextChange={setCustomText}
                 onMonthDayTextChange={setMonthDayText}
                 onOpenSettings={openSettings}
               />
             )}
-            {tab === "userData" && <UserDataTab filter={working} t={t} update={update} />}
-            {tab === "logs" && <LogsTab filter={working} t={t} update={update} />}
-            {tab === "advanced" && <DescriptionTab filter={working} t={t} update={update} />}
+            {tab === "userData" && <UserDataTab filter={working} update={update} />}
+            {tab === "logs" && <LogsTab filter={working} update={update} />}
+            {tab === "advanced" && <DescriptionTab filter={working} update={update} />}
           </div>
           <div className="modal-footer filter-modal-footer">
             <button type="button" className="btn btn-secondary btn-sm filter-reset-btn" disabled={!resettable} onClick={reset}>
@@ -268,7 +242,6 @@ export function FilterDialog(props: FilterDialogProps) {
             </button>
           </div>
         </form>
-      </div>
-    </div>
+    </Dialog>
   );
 }

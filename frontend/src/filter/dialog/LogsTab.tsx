@@ -1,9 +1,9 @@
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { FilterState, LogRule } from "../filterState";
 import { isAnyLogType } from "../ruleGroups";
 import { CheckPills, ChipRow, ClearLink, numberText, readCount, Section, TextRuleInputs, type UpdateFilter } from "./fields";
 import { newLogRule } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
+import { useTexts } from "../../ui/context/TextsContext";
 
 const DNF_COUNTS = [1, 2, 3, 4, 5];
 const LAST_FOUND_DAYS = [90, 180, 365, 730];
@@ -25,7 +25,8 @@ function CountInput({ value, max, placeholder, onChange }: { value: number | nul
   );
 }
 
-export function LogsTab({ filter: f, t, update }: { filter: FilterState; t: UiTextTable; update: UpdateFilter }) {
+export function LogsTab({ filter: f, update }: { filter: FilterState; update: UpdateFilter }) {
+  const t = useTexts();
   const days = (n: number) => `> ${n} ${t.filterDaysUnit}`;
   const logModified = (r: LogRule) => r.term !== "" || r.operator !== "contains" || !isAnyLogType(r.logType);
   return (
@@ -61,7 +62,6 @@ export function LogsTab({ filter: f, t, update }: { filter: FilterState; t: UiTe
           createRule={newLogRule}
           isRuleModified={logModified}
           alwaysShowFirstRow
-          t={t}
           renderRuleInputs={(rule, change) => (
             <>
               <select className="filter-select desc-rule-field" value={rule.logType} onChange={(e) => change({ logType: e.target.value })}>

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { Bookmark, Save, Trash2 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   presets: Array<{ id: string; name: string }>;
@@ -8,7 +8,6 @@ interface Props {
   naming: boolean;
   name: string;
   busy: boolean;
-  t: UiTextTable;
   onSelect: (id: string) => void;
   onStartNaming: () => void;
   onNameChange: (name: string) => void;
@@ -18,7 +17,8 @@ interface Props {
 }
 
 export function PresetsBar(p: Props) {
-  const { t } = p;
+  const {  } = p;
+  const t = useTexts();
   const input = useRef<HTMLInputElement>(null);
   useEffect(() => {
     if (!p.naming) return;

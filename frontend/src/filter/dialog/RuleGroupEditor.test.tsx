@@ -17,7 +17,6 @@ function renderEditor(groups: NameFilterGroup[], extra: { alwaysShowFirstRow?: b
       onChange={onChange}
       createRule={newNameRule}
       isRuleModified={modified}
-      t={t}
       {...extra}
       renderRuleInputs={(r, update) => <input aria-label="term" value={r.term} onChange={(e) => update({ term: e.target.value })} />}
     />,

@@ -1,8 +1,8 @@
 import type { ReactNode } from "react";
 import { Plus, Trash2 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { Combinator, RuleGroup } from "../filterState";
 import { newRuleGroupId } from "./ruleIds";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface RulePlace {
   groupIndex: number;
@@ -18,7 +18,6 @@ interface Props<R extends { id: string; combinator: Combinator }> {
   isRuleModified?: (rule: R) => boolean;
   alwaysShowFirstRow?: boolean;
   emptyText?: string;
-  t: UiTextTable;
 }
 
 const PLACEHOLDER_GROUP = "__placeholder_group__";
@@ -26,7 +25,8 @@ const PLACEHOLDER_RULE = "__placeholder_rule__";
 
 /** And/or groups of rules; it knows nothing of a rule's fields beyond its id and combinator. */
 export function RuleGroupEditor<R extends { id: string; combinator: Combinator }>(props: Props<R>) {
-  const { groups, onChange, createRule, t } = props;
+  const { groups, onChange, createRule } = props;
+  const t = useTexts();
   const placeholder = groups.length === 0 && props.alwaysShowFirstRow === true;
   const shown: Array<RuleGroup<R>> = placeholder
     ? [{ id: PLACEHOLDER_GROUP, combinator: "and", rules: [{ ...createRule("and"), id: PLACEHOLDER_RULE }] }]

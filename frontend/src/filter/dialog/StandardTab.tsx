@@ -11,6 +11,7 @@ import { DistanceBlock } from "./DistanceBlock";
 import { CheckPills, ClearLink, Field, NumberField, numberText, readNumber, Section, TextRuleInputs, type UpdateFilter } from "./fields";
 import { newNameRule } from "./ruleIds";
 import { RuleGroupEditor } from "./RuleGroupEditor";
+import { useTexts } from "../../ui/context/TextsContext";
 
 // The picker draws every attribute tile; it renders again only when its own inputs change, not on each keystroke elsewhere.
 const Attributes = memo(AttributePicker);
@@ -26,7 +27,6 @@ interface Props {
   monthDayText: string;
   homeCoords: HomePoint | null;
   lang: string;
-  t: UiTextTable;
   update: UpdateFilter;
   onCustomTextChange: (text: string) => void;
   onMonthDayTextChange: (text: string) => void;
@@ -90,7 +90,8 @@ function DateField({ id, label, value, onChange }: { id: string; label: string; 
 }
 
 export function StandardTab(props: Props) {
-  const { filter: f, t, update, lang } = props;
+  const { filter: f, update, lang } = props;
+  const t = useTexts();
   const nameModified = (r: NameFilterRule) => r.term !== "" || r.operator !== "contains";
   const setAttributes = useCallback((attributes: FilterState["attributes"]) => update({ attributes }), [update]);
   return (
@@ -193,7 +194,6 @@ export function StandardTab(props: Props) {
         filter={f}
         customText={props.customText}
         homeCoords={props.homeCoords}
-        t={t}
         update={update}
         onCustomTextChange={props.onCustomTextChange}
         onOpenSettings={props.onOpenSettings}
@@ -212,7 +212,6 @@ export function StandardTab(props: Props) {
             createRule={newNameRule}
             isRuleModified={nameModified}
             alwaysShowFirstRow
-            t={t}
             renderRuleInputs={(rule, change, place) => (
               <TextRuleInputs rule={rule} placeholder={t.filterNamePlaceholder} id={place.isFirstOverall ? "filter-name" : undefined} t={t} change={change} />
             )}

@@ -1,11 +1,12 @@
 import { Plus, Trash2 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { FilterState, UserDataField, UserDataFilterRule, UserDataOperator } from "../filterState";
 import { userDataOperatorTakesTerm } from "../ruleGroups";
 import { TermInput, type UpdateFilter } from "./fields";
 import { newUserDataRule } from "./ruleIds";
+import { useTexts } from "../../ui/context/TextsContext";
 
-export function UserDataTab({ filter: f, t, update }: { filter: FilterState; t: UiTextTable; update: UpdateFilter }) {
+export function UserDataTab({ filter: f, update }: { filter: FilterState; update: UpdateFilter }) {
+  const t = useTexts();
   const rules = f.userDataRules;
   const add = () => update({ userDataRules: [...rules, newUserDataRule()] });
   const change = (id: string, patch: Partial<UserDataFilterRule>) => update({ userDataRules: rules.map((r) => (r.id === id ? { ...r, ...patch } : r)) });

@@ -1,33 +1,23 @@
-import { ShieldAlert, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
-import { useEscapeKey } from "../../app/keys/useEscapeKey";
+import { ShieldAlert } from "lucide-react";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useTexts } from "../../ui/context/TextsContext";
 import type { ConsentRequest } from "./useMacroRun";
 
 interface Props {
-  request: ConsentRequest | null;
-  active: boolean;
-  t: UiTextTable;
+  request: ConsentRequest;
   onConfirm: () => void;
   onCancel: () => void;
 }
 
-/** Asked before a run that may read or drive the logged-in browser; holds for that one run. */
-export function BrowserConsentDialog({ request, active, t, onConfirm, onCancel }: Props) {
-  useEscapeKey(request !== null && active, onCancel);
-  if (!request) return null;
+/** Asked before a run that may read or drive the logged-in browser; holds for that one run. Shown only on the macros tab. */
+export function BrowserConsentDialog({ request, onConfirm, onCancel }: Props) {
+  const t = useTexts();
   return (
-    <ModalBackdrop id="macro-consent-backdrop" onPress={onCancel}>
-      <div className="modal-card macro-consent-card" role="dialog" aria-modal="true" aria-labelledby="macro-consent-title">
-        <div className="modal-header">
-          <h3 id="macro-consent-title" className="modal-title-with-icon">
-            <ShieldAlert size={18} />
-            {t.macroBrowserRiskTitle}
-          </h3>
-          <button type="button" className="icon-btn" title={t.close} aria-label={t.close} onClick={onCancel}>
-            <X size={16} />
-          </button>
-        </div>
+    <Dialog backdropId="macro-consent-backdrop" className="modal-card macro-consent-card" titleId="macro-consent-title" onClose={onCancel}>
+        <DialogTitleBar titleId="macro-consent-title" icon={ShieldAlert} iconSize={18} closeLabel={t.close} closeIconSize={16}>
+          {t.macroBrowserRiskTitle}
+        </DialogTitleBar>
         <div className="modal-body">
           <p>{t.macroBrowserRiskLead}</p>
           <div className="macro-consent-calls">
@@ -51,7 +41,6 @@ export function BrowserConsentDialog({ request, active, t, onConfirm, onCancel }
             {request.dryRun ? t.macroBrowserRiskConfirmDryBtn : t.macroBrowserRiskConfirmBtn}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

@@ -19,7 +19,6 @@ async function setup(onToast = vi.fn()) {
       selectedGcCodes={[]}
       totalCacheCount={0}
       lang="de"
-      t={t}
       isActive
       reloadToken={0}
       selectMacroName={null}

@@ -1,14 +1,13 @@
 import type { KeyboardEvent, ReactNode, RefObject } from "react";
 import { ChevronDown, ChevronRight, ChevronUp, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { FindOptions } from "./findMatches";
 import type { FindBarState } from "./useFindBar";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   find: FindBarState;
   findInputRef: RefObject<HTMLInputElement | null>;
   replaceInputRef: RefObject<HTMLInputElement | null>;
-  t: UiTextTable;
 }
 
 function FieldWithClear(props: {
@@ -60,7 +59,8 @@ function OptionToggle({ on, title, children, onToggle }: { on: boolean; title: s
 }
 
 /** The find and replace bar above the text. */
-export function FindBar({ find, findInputRef, replaceInputRef, t }: Props) {
+export function FindBar({ find, findInputRef, replaceInputRef }: Props) {
+  const t = useTexts();
   const toggle = (key: keyof FindOptions) => find.setOptions({ ...find.options, [key]: !find.options[key] });
   const counter =
     find.error !== null ? (

@@ -1,18 +1,18 @@
 import { memo, useEffect, useMemo, useRef, useState } from "react";
 import { Check, Plus, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { filterHelpSections } from "./helpSearch";
 import { macroReference } from "./reference/macroReference";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   lang: string;
-  t: UiTextTable;
   onInsert: (snippet: string) => void;
   onClose: () => void;
 }
 
 /** The macro API reference with its search; a snippet goes into the text as one change. */
-export const HelpPanel = memo(function HelpPanel({ lang, t, onInsert, onClose }: Props) {
+export const HelpPanel = memo(function HelpPanel({ lang, onInsert, onClose }: Props) {
+  const t = useTexts();
   const [search, setSearch] = useState("");
   const [inserted, setInserted] = useState<string | null>(null);
   const timer = useRef<number | undefined>(undefined);

@@ -1,9 +1,9 @@
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { MacroRunResult } from "./macroTypes";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   result: MacroRunResult | null;
-  t: UiTextTable;
   onClear: () => void;
 }
 
@@ -13,7 +13,8 @@ function statusOf(r: MacroRunResult, t: UiTextTable): { text: string; cls: strin
 }
 
 /** The output of the last run: status, figures, the error with its line, the printed lines. */
-export function MacroConsole({ result, t, onClear }: Props) {
+export function MacroConsole({ result, onClear }: Props) {
+  const t = useTexts();
   const status = result ? statusOf(result, t) : null;
   return (
     <section className="macro-console" id="macro-console">

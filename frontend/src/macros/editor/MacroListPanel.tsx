@@ -1,14 +1,13 @@
 import { FileCode, Plus, Sparkles, Trash2 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { MacroEntry } from "./macroTypes";
 import type { ExampleKind } from "./useMacroLibrary";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   list: MacroEntry[];
   loading: boolean;
   currentName: string;
   unsaved: boolean;
-  t: UiTextTable;
   onOpen: (entry: MacroEntry) => void;
   onDelete: (entry: MacroEntry) => void;
   onNew: () => void;
@@ -16,7 +15,8 @@ interface Props {
 }
 
 /** The stored macros, with New and the two examples. */
-export function MacroListPanel({ list, loading, currentName, unsaved, t, onOpen, onDelete, onNew, onLoadExample }: Props) {
+export function MacroListPanel({ list, loading, currentName, unsaved, onOpen, onDelete, onNew, onLoadExample }: Props) {
+  const t = useTexts();
   return (
     <nav className="macro-list-panel" id="macro-list-panel">
       <div className="macro-list-header">

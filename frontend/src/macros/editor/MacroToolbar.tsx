@@ -1,9 +1,8 @@
 import { BookOpen, Download, FlaskConical, Loader2, Play, Redo2, Save, Search, Undo2 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { RunKind } from "./useMacroRun";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
-  t: UiTextTable;
   nameField: string;
   saving: boolean;
   blank: boolean;
@@ -24,7 +23,8 @@ interface Props {
 
 /** Name, save and export, undo and redo, find, the scope badge, the two runs and the help toggle. */
 export function MacroToolbar(p: Props) {
-  const { t } = p;
+  const {  } = p;
+  const t = useTexts();
   const spin = (kind: RunKind, Icon: typeof Play) => (p.running === kind ? <Loader2 size={14} className="spin" /> : <Icon size={14} />);
   return (
     <div className="macro-toolbar">

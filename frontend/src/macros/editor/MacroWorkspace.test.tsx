@@ -22,7 +22,6 @@ function renderEditor(over: Partial<MacroWorkspaceProps> = {}) {
     selectedGcCodes: ["GC2"],
     totalCacheCount: 5,
     lang: "de",
-    t,
     isActive: true,
     reloadToken: 0,
     selectMacroName: null,

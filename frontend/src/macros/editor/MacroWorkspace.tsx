@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { DbStatus } from "../../domain/dbStatus";
-import type { ToastKind } from "../../app/toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { BrowserConsentDialog } from "./BrowserConsentDialog";
 import { CodeEditor } from "./CodeEditor";
 import { FindBar } from "./FindBar";
@@ -15,6 +14,7 @@ import { modalOpen, useEditorText } from "./useEditorText";
 import { useFindBar } from "./useFindBar";
 import { useMacroLibrary } from "./useMacroLibrary";
 import { useMacroRun } from "./useMacroRun";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface MacroWorkspaceProps {
   dbStatus: DbStatus;
@@ -22,7 +22,6 @@ export interface MacroWorkspaceProps {
   selectedGcCodes: string[];
   totalCacheCount: number;
   lang: "de" | "en";
-  t: UiTextTable;
   isActive: boolean;
   reloadToken: number;
   selectMacroName: string | null;
@@ -37,7 +36,8 @@ const POSITION_DELAY_MS = 100;
 
 /** The macros tab: list, toolbar, find bar, text, console, help and the consent dialog. */
 export function MacroWorkspace(props: MacroWorkspaceProps) {
-  const { t, lang, isActive, dbStatus, onToast } = props;
+  const { lang, isActive, dbStatus, onToast } = props;
+  const t = useTexts();
   const areaRef = useRef<HTMLTextAreaElement | null>(null);
   const findInputRef = useRef<HTMLInputElement | null>(null);
   const replaceInputRef = useRef<HTMLInputElement | null>(null);
@@ -147,7 +147,6 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
         loading={library.loading}
         currentName={library.currentName}
         unsaved={library.unsaved}
-        t={t}
         onOpen={(entry) => void library.openEntry(entry)}
         onDelete={(entry) => void library.remove(entry)}
         onNew={() => void library.newMacro()}
@@ -155,7 +154,6 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
       />
       <div className="macro-main">
         <MacroToolbar
-          t={t}
           nameField={library.nameField}
           saving={library.saving}
           blank={blank}
@@ -173,7 +171,7 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
           onRun={(dryRun) => void run.start(dryRun)}
           onToggleHelp={() => setHelpOpen((v) => !v)}
         />
-        {find.open && <FindBar find={find} findInputRef={findInputRef} replaceInputRef={replaceInputRef} t={t} />}
+        {find.open && <FindBar find={find} findInputRef={findInputRef} replaceInputRef={replaceInputRef} />}
         <CodeEditor
           areaRef={areaRef}
           code={text.code}
@@ -185,10 +183,10 @@ export function MacroWorkspace(props: MacroWorkspaceProps) {
           onPositionActivity={onPositionActivity}
           onKeyDown={onEditorKey}
         />
-        <MacroConsole result={run.result} t={t} onClear={run.clearResult} />
+        <MacroConsole result={run.result} onClear={run.clearResult} />
       </div>
-      {helpOpen && <HelpPanel lang={lang} t={t} onInsert={text.insertText} onClose={closeHelp} />}
-      <BrowserConsentDialog request={run.consent} active={isActive} t={t} onConfirm={run.confirmConsent} onCancel={run.cancelConsent} />
+      {helpOpen && <HelpPanel lang={lang} onInsert={text.insertText} onClose={closeHelp} />}
+      {run.consent && isActive && <BrowserConsentDialog request={run.consent} onConfirm={run.confirmConsent} onCancel={run.cancelConsent} />}
     </div>
   );
 }

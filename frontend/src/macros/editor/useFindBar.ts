@@ -2,7 +2,7 @@
 // and the current one, and the moves between them.
 import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { ToastKind } from "../../app/toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { findMatches, findTextFromSelection, matchIndexFrom, replaceMatches, replacementFor, type FindOptions } from "./findMatches";
 import { MATCH_MARGINS } from "./scrollIntoView";
 import { keepInView, type EditorText } from "./useEditorText";

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState, type RefObject } from "react"
 import { invoke, message, saveDialog } from "../../host/adapter";
 import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { ToastKind } from "../../app/toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import { dropPosition, movePosition, readPosition, storePosition } from "./editorPositions";
 import { editorStorage, readLastMacroName, writeLastMacroName } from "./lastMacroName";
 import { exportBaseName, newMacroBase, newMacroTemplate, nextMacroName, type EditorLang } from "./macroNames";

@@ -5,7 +5,7 @@ import { useCallback, useRef, useState } from "react";
 import { invoke } from "../../host/adapter";
 import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { ToastKind } from "../../app/toast/useToast";
+import type { ToastKind } from "../../ui/toast/useToast";
 import type { MacroCapabilities, MacroFilterAction, MacroRunResult } from "./macroTypes";
 
 export type RunKind = "dry" | "run";

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen } from "@testing-library/react";
 import { MacroUiDialog } from "./MacroUiDialog";
-import { uiTexts } from "../../i18n/uiTexts";
+import { TextsProvider } from "../../ui/context/TextsProvider";
 import type { MacroUiField, MacroUiRequest, MacroUiResponse } from "./macroUiTypes";
 
 const field = (over: Partial<MacroUiField>): MacroUiField => ({
@@ -42,13 +42,12 @@ describe("MacroUiDialog", () => {
   });
   afterEach(() => vi.useRealTimers());
 
-  const show = (r: MacroUiRequest | null, lang: "de" | "en" = "de") =>
-    render(<MacroUiDialog request={r} t={uiTexts[lang]} onRespond={onRespond} />);
-
-  it("renders nothing without a request", () => {
-    const { container } = show(null);
-    expect(container.innerHTML).toBe("");
-  });
+  const show = (r: MacroUiRequest, lang: "de" | "en" = "de") =>
+    render(
+      <TextsProvider lang={lang}>
+        <MacroUiDialog request={r} onRespond={onRespond} />
+      </TextsProvider>,
+    );
 
   it("answers the values by field type, leaving out display-only boxes", () => {
     show(
@@ -132,7 +131,7 @@ describe("MacroUiDialog", () => {
     expect((document.querySelector(".macro-ui-modal") as HTMLElement).style.width).toBe("600px");
   });
 
-  // After 30 ms the first field that takes input has the focus, whatever its kind; headings, boxes and dividers take none.
+  // On opening the first field that takes input has the focus, whatever its kind; headings, boxes and dividers take none.
   const options = [{ value: "a", label: "A" }, { value: "b", label: "B" }];
   it.each<[string, MacroUiField[], string]>([
     ["a check box", [field({ type: "heading", label: "Kopf" }), field({ type: "checkbox", id: "c" }), field({ type: "date", id: "d" })], "macro-ui-c"],
@@ -140,9 +139,7 @@ describe("MacroUiDialog", () => {
     ["a radio group without a choice on its first option", [field({ type: "info", label: "Hinweis" }), field({ type: "radio", id: "r", options, value: "" })], "a"],
     ["a text input", [field({ type: "text", id: "t" }), field({ type: "checkbox", id: "c" })], "macro-ui-t"],
   ])("focuses %s when it is the first field", (_name, fields, focused) => {
-    vi.useFakeTimers();
     show(request({ fields }));
-    act(() => vi.advanceTimersByTime(30));
     const active = document.activeElement as HTMLInputElement;
     expect(active.type === "radio" ? active.value : active.id).toBe(focused);
   });

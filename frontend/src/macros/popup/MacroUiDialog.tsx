@@ -1,16 +1,14 @@
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
 import { CodeXml, FlaskConical, Info, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { useTexts } from "../../ui/context/TextsContext";
 import { DISMISSED, type MacroUiButton, type MacroUiField, type MacroUiRequest, type MacroUiResponse } from "./macroUiTypes";
 import { answerValues, firstMissingRequired, initialValues, isDisplayOnly, type WorkingValues } from "./macroUiValues";
 
 interface Props {
-  request: MacroUiRequest | null;
-  t: UiTextTable;
+  request: MacroUiRequest;
   onRespond: (requestId: string, response: MacroUiResponse) => void;
 }
-
-const FOCUS_DELAY_MS = 30;
 
 function buttonClass(variant: string): string {
   if (variant === "primary") return "btn btn-primary btn-sm";
@@ -18,24 +16,13 @@ function buttonClass(variant: string): string {
   return "btn btn-secondary btn-sm";
 }
 
-/** The popup form of a running macro. */
-export function MacroUiDialog({ request, t, onRespond }: Props) {
-  const [values, setValues] = useState<WorkingValues>({});
+/** The popup form of a running macro; mount one per request (keyed by its id). */
+export function MacroUiDialog({ request, onRespond }: Props) {
+  const t = useTexts();
+  const [values, setValues] = useState<WorkingValues>(() => initialValues(request.fields));
   const [error, setError] = useState<string | null>(null);
-  const bodyRef = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    if (!request) return;
-    setValues(initialValues(request.fields));
-    setError(null);
-    const timer = window.setTimeout(() => {
-      bodyRef.current?.querySelector<HTMLElement>("[data-macro-ui-focus]")?.focus();
-    }, FOCUS_DELAY_MS);
-    return () => window.clearTimeout(timer);
-  }, [request]);
 
   const press = (button: MacroUiButton) => {
-    if (!request) return;
     if (button.cancel) {
       onRespond(request.requestId, { cancelled: true, button: button.id, values: {} });
       return;
@@ -48,20 +35,14 @@ export function MacroUiDialog({ request, t, onRespond }: Props) {
     setError(null);
     onRespond(request.requestId, { cancelled: false, button: button.id, values: answerValues(request.fields, values) });
   };
-  const dismiss = () => request && onRespond(request.requestId, { ...DISMISSED, values: {} });
+  const dismiss = () => onRespond(request.requestId, { ...DISMISSED, values: {} });
 
-  // Keys on the whole window while a request is shown.
+  // Enter on the whole window presses the form's main button.
   const pressRef = useRef(press);
   pressRef.current = press;
-  const dismissRef = useRef(dismiss);
-  dismissRef.current = dismiss;
   useEffect(() => {
-    if (!request) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") {
-        e.preventDefault();
-        dismissRef.current();
-      } else if (e.key === "Enter") {
+      if (e.key === "Enter") {
         const focused = document.activeElement;
         if (focused instanceof HTMLTextAreaElement || focused instanceof HTMLButtonElement) return;
         const choices = request.buttons.filter((b) => !b.cancel);
@@ -75,8 +56,6 @@ export function MacroUiDialog({ request, t, onRespond }: Props) {
     return () => window.removeEventListener("keydown", onKey);
   }, [request]);
 
-  if (!request) return null;
-
   const change = (id: string, value: string | boolean) => {
     setValues((current) => ({ ...current, [id]: value }));
     setError(null);
@@ -87,17 +66,11 @@ export function MacroUiDialog({ request, t, onRespond }: Props) {
   const takesFocus = () => {
     if (focusGiven) return undefined;
     focusGiven = true;
-    return { "data-macro-ui-focus": true };
+    return { "data-autofocus": true };
   };
 
   return (
-    <div
-      className="modal-backdrop macro-ui-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget) dismiss();
-      }}
-    >
-      <div className="modal-card macro-ui-modal" role="dialog" aria-modal="true" aria-labelledby="macro-ui-title" style={style}>
+    <Dialog backdropClassName="macro-ui-backdrop" className="modal-card macro-ui-modal" titleId="macro-ui-title" style={style} onClose={dismiss}>
         <div className="modal-header">
           <div className="modal-title-with-icon">
             <CodeXml size={16} className="accent-icon" />
@@ -113,7 +86,7 @@ export function MacroUiDialog({ request, t, onRespond }: Props) {
             <X size={15} />
           </button>
         </div>
-        <div className="modal-body macro-ui-body" ref={bodyRef}>
+        <div className="modal-body macro-ui-body">
           {request.description && <p className="macro-ui-description">{request.description}</p>}
           {request.fields.map((field, index) => (
             <FieldBlock key={`${index}-${field.id}`} field={field} value={values[field.id]} onChange={change} takesFocus={takesFocus} />
@@ -127,8 +100,7 @@ export function MacroUiDialog({ request, t, onRespond }: Props) {
             </button>
           ))}
         </div>
-      </div>
-    </div>
+    </Dialog>
   );
 }
 

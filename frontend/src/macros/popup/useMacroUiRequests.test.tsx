@@ -3,7 +3,6 @@ import { act, fireEvent, render, screen, waitFor } from "@testing-library/react"
 import { emitHostEvent, host, resetHost } from "../../test/fakeHost";
 import { MacroUiDialog } from "./MacroUiDialog";
 import { useMacroUiRequests } from "./useMacroUiRequests";
-import { uiTexts } from "../../i18n/uiTexts";
 import type { MacroUiRequest } from "./macroUiTypes";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
@@ -20,7 +19,7 @@ const req = (id: string, title: string): MacroUiRequest => ({
 
 function Harness({ onError }: { onError: (t: string) => void }) {
   const { current, respond } = useMacroUiRequests(onError);
-  return <MacroUiDialog request={current} t={uiTexts.de} onRespond={respond} />;
+  return current && <MacroUiDialog key={current.requestId} request={current} onRespond={respond} />;
 }
 
 describe("useMacroUiRequests", () => {

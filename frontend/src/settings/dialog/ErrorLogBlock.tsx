@@ -1,17 +1,17 @@
 import { FileExclamationPoint, FolderOpen } from "lucide-react";
 import { TrashButton } from "./controls";
 import { invoke } from "../../host/adapter";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { errorLogLine, type ErrorLogInfo } from "./errorLogInfo";
 import { SettingsTitle } from "./SettingsChoiceRow";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
-  t: UiTextTable;
   info: ErrorLogInfo | null;
   onRefresh: () => void;
 }
 
-export function ErrorLogBlock({ t, info, onRefresh }: Props) {
+export function ErrorLogBlock({ info, onRefresh }: Props) {
+  const t = useTexts();
   const exists = info?.exists === true;
   const open = () => {
     invoke("open_error_log").catch(() => undefined);

@@ -32,9 +32,7 @@ function renderDialog(initial: Partial<AppSettings> = {}) {
     setExternally = setSettings;
     return (
       <SettingsDialog
-        open
         settings={settings}
-        t={t}
         onClose={onClose}
         onChange={(s) => {
           changes.push(s);
@@ -51,12 +49,6 @@ function renderDialog(initial: Partial<AppSettings> = {}) {
 const byId = (id: string) => document.getElementById(id) as HTMLInputElement;
 
 describe("SettingsDialog", () => {
-  it("renders nothing while closed", () => {
-    backend();
-    render(<SettingsDialog open={false} settings={DEFAULT_SETTINGS} t={t} onChange={vi.fn()} onClose={vi.fn()} />);
-    expect(document.getElementById("settings-dialog")).toBeNull();
-    expect(mockedInvoke).not.toHaveBeenCalled();
-  });
 
   it("shows title, the fixed version text and every section", async () => {
     backend();

@@ -1,9 +1,7 @@
-import { ModalBackdrop } from "../../app/dialog/ModalBackdrop";
 import { useCallback, useEffect, useState } from "react";
-import { Settings, X } from "lucide-react";
+import { Settings } from "lucide-react";
 import { invoke } from "../../host/adapter";
 import { formatDdm } from "../../domain/coordinates";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import type { AppSettings } from "../../domain/appSettings";
 import { CacherNameBlock } from "./CacherNameBlock";
 import { ChoiceColumn } from "./ChoiceColumn";
@@ -11,29 +9,26 @@ import { ErrorLogBlock } from "./ErrorLogBlock";
 import type { ErrorLogInfo } from "./errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
-import { useEscapeKey } from "../../app/keys/useEscapeKey";
+import { Dialog } from "../../ui/dialog/Dialog";
+import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
+import { useTexts } from "../../ui/context/TextsContext";
 import { PRODUCT_NAME, builtInVersion } from "../../domain/productInfo";
 
 export interface SettingsDialogProps {
-  open: boolean;
   settings: AppSettings;
-  t: UiTextTable;
   onChange: (settings: AppSettings) => void;
   onClose: () => void;
 }
 
 export const APP_VERSION_TEXT = `${PRODUCT_NAME} ${builtInVersion}`;
 
-/** The settings dialog; every control saves at once through onChange. */
-export function SettingsDialog(props: SettingsDialogProps) {
-  return props.open ? <SettingsDialogCard {...props} /> : null;
-}
-
 function homeText(settings: AppSettings): string {
   return settings.homeLat !== null && settings.homeLon !== null ? formatDdm(settings.homeLat, settings.homeLon) : "";
 }
 
-function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogProps) {
+/** The settings dialog; every control saves at once through onChange. */
+export function SettingsDialog({ settings, onChange, onClose }: SettingsDialogProps) {
+  const t = useTexts();
   const [nameDraft, setNameDraft] = useState(settings.cacherName ?? "");
   const [coordDraft, setCoordDraft] = useState(() => homeText(settings));
   const [coordError, setCoordError] = useState<string | null>(null);
@@ -52,21 +47,12 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
     refreshLogInfo();
   }, [cacherName, homeLat, homeLon, refreshLogInfo]);
 
-  useEscapeKey(true, onClose);
-
   const part = { settings, t, onChange };
   return (
-    <ModalBackdrop id="settings-backdrop" onPress={onClose}>
-      <div className="modal-card settings-modal" role="dialog" aria-modal="true" aria-labelledby="settings-modal-title" id="settings-dialog">
-        <div className="modal-header">
-          <h3 id="settings-modal-title" className="modal-title-with-icon">
-            <Settings size={16} aria-hidden />
-            {t.settingsTitle}
-          </h3>
-          <button type="button" id="settings-close" className="icon-btn" title={t.close} aria-label={t.close} onClick={onClose}>
-            <X size={15} aria-hidden />
-          </button>
-        </div>
+    <Dialog backdropId="settings-backdrop" className="modal-card settings-modal" titleId="settings-modal-title" id="settings-dialog" onClose={onClose}>
+        <DialogTitleBar titleId="settings-modal-title" icon={Settings} closeId="settings-close" closeLabel={t.close}>
+          {t.settingsTitle}
+        </DialogTitleBar>
         <div className="settings-body">
           <div className="settings-columns">
             <ChoiceColumn {...part} />
@@ -83,7 +69,7 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
               <div className="settings-divider" />
               <LabFindsRow {...part} />
               <div className="settings-divider" />
-              <ErrorLogBlock t={t} info={logInfo} onRefresh={refreshLogInfo} />
+              <ErrorLogBlock info={logInfo} onRefresh={refreshLogInfo} />
             </div>
           </div>
         </div>
@@ -94,7 +80,6 @@ function SettingsDialogCard({ settings, t, onChange, onClose }: SettingsDialogPr
             {t.close}
           </button>
         </div>
-      </div>
-    </ModalBackdrop>
+    </Dialog>
   );
 }

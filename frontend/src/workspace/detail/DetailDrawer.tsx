@@ -9,10 +9,10 @@ import { haversineKm, initialBearing } from "../../domain/geo";
 import { isListingUrl } from "../../domain/listingUrl";
 import { formatBearing, formatDistance, formatElevation, formatRating } from "../../domain/numbers";
 import { htmlToText, rot13Text } from "../../domain/text";
-import type { UiTextTable } from "../../i18n/uiTexts";
 import { foundDateText, logTone, regionText } from "./detailFormat";
 import { PersonalNoteSection } from "./PersonalNoteSection";
 import { useDetailData } from "./useDetailData";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export type EditTab = "general" | "waypoints" | "attributes" | "userdata";
 
@@ -23,7 +23,6 @@ export interface DetailDrawerProps {
   refPointIsCustom: boolean;
   copiedKey: string | null;
   lang: string;
-  t: UiTextTable;
   onCopyText: (key: string, text: string) => void;
   onEditCache?: (cache: CacheRecord, tab: EditTab) => void;
   onClose: () => void;
@@ -57,7 +56,8 @@ function SectionHead({ label, action }: { label: string; action?: ReactNode }) {
 
 /** The panel beside the table with everything about the selected cache; markup is never rendered. */
 export function DetailDrawer(p: DetailDrawerProps) {
-  const { selectedCache: cache, t, lang, copiedKey } = p;
+  const { selectedCache: cache, lang, copiedKey } = p;
+  const t = useTexts();
   const data = useDetailData(cache, p.activeDbPath);
   const [allLogs, setAllLogs] = useState(false);
   const [hintShown, setHintShown] = useState(false);
@@ -204,7 +204,7 @@ export function DetailDrawer(p: DetailDrawerProps) {
           )}
         </div>
 
-        <PersonalNoteSection gcCode={gcCode} note={cache.personalNote} copiedKey={copiedKey} t={t} onCopyText={p.onCopyText} onSavePersonalNote={p.onSavePersonalNote} />
+        <PersonalNoteSection gcCode={gcCode} note={cache.personalNote} copiedKey={copiedKey} onCopyText={p.onCopyText} onSavePersonalNote={p.onSavePersonalNote} />
 
         <div className="detail-section">
           <SectionHead label={t.detailUserData} action={editLink("userdata")} />

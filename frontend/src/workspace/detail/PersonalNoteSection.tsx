@@ -1,18 +1,18 @@
 import { useEffect, useRef, useState } from "react";
 import { Check, Copy, Pencil, Save, StickyNote } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   gcCode: string;
   note: string | null;
   copiedKey: string | null;
-  t: UiTextTable;
   onCopyText: (key: string, text: string) => void;
   /** Answers whether the note was stored; after a failure the editor stays open with the draft. */
   onSavePersonalNote: (code: string, note: string | null) => Promise<boolean>;
 }
 
-export function PersonalNoteSection({ gcCode, note, copiedKey, t, onCopyText, onSavePersonalNote }: Props) {
+export function PersonalNoteSection({ gcCode, note, copiedKey, onCopyText, onSavePersonalNote }: Props) {
+  const t = useTexts();
   const [editing, setEditing] = useState(false);
   const [saving, setSaving] = useState(false);
   const [draft, setDraft] = useState(note ?? "");

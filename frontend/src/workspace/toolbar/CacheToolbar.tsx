@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { Bookmark, Flag, Funnel, RotateCcw, Search, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import { SEARCH_INPUT_ID } from "../../app/keys/useWindowGuards";
+import { SEARCH_INPUT_ID } from "../../ui/keys/useWindowGuards";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface CacheToolbarProps {
   search: string;
@@ -12,7 +12,6 @@ export interface CacheToolbarProps {
   filteredCacheCount: number;
   flaggedCount: number;
   userFlagFilterActive: boolean;
-  t: UiTextTable;
   onSearchChange: (text: string) => void;
   onOpenFilter: () => void;
   onToggleUserFlagFilter: () => void;
@@ -30,7 +29,8 @@ export interface CacheToolbarProps {
  * window breaks the row between groups and the reset button coming and going never moves another line.
  */
 export function CacheToolbar(props: CacheToolbarProps) {
-  const { t, search, activeFilterCount, savedFilters, activePresetId, flaggedCount } = props;
+  const { search, activeFilterCount, savedFilters, activePresetId, flaggedCount } = props;
+  const t = useTexts();
   const presetActive = activePresetId !== "";
   return (
     <>

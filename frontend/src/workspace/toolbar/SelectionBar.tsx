@@ -1,11 +1,10 @@
 import { ArrowRightLeft, Route, Trash2, X } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   checkedCount: number;
   filteredCacheCount: number;
   allVisibleSelected: boolean;
-  t: UiTextTable;
   onToggleAllVisible: () => void;
   onClearSelection: () => void;
   onOpenTourPlanner?: () => void;
@@ -15,7 +14,8 @@ interface Props {
 
 /** The bar under the toolbar while caches are checked. */
 export function SelectionBar(p: Props) {
-  const { t, checkedCount } = p;
+  const { checkedCount } = p;
+  const t = useTexts();
   if (checkedCount === 0) return null;
   return (
     <div className="selection-bar">

@@ -18,7 +18,8 @@ import {
   Wrench,
   type LucideIcon,
 } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
+import { useOverlay } from "../../ui/overlay/overlayStore";
+import { useTexts } from "../../ui/context/TextsContext";
 
 export interface ToolbarMenuActions {
   onOpenBulkEdit?: () => void;
@@ -46,7 +47,6 @@ interface Props extends ToolbarMenuActions {
   isFiltered: boolean;
   /** A match request of the filter in force still runs: deleting would use the previous rules. */
   filterPending: boolean;
-  t: UiTextTable;
 }
 
 type Open = "actions" | "tools" | null;
@@ -84,8 +84,10 @@ function Entry({ icon: Icon, label, count, title, danger, enabled, onSelect, clo
 
 /** Items 6 to 8 of the toolbar: the actions and tools menus and the create button. */
 export function ToolbarMenus(p: Props) {
-  const { t } = p;
+  const {  } = p;
+  const t = useTexts();
   const [open, setOpen] = useState<Open>(null);
+  useOverlay(open !== null);
   const actionsRef = useRef<HTMLDivElement>(null);
   const toolsRef = useRef<HTMLDivElement>(null);
   const close = () => setOpen(null);

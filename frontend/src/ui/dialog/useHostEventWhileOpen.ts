@@ -1,6 +1,5 @@
 import { useEffect, useRef } from "react";
 import { listen, unlisten } from "../../host/adapter";
-import { useEscapeKey } from "../keys/useEscapeKey";
 
 /**
  * Listens to a back-end event while `open`. The listener goes when the dialog
@@ -22,6 +21,3 @@ export function useHostEventWhileOpen<T>(open: boolean, event: string, onPayload
     };
   }, [open, event]);
 }
-
-/** Escape while `open` calls `onEscape` (its default action suppressed). */
-export const useEscapeWhileOpen = useEscapeKey;

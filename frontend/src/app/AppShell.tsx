@@ -216,11 +216,11 @@ export function AppShell() {
   const { mapDetached } = map;
 
   const links = useBrowserLinks({
-    activeName: dbStatus.activeName,
     hasActiveDb: dbStatus.activePath !== null,
     listingBrowser: settings.listingBrowser,
     showToast,
     showGeocachingTab: () => tabs.selectTab("geocaching"),
+    siteImportUnavailableText: t.siteImportNeedsBrowserView,
   });
   // A copy or move shows the overlay of the import and export actions, which follows the progress events while it is up.
   const { transferModalActiveRef, setTransferProgress: setOverlayProgress } = transfers;

@@ -5,11 +5,12 @@ import { errorText } from "../../host/errorText";
 import type { ToastKind } from "../../ui/toast/useToast";
 
 interface Options {
-  activeName: string | null;
   hasActiveDb: boolean;
   listingBrowser: string;
   showToast: (kind: ToastKind, text: string) => void;
   showGeocachingTab: () => void;
+  /** Said instead of starting a site import while the interface has no browser view. */
+  siteImportUnavailableText: string;
 }
 
 const PROJECT_GC_CODE = /^GC[A-Z0-9]+$/i;
@@ -34,20 +35,24 @@ export function useBrowserLinks(o: Options) {
     [fail],
   );
 
-  const startLabsImport = useCallback(() => {
-    void invoke("gc_browser_start_labs_import").catch(fail);
-  }, [fail]);
+  // A site import waits for the user to sign in and reports its stages in the
+  // browser view; until the interface shows that view, a run started from here
+  // could be neither signed in nor watched nor cancelled, so the user is told
+  // instead of being left with a button that seems to do nothing.
+  const siteImportUnavailable = useCallback(() => {
+    opts.current.showToast("error", opts.current.siteImportUnavailableText);
+  }, []);
+
+  const startLabsImport = siteImportUnavailable;
 
   const importProjectGcList = useCallback(
     (codes: string[]) => {
       if (!opts.current.hasActiveDb) return;
       const gcCodes = codes.map((c) => c.trim()).filter((c) => PROJECT_GC_CODE.test(c));
       if (gcCodes.length === 0) return;
-      opts.current.showGeocachingTab();
-      const listName = `SRVN_${opts.current.activeName ?? "Export"}`;
-      void invoke("gc_browser_start_pgc_vgps_import", { listName, gcCodes }).catch(fail);
+      siteImportUnavailable();
     },
-    [fail],
+    [siteImportUnavailable],
   );
 
   return { openListing, startLabsImport, importProjectGcList };

@@ -73,6 +73,7 @@ export const browserDe = {
   browserDownloadBlocked: (fileName: string) =>
     `Download von „${fileName}“ blockiert — im integrierten Browser sind nur GPX-, ZIP- und CSV-Dateien erlaubt.`,
   browserDownloadFailed: (fileName: string, error: string) => `Download von „${fileName}“ fehlgeschlagen: ${error}`,
+  siteImportNeedsBrowserView: "Diese Funktion ist noch nicht verfügbar.",
   browserZipNoGpx: (zipName: string) => `Das ZIP-Archiv „${zipName}“ enthält keine GPX-Dateien.`,
   browserZipExtractError: (zipName: string, error: string) =>
     `ZIP-Archiv „${zipName}“ konnte nicht entpackt werden: ${error}`,
@@ -159,6 +160,7 @@ export const browserEn: typeof browserDe = {
   browserDownloadBlocked: (fileName: string) =>
     `Download of "${fileName}" blocked — only GPX, ZIP and CSV files are allowed in the built-in browser.`,
   browserDownloadFailed: (fileName: string, error: string) => `Download of "${fileName}" failed: ${error}`,
+  siteImportNeedsBrowserView: "This function is not available yet.",
   browserZipNoGpx: (zipName: string) => `The ZIP archive "${zipName}" contains no GPX files.`,
   browserZipExtractError: (zipName: string, error: string) => `ZIP archive "${zipName}" could not be extracted: ${error}`,
   browserGpxConfirmTitle: "Import GPX File",

@@ -11,7 +11,9 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace sorvane::browser::pq {
 
@@ -100,6 +102,26 @@ void pq_import_task(PqRun run) {
 PqPacing& pq_pacing() {
     static PqPacing pacing;
     return pacing;
+}
+
+void apply_pq_pacing_override(PqPacing& pacing, const char* text) {
+    if (!text) return;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (item == "no-pauses") {
+            for (milliseconds* pause : {&pacing.before_state_check, &pacing.between_state_checks,
+                                        &pacing.before_navigation, &pacing.panel_poll, &pacing.panel_settle,
+                                        &pacing.before_links, &pacing.between_downloads, &pacing.poll_b})
+                *pause = milliseconds(0);
+            pacing.poll_a = milliseconds(10);  // the tab's record is still looked at, not spun on
+        } else if (item.rfind("download-limit=", 0) == 0) {
+            const int ms = std::atoi(std::string(item.substr(15)).c_str());
+            if (ms > 0) pacing.download_limit = milliseconds(ms);
+        }
+    }
 }
 
 BrowserState& PqRun::browser() const { return app.subsystem<BrowserState>(); }

@@ -44,6 +44,11 @@ struct PqPacing {
 };
 PqPacing& pq_pacing();  // the process's pacing
 
+// With --automation only: SORVANE_PQ_PACING, "no-pauses" (every pause 0, the
+// limits kept) and/or "download-limit=MS", separated by ",". Anything else
+// is ignored.
+void apply_pq_pacing_override(PqPacing& pacing, const char* text);
+
 // The run's own end on a cancel; never shown to the user.
 struct PqCancelled {};
 

@@ -291,18 +291,77 @@ TEST_F(PqRunTest, StartFailuresAnswerAndEndTheBanner) {
     EXPECT_TRUE(without_collection.host().events_named(kPqStatusEvent).empty());
 }
 
-TEST_F(PqRunTest, WithoutATabThePageWaitsAsTheStartPageAndTheBindingTimesOut) {
-    // A browser without tabs: the run leaves its page for the first tab.
+TEST_F(PqRunTest, WithoutATabThePageWaitsForTheFirstTabOrTheBindingTimesOut) {
+    // A browser without tabs: the run leaves its page for the first tab, which binds it.
+    // (On the real clock, with the pauses short, so that the binding waits while the browser is shown.)
     TestApp fresh;
+    fresh.app().subsystem<BrowserState>().attach_views(&views);
     fresh.ok("create_database", {{"name", "Leer"}});
-    fresh.app().subsystem<BrowserState>().set_clock(clock);
+    add_queries(1);
+    const browser::pq::PqPacing kept = browser::pq::pq_pacing();
+    browser::pq::apply_pq_pacing_override(browser::pq::pq_pacing(), "no-pauses");
     fresh.ok("gc_browser_start_pq_import", {{"settings", Json::object()}});
-    for (int i = 0; i < 4000 && browser::pq::running_pq_imports() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(browser::get_initial_url(fresh.app().subsystem<BrowserState>()), "https://www.geocaching.com/pocket/");
-    const auto events = fresh.host().events_named(kPqStatusEvent);
+    browser::pq::pq_pacing() = kept;
+    fresh.ok("gc_browser_sync", {{"visible", true}, {"topOffset", 115.0}});
+    wait_until_idle();
+    auto events = fresh.host().events_named(kPqStatusEvent);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().payload["stage"], "done") << events.back().payload.dump();
+    EXPECT_EQ(events.back().payload["summary"]["imported"], codes[0].size());
+    EXPECT_EQ(views.view("gc-browser-tab-1").url, "https://www.geocaching.com/pocket/");  // its first tab
+
+    // Never shown: after 20 seconds the run gives up.
+    TestApp unseen;
+    unseen.ok("create_database", {{"name", "Leer"}});
+    unseen.app().subsystem<BrowserState>().set_clock(clock);
+    unseen.ok("gc_browser_start_pq_import", {{"settings", Json::object()}});
+    wait_until_idle();
+    EXPECT_EQ(browser::get_initial_url(unseen.app().subsystem<BrowserState>()), "https://www.geocaching.com/pocket/");
+    events = unseen.host().events_named(kPqStatusEvent);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].payload["error"], "Browser-Tab konnte nicht initialisiert werden.");
+    fresh.app().subsystem<BrowserState>().attach_views(nullptr);
+}
+
+TEST_F(PqRunTest, ANewStartStopsTheRunningOne) {
+    add_queries(2, {Answer::Never});
+    bool started_again = false;
+    site.before_answer = [&](const std::string& kind) {
+        if (kind != "click" || started_again) return;
+        started_again = true;
+        site.queries[0].answer = Answer::Zip;
+        std::thread([&] { t.call("gc_browser_start_pq_import", {{"settings", Json::object()}}); }).detach();
+    };
+    t.call("gc_browser_start_pq_import", {{"settings", Json::object()}});
+    for (int i = 0; i < 4000 && (browser::pq::running_pq_imports() > 0 || stages().size() < 4); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wait_until_idle();
+    site.before_answer = nullptr;
+    const auto s = stages();
+    EXPECT_EQ(std::count(s.begin(), s.end(), "opening"), 2);
+    EXPECT_EQ(std::count(s.begin(), s.end(), "cancelled"), 1);  // the older worker's own end
+    EXPECT_EQ(s.back(), "done");
+    // The newer run's waiter was never taken away by the older one.
+    EXPECT_EQ(statuses().back()["summary"]["warnings"], Json::array());
+    EXPECT_EQ(statuses().back()["summary"]["housekeeping"]["pqsDownloaded"], 2);
+}
+
+TEST_F(PqRunTest, PageFailuresThatEndTheRun) {
+    add_queries(1);
+    site.page_scripts_fail = true;
+    Json final = run();
+    EXPECT_EQ(final["error"], "Browser-Skriptfehler: kaputt");  // the readiness check's, once its time is up
+    site.page_scripts_fail = false;
+
+    // The run's tab closed under it.
+    site.before_answer = [&](const std::string& kind) {
+        if (kind == "state") std::thread([&] { t.call("gc_browser_close_tab", {{"tabId", 3}}); }).detach();
+    };
+    site.signin_answers = 1'000'000;
+    t.host().clear_events();
+    final = run();
+    site.before_answer = nullptr;
+    EXPECT_EQ(final["error"], "Der Browser-Tab wurde geschlossen.");
 }
 
 TEST_F(PqRunTest, CancelEndsTheRunInAPauseAndAgainWhenTheWorkerStops) {

@@ -23,16 +23,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::future<PqDownloadOutcome> register_pq_download_waiter(BrowserState& state, uint64_t tab_id,
-                                                           const void*& promise_id) {
-    auto promise = std::make_shared<std::promise<PqDownloadOutcome>>();
-    promise_id = promise.get();
-    auto future = promise->get_future();
-    auto& slot = state.downloads().pq_download_waiter;
-    std::lock_guard lock(slot.mutex);
-    slot.value = PqDownloadWaiter{std::move(promise), tab_id};
-    return future;
-}
+// The worker's waiter for one download: registered for the tab (replacing an
+// older one), withdrawn when the wait ends however it ends. Only the download
+// handler holds its promise, so a waiter withdrawn elsewhere breaks the future.
+class WaiterSlot {
+public:
+    WaiterSlot(BrowserState& state, uint64_t tab_id) : state_(state) {
+        auto promise = std::make_shared<std::promise<PqDownloadOutcome>>();
+        promise_ = promise;
+        future = promise->get_future();
+        auto& slot = state.downloads().pq_download_waiter;
+        std::lock_guard lock(slot.mutex);
+        slot.value = PqDownloadWaiter{std::move(promise), tab_id};
+    }
+    ~WaiterSlot() { withdraw(); }
+    WaiterSlot(const WaiterSlot&) = delete;
+    WaiterSlot& operator=(const WaiterSlot&) = delete;
+    void withdraw() {
+        if (const auto mine = promise_.lock()) clear_pq_download_waiter(state_, mine.get());
+    }
+
+    std::future<PqDownloadOutcome> future;
+
+private:
+    BrowserState& state_;
+    std::weak_ptr<std::promise<PqDownloadOutcome>> promise_;  // expired: the slot no longer holds it
+};
 
 // The outcome, or none when the time limit passed or the waiter was withdrawn.
 std::optional<PqDownloadOutcome> wait_for_outcome(const PqRun& run, std::future<PqDownloadOutcome>& future) {
@@ -110,8 +126,7 @@ void download_pocket_queries(const PqRun& run, uint64_t tab_id, const std::strin
         PqStatus status{true, "downloading", j, n, link.name};
         emit_pq_status(run.app, status);
 
-        const void* mine = nullptr;
-        auto future = register_pq_download_waiter(run.browser(), tab_id, mine);
+        WaiterSlot waiter(run.browser(), tab_id);
         Json clicked;
         try {
             clicked = eval_in_tab(run.app, label, pq_link_click_script(link.href, link.abs_href), kLinkClickTimeoutMs);
@@ -119,20 +134,14 @@ void download_pocket_queries(const PqRun& run, uint64_t tab_id, const std::strin
             run.log(fmt::format("pq import click error for '{}': {}", link.name, e.what()));
         }
         if (!(clicked.is_boolean() && clicked.get<bool>())) {
-            clear_pq_download_waiter(run.browser(), mine);
+            waiter.withdraw();
             data.summary.warnings.push_back(fmt::format("Pocket Query '{}' konnte nicht angeklickt werden.", link.name));
             data.all_queries_read = false;
             continue;
         }
         run.log(fmt::format("pq import triggered download {}/{}: '{}'", j, n, link.name));
-        std::optional<PqDownloadOutcome> outcome;
-        try {
-            outcome = wait_for_outcome(run, future);
-        } catch (const PqCancelled&) {
-            clear_pq_download_waiter(run.browser(), mine);
-            throw;
-        }
-        clear_pq_download_waiter(run.browser(), mine);
+        const std::optional<PqDownloadOutcome> outcome = wait_for_outcome(run, waiter.future);
+        waiter.withdraw();
         if (outcome) {
             add_download(run, link.name, *outcome, data);
         } else {

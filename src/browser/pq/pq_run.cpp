@@ -81,7 +81,6 @@ void pq_import_task(PqRun run) {
     } catch (const std::exception& e) {
         error = fmt::format("Import-Task fehlgeschlagen: {}", e.what());
     }
-    clear_pq_download_waiter(state);
     release_job(state, run.run_id);
     if (summary) {
         run.log(fmt::format("pq import finished: files={} imported={} updated={} warnings={}",

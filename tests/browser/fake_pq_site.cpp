@@ -26,7 +26,7 @@ std::string ok(const Json& value) { return to_json_text(Json{{"ok", true}, {"val
 
 }  // namespace
 
-FakePqSite::FakePqSite(TestApp& t, FakeTabViews& views) : t_(t), views_(views), thread_([this] { loop(); }) {}
+FakePqSite::FakePqSite(FakeTabViews& views) : views_(views), thread_([this] { loop(); }) {}
 
 FakePqSite::~FakePqSite() {
     stop_ = true;
@@ -111,7 +111,7 @@ void FakePqSite::deliver(const std::string& label, const FakePq& q) {
     if (q.answer == FakePq::Answer::Never) return;
     const auto handlers = views_.view(label).handlers;
     const std::string url = kOrigin + href_of(q);
-    const bool gpx = q.answer == FakePq::Answer::Gpx;
+    const bool gpx = q.answer == FakePq::Answer::Gpx || q.answer == FakePq::Answer::File;
     const auto target = handlers.download_requested(url, "/proposed/" + q.id + (gpx ? ".gpx" : ".zip"));
     if (!target) return;
     using A = FakePq::Answer;
@@ -120,6 +120,7 @@ void FakePqSite::deliver(const std::string& label, const FakePq& q) {
             gpx::test::write_zip(*target, {{q.id + ".gpx", q.gpx}, {q.id + "-wpts.gpx", q.wpts}});
             break;
         case A::Gpx: std::ofstream(*target, std::ios::binary) << q.gpx; break;
+        case A::File: std::filesystem::copy_file(q.file, *target, std::filesystem::copy_options::overwrite_existing); break;
         case A::CorruptZip: std::ofstream(*target, std::ios::binary) << "PK\x03\x04 not really an archive"; break;
         case A::ZipWithoutGpx: gpx::test::write_zip(*target, {{"readme.txt", "nichts"}}); break;
         default: break;

@@ -4,7 +4,9 @@
 // panel, the links, and the link clicks with their downloads through the
 // tab's download handlers. Runs on a thread of its own for the test's life.
 #include "fake_tab_views.h"
-#include "testkit/testkit.h"
+#include "util/json.h"
+
+#include <filesystem>
 
 #include <atomic>
 #include <functional>
@@ -16,16 +18,18 @@
 namespace sorvane::testing {
 
 struct FakePq {
-    enum class Answer { Zip, Gpx, CorruptZip, ZipWithoutGpx, Fail, Never, NotClickable };
+    // File: the GPX file at `file` itself, as a plain download.
+    enum class Answer { Zip, Gpx, CorruptZip, ZipWithoutGpx, Fail, Never, NotClickable, File };
     std::string name;  // the link's text
     std::string id;    // the download's "g=" value and the files' name
     Answer answer = Answer::Zip;
     std::string gpx, wpts;
+    std::filesystem::path file;
 };
 
 class FakePqSite {
 public:
-    FakePqSite(TestApp& t, FakeTabViews& views);
+    explicit FakePqSite(FakeTabViews& views);
     ~FakePqSite();
 
     // Set before the run starts.
@@ -47,7 +51,6 @@ private:
     void deliver(const std::string& label, const FakePq& q);
     void finish_loads();
 
-    TestApp& t_;
     FakeTabViews& views_;
     std::mutex mutex_;
     std::vector<std::string> seen_;

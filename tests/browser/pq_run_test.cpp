@@ -87,7 +87,7 @@ struct PqRunTest : ::testing::Test {
     TestApp t;
     FakeTabViews views;
     std::shared_ptr<browser::ManualClock> clock = std::make_shared<browser::ManualClock>();
-    FakePqSite site{t, views};
+    FakePqSite site{views};
     std::vector<std::vector<std::string>> codes;
 };
 

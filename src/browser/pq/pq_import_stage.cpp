@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <future>
 
 namespace sorvane::browser::pq {
 
@@ -50,6 +51,25 @@ void filter_own(gpx::GpxReadResult& records, const OwnKey& own, CodeSet& own_cod
     });
 }
 
+struct ReadFile {
+    gpx::GpxReadResult records;
+    std::optional<std::string> error;
+};
+
+std::future<ReadFile> read_in_turn(const PqImportFile& file, const std::optional<std::string>& cacher_name) {
+    return std::async(std::launch::async, [path = file.path, cacher_name] {
+        ReadFile read;
+        try {
+            read.records = gpx::read_gpx_file(path, cacher_name);
+        } catch (const UserError& e) {
+            read.error = e.what();
+        } catch (const std::exception& e) {
+            read.error = e.what();
+        }
+        return read;
+    });
+}
+
 void append(std::vector<std::string>& to, std::vector<std::string>& from) {
     for (auto& text : from) to.push_back(std::move(text));
 }
@@ -70,16 +90,20 @@ void import_downloaded_files(const PqRun& run, PqRunData& data) {
     }
     const db::BulkWriteSettings bulk(run.app);
     CodeSet seen, own_codes;
-    for (const PqImportFile& file : data.import_list) {
+    // The next file is read while this one is written.
+    std::future<ReadFile> next;
+    if (!data.import_list.empty()) next = read_in_turn(data.import_list[0], cacher_name);
+    for (std::size_t i = 0; i < data.import_list.size(); ++i) {
+        const PqImportFile& file = data.import_list[i];
+        ReadFile read = next.get();
+        if (i + 1 < data.import_list.size()) next = read_in_turn(data.import_list[i + 1], cacher_name);
         run.check_cancel();
-        gpx::GpxReadResult records;
-        try {
-            records = gpx::read_gpx_file(file.path, cacher_name);
-        } catch (const UserError& e) {
-            summary.warnings.push_back(fmt::format("{}: {}", file.file_name, e.what()));
+        if (read.error) {
+            summary.warnings.push_back(fmt::format("{}: {}", file.file_name, *read.error));
             data.all_queries_read = false;
             continue;
         }
+        gpx::GpxReadResult& records = read.records;
         for (const auto& cache : records.caches) seen.insert(seen_code_form(cache.gc_code));
         if (own_filter) filter_own(records, own_filter, own_codes);
 

@@ -118,6 +118,28 @@ export const flows = {
     }, { env: { SORVANE_PQ_PACING: "no-pauses,download-limit=3000" } });
   },
 
+  "a switch of collection during the run ends it and leaves the second collection unchanged": async () => {
+    const parts = [0, 1].map((i) => homeZonePart(i, 2));
+    offer({ name: "Eins", id: "301", how: "zip", ...parts[0] }, { name: "Zwei", id: "302", how: "zip", ...parts[1] });
+    await withSites(async (s) => {
+      await collectionWithGoneCache(s);
+      await listenStatus(s);
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      await signIn(s);
+      await invokeOk(s, "gc_browser_start_pq_import", { settings: { archiveMissing: true } });
+      await status(s, `p.stage === "downloading" && p.currentPqIndex === 2`);
+      await invokeOk(s, "create_database", { name: "Zweite" });
+      const final = await finalOf(s);
+      assert.equal(final.stage, "error");
+      assert.equal(final.error, "Die aktive Datenbank wurde während des Pocket-Query-Imports gewechselt.");
+      assert.deepEqual(await invokeOk(s, "get_caches"), []);
+      const recent = (await invokeOk(s, "get_db_status")).recentDatabases.find((d) => d.name === "Haupt");
+      await invokeOk(s, "open_database", { path: recent.path });
+      const caches = await invokeOk(s, "get_caches");
+      assert.deepEqual(caches.map((c) => [c.gcCode, c.archived]), [["GC0GONE", false]]);
+    });
+  },
+
   "cancel in a pause ends the worker at once; no query on the page is a warning": async () => {
     offer();
     await withSites(async (s) => {

@@ -4,10 +4,9 @@
 // downloaded through a faked tab whose page answers at once, the run's pauses
 // set to zero.
 //   pq_run_bench [rounds=5]
-// Prints per round the run's whole time, the page steps (start to "importing"
-// less the downloads' own file copies is not split out: the fake copies a file
-// per query), and the import plus housekeeping alone; then the medians and
-// their ratio.
+// Prints per round the run's whole time, its page steps per query (start to
+// "importing", the fake's copy of each downloaded file included) and the import
+// plus housekeeping alone; then the medians and the ratios.
 #include "browser/browser_state.h"
 #include "browser/pq/pq_housekeeping.h"
 #include "browser/pq/pq_run.h"

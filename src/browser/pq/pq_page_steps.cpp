@@ -1,6 +1,7 @@
 // The worker's way to the list of downloadable pocket queries: the tab's
 // binding, the page settled and ready (waiting for the sign-in), the
 // "ready for download" tab clicked, its panel waited for, its links read.
+#include "browser/bound_tab.h"
 #include "browser/browser_log.h"
 #include "browser/browser_state.h"
 #include "browser/pq/pq_run.h"
@@ -11,7 +12,6 @@
 #include "browser/site_origins.h"
 #include "browser/tabs.h"
 #include "core/app.h"
-#include "core/main_thread.h"
 #include "core/user_error.h"
 #include "util/unicode_text.h"
 
@@ -69,60 +69,24 @@ uint64_t wait_for_binding(const PqRun& run) {
     }
 }
 
-struct TabLook {
-    std::string label, url;
-    bool loading = true;
-};
-
-TabLook look_at_tab(const PqRun& run, uint64_t tab_id) {
-    auto& tabs = run.browser().tabs();
-    std::lock_guard lock(tabs.mutex);
-    for (const auto& tab : tabs.value.tabs)
-        if (tab.id == tab_id) return {tab.label, tab.url, tab.loading};
-    throw UserError("Der Browser-Tab wurde geschlossen.");
+TabSnapshot look_at_tab(const PqRun& run, uint64_t tab_id) {
+    auto look = tab_snapshot(run.browser(), tab_id);
+    if (!look) throw UserError(kImportTabClosed);
+    return *look;
 }
 
 // Step 2a: three settled looks in a row, or the time limit.
-TabLook wait_until_settled(const PqRun& run, uint64_t tab_id) {
+TabSnapshot wait_until_settled(const PqRun& run, uint64_t tab_id) {
     const auto started = run.clock().monotonic();
     int settled = 0;
     for (;;) {
         run.check_cancel();
-        TabLook look = look_at_tab(run, tab_id);
+        TabSnapshot look = look_at_tab(run, tab_id);
         const bool now_settled = !look.loading && !look.url.empty() && look.url != "about:blank";
         settled = now_settled ? settled + 1 : 0;
         if (settled >= 3 || run.clock().monotonic() - started > run.pacing.settle_limit) return look;
         run.pause(run.pacing.poll_a);
         run.pause(run.pacing.poll_b);
-    }
-}
-
-// Step 2d: the bound tab loads the pocket-query page.
-void navigate_bound_tab(const PqRun& run, uint64_t tab_id, const std::string& url) {
-    BrowserState& state = run.browser();
-    std::unique_lock ops(state.tab_ops_lock());
-    std::string label;
-    {
-        std::lock_guard lock(state.tabs().mutex);
-        for (auto& tab : state.tabs().value.tabs) {
-            if (tab.id != tab_id) continue;
-            tab.url = url;
-            tab.loading = true;
-            tab.has_gpx_download = false;
-            tab.quick_add_kind.reset();
-            tab.favorite_snapshot.reset();
-            label = tab.label;
-        }
-    }
-    if (label.empty()) throw UserError("Der Browser-Tab wurde geschlossen.");
-    emit_tabs_changed(run.app);
-    TabViews* views = state.views();
-    if (!views || !on_main_thread(run.app.host(), [&] { return views->has_view(label); }))
-        throw UserError("Browser-Tab wurde nicht gefunden.");
-    try {
-        on_main_thread(run.app.host(), [&] { views->navigate(label, url); });
-    } catch (const std::exception& e) {
-        throw UserError(fmt::format("Navigation zu '{}' fehlgeschlagen: {}", url, e.what()));
     }
 }
 
@@ -133,7 +97,7 @@ std::string reach_ready_page(const PqRun& run, uint64_t tab_id) {
     const auto login_deadline = run.clock().monotonic() + run.pacing.login_limit;
     bool navigated = false, waiting_reported = false;
     for (;;) {
-        const TabLook look = wait_until_settled(run, tab_id);
+        const TabSnapshot look = wait_until_settled(run, tab_id);
         run.pause(run.pacing.before_state_check);
         Json state;
         try {
@@ -157,7 +121,7 @@ std::string reach_ready_page(const PqRun& run, uint64_t tab_id) {
             run.log("pq import: logged in off /pocket/, navigating to /pocket/");
             run.pause(run.pacing.poll_a);
             run.pause(run.pacing.before_navigation);
-            navigate_bound_tab(run, tab_id, pocket_query_page(sites));
+            navigate_bound_tab(run.app, tab_id, pocket_query_page(sites));
             navigated = true;
             continue;
         }

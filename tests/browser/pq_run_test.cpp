@@ -34,9 +34,16 @@ struct PqRunTest : ::testing::Test {
         t.host().clear_events();
     }
     ~PqRunTest() override {
+        site.before_answer = nullptr;
+        for (auto& thread : side_calls) thread.join();
         t.call("gc_browser_cancel_pq_import");
         wait_until_idle();
         t.app().subsystem<BrowserState>().attach_views(nullptr);
+    }
+    // A command called from the fake page's thread without holding it up; joined at the end.
+    void call_aside(std::string name, Json args = Json::object()) {
+        std::lock_guard lock(side_mutex);
+        side_calls.emplace_back([this, name = std::move(name), args = std::move(args)] { t.call(name, args); });
     }
     void wait_until_idle() {
         for (int i = 0; i < 4000 && browser::pq::running_pq_imports() > 0; ++i)
@@ -89,6 +96,8 @@ struct PqRunTest : ::testing::Test {
     std::shared_ptr<browser::ManualClock> clock = std::make_shared<browser::ManualClock>();
     FakePqSite site{views};
     std::vector<std::vector<std::string>> codes;
+    std::mutex side_mutex;
+    std::vector<std::thread> side_calls;
 };
 
 TEST_F(PqRunTest, ThreeQueriesAreDownloadedImportedAndTheCacheNoneHeldIsArchived) {
@@ -330,7 +339,7 @@ TEST_F(PqRunTest, ANewStartStopsTheRunningOne) {
         if (kind != "click" || started_again) return;
         started_again = true;
         site.queries[0].answer = Answer::Zip;
-        std::thread([&] { t.call("gc_browser_start_pq_import", {{"settings", Json::object()}}); }).detach();
+        call_aside("gc_browser_start_pq_import", {{"settings", Json::object()}});
     };
     t.call("gc_browser_start_pq_import", {{"settings", Json::object()}});
     for (int i = 0; i < 4000 && (browser::pq::running_pq_imports() > 0 || stages().size() < 4); ++i)
@@ -354,8 +363,9 @@ TEST_F(PqRunTest, PageFailuresThatEndTheRun) {
     site.page_scripts_fail = false;
 
     // The run's tab closed under it.
+    bool closed = false;
     site.before_answer = [&](const std::string& kind) {
-        if (kind == "state") std::thread([&] { t.call("gc_browser_close_tab", {{"tabId", 3}}); }).detach();
+        if (kind == "state" && !std::exchange(closed, true)) call_aside("gc_browser_close_tab", {{"tabId", 3}});
     };
     site.signin_answers = 1'000'000;
     t.host().clear_events();
@@ -368,7 +378,7 @@ TEST_F(PqRunTest, CancelEndsTheRunInAPauseAndAgainWhenTheWorkerStops) {
     add_queries(2, {Answer::Never});
     t.app().subsystem<BrowserState>().set_clock(browser::system_clock());
     site.before_answer = [&](const std::string& kind) {
-        if (kind == "click") std::thread([&] { t.call("gc_browser_cancel_pq_import"); }).detach();
+        if (kind == "click") call_aside("gc_browser_cancel_pq_import");
     };
     const Json final = run();
     site.before_answer = nullptr;

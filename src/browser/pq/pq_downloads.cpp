@@ -8,7 +8,7 @@
 #include "browser/script_eval.h"
 #include "core/app.h"
 #include "core/user_error.h"
-#include "gpx/text.h"
+#include "util/unicode_text.h"
 #include "gpx/zip_extract.h"
 
 #include <fmt/format.h>
@@ -161,7 +161,7 @@ bool is_zip_file(const fs::path& path) {
                ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
     const std::string name = path.filename().string();
     const auto dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && gpx::iequals_ascii(name.substr(dot + 1), "zip");
+    return dot != std::string::npos && dot > 0 && equals_ignoring_ascii_case(name.substr(dot + 1), "zip");
 }
 
 void delete_paths(const std::vector<fs::path>& paths) {

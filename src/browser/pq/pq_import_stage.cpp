@@ -11,7 +11,7 @@
 #include "db/db_status.h"
 #include "db/fts/description_index.h"
 #include "gpx/gpx_parser.h"
-#include "gpx/upsert/cache_upsert.h"
+#include "db/caches/upsert/cache_upsert.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>

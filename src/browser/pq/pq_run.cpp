@@ -34,7 +34,7 @@ void release_job(BrowserState& state, uint64_t run_id) {
     if (slot.value && slot.value->run_id == run_id) slot.value.reset();
 }
 
-gpx::ImportSummary run_worker(const PqRun& run) {
+ImportSummary run_worker(const PqRun& run) {
     PqRunData data;
     uint64_t tab_id = 0;
     std::string label;
@@ -69,7 +69,7 @@ gpx::ImportSummary run_worker(const PqRun& run) {
 
 void pq_import_task(PqRun run) {
     BrowserState& state = run.browser();
-    std::optional<gpx::ImportSummary> summary;
+    std::optional<ImportSummary> summary;
     std::optional<std::string> error;
     bool cancelled = false;
     try {
@@ -86,7 +86,7 @@ void pq_import_task(PqRun run) {
         run.log(fmt::format("pq import finished: files={} imported={} updated={} warnings={}",
                             summary->files_processed, summary->imported, summary->updated,
                             summary->warnings.size()));
-        emit_pq_final(run.app, "done", std::nullopt, gpx::import_summary_to_json(*summary));
+        emit_pq_final(run.app, "done", std::nullopt, import_summary_to_json(*summary));
     } else if (cancelled) {
         run.log("pq import cancelled");
         emit_pq_final(run.app, "cancelled");

@@ -7,7 +7,7 @@
 #include "browser/pq/pq_links.h"
 #include "core/app_state.h"
 #include "db/pq_settings.h"
-#include "gpx/import_summary.h"
+#include "core/import_summary.h"
 
 #include <atomic>
 #include <chrono>
@@ -85,7 +85,7 @@ struct PqImportFile {
 struct PqRunData {
     std::vector<PqImportFile> import_list;
     std::vector<std::filesystem::path> cleanup;
-    gpx::ImportSummary summary;
+    ImportSummary summary;
     PqHousekeepingResult housekeeping;
     bool all_queries_read = true;  // no selected query failed or had an unreadable file
 };

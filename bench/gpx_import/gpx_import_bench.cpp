@@ -139,15 +139,7 @@ double time_reader(const fs::path& file, std::uint64_t expected_caches) {
     return seconds(end - start);
 }
 
-// The shared test data lie beside the main checkout, above a worktree.
-fs::path source_query() {
-    const char* root = std::getenv("SORVANE_SOURCE_DIR");
-    const fs::path source = fs::absolute(root ? root : SORVANE_SOURCE_DIR);
-    const fs::path query = "shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
-    for (fs::path up = source; up != up.parent_path(); up = up.parent_path())
-        if (fs::exists(up / query)) return up / query;
-    return source / ".." / query;
-}
+fs::path source_query() { return bench::shared_home_zone_query(); }
 
 double peak_rss_mib() {
     rusage usage{};

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -53,6 +54,16 @@ std::string renamed_copy(std::string_view body, int copy) {
 }
 
 }  // namespace
+
+std::filesystem::path shared_home_zone_query() {
+    namespace fs = std::filesystem;
+    const char* root = std::getenv("SORVANE_SOURCE_DIR");
+    const fs::path source = fs::absolute(root ? root : SORVANE_SOURCE_DIR);
+    const fs::path query = "shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
+    for (fs::path up = source; up != up.parent_path(); up = up.parent_path())
+        if (fs::exists(up / query)) return up / query;
+    return source / ".." / query;
+}
 
 GeneratedPocketQuery write_repeated_pocket_query(const std::filesystem::path& source, const std::filesystem::path& target,
                                                  int copies, int first_copy) {

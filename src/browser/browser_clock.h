@@ -15,6 +15,10 @@ public:
     virtual int64_t unix_seconds() = 0;  // 0 when the system clock is before 1970
     virtual int64_t unix_millis() { return unix_seconds() * 1000; }
     virtual void sleep(std::chrono::milliseconds duration) = 0;
+    // A wait of up to `duration` on something outside the clock (a future):
+    // how long to really wait. The manual clock moves on by `duration` and
+    // waits only a moment, so that a time limit passes quickly.
+    virtual std::chrono::milliseconds pass_waiting(std::chrono::milliseconds duration) { return duration; }
 };
 
 // The system's clocks and a real sleep.
@@ -31,6 +35,10 @@ public:
     void sleep(std::chrono::milliseconds duration) override {
         elapsed_ms_ += duration.count();
         ++sleeps_;
+    }
+    std::chrono::milliseconds pass_waiting(std::chrono::milliseconds duration) override {
+        elapsed_ms_ += duration.count();
+        return std::chrono::milliseconds(1);
     }
     void advance(std::chrono::milliseconds duration) { elapsed_ms_ += duration.count(); }
     int sleeps() const { return sleeps_.load(); }

@@ -1,16 +1,11 @@
-// The site imports of the built-in browser: pocket queries and Labs caches
-// (the Project-GC vGPS list has its own, browser/pgc). A command of an import
-// not built yet reads its arguments and answers "Diese Funktion ist noch nicht
-// verfügbar."; the import that comes replaces `not_yet_available` with its
-// handler here.
+// The site imports of the built-in browser: Labs caches (the pocket queries
+// and the Project-GC vGPS list have their own, browser/pq and browser/pgc).
 #include "browser/browser_commands.h"
 #include "browser/labs/labs_import.h"
 
 namespace sorvane {
 
 void add_site_import_commands(CommandTable& t) {
-    t.add("gc_browser_start_pq_import", CommandKind::Blocking, {{"settings", ArgType::Record}}, not_yet_available);
-    t.add("gc_browser_cancel_pq_import", CommandKind::Async, {}, not_yet_available);
     t.add("gc_browser_start_labs_import", CommandKind::Blocking, {}, [](CommandCall& c) -> Json {
         browser::labs::start_labs_import(c.app);
         return nullptr;

@@ -40,6 +40,7 @@ CommandTable build_command_table() {
     add_browser_download_commands(table);
     add_site_import_commands(table);
     add_pgc_commands(table);
+    add_pq_commands(table);
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include "program/setup.h"
 #include "core/window_geometry.h"
 #include "program/main_window.h"
+#include "browser/pq/pq_worker.h"
 #include "browser/site_origins.h"
 #include "browser/tabs.h"
 #include "map/detached_map.h"
@@ -139,6 +140,7 @@ int run(int argc, char** argv) {
     if (automation) {
         apply_online_overrides(app->online(), std::getenv("SORVANE_DEM_SOURCES"), std::getenv("SORVANE_UPDATE_BASE_URL"));
         browser::apply_site_origin_override(app->online().sites, std::getenv("SORVANE_SITE_ORIGINS"));
+        browser::pq::apply_pq_pacing_override(browser::pq::pq_pacing(), std::getenv("SORVANE_PQ_PACING"));
     }
     app->subsystem<BrowserState>().attach_views(&tab_views);
     const MainWindowHooks main_hooks{[](App& a, double) { browser::relayout_after_resize(a); }};

@@ -35,13 +35,24 @@ TEST(Dispatch, UnknownCommandIsNotHandled) {
     EXPECT_FALSE(t.call("no_such_command").found);
 }
 
-TEST(Dispatch, LaterCommandsAnswerNotYetAvailableAfterReadingTheirArguments) {
+// Every command of the program has its handler now; a placeholder row still
+// checks its arguments before it answers.
+TEST(Dispatch, APlaceholderAnswersNotYetAvailableAfterReadingItsArguments) {
+    struct Answer : Responder {
+        void resolve(const Json&) override { text = "resolved"; }
+        void reject(const std::string& error) override { text = error; }
+        std::string text;
+    };
     TestApp t;
-    // A placeholder still checks its arguments first.
-    EXPECT_EQ(t.err("gc_browser_start_pgc_vgps_import", {}),
-              "invalid args `listName` for command `gc_browser_start_pgc_vgps_import`: command "
-              "gc_browser_start_pgc_vgps_import missing required key listName");
-    EXPECT_EQ(t.err("gc_browser_cancel_pq_import"), "Diese Funktion ist noch nicht verfügbar.");
+    CommandTable table;
+    table.add("later_command", CommandKind::Sync, {{"listName", ArgType::String}}, not_yet_available);
+    Dispatcher dispatcher(t.app(), std::move(table));
+    auto answer = std::make_shared<Answer>();
+    ASSERT_TRUE(dispatcher.dispatch({"later_command", Json::object(), "main", answer}));
+    EXPECT_EQ(answer->text,
+              "invalid args `listName` for command `later_command`: command later_command missing required key listName");
+    ASSERT_TRUE(dispatcher.dispatch({"later_command", {{"listName", "x"}}, "main", answer}));
+    EXPECT_EQ(answer->text, "Diese Funktion ist noch nicht verfügbar.");
 }
 
 TEST(CommandTable, RefusesANameTwiceAndNamesTheLookupCannotFind) {

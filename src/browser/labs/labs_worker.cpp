@@ -2,7 +2,7 @@
 // public id on the geocaching website, opens the Lab log list, waits for it to
 // fill, picks the largest page size, reads every page and saves the finds.
 #include "browser/browser_log.h"
-#include "browser/labs/bound_tab.h"
+#include "browser/bound_tab.h"
 #include "browser/labs/labs_import.h"
 #include "browser/labs/labs_page.h"
 #include "browser/labs/labs_scripts.h"

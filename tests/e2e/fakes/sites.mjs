@@ -10,6 +10,7 @@ import { macroPages } from "./macro_pages.mjs";
 import { createPgcSite } from "./pgc_site.mjs";
 import { labLogList, labPublicId, labSearchPage, labSettings, labStartPage } from "./lab_pages.mjs";
 import { zipOf } from "./zip_writer.mjs";
+import { pocketPage, serveQuery } from "./pq_site.mjs";
 
 // The Adventure Lab pages' switches of the running server (see lab_pages.mjs).
 let labs = labSettings();
@@ -102,6 +103,8 @@ const sitePages = {
           document.getElementById("form").submit(); }, ${Number(url.searchParams.get("delay") ?? 0)});`);
     },
     // Asks for two windows as soon as it is shown: a script's window.open and a target=_blank link.
+    "/pocket/": (req) => pocketPage(signedIn(req)),
+    "/__session": (req) => (signedIn(req) ? "yes" : "no"),
     "/popups": () =>
       page("Popups", `<a id="blank" target="_blank" href="/opened/link">link</a><a id="mail" target="_blank" href="mailto:x@example.org">mail</a>`,
         `window.open("/opened/script"); document.getElementById("mail").click(); document.getElementById("blank").click();`),
@@ -216,6 +219,7 @@ export async function startFakeSites() {
         return res.end();
       }
       if (url.pathname.startsWith("/dl/")) return serveDownload(url.pathname.slice(4), res);
+      if (host === "www.geocaching.test" && serveQuery(url, res)) return;
       if (url.pathname.startsWith("/big/") && files.has(url.pathname.slice(5))) {
         const path = files.get(url.pathname.slice(5));
         res.writeHead(200, { "content-type": "application/octet-stream", "content-length": String(statSync(path).size),

@@ -1,4 +1,4 @@
-#include "browser/labs/bound_tab.h"
+#include "browser/bound_tab.h"
 
 #include "browser/browser_url.h"
 #include "browser/tabs.h"

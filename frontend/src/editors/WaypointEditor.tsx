@@ -6,12 +6,10 @@ import { useShowToast } from "../ui/context/ToastContext";
 import { formatDdm } from "../domain/coordinates";
 import { parseAnyCoordinates } from "../domain/coordinateFormats";
 import { invoke, message } from "../host/adapter";
-import {
-  derivedCodeHint, editWaypointForm, initialProjection, newWaypointForm, PROJECT_FROM_CACHE, projectedCoords, saveWaypointRequest,
-  waypointTypes, type Projection, type StoredWaypoint, type WaypointForm,
-} from "./waypointModel";
+import { derivedCodeHint, editWaypointForm, initialProjection, newWaypointForm, PROJECT_FROM_CACHE, projectedCoords, saveWaypointRequest, waypointTypes, type Projection, type WaypointForm } from "./waypointModel";
 import { optionsWith } from "./cacheEditModel";
 import { useTexts } from "../ui/context/TextsContext";
+import type { StoredWaypoint } from "../domain/waypoints";
 
 interface Props {
   cache: CacheRecord;

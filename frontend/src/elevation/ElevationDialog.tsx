@@ -18,20 +18,9 @@ import { useDialogRun } from "../ui/dialog/useDialogRun";
 import { useTexts } from "../ui/context/TextsContext";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { errorText } from "../host/errorText";
-import {
-  cachesInScope,
-  formatTileCacheSize,
-  progressLabel,
-  progressPercent,
-  regionLabel,
-  regionMessage,
-  scopeCounts,
-  type DemRegionResult,
-  type DemStatus,
-  type ElevationFetchResult,
-  type ElevationProgress,
-  type ElevationScope,
-} from "./elevationModel";
+import { cachesInScope, formatTileCacheSize, progressLabel, progressPercent, regionLabel, regionMessage, scopeCounts, type ElevationScope } from "./elevationModel";
+import type { DemStatus, ElevationFetchResult } from "../domain/elevationRecords";
+import type { DemRegionResult, ElevationProgress } from "../domain/elevationRecords";
 
 export const ELEVATION_PROGRESS_EVENT = "elevation-fetch-progress";
 

@@ -1,11 +1,6 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../../host/adapter";
-
-export interface SavedFilter {
-  id: string;
-  name: string;
-  filter: unknown;
-}
+import type { SavedFilter } from "../../domain/savedFilter";
 
 /** The saved filter presets, read once at start; a failure leaves the list empty. */
 export function useSavedFilters() {

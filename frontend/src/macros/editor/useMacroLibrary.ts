@@ -8,7 +8,7 @@ import type { ToastKind } from "../../ui/toast/useToast";
 import { dropPosition, movePosition, readPosition, storePosition } from "./editorPositions";
 import { editorStorage, readLastMacroName, writeLastMacroName } from "./lastMacroName";
 import { exportBaseName, newMacroBase, newMacroTemplate, nextMacroName, type EditorLang } from "./macroNames";
-import type { MacroEntry } from "./macroTypes";
+import type { MacroEntry } from "../../domain/macroRecords";
 import type { EditorText } from "./useEditorText";
 
 export const EXAMPLE_NAMES = { basic: "Beispiel_Makro", gui: "Beispiel_GUI_Makro" } as const;

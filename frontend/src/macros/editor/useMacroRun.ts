@@ -6,7 +6,7 @@ import { invoke } from "../../host/adapter";
 import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { ToastKind } from "../../ui/toast/useToast";
-import type { MacroCapabilities, MacroFilterAction, MacroRunResult } from "./macroTypes";
+import type { MacroCapabilities, MacroFilterAction, MacroRunResult } from "../../domain/macroRecords";
 
 export type RunKind = "dry" | "run";
 

@@ -6,7 +6,7 @@ import type { AppSettings } from "../../domain/appSettings";
 import { CacherNameBlock } from "./CacherNameBlock";
 import { ChoiceColumn } from "./ChoiceColumn";
 import { ErrorLogBlock } from "./ErrorLogBlock";
-import type { ErrorLogInfo } from "./errorLogInfo";
+import type { ErrorLogInfo } from "../../domain/errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
 import { Dialog } from "../../ui/dialog/Dialog";

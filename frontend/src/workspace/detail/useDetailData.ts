@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../../host/adapter";
 import type { CacheRecord } from "../../domain/cacheRecord";
+import type { CacheAttributeRow, CacheLog } from "../../domain/cacheRecord";
 
 export interface Waypoint {
   code: string;
@@ -9,23 +10,6 @@ export interface Waypoint {
   lat: number;
   lon: number;
   comment: string | null;
-}
-
-export interface CacheAttributeRow {
-  attributeId: number;
-  inc: boolean;
-  name: string;
-}
-
-export interface CacheLog {
-  logId: string;
-  logType: string;
-  finder: string;
-  logDate: string;
-  text: string;
-  encoded: boolean;
-  logLat: number | null;
-  logLon: number | null;
 }
 
 export interface DetailData {

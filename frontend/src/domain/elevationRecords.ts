@@ -8,6 +8,13 @@ export interface ElevationProgress {
   failed: number;
 }
 
+/** What `fetch_elevations` reads: the caches, whether known heights are asked again, and whether missing tiles are fetched. */
+export interface ElevationFetchRequest {
+  gcCodes: string[];
+  overwrite: boolean;
+  autoDownloadTiles: boolean;
+}
+
 export interface ElevationFetchResult {
   totalRequested: number;
   queried: number;

@@ -45,7 +45,7 @@ export function WaypointEditor({ cache, onWaypointsChanged }: Props) {
     setLoading(true);
     let list: StoredWaypoint[] = [];
     try {
-      const answer = await invoke<StoredWaypoint[]>("get_waypoints", { parentGcCode: code });
+      const answer = await invoke("get_waypoints", { parentGcCode: code });
       list = Array.isArray(answer) ? answer : [];
     } catch {
       list = [];
@@ -82,7 +82,7 @@ export function WaypointEditor({ cache, onWaypointsChanged }: Props) {
     }
     setSaving(true);
     try {
-      const saved = await invoke<StoredWaypoint>("save_waypoint", { data: saveWaypointRequest(form.values, point, code, form.original) });
+      const saved = await invoke("save_waypoint", { data: saveWaypointRequest(form.values, point, code, form.original) });
       await load();
       setForm(null);
       onWaypointsChanged();

@@ -411,7 +411,7 @@ export function MapView(props: MapViewProps) {
     const cache = latest.current.caches.find((c) => c.gcCode === latest.current.selectedCode);
     if (!cache || cache.waypointCount === 0) return;
     let current = true;
-    invoke<MapWaypoint[]>("get_waypoints", { parentGcCode: cache.gcCode }).then(
+    invoke("get_waypoints", { parentGcCode: cache.gcCode }).then(
       (list) => current && setWaypoints(Array.isArray(list) ? list : []),
       () => undefined,
     );

@@ -26,7 +26,7 @@ export function useOwnLogStats({ activePath, cacheCount, cacherName, gcCodes }: 
     }
     setLoading(true);
     const codes = codesKey === null ? null : codesKey === "" ? [] : codesKey.split("\n");
-    invoke<OwnLogStats>("get_own_log_stats", { cacherName, gcCodes: codes })
+    invoke("get_own_log_stats", { cacherName, gcCodes: codes })
       .then((answer) => {
         if (id === requestId.current) setStats(answer);
       })

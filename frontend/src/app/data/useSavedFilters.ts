@@ -7,7 +7,7 @@ export function useSavedFilters() {
   const [savedFilters, setSavedFilters] = useState<SavedFilter[]>([]);
   useEffect(() => {
     let alive = true;
-    invoke<SavedFilter[]>("get_saved_filters").then(
+    invoke("get_saved_filters").then(
       (list) => {
         if (alive && Array.isArray(list)) setSavedFilters(list);
       },

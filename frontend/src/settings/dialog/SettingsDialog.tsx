@@ -35,7 +35,7 @@ export function SettingsDialog({ settings, onChange, onClose }: SettingsDialogPr
   const [logInfo, setLogInfo] = useState<ErrorLogInfo | null>(null);
 
   const refreshLogInfo = useCallback(() => {
-    invoke<ErrorLogInfo>("get_error_log_info").then(setLogInfo, () => setLogInfo(null));
+    invoke("get_error_log_info").then(setLogInfo, () => setLogInfo(null));
   }, []);
 
   // Refill the drafts on opening and whenever the stored name or home changes.

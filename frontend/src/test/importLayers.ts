@@ -39,15 +39,19 @@ export interface Layer {
 
 const within = (path: string, folder: string) => path === folder || path.startsWith(folder + "/");
 
+/** The layer of a module: that of the longest listed folder holding it, else the features'. */
 export function layerOf(path: string): Layer {
-  let best: { layer: Layer; length: number } | null = null;
+  let found: Layer = { ...FEATURES, feature: path.split("/")[0] };
+  let longest = 0;
   LAYERS.forEach((l, rank) => {
     for (const folder of l.folders) {
-      if (within(path, folder) && (best === null || folder.length > best.length)) best = { layer: { name: l.name, rank }, length: folder.length };
+      if (within(path, folder) && folder.length > longest) {
+        found = { name: l.name, rank };
+        longest = folder.length;
+      }
     }
   });
-  if (best) return (best as { layer: Layer }).layer;
-  return { ...FEATURES, feature: path.split("/")[0] };
+  return found;
 }
 
 const isTest = (path: string) => /\.test\.tsx?$/.test(path);

@@ -43,7 +43,7 @@ export function useAboutState() {
     if (checking || installing) return;
     setCheck({ status: "checking" });
     try {
-      const result = await invoke<UpdateCheckResult>("check_for_updates");
+      const result = await invoke("check_for_updates");
       setCheck({ status: result.updateAvailable ? "available" : "upToDate", result });
     } catch (err) {
       setCheck({ status: "error", message: errorText(err) });

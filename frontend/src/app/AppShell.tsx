@@ -56,8 +56,9 @@ import { openingTourCodes } from "../tour/tourMath";
 import { sortCaches } from "../workspace/sortCaches";
 import { gcCodesOf } from "./data/gcCodes";
 import { UpdateDialog } from "../update/UpdateDialog";
-import type { ElevationFetchResult } from "../elevation/elevationModel";
+
 import type { FilterState } from "../filter/filterState";
+import type { ElevationFetchResult } from "../domain/elevationRecords";
 
 const NO_CODES: ReadonlySet<string> = new Set();
 

@@ -143,7 +143,7 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
     if (!projected || !selectedCache) return;
     setSaving(true);
     try {
-      const existing = await invoke<Array<{ code: string }>>("get_waypoints", { parentGcCode: selectedCache.gcCode });
+      const existing = await invoke("get_waypoints", { parentGcCode: selectedCache.gcCode });
       const prefix = freeProjectionPrefix(selectedCache.gcCode, Date.now() % 100, (existing ?? []).map((w) => w.code));
       if (!prefix) {
         onToast("error", t.mysteryProjNoFreeCode);
@@ -160,7 +160,7 @@ export function MysteryCalculatorDialog(props: MysteryCalculatorDialogProps) {
         lat: projected.lat,
         lon: projected.lon,
       });
-      const saved = await invoke<{ code: string }>("save_waypoint", { data });
+      const saved = await invoke("save_waypoint", { data });
       props.onWaypointsChanged();
       onToast("success", t.toastWpSaved(saved?.code ?? data.code));
     } catch (e) {

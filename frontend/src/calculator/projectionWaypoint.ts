@@ -3,18 +3,10 @@
 // next free pair among the cache's waypoints, so an earlier projection is never
 // silently replaced.
 
-export interface SaveWaypointRequest {
-  originalCode: null;
-  code: string;
-  parentGcCode: string;
-  prefix: string;
-  name: string;
-  waypointType: string;
-  lat: number;
-  lon: number;
-  comment: string;
-  url: null;
-}
+import type { SaveWaypointRequest } from "../domain/waypoints";
+
+/** A projection is always a new waypoint, with its computation as the comment and no link. */
+export type ProjectionWaypointRequest = SaveWaypointRequest & { originalCode: null; comment: string; url: null };
 
 const codeTail = (gcCode: string) => gcCode.replace(/^gc/i, "");
 
@@ -41,7 +33,7 @@ export interface ProjectionInput {
   lon: number;
 }
 
-export function projectionWaypointRequest(p: ProjectionInput): SaveWaypointRequest {
+export function projectionWaypointRequest(p: ProjectionInput): ProjectionWaypointRequest {
   return {
     originalCode: null,
     code: `${p.prefix}${codeTail(p.gcCode)}`,

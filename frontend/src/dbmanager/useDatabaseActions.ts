@@ -23,7 +23,7 @@ interface Options {
 }
 
 const sqliteFilters = (t: UiTextTable) => [{ name: t.sqliteFilterName, extensions: ["db", "sqlite", "sqlite3"] }];
-const loadList = () => invoke<CacheRecord[]>("get_caches");
+const loadList = () => invoke("get_caches");
 
 /** The collection operations of the top bar and the databases tab, and the runs of their two name dialogs. */
 export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, closeDbMenu, openCreateDialog: showCreateDialog, openRenameDialog: showRenameDialog }: Options) {
@@ -57,7 +57,7 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
    */
   const createDatabase = useCallback(
     async (name: string) => {
-      const status = await invoke<DbStatus>("create_database", { name });
+      const status = await invoke("create_database", { name });
       setDbStatus(status);
       void loadActiveList().then(
         () => showToast("success", t.toastDbCreated(status.activeName ?? name)),
@@ -71,7 +71,7 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
     async (path: string) => {
       closeDbMenu();
       try {
-        const status = await invoke<DbStatus>("open_database", { path });
+        const status = await invoke("open_database", { path });
         setDbStatus(status);
         await loadActiveList();
         showToast("success", t.toastDbSwitched(status.activeName ?? path, status.cacheCount));
@@ -99,7 +99,7 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
   /** Renames the collection; a refusal throws its text for the dialog. */
   const renameDatabase = useCallback(
     async (target: RenameTarget, newName: string) => {
-      const answered = await invoke<DbStatus>("rename_database", { path: target.path, newName });
+      const answered = await invoke("rename_database", { path: target.path, newName });
       setDbStatus(answered);
       // The back end leaves a collection renamed to its own name as it was
       // (the old file is still listed); there is nothing to report then.
@@ -137,7 +137,7 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
           cancelLabel: t.cancel,
         });
         if (!confirmed) return;
-        const status = await invoke<DbStatus>("delete_database", { path });
+        const status = await invoke("delete_database", { path });
         setDbStatus(status);
         if (status.activePath !== null) await loadActiveList();
         else setCaches([]);
@@ -152,7 +152,7 @@ export function useDatabaseActions({ t, setDbStatus, setCaches, showToast, close
   const removeRecentDatabase = useCallback(
     async (path: string) => {
       try {
-        const status = await invoke<DbStatus>("remove_recent_database", { path });
+        const status = await invoke("remove_recent_database", { path });
         setDbStatus(status);
         if (status.activePath === null) setCaches([]);
       } catch (err) {

@@ -83,7 +83,7 @@ export function DetachedMapApp() {
       setList({ caches: [], revision });
       return;
     }
-    invoke<CacheRecord[]>("get_caches").then(
+    invoke("get_caches").then(
       (caches) => seq === loadSeq.current && setList({ caches: Array.isArray(caches) ? caches : [], revision }),
       () => undefined,
     );

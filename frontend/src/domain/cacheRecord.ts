@@ -51,3 +51,31 @@ export interface CacheRecord {
   attributes: Array<{ attributeId: number; inc: boolean }>;
   recentLogs: RecentLog[];
 }
+
+/** One attribute of a cache as `get_cache_attributes` answers it and `create_cache` and `update_cache` read it. */
+export interface CacheAttributeRow {
+  attributeId: number;
+  inc: boolean;
+  name: string;
+}
+
+/** One log of a cache as `get_cache_logs` answers it. */
+export interface CacheLog {
+  logId: string;
+  logType: string;
+  finder: string;
+  logDate: string;
+  text: string;
+  encoded: boolean;
+  logLat: number | null;
+  logLon: number | null;
+}
+
+/** The record `create_cache` and `update_cache` read: the editable fields of a cache and its attributes with names. */
+export type UpdateGeocache = Pick<
+  CacheRecord,
+  | "gcCode" | "name" | "cacheType" | "container" | "difficulty" | "terrain" | "favoritePoints" | "lat" | "lon" | "elevation"
+  | "hasCorrectedCoords" | "owner" | "placedDate" | "country" | "state" | "available" | "archived" | "found" | "userFlag"
+  | "foundDate" | "shortDescription" | "longDescription" | "encodedHints" | "url" | "userData1" | "userData2" | "userData3"
+  | "userData4" | "personalNote"
+> & { attributes: CacheAttributeRow[] };

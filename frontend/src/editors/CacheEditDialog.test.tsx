@@ -4,7 +4,7 @@ import { CacheEditDialog, type CacheEditDialogProps } from "./CacheEditDialog";
 import { deferred, resetHost } from "../test/fakeHost";
 import { uiTexts } from "../i18n/uiTexts";
 import { testCache } from "../domain/testCache";
-import type { UpdateGeocache } from "./cacheEditModel";
+import type { UpdateGeocache } from "../domain/cacheRecord";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 

@@ -6,12 +6,11 @@ import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
 import { useDialogRun } from "../ui/dialog/useDialogRun";
 import { useLanguage, useTexts } from "../ui/context/TextsContext";
 import { AttributePicker } from "../attributes/AttributePicker";
-import {
-  buildUpdateGeocache, createForm, editForm, filledUserDataCount, validateForm, type CacheForm, type EditTab, type UpdateGeocache,
-} from "./cacheEditModel";
+import { buildUpdateGeocache, createForm, editForm, filledUserDataCount, validateForm, type CacheForm, type EditTab } from "./cacheEditModel";
 import { CacheEditGeneralTab } from "./CacheEditGeneralTab";
 import { CacheEditTextTab, CacheEditUserDataTab } from "./CacheEditTextTabs";
 import { WaypointEditor } from "./WaypointEditor";
+import type { UpdateGeocache } from "../domain/cacheRecord";
 
 /** An attribute row as stored for the cache; its name is kept for ids the catalogue does not know. */
 export interface StoredAttribute {

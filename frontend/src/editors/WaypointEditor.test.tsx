@@ -8,7 +8,7 @@ import { formatDdm } from "../domain/coordinates";
 import { projectWaypoint } from "../domain/coordinateFormats";
 import type { ReactNode } from "react";
 import { ToastContext } from "../ui/context/ToastContext";
-import type { StoredWaypoint } from "./waypointModel";
+import type { StoredWaypoint } from "../domain/waypoints";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 

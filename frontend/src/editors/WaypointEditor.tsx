@@ -6,12 +6,10 @@ import { useShowToast } from "../ui/context/ToastContext";
 import { formatDdm } from "../domain/coordinates";
 import { parseAnyCoordinates } from "../domain/coordinateFormats";
 import { invoke, message } from "../host/adapter";
-import {
-  derivedCodeHint, editWaypointForm, initialProjection, newWaypointForm, PROJECT_FROM_CACHE, projectedCoords, saveWaypointRequest,
-  waypointTypes, type Projection, type StoredWaypoint, type WaypointForm,
-} from "./waypointModel";
+import { derivedCodeHint, editWaypointForm, initialProjection, newWaypointForm, PROJECT_FROM_CACHE, projectedCoords, saveWaypointRequest, waypointTypes, type Projection, type WaypointForm } from "./waypointModel";
 import { optionsWith } from "./cacheEditModel";
 import { useTexts } from "../ui/context/TextsContext";
+import type { StoredWaypoint } from "../domain/waypoints";
 
 interface Props {
   cache: CacheRecord;
@@ -47,7 +45,7 @@ export function WaypointEditor({ cache, onWaypointsChanged }: Props) {
     setLoading(true);
     let list: StoredWaypoint[] = [];
     try {
-      const answer = await invoke<StoredWaypoint[]>("get_waypoints", { parentGcCode: code });
+      const answer = await invoke("get_waypoints", { parentGcCode: code });
       list = Array.isArray(answer) ? answer : [];
     } catch {
       list = [];
@@ -84,7 +82,7 @@ export function WaypointEditor({ cache, onWaypointsChanged }: Props) {
     }
     setSaving(true);
     try {
-      const saved = await invoke<StoredWaypoint>("save_waypoint", { data: saveWaypointRequest(form.values, point, code, form.original) });
+      const saved = await invoke("save_waypoint", { data: saveWaypointRequest(form.values, point, code, form.original) });
       await load();
       setForm(null);
       onWaypointsChanged();

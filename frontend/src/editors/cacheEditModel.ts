@@ -5,6 +5,7 @@ import type { AttributeChoice } from "../attributes/pickerModel";
 import { findAttribute } from "../attributes/catalog";
 import { isLabType } from "../domain/cacheTypes";
 import type { UiTextTable } from "../i18n/uiTexts";
+import type { UpdateGeocache } from "../domain/cacheRecord";
 
 export type EditTab = "general" | "waypoints" | "attributes" | "userdata" | "text";
 
@@ -189,21 +190,6 @@ export function withFoundDate(form: CacheForm, foundDate: string): CacheForm {
 export function withCoords(form: CacheForm, patch: Partial<Pick<CacheForm, "lat" | "lon">>, createMode: boolean): CacheForm {
   return { ...form, ...patch, hasCorrectedCoords: createMode ? form.hasCorrectedCoords : true };
 }
-
-export interface UpdateCacheAttribute {
-  attributeId: number;
-  inc: boolean;
-  name: string;
-}
-
-/** The record `create_cache` and `update_cache` read: the editable fields of a cache and its attributes with names. */
-export type UpdateGeocache = Pick<
-  CacheRecord,
-  | "gcCode" | "name" | "cacheType" | "container" | "difficulty" | "terrain" | "favoritePoints" | "lat" | "lon" | "elevation"
-  | "hasCorrectedCoords" | "owner" | "placedDate" | "country" | "state" | "available" | "archived" | "found" | "userFlag"
-  | "foundDate" | "shortDescription" | "longDescription" | "encodedHints" | "url" | "userData1" | "userData2" | "userData3"
-  | "userData4" | "personalNote"
-> & { attributes: UpdateCacheAttribute[] };
 
 const textOrNull = (text: string) => text.trim() || null;
 

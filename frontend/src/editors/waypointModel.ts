@@ -3,21 +3,9 @@
 import { formatDdm, type LatLon } from "../domain/coordinates";
 import { projectWaypoint } from "../domain/coordinateFormats";
 import { decimalOf } from "./cacheEditModel";
+import type { SaveWaypointRequest, StoredWaypoint } from "../domain/waypoints";
 
 export const waypointTypes = ["Parking Area", "Virtual Stage", "Physical Stage", "Final Location", "Trailhead", "Reference Point", "Waypoint"] as const;
-
-/** A child waypoint as `get_waypoints` answers it. */
-export interface StoredWaypoint {
-  code: string;
-  parentGcCode: string;
-  prefix: string;
-  name: string;
-  waypointType: string;
-  lat: number;
-  lon: number;
-  comment: string | null;
-  url: string | null;
-}
 
 export interface WaypointForm {
   prefix: string;
@@ -26,11 +14,6 @@ export interface WaypointForm {
   name: string;
   coords: string;
   comment: string;
-}
-
-/** A waypoint to store; `originalCode` names the one it replaces (null for a new one). */
-export interface SaveWaypointRequest extends StoredWaypoint {
-  originalCode: string | null;
 }
 
 export function newWaypointForm(cache: LatLon): WaypointForm {

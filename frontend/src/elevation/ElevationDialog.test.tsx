@@ -4,7 +4,7 @@ import { deferred, emitHostEvent, host, resetHost } from "../test/fakeHost";
 import { testCache } from "../domain/testCache";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { ELEVATION_PROGRESS_EVENT, ElevationDialog } from "./ElevationDialog";
-import type { DemStatus, ElevationFetchResult } from "./elevationModel";
+import type { DemStatus, ElevationFetchResult } from "../domain/elevationRecords";
 
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 

@@ -18,20 +18,8 @@ import { useDialogRun } from "../ui/dialog/useDialogRun";
 import { useTexts } from "../ui/context/TextsContext";
 import type { CacheRecord } from "../domain/cacheRecord";
 import { errorText } from "../host/errorText";
-import {
-  cachesInScope,
-  formatTileCacheSize,
-  progressLabel,
-  progressPercent,
-  regionLabel,
-  regionMessage,
-  scopeCounts,
-  type DemRegionResult,
-  type DemStatus,
-  type ElevationFetchResult,
-  type ElevationProgress,
-  type ElevationScope,
-} from "./elevationModel";
+import { cachesInScope, formatTileCacheSize, progressLabel, progressPercent, regionLabel, regionMessage, scopeCounts, type ElevationScope } from "./elevationModel";
+import type { DemStatus, ElevationFetchResult, ElevationProgress } from "../domain/elevationRecords";
 
 export const ELEVATION_PROGRESS_EVENT = "elevation-fetch-progress";
 
@@ -67,7 +55,7 @@ export function ElevationDialog({ allCaches, filteredCaches, selectedGcCodes, on
   const refreshStatus = useCallback(async (neededTiles: string[]) => {
     const request = ++statusRequest.current;
     try {
-      const s = await invoke<DemStatus>("get_dem_status", { neededTiles });
+      const s = await invoke("get_dem_status", { neededTiles });
       if (request === statusRequest.current) setStatus(s);
     } catch {
       /* the old status stays */
@@ -102,7 +90,7 @@ export function ElevationDialog({ allCaches, filteredCaches, selectedGcCodes, on
     runLocked(1, "downloading", async () => {
       setBusyRegion(id);
       try {
-        const r = await invoke<DemRegionResult>("download_dem_region", { regionId: id });
+        const r = await invoke("download_dem_region", { regionId: id });
         setRegionMsg(regionMessage(r, t));
         await refreshStatus(neededRef.current);
       } finally {
@@ -124,7 +112,7 @@ export function ElevationDialog({ allCaches, filteredCaches, selectedGcCodes, on
     setError(null);
     setRegionMsg(null);
     try {
-      await invoke<number>("clear_dem_tiles");
+      await invoke("clear_dem_tiles");
     } catch (e) {
       setError(errorText(e));
     }
@@ -134,7 +122,7 @@ export function ElevationDialog({ allCaches, filteredCaches, selectedGcCodes, on
   const startRun = async () => {
     if (counts.toQuery === 0) return;
     await runLocked(counts.toQuery, "calculating", async () => {
-      const r = await invoke<ElevationFetchResult>("fetch_elevations", {
+      const r = await invoke("fetch_elevations", {
         request: { gcCodes: scoped.map((c) => c.gcCode), overwrite, autoDownloadTiles: autoDownload },
       });
       setRunResult(r);

@@ -2,18 +2,8 @@ import { describe, expect, it } from "vitest";
 import { testCache } from "../domain/testCache";
 import { uiTexts } from "../i18n/uiTexts";
 import cases from "./tileNameCases.json";
-import {
-  cachesInScope,
-  formatTileCacheSize,
-  hasUsableCoordinates,
-  progressLabel,
-  progressPercent,
-  regionLabel,
-  regionMessage,
-  scopeCounts,
-  tileNameForPoint,
-  type ElevationProgress,
-} from "./elevationModel";
+import { cachesInScope, formatTileCacheSize, hasUsableCoordinates, progressLabel, progressPercent, regionLabel, regionMessage, scopeCounts, tileNameForPoint } from "./elevationModel";
+import type { ElevationProgress } from "../domain/elevationRecords";
 
 const t = uiTexts.de;
 

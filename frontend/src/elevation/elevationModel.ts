@@ -2,55 +2,9 @@
 // counts, the tiles a run would need, and its display texts.
 import type { CacheRecord } from "../domain/cacheRecord";
 import type { UiTextTable } from "../i18n/uiTexts";
+import type { DemRegionResult, ElevationProgress } from "../domain/elevationRecords";
 
 export type ElevationScope = "selected" | "filtered" | "all";
-
-export interface ElevationProgress {
-  stage: "calculating" | "downloading" | string;
-  tileName: string | null;
-  processed: number;
-  total: number;
-  updated: number;
-  failed: number;
-}
-
-export interface ElevationFetchResult {
-  totalRequested: number;
-  queried: number;
-  updated: number;
-  skippedExisting: number;
-  skippedInvalid: number;
-  missingTiles: number;
-  downloadedTiles: number;
-  failed: number;
-  cancelled: boolean;
-}
-
-export interface DemRegionStatus {
-  id: string;
-  tileCount: number;
-  cachedCount: number;
-  estMb: number;
-}
-
-export interface DemStatus {
-  tilesDir: string;
-  cachedTileCount: number;
-  cachedSizeBytes: number;
-  neededTilesTotal: number;
-  neededTilesCached: number;
-  neededTilesMissing: number;
-  regions: DemRegionStatus[];
-}
-
-export interface DemRegionResult {
-  regionId: string;
-  totalTiles: number;
-  alreadyCached: number;
-  downloaded: number;
-  failed: number;
-  cancelled: boolean;
-}
 
 type Point = Pick<CacheRecord, "lat" | "lon">;
 

@@ -3,6 +3,8 @@
 // interface needs from the host goes through the functions below, so tests
 // can replace this module as a whole.
 
+import type { CommandAnswer, CommandArgsParam, CommandName } from "./commands";
+
 export interface HostEvent<T = unknown> {
   event: string;
   payload: T;
@@ -42,9 +44,9 @@ async function withBridge<T>(call: (b: SorvaneBridge) => Promise<unknown> | unkn
 
 // ---- commands -------------------------------------------------------------
 
-/** Invokes a named back-end command; rejects with the German error text. */
-export function invoke<T = unknown>(cmd: string, args?: object): Promise<T> {
-  return withBridge<T>((b) => b.invoke(cmd, args ?? {}));
+/** Invokes a back-end command of the list in commands.ts; rejects with the German error text. */
+export function invoke<N extends CommandName>(cmd: N, ...args: CommandArgsParam<N>): Promise<CommandAnswer<N>> {
+  return withBridge<CommandAnswer<N>>((b) => b.invoke(cmd, args[0] ?? {}));
 }
 
 // ---- events ---------------------------------------------------------------

@@ -40,7 +40,7 @@ export function useSettings({ onSaveError }: UseSettingsOptions = {}) {
       )
       .then((check) => {
         if (!alive || !check) return;
-        invoke<UpdateCheckResult>("check_for_updates").then(
+        invoke("check_for_updates").then(
           (result) => {
             if (alive && result && result.updateAvailable === true) setUpdateInfo(result);
           },

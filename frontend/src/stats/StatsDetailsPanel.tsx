@@ -13,8 +13,9 @@ import { StatsOwnLogCard } from "./StatsOwnLogCard";
 import { BarRow, StatsCard, WholeDates } from "./StatsParts";
 import { ageYearsText, attributeRows, type AttributeMode } from "./statsFigures";
 import { barWidth, formatCount, formatDecimal, formatIsoDate } from "./statsFormat";
-import type { OwnLogStats } from "./useOwnLogStats";
+
 import { useTexts } from "../ui/context/TextsContext";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 interface Props {
   stats: FindStatistics;

@@ -8,7 +8,7 @@ import type { FindStatistics } from "./findStatisticsTypes";
 import { profileStatsHtml } from "./statsHtml";
 import { STATS_EXPORT_KEYS, canExport, exportOptionStates, type StatsExportOptions } from "./statsExportOptions";
 import { formatCount, formatDecimal } from "./statsFormat";
-import type { OwnLogStats } from "./useOwnLogStats";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 export interface StatsExportDialogProps {
   stats: FindStatistics;

@@ -1,8 +1,9 @@
 // The card of the user's own found logs.
 import { StatsCard } from "./StatsParts";
 import { formatDecimal } from "./statsFormat";
-import type { OwnLogEntry, OwnLogStats } from "./useOwnLogStats";
+
 import { useTexts } from "../ui/context/TextsContext";
+import type { OwnLogEntry, OwnLogStats } from "../domain/ownLogStats";
 
 interface Props {
   own: OwnLogStats | null;

@@ -2,7 +2,7 @@
 // each one has something to show.
 import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
-import type { OwnLogStats } from "./useOwnLogStats";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 export const STATS_EXPORT_KEYS = [
   "includeBadges",

@@ -5,7 +5,7 @@ import { uiTexts } from "../i18n/uiTexts";
 import { computeFindStatistics } from "./findStatistics";
 import { profileStatsHtml, standaloneStatsHtml } from "./statsHtml";
 import { barPercent, gcCodeLink, heatCellColor, heatTextColor, htmlEscape } from "./statsHtmlParts";
-import type { OwnLogStats } from "./useOwnLogStats";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 const NOW = new Date("2024-06-15T10:00:00Z");
 const HOSTILE = `<img src=x onerror=alert(1)>`;

@@ -27,7 +27,7 @@ import {
 import { htmlEscape, section } from "./statsHtmlParts";
 import { withDefaultOptions, type StatsExportKey, type StatsExportOptions } from "./statsExportOptions";
 import { formatIsoDate } from "./statsFormat";
-import type { OwnLogStats } from "./useOwnLogStats";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 /** Today's local calendar date, the same day the figures count as today. */
 export function localTodayIso(now: Date): string {

@@ -26,8 +26,9 @@ import {
 import { ageYearsText, largestMonthCell, thousandsLabel } from "./statsFigures";
 import { formatCount, formatDecimal, formatIsoDate, formatStep } from "./statsFormat";
 import { dayRecordRows, last365Text, overallAverageText, weekText } from "./statsPeriodTexts";
-import type { OwnLogStats } from "./useOwnLogStats";
+
 import { DAYS_PER_MONTH } from "./findDates";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 export interface BlockInput {
   stats: FindStatistics;

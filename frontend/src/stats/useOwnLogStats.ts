@@ -2,29 +2,7 @@
 // every change of its inputs; an answer to an older request is dropped.
 import { useEffect, useRef, useState } from "react";
 import { invoke } from "../host/adapter";
-
-export interface OwnLogEntry {
-  gcCode: string;
-  cacheName: string;
-  logDate: string;
-  wordCount: number;
-  charCount: number;
-  snippet: string;
-}
-
-export interface OwnLogStats {
-  matchedFinder: string | null;
-  totalLogs: number;
-  totalWords: number;
-  totalChars: number;
-  avgWords: number;
-  medianWords: number;
-  longestLog: OwnLogEntry | null;
-  shortestLog: OwnLogEntry | null;
-  tftcCount: number;
-  tftcPct: number;
-  topWords: Array<{ word: string; count: number }>;
-}
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 export interface OwnLogRequest {
   activePath: string | null;
@@ -48,7 +26,7 @@ export function useOwnLogStats({ activePath, cacheCount, cacherName, gcCodes }: 
     }
     setLoading(true);
     const codes = codesKey === null ? null : codesKey === "" ? [] : codesKey.split("\n");
-    invoke<OwnLogStats>("get_own_log_stats", { cacherName, gcCodes: codes })
+    invoke("get_own_log_stats", { cacherName, gcCodes: codes })
       .then((answer) => {
         if (id === requestId.current) setStats(answer);
       })

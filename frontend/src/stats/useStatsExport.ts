@@ -8,7 +8,7 @@ import type { UiTextTable } from "../i18n/uiTexts";
 import type { FindStatistics } from "./findStatisticsTypes";
 import { DEFAULT_STATS_EXPORT_OPTIONS, type StatsExportOptions } from "./statsExportOptions";
 import { profileStatsHtml, standaloneStatsHtml } from "./statsHtml";
-import type { OwnLogStats } from "./useOwnLogStats";
+import type { OwnLogStats } from "../domain/ownLogStats";
 
 export interface StatsExportInput {
   stats: FindStatistics;

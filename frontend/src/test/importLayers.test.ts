@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { join } from "node:path";
-import { featureCircles, importEdges, upwardImport, type ImportEdge } from "./importLayers";
+import { featureCircles, interfacePackageBelowUi, readImports, upwardImport, type ImportEdge } from "./importLayers";
 
 const root = join(process.cwd(), "src");
 const edge = (from: string, to: string): ImportEdge => ({ from, spec: `./${to}`, to });
@@ -34,6 +34,18 @@ describe("the layer rule", () => {
     else expect(found).toBe(`${from} imports "./${to}" (${to}): ${fault}`);
   });
 
+  it.each<[string, string, string | null]>([
+    ["domain/geo.ts", "react", "domain (domain/) holds no code of react, react-dom, leaflet, lucide-react"],
+    ["host/adapter.ts", "leaflet", "host (host/) holds no code of react, react-dom, leaflet, lucide-react"],
+    ["i18n/format.ts", "react-dom/client", "texts and styles (i18n/) holds no code of react, react-dom, leaflet, lucide-react"],
+    ["domain/countries.ts", "topojson-client", null],
+    ["domain/geo.test.ts", "react", null],
+    ["ui/useIdleWarmUp.ts", "react", null],
+    ["map/cacheMap.ts", "leaflet", null],
+  ])("%s importing the package %s", (from, spec, fault) => {
+    expect(interfacePackageBelowUi({ from, spec })).toBe(fault === null ? null : `${from} imports "${spec}": ${fault}`);
+  });
+
   it("names every circle among feature folders once", () => {
     const circles = featureCircles([
       edge("about/AboutDialog.tsx", "update/UpdateProgressBox.tsx"),
@@ -48,7 +60,7 @@ describe("the layer rule", () => {
 });
 
 describe("the interface sources", () => {
-  const edges = importEdges(root);
+  const { edges, packages } = readImports(root);
 
   it("are read with their imports", () => {
     expect(edges.length).toBeGreaterThan(1000);
@@ -57,6 +69,11 @@ describe("the interface sources", () => {
 
   it("import only downward", () => {
     expect(edges.map(upwardImport).filter((fault) => fault !== null)).toEqual([]);
+  });
+
+  it("keep the interface's packages out of the texts, the domain and the host adapter", () => {
+    expect(packages.map(interfacePackageBelowUi).filter((fault) => fault !== null)).toEqual([]);
+    expect(packages).toContainEqual({ from: "map/cacheMap.ts", spec: "leaflet" });
   });
 
   it("keep the feature folders free of circles", () => {

@@ -39,15 +39,19 @@ export interface Layer {
 
 const within = (path: string, folder: string) => path === folder || path.startsWith(folder + "/");
 
+/** The layer of a module: that of the longest listed folder holding it, else the features'. */
 export function layerOf(path: string): Layer {
-  let best: { layer: Layer; length: number } | null = null;
+  let found: Layer = { ...FEATURES, feature: path.split("/")[0] };
+  let longest = 0;
   LAYERS.forEach((l, rank) => {
     for (const folder of l.folders) {
-      if (within(path, folder) && (best === null || folder.length > best.length)) best = { layer: { name: l.name, rank }, length: folder.length };
+      if (within(path, folder) && folder.length > longest) {
+        found = { name: l.name, rank };
+        longest = folder.length;
+      }
     }
   });
-  if (best) return (best as { layer: Layer }).layer;
-  return { ...FEATURES, feature: path.split("/")[0] };
+  return found;
 }
 
 const isTest = (path: string) => /\.test\.tsx?$/.test(path);
@@ -115,13 +119,37 @@ function resolveModule(fromFile: string, spec: string): string {
   return base;
 }
 
-/** Every relative import of the sources below `root` (static, re-exports and dynamic imports). */
-export function importEdges(root: string): ImportEdge[] {
+/** An import of a package, by the name written. */
+export interface PackageImport {
+  from: string;
+  spec: string;
+}
+
+/**
+ * Every import of the sources below `root` (static, re-exports and dynamic
+ * imports): the relative ones resolved to their module, and those of packages.
+ */
+export function readImports(root: string): { edges: ImportEdge[]; packages: PackageImport[] } {
   const rel = (p: string) => relative(root, p).split("\\").join("/");
-  return sourceFiles(root).flatMap((file) => {
-    const { importedFiles } = ts.preProcessFile(readFileSync(file, "utf8"), true, true);
-    return importedFiles
-      .filter((i) => i.fileName.startsWith("."))
-      .map((i) => ({ from: rel(file), spec: i.fileName, to: rel(resolveModule(file, i.fileName)) }));
-  });
+  const edges: ImportEdge[] = [];
+  const packages: PackageImport[] = [];
+  for (const file of sourceFiles(root)) {
+    for (const { fileName: spec } of ts.preProcessFile(readFileSync(file, "utf8"), true, true).importedFiles) {
+      if (spec.startsWith(".")) edges.push({ from: rel(file), spec, to: rel(resolveModule(file, spec)) });
+      else packages.push({ from: rel(file), spec });
+    }
+  }
+  return { edges, packages };
+}
+
+/** The packages that draw the interface; the layers below ui/ stay free of them. */
+const INTERFACE_PACKAGES = ["react", "react-dom", "leaflet", "lucide-react"];
+
+/** What is wrong with a package import, or null: texts, records and the host adapter hold no interface code. */
+export function interfacePackageBelowUi(i: PackageImport): string | null {
+  const name = i.spec.startsWith("@") ? i.spec.split("/").slice(0, 2).join("/") : i.spec.split("/")[0];
+  if (!INTERFACE_PACKAGES.includes(name) || isTest(i.from) || isTestSupport(i.from)) return null;
+  const layer = layerOf(i.from);
+  if (layer.rank >= layerOf("ui").rank) return null;
+  return `${i.from} imports "${i.spec}": ${layer.name} (${i.from.split("/")[0]}/) holds no code of ${INTERFACE_PACKAGES.join(", ")}`;
 }

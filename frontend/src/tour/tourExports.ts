@@ -2,7 +2,8 @@
 // then runs its command with the stop codes in tour order.
 import { errorText } from "../host/errorText";
 import type { ExportResult } from "../domain/transferProgress";
-import { invoke, saveDialog } from "../host/adapter";
+import { saveDialog } from "../host/adapter";
+import { cacheExportCall, invokeCall, type CacheExportRequest } from "../host/commands";
 import type { UiTextTable } from "../i18n/uiTexts";
 import { tourFileBaseName } from "./tourMath";
 
@@ -25,14 +26,13 @@ export function tourTitle(tourName: string, dbName: string): string {
 async function exportTo(
   o: TourExportInput,
   dialog: { title: string; suffix: string; filters: Array<{ name: string; extensions: string[] }> },
-  command: string,
-  args: Record<string, unknown>,
+  request: CacheExportRequest,
   toast: (r: ExportResult) => string,
 ) {
   try {
     const path = await saveDialog({ title: dialog.title, defaultPath: `${tourFileBaseName(o.tourName)}${dialog.suffix}`, filters: dialog.filters });
     if (!path) return;
-    const result = await invoke<ExportResult>(command, { path, gcCodes: o.codes, ...args });
+    const result = await invokeCall(request(path, o.codes));
     o.onToast("success", toast(result));
   } catch (e) {
     o.onToast("error", errorText(e));
@@ -44,8 +44,7 @@ export function exportTourHtml(o: TourExportInput) {
   return exportTo(
     o,
     { title: t.exportHtmlTourDialogTitle, suffix: ".html", filters: [{ name: t.htmlFilterName, extensions: ["html", "htm"] }] },
-    "export_html_tour_file",
-    { title: tourTitle(o.tourName, o.dbName), lang: o.lang },
+    cacheExportCall("export_html_tour_file", { title: tourTitle(o.tourName, o.dbName), lang: o.lang }),
     (r) => t.toastFormatExported("HTML-Tour", r.cachesExported, r.waypointsExported, r.logsExported),
   );
 }
@@ -55,8 +54,7 @@ export function exportTourGpx(o: TourExportInput) {
   return exportTo(
     o,
     { title: t.exportGpxDialogTitle, suffix: ".gpx", filters: [{ name: t.gpxFilterName, extensions: ["gpx"] }] },
-    "export_gpx_file",
-    { includeWaypoints: true, separateWaypointsFile: false, asZip: false },
+    cacheExportCall("export_gpx_file", { includeWaypoints: true, separateWaypointsFile: false, asZip: false }),
     (r) => t.toastGpxExported(r.cachesExported, r.waypointsExported, r.logsExported),
   );
 }

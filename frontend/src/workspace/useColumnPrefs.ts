@@ -34,7 +34,7 @@ export function useColumnPrefs(activePath: string | null, stateRef: ViewStateRef
     }
     let stale = false;
     setState((s) => ({ prefs: s.prefs, loaded: false }));
-    invoke<string | null>("get_table_columns").then(
+    invoke("get_table_columns").then(
       (text) => parseColumnPrefs(text),
       () => defaultColumnPrefs(),
     ).then((prefs) => {

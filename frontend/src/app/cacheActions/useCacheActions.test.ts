@@ -4,7 +4,7 @@ import { useState } from "react";
 import { invoke } from "../../host/adapter";
 import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import { uiTexts } from "../../i18n/uiTexts";
-import type { CacheRecord } from "../../domain/cacheRecord";
+import type { CacheRecord, UpdateGeocache } from "../../domain/cacheRecord";
 import { fakeAdapter, host, resetHost } from "../../test/fakeHost";
 import { cache } from "../../test/fixtures";
 import type { TransferProgress } from "../../domain/cacheActionTypes";
@@ -50,7 +50,7 @@ function setup(s: Start = {}) {
     const [scrollTo, setScrollTo] = useState<string | null>(null);
     const [filter, setFilter] = useState(s.filter ?? newDefaultFilter());
     const reload = async () => {
-      const [, next] = await Promise.all([invoke("get_db_status"), invoke<CacheRecord[]>("get_caches")]);
+      const [, next] = await Promise.all([invoke("get_db_status"), invoke("get_caches")]);
       setCaches(next);
       return next;
     };
@@ -210,21 +210,24 @@ describe("the shell's cache actions", () => {
     expect(h.now().caches[0].personalNote).toBe(ok ? note : null);
   });
 
+  // The actions only hand the editor's record on; these tests give the fields they look at.
+  const edited = (fields: Partial<UpdateGeocache>) => fields as UpdateGeocache;
+
   it("create selects and scrolls to the new cache; a failure reaches the editor without a toast", async () => {
     const h = setup({ handlers: { create_cache: () => cache("GC9") } });
-    await run(h, (a) => a.createCache({ gcCode: "gc9" }));
+    await run(h, (a) => a.createCache(edited({ gcCode: "gc9" })));
     expect(h.commands()).toEqual(["create_cache", "get_db_status", "get_caches"]);
     expect([h.now().selected, h.now().scrollTo]).toEqual(["GC9", "GC9"]);
     expect(h.toasts).toEqual([["success", t.toastCacheCreated("GC9")]]);
 
     const f = setup({ handlers: { create_cache: () => Promise.reject("Der Cache-Name darf nicht leer sein.") } });
-    await expect(f.now().actions.createCache({})).rejects.toBe("Der Cache-Name darf nicht leer sein.");
+    await expect(f.now().actions.createCache(edited({}))).rejects.toBe("Der Cache-Name darf nicht leer sein.");
     expect(f.toasts).toEqual([]);
   });
 
   it("update replaces the answered row", async () => {
     const h = setup({ handlers: { update_cache: () => ({ ...B, name: "Beta neu" }) } });
-    await run(h, (a) => a.updateCache({ gcCode: "GC2" }));
+    await run(h, (a) => a.updateCache(edited({ gcCode: "GC2" })));
     expect(h.now().caches.map((c) => c.name)).toEqual(["Alpha", "Beta neu", "Gamma"]);
     expect(h.toasts).toEqual([["success", t.toastCacheUpdated("GC2")]]);
   });

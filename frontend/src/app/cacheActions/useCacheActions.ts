@@ -2,7 +2,7 @@ import { useCallback, useRef } from "react";
 import { invoke, message } from "../../host/adapter";
 import type { FilterState } from "../../filter/filterState";
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { CacheRecord } from "../../domain/cacheRecord";
+import type { CacheRecord, UpdateGeocache } from "../../domain/cacheRecord";
 import { errorText } from "../../host/errorText";
 import type { ToastKind } from "../../ui/toast/useToast";
 import { bulkFlagRequest, cacheLabel, codesMissingFrom, type BulkUpdateCachesRequest, type GcCodeImportResult, type TransferCachesRequest, type TransferResult, type TransferProgress } from "../../domain/cacheActionTypes";
@@ -76,7 +76,7 @@ export function useCacheActions(o: Options) {
   /** Answers whether the note was stored, so that the editor can keep the draft after a failure. */
   const savePersonalNote = useCallback(async (gcCode: string, personalNote: string | null): Promise<boolean> => {
     try {
-      const stored = await invoke<string | null>("set_cache_personal_note", { gcCode, personalNote });
+      const stored = await invoke("set_cache_personal_note", { gcCode, personalNote });
       opts.current.patchRow(gcCode, { personalNote: stored ?? null });
       return true;
     } catch (e) {
@@ -88,7 +88,7 @@ export function useCacheActions(o: Options) {
   const applyBulkEdit = useCallback(async (request: BulkUpdateCachesRequest): Promise<boolean> => {
     let changed: number;
     try {
-      changed = await invoke<number>("bulk_update_caches", { request });
+      changed = await invoke("bulk_update_caches", { request });
     } catch (e) {
       fail(e);
       return false;
@@ -104,7 +104,7 @@ export function useCacheActions(o: Options) {
 
   const clearAllUserFlags = useCallback(async () => {
     try {
-      const cleared = await invoke<number>("clear_all_user_flags");
+      const cleared = await invoke("clear_all_user_flags");
       opts.current.setCaches((list) => list.map((c) => (c.userFlag ? { ...c, userFlag: false } : c)));
       opts.current.setFilter((f) => (f.userFlag === "flagged" ? { ...f, userFlag: "all" } : f));
       opts.current.showToast("success", opts.current.t.toastUserFlagCleared(cleared));
@@ -116,7 +116,7 @@ export function useCacheActions(o: Options) {
   const deleteMany = useCallback(async (codes: string[]) => {
     let deleted: number;
     try {
-      deleted = await invoke<number>("delete_caches", { gcCodes: codes });
+      deleted = await invoke("delete_caches", { gcCodes: codes });
     } catch (e) {
       fail(e);
       return;
@@ -157,15 +157,15 @@ export function useCacheActions(o: Options) {
   }, [confirm, deleteCache, deleteMany]);
 
   /** Create mode of the editor: a failure is raised to the editor, which shows it and stays open. */
-  const createCache = useCallback(async (data: object): Promise<void> => {
-    const created = await invoke<CacheRecord>("create_cache", { data });
+  const createCache = useCallback(async (data: UpdateGeocache): Promise<void> => {
+    const created = await invoke("create_cache", { data });
     opts.current.setSelectedCode(() => created.gcCode);
     opts.current.setScrollToCode(created.gcCode);
     await reportAfterReload(opts.current.reloadStatusAndListOrThrow, opts.current.t.toastCacheCreated(created.gcCode));
   }, [reportAfterReload]);
 
-  const updateCache = useCallback(async (data: object): Promise<void> => {
-    const updated = await invoke<CacheRecord>("update_cache", { data });
+  const updateCache = useCallback(async (data: UpdateGeocache): Promise<void> => {
+    const updated = await invoke("update_cache", { data });
     opts.current.replaceRow(updated);
     opts.current.showToast("success", opts.current.t.toastCacheUpdated(updated.gcCode));
   }, []);
@@ -177,7 +177,7 @@ export function useCacheActions(o: Options) {
     try {
       let result: TransferResult;
       try {
-        result = await invoke<TransferResult>("transfer_caches_to_database", { request });
+        result = await invoke("transfer_caches_to_database", { request });
       } catch (e) {
         return errorText(e);
       }
@@ -203,7 +203,7 @@ export function useCacheActions(o: Options) {
     if (opts.current.activePath === null || codes.length === 0) return;
     let result: GcCodeImportResult;
     try {
-      result = await invoke<GcCodeImportResult>("import_gc_codes", { gcCodes: codes, userData1: userData1 === "" ? null : userData1 });
+      result = await invoke("import_gc_codes", { gcCodes: codes, userData1: userData1 === "" ? null : userData1 });
     } catch (e) {
       fail(e);
       return;

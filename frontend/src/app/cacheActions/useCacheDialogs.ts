@@ -32,8 +32,8 @@ export function useCacheDialogs(showToast: (kind: ToastKind, text: string) => vo
     const seq = ++openSeq.current;
     try {
       const [cache, attributes] = await Promise.all([
-        invoke<CacheRecord>("get_cache_detail", { gcCode }),
-        invoke<StoredAttribute[]>("get_cache_attributes", { gcCode }),
+        invoke("get_cache_detail", { gcCode }),
+        invoke("get_cache_attributes", { gcCode }),
       ]);
       if (seq !== openSeq.current) return;
       open.current({ kind: "editCache", target: { cache, storedAttributes: Array.isArray(attributes) ? attributes : [], tab } });

@@ -8,8 +8,8 @@ import { errorText } from "../../host/errorText";
 type ShowToast = (kind: ToastKind, text: string) => void;
 export type CachesUpdate = CacheRecord[] | ((current: CacheRecord[]) => CacheRecord[]);
 
-const loadStatus = () => invoke<DbStatus>("get_db_status");
-const loadList = () => invoke<CacheRecord[]>("get_caches");
+const loadStatus = () => invoke("get_db_status");
+const loadList = () => invoke("get_caches");
 
 /**
  * The open collection and its cache list, with the reloads that follow a

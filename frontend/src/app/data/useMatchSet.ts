@@ -43,7 +43,7 @@ export function useMatchSetState(
       return;
     }
     setPending(true);
-    invoke<string[]>(command, { groups }).then(
+    invoke(command, { groups }).then(
       (codes) => {
         if (request !== latest.current) return;
         setMatches(new Set(codes));

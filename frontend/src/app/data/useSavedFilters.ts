@@ -1,18 +1,13 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../../host/adapter";
-
-export interface SavedFilter {
-  id: string;
-  name: string;
-  filter: unknown;
-}
+import type { SavedFilter } from "../../domain/savedFilter";
 
 /** The saved filter presets, read once at start; a failure leaves the list empty. */
 export function useSavedFilters() {
   const [savedFilters, setSavedFilters] = useState<SavedFilter[]>([]);
   useEffect(() => {
     let alive = true;
-    invoke<SavedFilter[]>("get_saved_filters").then(
+    invoke("get_saved_filters").then(
       (list) => {
         if (alive && Array.isArray(list)) setSavedFilters(list);
       },

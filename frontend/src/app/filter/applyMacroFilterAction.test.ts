@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { newDefaultFilter } from "../../filter/filterState";
 import { normalizeFilter } from "../../filter/normalizeFilter";
-import type { MacroFilterAction } from "../../macros/editor/macroTypes";
+import type { MacroFilterAction } from "../../domain/macroRecords";
 import { applyMacroFilterAction, type MacroFilterTarget } from "./applyMacroFilterAction";
 
 const presets = [{ id: "flt_1", name: "Tradis", filter: { types: ["Traditional"], foundStatus: "notFound" } }];

@@ -2,8 +2,8 @@
 // filter in force, its preset, the quick search and the selection.
 import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import { normalizeFilter } from "../../filter/normalizeFilter";
-import type { MacroFilterAction } from "../../macros/editor/macroTypes";
-import type { SavedFilter } from "../data/useSavedFilters";
+import type { MacroFilterAction } from "../../domain/macroRecords";
+import type { SavedFilter } from "../../domain/savedFilter";
 
 export interface MacroFilterTarget {
   filter: FilterState;

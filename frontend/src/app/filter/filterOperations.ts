@@ -4,7 +4,7 @@ import { filtersEqual } from "../../filter/compareFilters";
 import type { FilterState } from "../../filter/filterState";
 import { normalizeFilter } from "../../filter/normalizeFilter";
 import type { CacheRecord } from "../../domain/cacheRecord";
-import type { SavedFilter } from "../data/useSavedFilters";
+import type { SavedFilter } from "../../domain/savedFilter";
 
 /** The preset that stays marked after applying `filter`: only one that exists and still equals it. */
 export function presetStillMatching(filter: FilterState, presetId: string | undefined, presets: SavedFilter[]): string {

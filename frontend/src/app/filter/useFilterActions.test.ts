@@ -4,9 +4,10 @@ import { useState } from "react";
 import { newDefaultFilter, type FilterState } from "../../filter/filterState";
 import { uiTexts } from "../../i18n/uiTexts";
 import { testCache } from "../../domain/testCache";
-import type { SavedFilter } from "../data/useSavedFilters";
+
 import { resetHost } from "../../test/fakeHost";
 import { useFilterActions } from "./useFilterActions";
+import type { SavedFilter } from "../../domain/savedFilter";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 

@@ -5,9 +5,10 @@ import { normalizeFilter } from "../../filter/normalizeFilter";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { errorText } from "../../host/errorText";
-import type { SavedFilter } from "../data/useSavedFilters";
+
 import type { ToastKind } from "../../ui/toast/useToast";
 import { presetStillMatching, radiusFilterFrom, toggledUserFlagFilter } from "./filterOperations";
+import type { SavedFilter } from "../../domain/savedFilter";
 
 interface Options {
   t: UiTextTable;

@@ -1,6 +1,7 @@
 import { copyGcCodes } from "../../ui/copyGcCodes";
 import { useCallback, useEffect, useRef, useState, type MutableRefObject } from "react";
 import { invoke, listen, openDialog, saveDialog, unlisten, type DialogFilter } from "../../host/adapter";
+import { cacheExportCall, commandCall, invokeCall, type CacheExportRequest, type CommandCall } from "../../host/commands";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { LatLon } from "../../domain/coordinates";
 import { buildCsv, defaultCsvColumns } from "../../workspace/csv";
@@ -53,8 +54,7 @@ function fileCounter(paths: Paths) {
 }
 
 interface ImportRun {
-  command: string;
-  args: object;
+  call: CommandCall<"import_gpx_files" | "import_field_notes" | "import_gsak_database">;
   source: ImportReport["source"];
   first: TransferProgress;
 }
@@ -62,24 +62,21 @@ interface ImportRun {
 function gpxImport(paths: Paths): ImportRun {
   const stage = fileExtension(paths[0]) === "zip" ? "extracting" : "parsing";
   return {
-    command: "import_gpx_files",
-    args: { paths },
+    call: commandCall("import_gpx_files", { paths }),
     source: "gpx",
     first: { kind: "import", stage, current: 0, total: 0, label: baseName(paths[0]), ...fileCounter(paths) },
   };
 }
 function fieldNotesImport(paths: Paths): ImportRun {
   return {
-    command: "import_field_notes",
-    args: { paths },
+    call: commandCall("import_field_notes", { paths }),
     source: "fieldNotes",
     first: { kind: "import", stage: "reading", current: 0, total: 0, label: baseName(paths[0]), ...fileCounter(paths) },
   };
 }
 function gsakImport(path: string): ImportRun {
   return {
-    command: "import_gsak_database",
-    args: { path },
+    call: commandCall("import_gsak_database", { path }),
     source: "gsak",
     first: { kind: "import", stage: "reading", current: 0, total: 0, label: baseName(path), fileIndex: null, fileTotal: null },
   };
@@ -138,9 +135,9 @@ export function useImportExportActions(o: Options) {
   const runImport = useCallback(
     (run: ImportRun) =>
       runTransfer("import", run.first, async () => {
-        const summary = await invoke(run.command, run.args);
+        const summary = await invokeCall(run.call);
         const { setDbStatus, setCaches, onSwitchToCachesTab, showToast, t } = latest.current;
-        const [status, list] = await Promise.allSettled([invoke<DbStatus>("get_db_status"), invoke<CacheRecord[]>("get_caches")]);
+        const [status, list] = await Promise.allSettled([invoke("get_db_status"), invoke("get_caches")]);
         if (status.status === "fulfilled") setDbStatus(status.value);
         if (list.status === "fulfilled") setCaches(list.value);
         const failed = [status, list].find((r): r is PromiseRejectedResult => r.status === "rejected");
@@ -202,7 +199,7 @@ export function useImportExportActions(o: Options) {
   const importMacros = useCallback(async (paths: Paths) => {
     const { showToast, t, onMacroImported } = latest.current;
     try {
-      const entries = await invoke<Array<{ name: string }>>("import_macro_files", { paths });
+      const entries = await invoke("import_macro_files", { paths });
       if (!Array.isArray(entries) || entries.length === 0) return;
       onMacroImported?.(entries[0].name);
       showToast("success", entries.length === 1 ? t.macroImportedSingleToast(entries[0].name) : t.macroImportedMultiToast(entries.length));
@@ -258,8 +255,7 @@ export function useImportExportActions(o: Options) {
     async (
       dialog: { title: string; defaultName: string; filters: DialogFilter[] },
       label: (path: string) => string,
-      command: string,
-      args: (path: string) => object,
+      request: CacheExportRequest,
       toast: (r: ExportResult, label: string) => string,
     ) => {
       let path: string | null;
@@ -274,7 +270,7 @@ export function useImportExportActions(o: Options) {
       const gcCodes = getSortedExportGcCodes();
       const name = label(chosen);
       await runTransfer("export", { kind: "export", stage: "loading", current: 0, total: gcCodes.length, label: name }, async () => {
-        const r = await invoke<ExportResult>(command, { path: chosen, gcCodes, ...args(chosen) });
+        const r = await invokeCall(request(chosen, gcCodes));
         latest.current.showToast("success", toast(r, name));
       });
     },
@@ -304,8 +300,7 @@ export function useImportExportActions(o: Options) {
           filters: [zip ? { name: t.zipFilterName, extensions: ["zip"] } : { name: t.gpxFilterName, extensions: ["gpx"] }],
         },
         () => (zip ? "GPX (ZIP)" : "GPX"),
-        "export_gpx_file",
-        () => ({ ...options }),
+        cacheExportCall("export_gpx_file", { ...options }),
         (r) => (zip ? t.toastZipExported : t.toastGpxExported)(r.cachesExported, r.waypointsExported, r.logsExported),
       );
     },
@@ -314,16 +309,16 @@ export function useImportExportActions(o: Options) {
 
   /** The exports that differ only in dialog, label, command and arguments. */
   const simpleExport = useCallback(
-    async (title: string, suffix: string, filters: DialogFilter[], label: (path: string) => string, command: string, args: () => object = () => ({})) => {
+    async (title: string, suffix: string, filters: DialogFilter[], label: (path: string) => string, request: CacheExportRequest) => {
       if (!startExport()) return;
-      await runCacheExport({ title, defaultName: `${exportBase()}${suffix}`, filters }, label, command, args, formatToast);
+      await runCacheExport({ title, defaultName: `${exportBase()}${suffix}`, filters }, label, request, formatToast);
     },
     [runCacheExport],
   );
 
   const handleExportGgz = useCallback(() => {
     const { t } = latest.current;
-    return simpleExport(t.exportGgzDialogTitle, "_export.ggz", [{ name: t.ggzFilterName, extensions: ["ggz"] }], () => "Garmin GGZ", "export_ggz_file");
+    return simpleExport(t.exportGgzDialogTitle, "_export.ggz", [{ name: t.ggzFilterName, extensions: ["ggz"] }], () => "Garmin GGZ", cacheExportCall("export_ggz_file", {}));
   }, [simpleExport]);
 
   const handleExportKml = useCallback(() => {
@@ -336,19 +331,18 @@ export function useImportExportActions(o: Options) {
         { name: t.kmlFilterName, extensions: ["kml"] },
       ],
       (path) => (path.toLowerCase().endsWith(".kml") ? "KML" : "KMZ"),
-      "export_kml_file",
-      () => ({ docName: dbStatus.activeName || "Sorvane", lang: language }),
+      cacheExportCall("export_kml_file", { docName: dbStatus.activeName || "Sorvane", lang: language }),
     );
   }, [simpleExport]);
 
   const handleExportGeojson = useCallback(() => {
     const { t } = latest.current;
-    return simpleExport(t.exportGeojsonDialogTitle, "_export.geojson", [{ name: t.geojsonFilterName, extensions: ["geojson", "json"] }], () => "GeoJSON", "export_geojson_file");
+    return simpleExport(t.exportGeojsonDialogTitle, "_export.geojson", [{ name: t.geojsonFilterName, extensions: ["geojson", "json"] }], () => "GeoJSON", cacheExportCall("export_geojson_file", {}));
   }, [simpleExport]);
 
   const handleExportHtmlTour = useCallback(() => {
     const { t, dbStatus, language } = latest.current;
-    return simpleExport(t.exportHtmlTourDialogTitle, "_tour.html", [{ name: t.htmlFilterName, extensions: ["html", "htm"] }], () => "HTML", "export_html_tour_file", () => ({
+    return simpleExport(t.exportHtmlTourDialogTitle, "_tour.html", [{ name: t.htmlFilterName, extensions: ["html", "htm"] }], () => "HTML", cacheExportCall("export_html_tour_file", {
       title: dbStatus.activeName || "Sorvane",
       lang: language,
     }));
@@ -356,7 +350,7 @@ export function useImportExportActions(o: Options) {
 
   const handleExportGarminPoi = useCallback(() => {
     const { t } = latest.current;
-    return simpleExport(t.exportGarminPoiDialogTitle, "_poi.csv", [{ name: t.csvFilterName, extensions: ["csv"] }], () => "Garmin POI-CSV", "export_garmin_poi_csv_file");
+    return simpleExport(t.exportGarminPoiDialogTitle, "_poi.csv", [{ name: t.csvFilterName, extensions: ["csv"] }], () => "Garmin POI-CSV", cacheExportCall("export_garmin_poi_csv_file", {}));
   }, [simpleExport]);
 
   const handleExportCsv = useCallback(async () => {

@@ -2,11 +2,12 @@
 // reload after an import of macro files, and the two callbacks of a run.
 import { useCallback, useMemo, useRef, useState } from "react";
 import type { FilterState } from "../../filter/filterState";
-import type { MacroFilterAction } from "../../macros/editor/macroTypes";
+import type { MacroFilterAction } from "../../domain/macroRecords";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { gcCodesOf } from "../data/gcCodes";
-import type { SavedFilter } from "../data/useSavedFilters";
+
 import { applyMacroFilterAction, type MacroFilterTarget } from "../filter/applyMacroFilterAction";
+import type { SavedFilter } from "../../domain/savedFilter";
 
 interface Options {
   filteredCaches: readonly CacheRecord[];

@@ -84,7 +84,7 @@ export function useDetachedMapLink({ snapshot, listIdentity, viewState, windowTi
 
   useEffect(() => {
     let alive = true;
-    invoke<boolean>("is_detached_map_open").then((open) => alive && open === true && setMapDetached(true), ignore);
+    invoke("is_detached_map_open").then((open) => alive && open === true && setMapDetached(true), ignore);
     const closed = listen(CLOSED_EVENT, (e) => {
       if (e.sender) return; // only the program itself reports the window gone
       setMapDetached(false);

@@ -14,8 +14,9 @@ import { selectAllState, toggleAllRows } from "../../workspace/selection";
 import { CacheToolbar } from "../../workspace/toolbar/CacheToolbar";
 import { SelectionBar } from "../../workspace/toolbar/SelectionBar";
 import { ToolbarMenus, type ToolbarMenuActions } from "../../workspace/toolbar/ToolbarMenus";
-import type { SavedFilter } from "../data/useSavedFilters";
+
 import type { TableViewOrder } from "../data/useWorkspaceState";
+import type { SavedFilter } from "../../domain/savedFilter";
 
 /** The dialogs the caches tab opens itself, through the root's dialog value. */
 type OwnOpeners = "onImportProjectGcList" | "onOpenFetchElevation" | "onOpenMysteryTools" | "onOpenDbHealth";

@@ -40,7 +40,7 @@ export function usePreviewMatches(
     let current = true;
     setState((s) => ({ ...s, checking: true }));
     const timer = window.setTimeout(() => {
-      invoke<string[]>(command, { groups }).then(
+      invoke(command, { groups }).then(
         (codes) => {
           if (current) setState({ set: new Set(codes), checking: false, error: null });
         },

@@ -1,5 +1,5 @@
 import type { UiTextTable } from "../../i18n/uiTexts";
-import type { MacroRunResult } from "./macroTypes";
+import type { MacroRunResult } from "../../domain/macroRecords";
 import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {

@@ -1,5 +1,5 @@
 import { FileCode, Plus, Sparkles, Trash2 } from "lucide-react";
-import type { MacroEntry } from "./macroTypes";
+import type { MacroEntry } from "../../domain/macroRecords";
 import type { ExampleKind } from "./useMacroLibrary";
 import { useTexts } from "../../ui/context/TextsContext";
 

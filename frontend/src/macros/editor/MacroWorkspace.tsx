@@ -9,7 +9,7 @@ import { MacroConsole } from "./MacroConsole";
 import { MacroListPanel } from "./MacroListPanel";
 import { MacroToolbar } from "./MacroToolbar";
 import { matchSegments } from "./findMatches";
-import type { MacroFilterAction } from "./macroTypes";
+import type { MacroFilterAction } from "../../domain/macroRecords";
 import { modalOpen, useEditorText } from "./useEditorText";
 import { useFindBar } from "./useFindBar";
 import { useMacroLibrary } from "./useMacroLibrary";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { exportBaseName, newMacroTemplate, nextMacroName } from "./macroNames";
-import type { MacroEntry } from "./macroTypes";
+import type { MacroEntry } from "../../domain/macroRecords";
 
 const entry = (name: string): MacroEntry => ({ name, path: `/m/${name}.rhai`, code: "", updatedAt: "" });
 

@@ -1,6 +1,6 @@
 // Names and texts the editor makes up itself: the new-macro template, the next
 // free "Makro_{n}" and the file name an export suggests.
-import type { MacroEntry } from "./macroTypes";
+import type { MacroEntry } from "../../domain/macroRecords";
 
 export type EditorLang = "de" | "en";
 

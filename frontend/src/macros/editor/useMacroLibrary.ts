@@ -2,18 +2,19 @@
 // New, the examples, save and rename, delete and export.
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { invoke, message, saveDialog } from "../../host/adapter";
+import type { CommandName } from "../../host/commands";
 import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { ToastKind } from "../../ui/toast/useToast";
 import { dropPosition, movePosition, readPosition, storePosition } from "./editorPositions";
 import { editorStorage, readLastMacroName, writeLastMacroName } from "./lastMacroName";
 import { exportBaseName, newMacroBase, newMacroTemplate, nextMacroName, type EditorLang } from "./macroNames";
-import type { MacroEntry } from "./macroTypes";
+import type { MacroEntry } from "../../domain/macroRecords";
 import type { EditorText } from "./useEditorText";
 
 export const EXAMPLE_NAMES = { basic: "Beispiel_Makro", gui: "Beispiel_GUI_Makro" } as const;
 export type ExampleKind = keyof typeof EXAMPLE_NAMES;
-const EXAMPLE_COMMANDS: Record<ExampleKind, string> = { basic: "get_example_macro_code", gui: "get_gui_example_macro_code" };
+const EXAMPLE_COMMANDS = { basic: "get_example_macro_code", gui: "get_gui_example_macro_code" } as const satisfies Record<ExampleKind, CommandName>;
 
 interface Options {
   text: EditorText;
@@ -158,13 +159,13 @@ export function useMacroLibrary(o: Options) {
     async (kind: ExampleKind) => {
       const name = EXAMPLE_NAMES[kind];
       try {
-        const code = await invoke<string>(EXAMPLE_COMMANDS[kind]);
+        const code = await invoke(EXAMPLE_COMMANDS[kind]);
         const stored = state.current.list.find((e) => e.name === name);
         if (stored) return await openEntry(stored);
         // Storing the example replaces the open text: ask first like any other switch.
         if (!(await mayDiscard())) return;
         storeOpenPosition();
-        const saved = await invoke<MacroEntry>("save_macro", { name, code });
+        const saved = await invoke("save_macro", { name, code });
         const next = await fetchList();
         openEntryNow(next.find((e) => e.name === saved.name) ?? saved);
         opts.current.clearConsole();
@@ -191,7 +192,7 @@ export function useMacroLibrary(o: Options) {
     setSaving(true);
     try {
       const code = text.codeRef.current;
-      const saved = await invoke<MacroEntry>("save_macro", { name, code });
+      const saved = await invoke("save_macro", { name, code });
       // Names are compared as stored: "Tour" and "tour" are two files here.
       if (old !== "" && old !== saved.name) {
         await invoke("delete_macro", { name: old }).catch(() => undefined);

@@ -6,7 +6,7 @@ import { invoke } from "../../host/adapter";
 import { errorText } from "../../host/errorText";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { ToastKind } from "../../ui/toast/useToast";
-import type { MacroCapabilities, MacroFilterAction, MacroRunResult } from "./macroTypes";
+import type { MacroCapabilities, MacroFilterAction, MacroRunResult } from "../../domain/macroRecords";
 
 export type RunKind = "dry" | "run";
 
@@ -40,7 +40,7 @@ export function useMacroRun(o: Options) {
     setRunning(dryRun ? "dry" : "run");
     try {
       const { filteredGcCodes, selectedGcCodes } = scope();
-      const r = await invoke<MacroRunResult>("run_macro", {
+      const r = await invoke("run_macro", {
         code: code(),
         dryRun,
         filteredGcCodes,
@@ -79,7 +79,7 @@ export function useMacroRun(o: Options) {
       busy.current = true;
       let caps: MacroCapabilities | null = null;
       try {
-        caps = await invoke<MacroCapabilities>("inspect_macro_capabilities", { code: text });
+        caps = await invoke("inspect_macro_capabilities", { code: text });
       } catch {
         // Without the check the run goes on without browser control; a
         // privileged call then stops the script with the engine's refusal.

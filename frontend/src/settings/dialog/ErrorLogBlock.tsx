@@ -1,7 +1,7 @@
 import { FileExclamationPoint, FolderOpen } from "lucide-react";
 import { TrashButton } from "./controls";
 import { invoke } from "../../host/adapter";
-import { errorLogLine, type ErrorLogInfo } from "./errorLogInfo";
+import { errorLogLine, type ErrorLogInfo } from "../../domain/errorLogInfo";
 import { SettingsTitle } from "./SettingsChoiceRow";
 import { useTexts } from "../../ui/context/TextsContext";
 

@@ -6,7 +6,7 @@ import type { AppSettings } from "../../domain/appSettings";
 import { CacherNameBlock } from "./CacherNameBlock";
 import { ChoiceColumn } from "./ChoiceColumn";
 import { ErrorLogBlock } from "./ErrorLogBlock";
-import type { ErrorLogInfo } from "./errorLogInfo";
+import type { ErrorLogInfo } from "../../domain/errorLogInfo";
 import { HomeCoordsBlock } from "./HomeCoordsBlock";
 import { LabFindsRow } from "./LabFindsRow";
 import { Dialog } from "../../ui/dialog/Dialog";
@@ -35,7 +35,7 @@ export function SettingsDialog({ settings, onChange, onClose }: SettingsDialogPr
   const [logInfo, setLogInfo] = useState<ErrorLogInfo | null>(null);
 
   const refreshLogInfo = useCallback(() => {
-    invoke<ErrorLogInfo>("get_error_log_info").then(setLogInfo, () => setLogInfo(null));
+    invoke("get_error_log_info").then(setLogInfo, () => setLogInfo(null));
   }, []);
 
   // Refill the drafts on opening and whenever the stored name or home changes.

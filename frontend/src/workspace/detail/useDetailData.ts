@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../../host/adapter";
 import type { CacheRecord } from "../../domain/cacheRecord";
+import type { CacheAttributeRow, CacheLog } from "../../domain/cacheRecord";
 
 export interface Waypoint {
   code: string;
@@ -9,23 +10,6 @@ export interface Waypoint {
   lat: number;
   lon: number;
   comment: string | null;
-}
-
-export interface CacheAttributeRow {
-  attributeId: number;
-  inc: boolean;
-  name: string;
-}
-
-export interface CacheLog {
-  logId: string;
-  logType: string;
-  finder: string;
-  logDate: string;
-  text: string;
-  encoded: boolean;
-  logLat: number | null;
-  logLon: number | null;
 }
 
 export interface DetailData {
@@ -52,13 +36,13 @@ export function useDetailData(cache: CacheRecord, activeDbPath: string | null): 
     let current = true;
     setData((d) => ({ ...d, waypointsLoading: true, logsLoading: true }));
     const patch = (p: Partial<DetailData>) => current && setData((d) => ({ ...d, ...p }));
-    invoke<CacheRecord>("get_cache_detail", { gcCode }).then(
+    invoke("get_cache_detail", { gcCode }).then(
       (detail) => patch({ detail }),
       () => patch({ detail: null }),
     );
-    void listOrEmpty(invoke<Waypoint[]>("get_waypoints", { parentGcCode: gcCode })).then((waypoints) => patch({ waypoints, waypointsLoading: false }));
-    void listOrEmpty(invoke<CacheAttributeRow[]>("get_cache_attributes", { gcCode })).then((attributes) => patch({ attributes }));
-    void listOrEmpty(invoke<CacheLog[]>("get_cache_logs", { gcCode })).then((logs) => patch({ logs, logsLoading: false }));
+    void listOrEmpty(invoke("get_waypoints", { parentGcCode: gcCode })).then((waypoints) => patch({ waypoints, waypointsLoading: false }));
+    void listOrEmpty(invoke("get_cache_attributes", { gcCode })).then((attributes) => patch({ attributes }));
+    void listOrEmpty(invoke("get_cache_logs", { gcCode })).then((logs) => patch({ logs, logsLoading: false }));
     return () => {
       current = false;
     };

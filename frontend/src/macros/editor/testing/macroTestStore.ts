@@ -1,6 +1,6 @@
 // A macro folder in memory behind the fake host, for the editor's tests.
 import { host, resetHost } from "../../../test/fakeHost";
-import type { MacroEntry } from "../macroTypes";
+import type { MacroEntry } from "../../../domain/macroRecords";
 
 export const EXAMPLE_CODE = "// example\nprint(1);\n";
 export const GUI_EXAMPLE_CODE = "// gui example\nalert(\"x\");\n";

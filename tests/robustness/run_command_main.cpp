@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "util/json.h"
 #include "testkit/testkit.h"
+#include "db/fts/description_drainer.h"
 
 #include <sqlite3.h>
 
@@ -67,5 +68,8 @@ int main(int argc, char** argv) {
     }
     const sorvane::testing::CallResult r = app.call(argv[2], sorvane::parse_json_strict(argv[3]));
     std::cout << (r.ok ? sorvane::to_json_text(r.value) : r.error) << std::endl;
+    // The program runs on after the answer: the background drain of the
+    // description index the command started (or found at start) ends first.
+    sorvane::fts::description_drainer(app.app()).wait_idle();
     return r.ok ? 0 : 1;
 }

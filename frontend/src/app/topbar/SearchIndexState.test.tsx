@@ -1,11 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { uiTexts } from "../../i18n/uiTexts";
-import { deferred, emitHostEvent, host, resetHost } from "../testing/fakeHost";
+import { deferred, emitHostEvent, host, resetHost } from "../../test/fakeHost";
 import { TextsContext } from "../../ui/context/TextsContext";
 import { SearchIndexState } from "./SearchIndexState";
 
-vi.mock("../../host/adapter", async () => (await import("../testing/fakeHost")).fakeAdapter);
+vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 
 describe("SearchIndexState", () => {
   it("shows the note while the back end builds the index, as asked at mount and then told", async () => {

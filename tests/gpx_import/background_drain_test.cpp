@@ -35,13 +35,17 @@ std::string described_caches(int n, int first = 1) {
 
 class BackgroundDrainTest : public ImportTest {
 protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        drainer().set_pace({.start_delay = 0ms});
+    }
     DescriptionDrainer& drainer() { return fts::description_drainer(t.app()); }
     int64_t pending() { return count("SELECT COUNT(*) FROM cache_desc_pending"); }
     fs::path active_path() { return t.app().state().lock()->config.active_db.value(); }
 
     // Transactions of one cache each with a pause after them: a drain of a
     // few hundred caches then lasts long enough to act on while it runs.
-    void slow_pace() { drainer().set_pace({.budget = 0ms, .batch_rows = 1, .pause = 5ms}); }
+    void slow_pace() { drainer().set_pace({.budget = 0ms, .batch_rows = 1, .pause = 5ms, .start_delay = 0ms}); }
 
     std::vector<bool> state_events() {
         std::vector<bool> out;
@@ -154,7 +158,7 @@ TEST_F(BackgroundDrainTest, ASwitchStopsTheDrainAndReopeningFinishesIt) {
     EXPECT_GT(left, 0) << "the queue of the closed collection is gone";
     EXPECT_LT(left, 400) << "the drain had not begun";
 
-    drainer().set_pace({});
+    drainer().set_pace({.start_delay = 0ms});
     t.ok("open_database", {{"path", first.string()}});
     drainer().wait_idle();
     EXPECT_EQ(pending(), 0);
@@ -191,13 +195,17 @@ TEST_F(BackgroundDrainTest, DeleteAndBackupOfTheDrainedCollectionGoThrough) {
 // the drain runs: none of them meets a locked database. (A macro run that
 // commits indexes the whole queue itself, so the dry runs come first.)
 TEST_F(BackgroundDrainTest, EditsMacroRunsAndImportsInterleaveWithTheDrain) {
-    drainer().set_pace({.budget = 0ms, .batch_rows = 1, .pause = 2ms});
+    drainer().set_pace({.budget = 0ms, .batch_rows = 1, .pause = 2ms, .start_delay = 0ms});
     import({write_file("d.gpx", described_caches(1500))});
     const std::string second = write_file("e.gpx", described_caches(200, 5001));
     const auto change = [](const std::string& code) {
         return "let c = get_cache(\"" + code + "\"); sleep(5); set_long_description(\"" + code +
                "\", \"geändert \" + c.name);";
     };
+    // The import's own truncating checkpoint, just after its answer, holds the
+    // write lock for a moment of its own (a macro run meeting it fails as it
+    // did before the drain left the import); the drain alone is under test.
+    std::this_thread::sleep_for(300ms);
     int rounds = 0;
     while (drainer().building() && rounds < 30) {
         ++rounds;
@@ -208,7 +216,7 @@ TEST_F(BackgroundDrainTest, EditsMacroRunsAndImportsInterleaveWithTheDrain) {
                                                 {"dryRun", true},
                                                 {"filteredGcCodes", Json::array()},
                                                 {"selectedGcCodes", Json::array()}});
-        EXPECT_EQ(dry["success"], true) << dry.dump();
+        EXPECT_EQ(dry["success"], true) << "round " << rounds << ": " << dry.dump();
         if (rounds == 3) EXPECT_EQ(import({second})["imported"], 200);
     }
     ASSERT_GE(rounds, 5) << "the drain ended before the edits began";

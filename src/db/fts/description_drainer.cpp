@@ -162,6 +162,12 @@ void DescriptionDrainer::run(std::filesystem::path path) {
         finish_run();
         return;
     }
+    Pace first_pace;
+    {
+        std::lock_guard lock(mutex_);
+        first_pace = pace_;
+    }
+    if (wait_for_stop(first_pace.start_delay)) return;
     for (;;) {
         Pace pace;
         {

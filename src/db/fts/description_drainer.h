@@ -79,6 +79,9 @@ public:
         std::chrono::steady_clock::duration budget = std::chrono::milliseconds(80);
         std::size_t batch_rows = 64;
         std::chrono::steady_clock::duration pause = std::chrono::milliseconds(2);
+        // Before the first transaction: the page reloads its list after an
+        // import, and that goes first.
+        std::chrono::steady_clock::duration start_delay = std::chrono::milliseconds(1000);
     };
     void set_pace(const Pace& pace);
 

@@ -51,17 +51,9 @@ void DescriptionDrainer::start_if_pending(AppStateInner& state) {
     }
     // A drain of another file, or one that has just ended (it ends only while
     // the lock the caller holds was its own, so it no longer needs it).
-    if (worker_.joinable()) {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
-    }
+    end_worker();
     {
         std::lock_guard lock(mutex_);
-        stopping_ = false;
         running_ = true;
         path_ = path;
     }
@@ -71,18 +63,25 @@ void DescriptionDrainer::start_if_pending(AppStateInner& state) {
 
 void DescriptionDrainer::stop() {
     std::lock_guard control(control_);
+    end_worker();
+    {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+    }
+    changed_.notify_all();
+    announce(false);
+}
+
+void DescriptionDrainer::end_worker() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
-        running_ = false;
-    }
-    announce(false);
+    worker_.join();
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
 }
 
 bool DescriptionDrainer::building() const {

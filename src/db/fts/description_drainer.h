@@ -92,6 +92,7 @@ private:
     Turn drain_once(db::Connection& conn, const Pace& pace);
     bool wait_for_stop(std::chrono::steady_clock::duration d);  // true when stopped
     void finish_run();
+    void end_worker();  // asks the thread to end and joins it; the caller holds control_
     void announce(bool building);
 
     AppState& app_state_;

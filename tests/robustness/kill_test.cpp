@@ -95,6 +95,15 @@ TEST(KillTest, GpxImportOfAPocketQueryLeavesOnlyWholeTransactions) {
     EXPECT_GE(killed_runs, series.kills);
 }
 
+// A data folder with one new, active collection; answers its file.
+fs::path data_folder_with_collection(const fs::path& data_dir, const std::string& name) {
+    {
+        TestApp t(data_dir);
+        t.ok("create_database", {{"name", name}});
+    }
+    return active_collection(data_dir);
+}
+
 // A collection with `count` caches with long descriptions, numbered from `first`.
 void add_caches(const fs::path& collection, int first, int count) {
     db::Connection conn = db::Connection::open(collection);
@@ -113,11 +122,7 @@ void add_caches(const fs::path& collection, int first, int count) {
 TEST(KillTest, BackupTargetIsTheOldCopyOrACompleteNewOne) {
     TempDir work;
     const fs::path template_dir = work / "template";
-    {
-        TestApp t(template_dir);
-        t.ok("create_database", {{"name", "Quelle"}});
-    }
-    const fs::path source = active_collection(template_dir);
+    const fs::path source = data_folder_with_collection(template_dir, "Quelle");
     add_caches(source, 1, 500);
     {
         TestApp t(template_dir);
@@ -167,11 +172,7 @@ int64_t queued_descriptions(const fs::path& collection) {
 TEST(KillTest, BackgroundDrainLeavesTheCollectionWholeAndTheNextStartDrainsTheRest) {
     TempDir work;
     const fs::path template_dir = work / "template";
-    {
-        TestApp t(template_dir);
-        t.ok("create_database", {{"name", "Index"}});
-    }
-    const fs::path source = active_collection(template_dir);
+    const fs::path source = data_folder_with_collection(template_dir, "Index");
     constexpr int kCaches = 6000;
     add_caches(source, 1, kCaches);  // queued by the schema's triggers
     ASSERT_EQ(queued_descriptions(source), kCaches);
@@ -309,11 +310,7 @@ TEST(KillTest, MoveIntoAnExistingTargetLeavesEachFileBeforeOrAfterAndNeverLosesA
 TEST(KillTest, CopyIntoANewTargetLeavesItAbsentEmptyOrComplete) {
     TempDir work;
     const fs::path template_dir = work / "template";
-    {
-        TestApp t(template_dir);
-        t.ok("create_database", {{"name", "Quelle"}});
-    }
-    const fs::path source = active_collection(template_dir);
+    const fs::path source = data_folder_with_collection(template_dir, "Quelle");
     add_transfer_caches(source, 1, 3000, "Quelle");
     KillSeries series{template_dir, work.path(), "transfer_caches_to_database",
                       [](const fs::path&) {

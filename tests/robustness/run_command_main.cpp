@@ -8,6 +8,7 @@
 // every state an uninterrupted run passes through. Exit 0 when the command
 // answered without error; the answer or error is written to stdout.
 #include "collection_state.h"
+#include "core/app.h"
 #include "core/app_state.h"
 #include "util/json.h"
 #include "testkit/testkit.h"
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,15 @@ int main(int argc, char** argv) {
         // Automatic checkpoints are off while recording (the hook replaces
         // them); they move pages, not content.
         sqlite3_wal_hook(state->connection->handle(), record_state, nullptr);
+    }
+    {
+        // The drain's pause before its first transaction writes nothing: the
+        // kills are spread over its writing instead.
+        auto& drainer = app.app().description_drainer();
+        drainer.stop();
+        drainer.set_pace({.start_delay = std::chrono::milliseconds(0)});
+        auto state = app.app().state().lock();
+        drainer.start_if_pending(*state);
     }
     const sorvane::testing::CallResult r = app.call(argv[2], sorvane::parse_json_strict(argv[3]));
     std::cout << (r.ok ? sorvane::to_json_text(r.value) : r.error) << std::endl;

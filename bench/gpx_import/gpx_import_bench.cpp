@@ -22,6 +22,7 @@
 // peak memory of one import against the file size.
 #include "bare_load.h"
 #include "db/collection_files.h"
+#include "db/fts/description_drainer.h"
 #include "db/fts/description_index.h"
 #include "db/fts/description_rules.h"
 #include "gpx/gpx_import.h"
@@ -108,7 +109,7 @@ ImportRound import_once(const std::vector<std::string>& files, const fs::path& w
     ImportRound result;
     result.summary = gpx::import_gpx_files(*app, request);
     const auto end = Clock::now();
-    app->description_drainer().wait_idle();
+    fts::description_drainer(*app).wait_idle();
     const auto drained = Clock::now();
     result.heap_peak = bench::heap_peak() - heap_before;
     result.sqlite_peak = sqlite3_memory_highwater(0);
@@ -140,7 +141,7 @@ ImportedCollection import_fresh(bench::QuietHost& host, const fs::path& file, co
         auto state = c.app->state().lock();
         db::create_database(*state, "bench");
     }
-    if (hold_drain) c.hold = std::make_unique<fts::DescriptionDrainer::Hold>(c.app->description_drainer());
+    if (hold_drain) c.hold = std::make_unique<fts::DescriptionDrainer::Hold>(fts::description_drainer(*c.app));
     gpx::GpxImportRequest request;
     request.paths = {file.string()};
     gpx::import_gpx_files(*c.app, request);

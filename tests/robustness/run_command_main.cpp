@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     {
         // The drain's pause before its first transaction writes nothing: the
         // kills are spread over its writing instead.
-        auto& drainer = app.app().description_drainer();
+        auto& drainer = sorvane::fts::description_drainer(app.app());
         drainer.stop();
         drainer.set_pace({.start_delay = std::chrono::milliseconds(0)});
         auto state = app.app().state().lock();

@@ -217,7 +217,10 @@ TEST_F(BackgroundDrainTest, EditsMacroRunsAndImportsInterleaveWithTheDrain) {
                                                 {"filteredGcCodes", Json::array()},
                                                 {"selectedGcCodes", Json::array()}});
         EXPECT_EQ(dry["success"], true) << "round " << rounds << ": " << dry.dump();
-        if (rounds == 3) EXPECT_EQ(import({second})["imported"], 200);
+        if (rounds == 3) {
+            EXPECT_EQ(import({second})["imported"], 200);
+            std::this_thread::sleep_for(300ms);  // its checkpoint, as above
+        }
     }
     ASSERT_GE(rounds, 5) << "the drain ended before the edits began";
     ASSERT_TRUE(drainer().building());

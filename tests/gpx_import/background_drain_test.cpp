@@ -173,6 +173,9 @@ TEST_F(BackgroundDrainTest, ASwitchStopsTheDrainAndReopeningFinishesIt) {
 TEST_F(BackgroundDrainTest, DeleteAndBackupOfTheDrainedCollectionGoThrough) {
     slow_pace();
     import({write_file("d.gpx", described_caches(300))});
+    // The import's checkpoint holds its own lease on the file for a moment
+    // after the answer (a delete meanwhile is refused, as before).
+    std::this_thread::sleep_for(300ms);
     const fs::path drained = active_path();
     ASSERT_TRUE(drainer().building());
     const fs::path copy = files / "Kopie.db";

@@ -7,17 +7,24 @@
 //   gpx_import_bench --generate COPIES FILE   writes the repeated query
 //   gpx_import_bench --generate COPIES FILE FIRST   the same from copy FIRST on
 //   gpx_import_bench --import FILE...         one import: "import S drain S caches N rss MiB"
+//                                             (its answer, then the background drain until idle)
+//   gpx_import_bench --rule FILE [ROUNDS=3]   a description rule applied right after the import
+//                                             against the drain plus the match of the same rule,
+//                                             round by round in turn: "rule S yardstick S"
 //   gpx_import_bench --bare FILE              the bare load of its rows with SQLite's defaults
 //                                             and with the import's settings: "bare S own S"
 // One large file against its two halves (each import a process of its own,
 // the two in turn, round by round; the files are removed at the end):
 //   gpx_import_bench --large [ROUNDS=3] [COPIES=200]
 // Reports, each as the median of the rounds: the bare XML parse of the same
-// bytes, the GPX reader alone, and the import split at its first "indexing"
-// event into parse + upsert and the index drain; and the peak memory of one
-// import against the file size.
+// bytes, the GPX reader alone, the import until its answer (parse + upsert)
+// and the background index drain after it until the drainer is idle; and the
+// peak memory of one import against the file size.
 #include "bare_load.h"
 #include "db/collection_files.h"
+#include "db/fts/description_drainer.h"
+#include "db/fts/description_index.h"
+#include "db/fts/description_rules.h"
 #include "gpx/gpx_import.h"
 #include "gpx/gpx_parser.h"
 #include "heap_meter.h"
@@ -35,6 +42,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <cstdio>
 #include <sys/resource.h>
@@ -49,19 +58,17 @@ namespace {
 
 constexpr int kCopies = 20;  // 20 x 500 caches
 
-// Notes when the import reaches its saving and its index step.
+// Notes when the import reaches its saving and ends it.
 class TimingHost : public bench::QuietHost {
 public:
     void emit(std::string_view event, const Json& payload) override {
         if (event != "transfer-progress") return;
         if (payload["stage"] == "saving" && !saving_started) saving_started = Clock::now();
         if (payload["stage"] == "saving" && payload["current"] == payload["total"]) saving_finished = Clock::now();
-        if (payload["stage"] == "indexing" && !indexing_started) indexing_started = Clock::now();
     }
 
     std::optional<Clock::time_point> saving_started;
     std::optional<Clock::time_point> saving_finished;  // the last cache written, before the commit
-    std::optional<Clock::time_point> indexing_started;
 };
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -75,9 +82,9 @@ double mib(std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 
 
 struct ImportRound {
     double parse_seconds = 0;   // start to the first saving event: reading the file into records
-    double commit_seconds = 0;  // the last cache written to the first indexing event: commit and checkpoint
-    double upsert_seconds = 0;  // start to the first indexing event: parse, upsert, summary
-    double drain_seconds = 0;   // the index drain and the final count
+    double commit_seconds = 0;  // the last cache written to the answer: commit, checkpoint and count
+    double upsert_seconds = 0;  // start to the answer: parse, upsert, summary
+    double drain_seconds = 0;   // the answer to the end of the background index drain
     std::size_t heap_peak = 0;
     std::int64_t sqlite_peak = 0;
     ImportSummary summary;
@@ -102,16 +109,83 @@ ImportRound import_once(const std::vector<std::string>& files, const fs::path& w
     ImportRound result;
     result.summary = gpx::import_gpx_files(*app, request);
     const auto end = Clock::now();
+    fts::description_drainer(*app).wait_idle();
+    const auto drained = Clock::now();
     result.heap_peak = bench::heap_peak() - heap_before;
     result.sqlite_peak = sqlite3_memory_highwater(0);
-    const auto indexing = host.indexing_started.value_or(end);
     result.parse_seconds = seconds(host.saving_started.value_or(end) - start);
-    result.commit_seconds = seconds(indexing - host.saving_finished.value_or(indexing));
-    result.upsert_seconds = seconds(indexing - start);
-    result.drain_seconds = seconds(end - indexing);
+    result.commit_seconds = seconds(end - host.saving_finished.value_or(end));
+    result.upsert_seconds = seconds(end - start);
+    result.drain_seconds = seconds(drained - end);
     app.reset();
     fs::remove_all(data_dir);
     return result;
+}
+
+// The rule of the comparison: a word of many long descriptions, not of all.
+std::vector<fts::DescriptionFilterGroup> bench_rule() {
+    return {fts::DescriptionFilterGroup{"and", {fts::DescriptionFilterRule{"long", "contains", "wald", "and"}}}};
+}
+
+// A fresh collection with the file imported; with `hold_drain` the background
+// drain is kept from running, so the queue is as full as the import left it.
+struct ImportedCollection {
+    std::unique_ptr<App> app;
+    std::unique_ptr<fts::DescriptionDrainer::Hold> hold;
+};
+
+ImportedCollection import_fresh(bench::QuietHost& host, const fs::path& file, const fs::path& data_dir, bool hold_drain) {
+    fs::remove_all(data_dir);
+    ImportedCollection c{setup_app(host, data_dir), nullptr};
+    {
+        auto state = c.app->state().lock();
+        db::create_database(*state, "bench");
+    }
+    if (hold_drain) c.hold = std::make_unique<fts::DescriptionDrainer::Hold>(fts::description_drainer(*c.app));
+    gpx::GpxImportRequest request;
+    request.paths = {file.string()};
+    gpx::import_gpx_files(*c.app, request);
+    return c;
+}
+
+// The rule right after the import's answer (the drainer running), against
+// the yardstick: the whole drain of the same queue in the rule's own way plus
+// the match alone. Rounds in turn, A B then B A.
+int run_rule(const fs::path& file, int rounds, const fs::path& work) {
+    std::vector<double> after, yardstick;
+    std::size_t codes_after = 0, codes_yardstick = 0;
+    const auto rule_after = [&](int round) {
+        bench::QuietHost host;
+        ImportedCollection c = import_fresh(host, file, work / fmt::format("rule-a-{}", round), false);
+        const auto start = Clock::now();
+        auto state = c.app->state().lock();
+        codes_after = fts::match_description_rules_body(*state, bench_rule()).size();
+        after.push_back(seconds(Clock::now() - start));
+    };
+    const auto rule_yardstick = [&](int round) {
+        bench::QuietHost host;
+        ImportedCollection c = import_fresh(host, file, work / fmt::format("rule-b-{}", round), true);
+        auto state = c.app->state().lock();
+        const auto start = Clock::now();
+        fts::drain_description_queue(*state->connection);
+        codes_yardstick = fts::match_description_rules_body(*state, bench_rule()).size();
+        yardstick.push_back(seconds(Clock::now() - start));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            rule_after(round);
+            rule_yardstick(round);
+        } else {
+            rule_yardstick(round);
+            rule_after(round);
+        }
+        fmt::print("round {}: rule {:.3f} s yardstick {:.3f} s ratio {:.2f}\n", round + 1, after.back(), yardstick.back(),
+                   after.back() / yardstick.back());
+    }
+    if (codes_after != codes_yardstick) throw std::runtime_error("the two ways found different caches");
+    fmt::print("rule {:.4f} yardstick {:.4f} (medians; {} caches found)\n", median(after), median(yardstick), codes_after);
+    fs::remove_all(work);
+    return 0;
 }
 
 std::string read_text(const fs::path& path) {
@@ -198,7 +272,7 @@ int run_large(int rounds, int copies) {
         time_ratio.push_back(a_time / b_time);
         rss_ratio.push_back(a.rss_mib / b.rss_mib);
     }
-    fmt::print("whole import (one process, parse + upsert + index drain)  {:6.2f} s  peak resident set {:5.0f} MiB\n",
+    fmt::print("whole import (one process, parse + upsert + background drain){:6.2f} s  peak resident set {:5.0f} MiB\n",
                median(whole_time), median(whole_rss));
     fmt::print("the two halves in one import                              {:6.2f} s  peak resident set {:5.0f} MiB\n",
                median(halves_time), median(halves_rss));
@@ -227,6 +301,8 @@ int run_step(int argc, char** argv) {
                    round.summary.imported, peak_rss_mib());
         return 0;
     }
+    if (step == "--rule" && (argc == 3 || argc == 4))
+        return run_rule(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 3, work);
     if (step == "--bare" && argc == 3) {
         const gpx::GpxReadResult records = gpx::read_gpx_file(argv[2], std::string("someone"));
         const fs::path database = work / "bare.db";
@@ -240,7 +316,7 @@ int run_step(int argc, char** argv) {
         return 0;
     }
     fmt::print(stderr, "usage: gpx_import_bench [rounds] | --generate COPIES FILE [FIRST] | --import FILE... | "
-                       "--bare FILE | --large [ROUNDS] [COPIES]\n");
+                       "--bare FILE | --large [ROUNDS] [COPIES] | --rule FILE [ROUNDS]\n");
     return 2;
 }
 
@@ -292,8 +368,8 @@ int main(int argc, char** argv) {
                per_second(import_time));
     fmt::print("  of which reading the file into records {:7.0f} ms\n", median(parse) * 1000);
     fmt::print("  of which the commit                     {:7.0f} ms\n", median(commit) * 1000);
-    fmt::print("import: index drain + count            {:7.0f} ms\n", drain_time * 1000);
-    fmt::print("import: whole                          {:7.0f} ms  {:8.0f} caches/s\n",
+    fmt::print("background index drain after the answer {:5.0f} ms\n", drain_time * 1000);
+    fmt::print("import and its background drain        {:7.0f} ms  {:8.0f} caches/s\n",
                (import_time + drain_time) * 1000, per_second(import_time + drain_time));
     fmt::print("peak heap of one import (C++ + pugixml) {:6.1f} MiB = {:.2f} x file\n", mib(heap_peak),
                static_cast<double>(heap_peak) / static_cast<double>(file.bytes));

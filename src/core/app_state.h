@@ -35,6 +35,8 @@ public:
     class Guard {
     public:
         explicit Guard(AppState& s) : lock_(s.mutex_), inner_(s.inner_) {}
+        Guard(AppState& s, std::try_to_lock_t) : lock_(s.mutex_, std::try_to_lock), inner_(s.inner_) {}
+        bool owns_lock() const { return lock_.owns_lock(); }
         AppStateInner* operator->() { return &inner_; }
         AppStateInner& operator*() { return inner_; }
 
@@ -43,6 +45,9 @@ public:
         AppStateInner& inner_;
     };
     Guard lock() { return Guard(*this); }
+    // The lock only when it is free at once (background work that gives way
+    // to commands); check owns_lock().
+    Guard try_lock() { return Guard(*this, std::try_to_lock); }
 
 private:
     std::filesystem::path data_dir_;

@@ -3,6 +3,7 @@
 #include "db/backup.h"
 #include "db/collection_files.h"
 #include "db/db_status.h"
+#include "db/fts/description_drainer.h"
 #include "db/pq_settings.h"
 #include "db/table_columns.h"
 #include "core/app.h"
@@ -25,10 +26,32 @@ Json logged(const char* category, F&& work) {
     }
 }
 
+// The background drain of the description index stopped for a step that may
+// close, replace, move or copy the collection file; afterwards it starts
+// again for whatever collection is then open (when its queue is not empty).
+class DrainStopped {
+public:
+    explicit DrainStopped(App& app) : app_(app) { fts::description_drainer(app_).stop(); }
+    ~DrainStopped() {
+        try {
+            auto state = app_.state().lock();
+            fts::description_drainer(app_).start_if_pending(*state);
+        } catch (const std::exception&) {
+            // No thread for the drain: the next import or reader of the index drains.
+        }
+    }
+    DrainStopped(const DrainStopped&) = delete;
+    DrainStopped& operator=(const DrainStopped&) = delete;
+
+private:
+    App& app_;
+};
+
 // A synchronous collection command: the AppState lock is held for its whole work.
 template <typename F>
 CommandHandler collection_command(const char* category, F work) {
     return [category, work](CommandCall& c) -> Json {
+        const DrainStopped drain_stopped(c.app);
         return logged(category, [&] {
             auto state = c.app.state().lock();
             return work(c, *state);
@@ -64,12 +87,14 @@ void add_database_commands(CommandTable& t) {
                     return db::rename_database(s, c.str("path"), c.str("newName"));
                 }));
     t.add("remove_recent_database", CommandKind::Sync, {{"path", ArgType::String}}, [](CommandCall& c) -> Json {
+        const DrainStopped drain_stopped(c.app);
         auto state = c.app.state().lock();
         return db::remove_recent_database(*state, c.str("path"));
     });
     t.add("backup_database", CommandKind::Blocking,
           {{"sourcePath", ArgType::String}, {"targetPath", ArgType::String}},
           [](CommandCall& c) -> Json {
+        const DrainStopped drain_stopped(c.app);
         try {
             return logged("db.backup", [&] {
                 return Json(db::backup_database_blocking(c.app.state(), c.str("sourcePath"), c.str("targetPath")));

@@ -10,6 +10,7 @@
 #include "util/ascii_text.h"
 #include "util/bounded_file.h"
 #include "util/unicode_text.h"
+#include "db/fts/description_drainer.h"
 
 #include <fmt/format.h>
 
@@ -123,6 +124,7 @@ Json import_field_notes(App& app, const std::vector<std::string>& paths) {
         }
         caches::commit_transaction(*transaction);
     }
+    fts::description_drainer(app).start_if_pending(*state);
     const std::uint64_t total = db::count_caches(*state);
     progress.step("saving", entries, entries, kLabel);
 

@@ -3,6 +3,7 @@
 #include "core/import_summary.h"
 #include "core/app.h"
 #include "gpx/gpx_commands.h"
+#include "db/fts/description_drainer.h"
 
 namespace sorvane {
 
@@ -25,7 +26,9 @@ void add_gpx_commands(CommandTable& t) {
           {{"gcCodes", ArgType::ListString}, {"userData1", ArgType::OptString}},
           [](CommandCall& c) -> Json {
         auto state = c.app.state().lock();
-        return gpx::gc_code_import_to_json(gpx::import_gc_codes(*state, c.strings("gcCodes"), c.opt_str("userData1")));
+        auto result = gpx::import_gc_codes(*state, c.strings("gcCodes"), c.opt_str("userData1"));
+        fts::description_drainer(c.app).start_if_pending(*state);
+        return gpx::gc_code_import_to_json(result);
     });
 }
 

@@ -2,7 +2,6 @@
 
 #include "db/db_status.h"
 #include "db/bulk_write_settings.h"
-#include "gpx/import_index_drain.h"
 #include "gpx/gpx_parser.h"
 #include "gpx/streamed_write.h"
 #include "util/unicode_text.h"
@@ -11,6 +10,7 @@
 #include "core/app.h"
 #include "core/app_settings.h"
 #include "core/transfer_progress.h"
+#include "db/fts/description_drainer.h"
 
 #include <fmt/format.h>
 
@@ -200,11 +200,10 @@ private:
         if (!code || equals_ignoring_ascii_case(*code, cache.gc_code)) cache.favorite_points = points;
     }
 
-    // The index of the descriptions the files queued, and the final count.
+    // The final count; the descriptions the files queued are indexed in the background.
     void finish() {
         auto state = app_.state().lock();
-        const std::string label = items_.size() == 1 ? items_.front().label : "GPX";
-        drain_index_with_progress(*state, progress_, label);
+        fts::description_drainer(app_).start_if_pending(*state);
         summary_.total_in_db = db::count_caches(*state);
     }
 

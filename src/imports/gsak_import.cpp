@@ -6,8 +6,8 @@
 #include "db/bulk_write_settings.h"
 #include "db/caches/upsert/cache_upsert.h"
 #include "imports/gsak_reader.h"
-#include "gpx/import_index_drain.h"
 #include "util/unicode_text.h"
+#include "db/fts/description_drainer.h"
 
 namespace sorvane::imports {
 namespace {
@@ -52,7 +52,7 @@ ImportSummary import_gsak(App& app, const std::filesystem::path& path) {
         summary.waypoints_updated = written.updated;
         append(summary.warnings, written.warnings);
     }
-    gpx::drain_index_with_progress(*state, progress, label);
+    fts::description_drainer(app).start_if_pending(*state);
     summary.total_in_db = db::count_caches(*state);
     return summary;
 }

@@ -8,6 +8,7 @@
 #include "imports/project_gc_csv.h"
 #include "util/bounded_file.h"
 #include "util/unicode_text.h"
+#include "db/fts/description_drainer.h"
 
 #include <fmt/format.h>
 
@@ -131,6 +132,7 @@ Json import_project_gc_csv(App& app, const std::filesystem::path& path) {
         }
         or_fail("CSV-Transaktion konnte nicht gespeichert werden: {}", [&] { transaction->commit(); });
     }
+    fts::description_drainer(app).start_if_pending(*state);
     const std::uint64_t total = db::count_caches(*state);
     progress.step("saving", rows, rows, label);
 

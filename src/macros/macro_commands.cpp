@@ -8,6 +8,7 @@
 #include "macros/macro_run.h"
 #include "macros/macro_storage.h"
 #include "macros/macro_ui.h"
+#include "db/fts/description_drainer.h"
 
 #include <fmt/format.h>
 
@@ -56,6 +57,9 @@ Json run_macro(CommandCall& c) {
     if (const auto& factory = app.subsystem<MacroUiState>().browser_bridge_factory())
         in.browser_bridge = [&](const std::shared_ptr<RunCancel>& run) { return factory(app, list_name, run); };
 
+    // The run's own connection writes without the AppState lock: the index's
+    // background drain waits for it (the run indexes what it queued itself).
+    const fts::DescriptionDrainer::Hold drain_held(fts::description_drainer(app));
     MacroRunResult result = run_macro_script(in, cancel);
     if (!result.success && result.error) {
         const char* category = in.dry_run ? "macro.dry_run" : "macro.run";

@@ -7,6 +7,7 @@
 #include "browser/pgc/pgc_import.h"
 #include "db/collection_files.h"
 #include "db/collection_paths.h"
+#include "db/fts/description_drainer.h"
 #include "core/error_log.h"
 #include "elevation/elevation_state.h"
 #include "macros/macro_ui_state.h"
@@ -117,6 +118,13 @@ std::unique_ptr<App> setup_app(Host& host, const fs::path& data_dir) {
                                                      browser::start_pgc_virtual_gps_import);
         });
     app->add_subsystem(std::make_unique<ElevationFetchState>());
+    auto& drainer = app->add_subsystem(std::make_unique<fts::DescriptionDrainer>(
+        app->state(), [&host](bool building) { host.emit("search-index-state", Json{{"building", building}}); }));
+    {
+        // Descriptions still queued from the last run (or a kill during its drain).
+        auto guard = app->state().lock();
+        drainer.start_if_pending(*guard);
+    }
     return app;
 }
 

@@ -5,6 +5,7 @@
 #include "import_fixture.h"
 #include "core/user_error.h"
 #include "zip_builder.h"
+#include "db/fts/description_drainer.h"
 
 #include <gmock/gmock.h>
 
@@ -22,12 +23,13 @@ using ::testing::StartsWith;
 
 class GpxImportTest : public ImportTest {};
 
-TEST_F(GpxImportTest, NothingToImportAnswersTheCurrentCountAndDrainsTheIndex) {
+TEST_F(GpxImportTest, NothingToImportAnswersTheCurrentCountAndStartsTheIndexDrain) {
     exec("INSERT INTO caches (gc_code, name, lat, lon) VALUES ('GC1', 'c', 1, 2)");
     const Json summary = import({});
     EXPECT_EQ(summary.dump(),
               R"({"filesProcessed":0,"imported":0,"updated":0,"waypointsImported":0,"waypointsUpdated":0,)"
               R"("logsImported":0,"logsUpdated":0,"skipped":0,"totalInDb":1,"warnings":[]})");
+    wait_for_index_drain();
     EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_fts"), 1);
 }
@@ -195,7 +197,8 @@ TEST_F(GpxImportTest, AFailingFileKeepsTheEarlierFilesAndIsLoggedOnce) {
     const std::string b = write_file("b.gpx", caches_document({"GCB0", "GCB1"}));
     EXPECT_EQ(t.err("import_gpx_files", {{"paths", {a, b}}}), "Fehler beim Speichern von 'GCB1': boom");
     EXPECT_EQ(count("SELECT COUNT(*) FROM caches"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 1);  // no index step after a failure
+    EXPECT_FALSE(fts::description_drainer(t.app()).building()) << "no drain starts after a failure";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 1);
     EXPECT_EQ(error_log_entries("import.gpx"), 1);
 }
 

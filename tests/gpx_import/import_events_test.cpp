@@ -44,16 +44,14 @@ TEST_F(ImportEventsTest, FilesAndArchivesReportEveryStage) {
     EXPECT_THAT(events(), ElementsAre("extracting 0/0 b.zip -", "parsing 0/0 a.gpx 1/3", "saving 0/2 a.gpx 1/3",
                                       "saving 2/2 a.gpx 1/3", "parsing 0/0 b.zip / c.gpx 2/3",
                                       "saving 0/1 b.zip / c.gpx 2/3", "saving 1/1 b.zip / c.gpx 2/3",
-                                      "parsing 0/0 b.zip / c-wpts.gpx 3/3", "saving 0/0 b.zip / c-wpts.gpx 3/3",
-                                      "indexing 0/3 GPX -", "indexing 3/3 GPX -"));
+                                      "parsing 0/0 b.zip / c-wpts.gpx 3/3", "saving 0/0 b.zip / c-wpts.gpx 3/3"));
 }
 
-TEST_F(ImportEventsTest, OneFileNamesTheIndexStepAfterItself) {
+TEST_F(ImportEventsTest, OneFileEndsWithItsSavingTheIndexIsNoStage) {
     const std::string a = write_file("one.gpx", caches_document({"GCA1"}));
     t.host().clear_events();
     import({a});
-    EXPECT_THAT(events(), ElementsAre("parsing 0/0 one.gpx 1/1", "saving 0/1 one.gpx 1/1", "saving 1/1 one.gpx 1/1",
-                                      "indexing 0/1 one.gpx -", "indexing 1/1 one.gpx -"));
+    EXPECT_THAT(events(), ElementsAre("parsing 0/0 one.gpx 1/1", "saving 0/1 one.gpx 1/1", "saving 1/1 one.gpx 1/1"));
 }
 
 TEST_F(ImportEventsTest, WaypointFilesAreReadAfterTheOthers) {

@@ -1,4 +1,5 @@
 #include "import_fixture.h"
+#include "db/fts/description_drainer.h"
 
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,8 @@ Json ImportTest::import(const std::vector<std::string>& paths, const Json& extra
     args["paths"] = paths;
     return t.ok("import_gpx_files", args);
 }
+
+void ImportTest::wait_for_index_drain() { fts::description_drainer(t.app()).wait_idle(); }
 
 int ImportTest::error_log_entries(const std::string& category) {
     std::ifstream in(t.data_dir() / "error.log", std::ios::binary);

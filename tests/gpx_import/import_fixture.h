@@ -32,6 +32,8 @@ protected:
     Json import(const std::vector<std::string>& paths, const Json& extra = Json::object());
 
     int error_log_entries(const std::string& category);
+    // Waits for the background drain of the description index to end.
+    void wait_for_index_drain();
 
     sorvane::testing::TestApp t;
     sorvane::testing::TempDir files;

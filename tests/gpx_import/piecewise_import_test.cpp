@@ -24,12 +24,13 @@ std::string file_text(const std::filesystem::path& path) {
 class PiecewiseImportTest : public ImportTest {
 protected:
     // Every row the import wrote, table by table, sorted (the description
-    // index, derived from the rows, and the times of writing left out).
+    // index and its queue, derived from the rows and drained in the
+    // background, and the times of writing left out).
     std::string stored_rows() {
         std::string out;
         db::Statement tables = conn().prepare(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-            "AND name NOT LIKE '%fts%' AND name <> 'metadata' ORDER BY name");
+            "AND name NOT LIKE 'cache\\_desc\\_%' ESCAPE '\\' AND name <> 'metadata' ORDER BY name");
         while (tables.step()) {
             const std::string table = tables.get_text(0);
             std::string row = "''";

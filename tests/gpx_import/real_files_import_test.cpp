@@ -31,6 +31,7 @@ protected:
         EXPECT_EQ(count("SELECT COUNT(*) FROM waypoints"), 183);
         EXPECT_EQ(count("SELECT COUNT(*) FROM waypoints w JOIN caches c ON c.gc_code = w.parent_gc_code"), 183);
         EXPECT_EQ(count("SELECT COUNT(*) FROM caches WHERE gc_code <> UPPER(gc_code)"), 0);
+        wait_for_index_drain();
         EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_fts"), 500);
     }

@@ -55,7 +55,8 @@ TEST_F(GsakImportTest, CachesLogsAndWaypointsMergeAndASecondRunOnlyUpdates) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM cache_logs WHERE gc_code = 'GC2'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM cache_attributes WHERE gc_code = 'GC2'"), 1);
     EXPECT_EQ(quoted("waypoints WHERE code = 'PK2'", "parent_gc_code"), "'GC2'");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 0) << "the import drains the index";
+    wait_for_index_drain();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 0) << "the import's descriptions are indexed";
 
     const Json second = import_gsak();
     EXPECT_EQ(second["imported"], 0);
@@ -73,10 +74,10 @@ TEST_F(GsakImportTest, EventsFollowTheSteps) {
     t.host().clear_events();
     import_gsak();
     EXPECT_THAT(events(), ElementsAre("reading 0/0 sqlite.db3", "saving 0/2 sqlite.db3", "saving 2/2 sqlite.db3",
-                                      "finalizing 0/0 sqlite.db3", "indexing 0/2 sqlite.db3", "indexing 2/2 sqlite.db3"));
+                                      "finalizing 0/0 sqlite.db3"));
 }
 
-TEST_F(GsakImportTest, PendingDescriptionsDrainInBatchesOf2000) {
+TEST_F(GsakImportTest, TheImportLeavesItsDescriptionsToTheBackgroundDrain) {
     GsakFile file(gsak);
     file.exec("BEGIN");
     for (int i = 0; i < 2001; ++i) file.cache({{"Code", fmt::format("'GCD{}'", i)}});
@@ -84,11 +85,11 @@ TEST_F(GsakImportTest, PendingDescriptionsDrainInBatchesOf2000) {
     t.host().clear_events();
     sorvane::testing::StatementTrace trace(conn());
     import_gsak();
-    // One transaction per batch of 2000, and the empty read that ends the drain.
-    EXPECT_EQ(trace.containing("BEGIN IMMEDIATE").size(), 3u);
-    EXPECT_THAT(events(), ElementsAre("reading 0/0 sqlite.db3", "saving 0/2001 sqlite.db3", "saving 2001/2001 sqlite.db3",
-                                      "indexing 0/2001 sqlite.db3", "indexing 2001/2001 sqlite.db3"));
+    EXPECT_THAT(trace.containing("cache_desc_fts"), ::testing::IsEmpty()) << "the import wrote the index itself";
+    EXPECT_THAT(events(), ElementsAre("reading 0/0 sqlite.db3", "saving 0/2001 sqlite.db3", "saving 2001/2001 sqlite.db3"));
+    wait_for_index_drain();
     EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_fts"), 2001);
 }
 
 TEST_F(GsakImportTest, AFailureInsideTheCacheTransactionLeavesNoneStored) {

@@ -1,4 +1,5 @@
-// Crash safety: the GPX import of a real pocket query, a backup and the
+// Crash safety: the GPX import of a real pocket query (with the background
+// drain of the description index after it), the drain alone, a backup and the
 // transfers between collections (a move and a copy), each
 // killed with SIGKILL at many moments of its run. After every kill the
 // collection opens, is sound, and holds exactly one of the states that the
@@ -8,6 +9,7 @@
 #include "db/sqlite.h"
 #include "kill_series.h"
 #include "testkit/testkit.h"
+#include "db/fts/description_drainer.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,15 @@ TEST(KillTest, GpxImportOfAPocketQueryLeavesOnlyWholeTransactions) {
     EXPECT_GE(killed_runs, series.kills);
 }
 
+// A data folder with one new, active collection; answers its file.
+fs::path data_folder_with_collection(const fs::path& data_dir, const std::string& name) {
+    {
+        TestApp t(data_dir);
+        t.ok("create_database", {{"name", name}});
+    }
+    return active_collection(data_dir);
+}
+
 // A collection with `count` caches with long descriptions, numbered from `first`.
 void add_caches(const fs::path& collection, int first, int count) {
     db::Connection conn = db::Connection::open(collection);
@@ -111,11 +122,7 @@ void add_caches(const fs::path& collection, int first, int count) {
 TEST(KillTest, BackupTargetIsTheOldCopyOrACompleteNewOne) {
     TempDir work;
     const fs::path template_dir = work / "template";
-    {
-        TestApp t(template_dir);
-        t.ok("create_database", {{"name", "Quelle"}});
-    }
-    const fs::path source = active_collection(template_dir);
+    const fs::path source = data_folder_with_collection(template_dir, "Quelle");
     add_caches(source, 1, 500);
     {
         TestApp t(template_dir);
@@ -152,6 +159,53 @@ TEST(KillTest, BackupTargetIsTheOldCopyOrACompleteNewOne) {
     });
     std::cout << "uninterrupted backup: " << whole.count() / 1000 << " ms" << std::endl;
     tally.print("killed backups");
+    EXPECT_GE(killed_runs, series.kills);
+}
+
+int64_t queued_descriptions(const fs::path& collection) {
+    db::Connection conn = db::Connection::open(collection);
+    return conn.query_int("SELECT COUNT(*) FROM cache_desc_pending").value_or(-1);
+}
+
+// The background drain of the description index, killed at any moment:
+// the collection is whole and unchanged, and the next start drains the rest.
+TEST(KillTest, BackgroundDrainLeavesTheCollectionWholeAndTheNextStartDrainsTheRest) {
+    TempDir work;
+    const fs::path template_dir = work / "template";
+    const fs::path source = data_folder_with_collection(template_dir, "Index");
+    constexpr int kCaches = 6000;
+    add_caches(source, 1, kCaches);  // queued by the schema's triggers
+    ASSERT_EQ(queued_descriptions(source), kCaches);
+    const CollectionState before = read_collection_state(source);
+
+    // The program starts with the queue not empty, drains it and ends.
+    KillSeries series{template_dir, work.path(), "get_db_status", [](const fs::path&) { return Json::object(); },
+                      kills_from_environment(50)};
+    const RecordedRun recorded = record_run(series);
+    ASSERT_EQ(recorded.exit_code, 0) << recorded.output;
+    ASSERT_EQ(queued_descriptions(work / "recorded" / "databases" / "Index.db"), 0) << "the run drained nothing";
+
+    Tally tally;
+    const auto whole = timed_run(series);
+    const int killed_runs = run_kill_series(series, whole, [&](const fs::path& run_dir, bool killed) {
+        const fs::path collection = active_collection(run_dir);
+        ASSERT_EQ(integrity_check(collection), "ok");
+        EXPECT_EQ(read_collection_state(collection), before) << "the drain changed the caches";
+        const int64_t left = queued_descriptions(collection);
+        tally.add(std::string(killed ? "killed-" : "finished-") +
+                  (left == kCaches ? "before-drain" : left == 0 ? "drained" : "during-drain"));
+        {
+            TestApp again(run_dir);
+            fts::description_drainer(again.app()).wait_idle();
+        }
+        EXPECT_EQ(queued_descriptions(collection), 0) << "the next start left descriptions queued";
+        ASSERT_EQ(integrity_check(collection), "ok");
+        db::Connection conn = db::Connection::open(collection);
+        EXPECT_EQ(conn.query_int("SELECT COUNT(*) FROM cache_desc_fts"), kCaches);
+        EXPECT_EQ(conn.query_int("SELECT COUNT(*) FROM cache_desc_fts WHERE long_plain LIKE '% beschreibung 77 %'"), 1);
+    });
+    std::cout << "uninterrupted start and drain: " << whole.count() / 1000 << " ms" << std::endl;
+    tally.print("killed drains");
     EXPECT_GE(killed_runs, series.kills);
 }
 
@@ -256,11 +310,7 @@ TEST(KillTest, MoveIntoAnExistingTargetLeavesEachFileBeforeOrAfterAndNeverLosesA
 TEST(KillTest, CopyIntoANewTargetLeavesItAbsentEmptyOrComplete) {
     TempDir work;
     const fs::path template_dir = work / "template";
-    {
-        TestApp t(template_dir);
-        t.ok("create_database", {{"name", "Quelle"}});
-    }
-    const fs::path source = active_collection(template_dir);
+    const fs::path source = data_folder_with_collection(template_dir, "Quelle");
     add_transfer_caches(source, 1, 3000, "Quelle");
     KillSeries series{template_dir, work.path(), "transfer_caches_to_database",
                       [](const fs::path&) {

@@ -8,12 +8,15 @@
 // every state an uninterrupted run passes through. Exit 0 when the command
 // answered without error; the answer or error is written to stdout.
 #include "collection_state.h"
+#include "core/app.h"
 #include "core/app_state.h"
 #include "util/json.h"
 #include "testkit/testkit.h"
+#include "db/fts/description_drainer.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,7 +68,19 @@ int main(int argc, char** argv) {
         // them); they move pages, not content.
         sqlite3_wal_hook(state->connection->handle(), record_state, nullptr);
     }
+    {
+        // The drain's pause before its first transaction writes nothing: the
+        // kills are spread over its writing instead.
+        auto& drainer = sorvane::fts::description_drainer(app.app());
+        drainer.stop();
+        drainer.set_pace({.start_delay = std::chrono::milliseconds(0)});
+        auto state = app.app().state().lock();
+        drainer.start_if_pending(*state);
+    }
     const sorvane::testing::CallResult r = app.call(argv[2], sorvane::parse_json_strict(argv[3]));
     std::cout << (r.ok ? sorvane::to_json_text(r.value) : r.error) << std::endl;
+    // The program runs on after the answer: the background drain of the
+    // description index the command started (or found at start) ends first.
+    sorvane::fts::description_drainer(app.app()).wait_idle();
     return r.ok ? 0 : 1;
 }

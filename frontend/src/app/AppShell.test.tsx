@@ -25,6 +25,8 @@ describe("start-up", () => {
     await waitFor(() => expect(host.calls).toContain("get_caches"));
     await act(async () => undefined);
     expect(commandOrder()).toEqual([
+      "listen search-index-state",
+      "get_search_index_state",
       "get_app_settings",
       "listen gc-cache-favorites-updated",
       "listen gc-cache-personal-note-updated",

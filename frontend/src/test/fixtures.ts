@@ -34,6 +34,7 @@ export function startBackend(handlers: Record<string, (args?: Record<string, unk
     get_db_status: () => status(null),
     get_caches: () => [],
     is_detached_map_open: () => false,
+    get_search_index_state: () => ({ building: false }),
     log_frontend_error: () => null,
     get_error_log_info: () => ({ path: "/x/error.log", exists: false, sizeBytes: 0 }),
     save_app_settings: (a) => a?.settings,

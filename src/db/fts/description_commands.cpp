@@ -1,4 +1,5 @@
 // The filter's two back-end commands: description rules and log rules.
+#include "db/fts/description_drainer.h"
 #include "db/fts/description_rules.h"
 #include "db/fts/filter_records.h"
 #include "db/fts/log_filter.h"
@@ -34,6 +35,11 @@ void add_description_commands(CommandTable& t) {
             auto guard = c.app.state().lock();
             return fts::match_description_rules_body(*guard, groups);
         });
+    });
+
+    // The state the event "search-index-state" tells, for a page that loads later.
+    t.add("get_search_index_state", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
+        return Json{{"building", fts::description_drainer(c.app).building()}};
     });
 
     t.add("match_log_filter", CommandKind::Blocking,

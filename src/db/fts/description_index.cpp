@@ -73,14 +73,16 @@ std::string bare(const std::exception& e) { return e.what(); }
 // The statements of one drain, prepared once and reused for every batch.
 class QueueDrain {
 public:
-    explicit QueueDrain(db::Connection& conn)
-        : conn_(conn), batch_(with_error_text(index_read_error, [&] { return conn.prepare(kBatchQuery); })) {}
+    explicit QueueDrain(db::Connection& conn, std::size_t batch_rows = kDescriptionBatchSize)
+        : conn_(conn),
+          batch_rows_(batch_rows),
+          batch_(with_error_text(index_read_error, [&] { return conn.prepare(kBatchQuery); })) {}
 
     // The next pending caches in ascending id; empty when the queue is drained.
     const std::vector<PendingDescription>& next_batch() {
         rows_.clear();
         batch_.reset();
-        with_error_text(index_read_error, [&] { batch_.bind(1, static_cast<int64_t>(kDescriptionBatchSize)); });
+        with_error_text(index_read_error, [&] { batch_.bind(1, static_cast<int64_t>(batch_rows_)); });
         with_error_text(index_row_error, [&] { collect_pending_rows(batch_, rows_); });
         batch_.reset();
         return rows_;
@@ -115,6 +117,7 @@ public:
 
 private:
     db::Connection& conn_;
+    std::size_t batch_rows_;
     db::Statement batch_;
     std::optional<db::Statement> insert_;
     std::optional<db::Statement> dequeue_;
@@ -182,6 +185,28 @@ uint64_t drain_description_queue(db::Connection& conn, const DrainProgress& on_b
     }
     drain.finish();
     return total;
+}
+
+PartialDrain drain_for(db::Connection& conn, std::chrono::steady_clock::duration budget, std::size_t batch_rows) {
+    const auto began = std::chrono::steady_clock::now();
+    PartialDrain done;
+    if (count_pending(conn) == 0) {
+        done.queue_empty = true;
+        return done;
+    }
+    const FastSecureDelete fast_delete(conn);
+    QueueDrain drain(conn, batch_rows);
+    do {
+        const auto& rows = drain.next_batch();
+        if (rows.empty()) {
+            drain.finish();
+            done.queue_empty = true;
+            break;
+        }
+        drain.write(rows);
+        done.indexed += rows.size();
+    } while (std::chrono::steady_clock::now() - began < budget);
+    return done;
 }
 
 uint64_t sync_description_index(AppStateInner& state) {

@@ -7,13 +7,14 @@
 //   macro run, macro search functions, transfer  → flush_description_index(conn)
 //                                                  inside their open transaction
 //   pocket-query worker                          → sync_description_index(*state)
-//   GPX and GSAK imports (with progress)         → count_pending_descriptions(conn)
-//                                                  as the total, then
-//                                                  drain_description_queue(conn, on_batch)
+//   description rules                            → drain_description_queue(conn)
+//   the background drainer after imports         → drain_for(conn, budget, rows)
+//   (description_drainer.h)                        inside its own short transactions
 //
 // Every failure throws UserError with its German text (see index_errors.h).
 #include "db/sqlite.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,17 @@ using DrainProgress = std::function<void(uint64_t indexed)>;
 // Drains the whole queue of `conn` (outside any transaction), one transaction
 // per batch of 2000; batches committed before a failure stay committed.
 uint64_t drain_description_queue(db::Connection& conn, const DrainProgress& on_batch = {});
+
+// What one call of drain_for did.
+struct PartialDrain {
+    uint64_t indexed = 0;
+    bool queue_empty = false;  // nothing was left queued when it ended
+};
+
+// Drains inside the transaction the caller has open on `conn`, `batch_rows`
+// caches at a time, until the queue is empty or, after a batch (one at
+// least), `budget` has passed since the call began. Begins, commits and rolls back nothing.
+PartialDrain drain_for(db::Connection& conn, std::chrono::steady_clock::duration budget, std::size_t batch_rows);
 
 // drain_description_queue on the active collection; 0 without one. The caller
 // holds the application lock.

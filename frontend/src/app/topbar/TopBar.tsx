@@ -7,6 +7,7 @@ import { useMenuFlag } from "../dialogs/useMenuFlag";
 import { DatabaseSwitcher } from "./DatabaseSwitcher";
 import { ExportMenu, type ExportActions } from "./ExportMenu";
 import { ImportMenu, type ImportActions } from "./ImportMenu";
+import { SearchIndexState } from "./SearchIndexState";
 import { TabStrip } from "./TabStrip";
 import type { TabId } from "./tabs";
 import { useCloseOnOutsidePress } from "../../ui/menu/useCloseOnOutsidePress";
@@ -68,6 +69,7 @@ export function TopBar(props: TopBarProps) {
         onCloseStatsTab={props.onCloseStatsTab}
       />
       <div className="top-actions">
+        <SearchIndexState />
         <DatabaseSwitcher
           containerRef={switcherRef}
           dbStatus={dbStatus}

@@ -12,6 +12,7 @@ import type { ErrorLogInfo } from "../domain/errorLogInfo";
 import type { MacroCapabilities, MacroEntry, MacroRunResult } from "../domain/macroRecords";
 import type { OwnLogStats } from "../domain/ownLogStats";
 import type { SavedFilter } from "../domain/savedFilter";
+import type { SearchIndexState } from "../domain/searchIndexState";
 import type { ExportResult } from "../domain/transferProgress";
 import type { UpdateCheckResult } from "../domain/updateCheck";
 import { invoke } from "./adapter";
@@ -117,6 +118,7 @@ export const COMMANDS = {
   get_own_log_stats: { args: { cacherName: optional(string), gcCodes: optional(strings) }, answer: answers<OwnLogStats>() },
   get_pq_housekeeping_settings: { args: {}, answer: unread },
   get_saved_filters: { args: {}, answer: answers<SavedFilter[]>() },
+  get_search_index_state: { args: {}, answer: answers<SearchIndexState>() },
   get_table_columns: { args: {}, answer: answers<string | null>() },
   get_waypoints: { args: { parentGcCode: string }, answer: answers<StoredWaypoint[]>() },
   import_field_notes: { args: { paths: strings }, answer: importSummary },

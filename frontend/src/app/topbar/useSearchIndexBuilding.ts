@@ -1,9 +1,6 @@
 import { useEffect, useState } from "react";
 import { invoke, listen, unlisten } from "../../host/adapter";
-
-interface SearchIndexState {
-  building: boolean;
-}
+import type { SearchIndexState } from "../../domain/searchIndexState";
 
 /**
  * Whether the back end is still indexing descriptions in the background:
@@ -19,7 +16,7 @@ export function useSearchIndexBuilding(): boolean {
       told = true;
       setBuilding(e.payload.building === true);
     });
-    invoke<SearchIndexState>("get_search_index_state").then(
+    invoke("get_search_index_state").then(
       (state) => {
         if (mounted && !told) setBuilding(state.building === true);
       },

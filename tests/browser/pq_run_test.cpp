@@ -59,6 +59,12 @@ struct PqRunTest : ::testing::Test {
             codes.push_back(files.codes);
         }
     }
+    // The run id of the job in the pocket-query slot, if any.
+    std::optional<uint64_t> running_job_id() {
+        auto& slot = t.app().subsystem<BrowserState>().pq_job();
+        std::lock_guard lock(slot.mutex);
+        return slot.value ? std::optional<uint64_t>(slot.value->run_id) : std::nullopt;
+    }
     std::vector<Json> statuses() {
         std::vector<Json> out;
         for (const auto& e : t.host().events_named(kPqStatusEvent)) out.push_back(e.payload);
@@ -339,7 +345,12 @@ TEST_F(PqRunTest, ANewStartStopsTheRunningOne) {
         if (kind != "click" || started_again) return;
         started_again = true;
         site.queries[0].answer = Answer::Zip;
+        const auto older = running_job_id();
         call_aside("gc_browser_start_pq_import", {{"settings", Json::object()}});
+        // The click is answered only once the newer start holds the slot: on a slow
+        // machine the older run would otherwise finish before there is anything to stop.
+        for (int i = 0; i < 2000 && running_job_id() == older; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     t.call("gc_browser_start_pq_import", {{"settings", Json::object()}});
     for (int i = 0; i < 4000 && (browser::pq::running_pq_imports() > 0 || stages().size() < 4); ++i)

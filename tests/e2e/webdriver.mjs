@@ -116,7 +116,12 @@ export class Session {
   async waitFor(predicateScript, timeoutMs = 20000) {
     const end = Date.now() + timeoutMs;
     for (;;) {
-      if (await this.exec(predicateScript)) return;
+      // A page that is being reloaded has no frame to ask for a moment; ask again.
+      try {
+        if (await this.exec(predicateScript)) return;
+      } catch (e) {
+        if (!String(e.message).startsWith("no such frame")) throw e;
+      }
       if (Date.now() > end) throw new Error(`timed out waiting for: ${predicateScript}`);
       await sleep(100);
     }

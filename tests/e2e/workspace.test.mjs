@@ -59,6 +59,24 @@ async function selectRow(s, code) {
   await s.waitFor(`return document.querySelector('aside.detail-drawer .detail-code')?.textContent === ${JSON.stringify(code)}`);
 }
 
+// The table filters on a deferred copy of the search text, so while the keys arrive the count passes through the
+// results of each shorter prefix; it is read once the field holds the whole word and the count has stopped moving.
+async function settledSearchCount(s, word, total) {
+  await s.waitFor(`return document.getElementById('cache-search-input')?.value === ${JSON.stringify(word)}`);
+  const pattern = new RegExp(`^(\\d+) / ${total} Caches$`);
+  let last = null;
+  let steady = 0;
+  for (let tries = 0; tries < 200 && steady < 4; tries++) {
+    const m = pattern.exec(await resultCount(s));
+    const now = m ? Number(m[1]) : null;
+    steady = now !== null && now === last ? steady + 1 : 0;
+    last = now;
+    await sleep(150);
+  }
+  assert.ok(steady >= 4, `the search count never settled (last ${last})`);
+  return last;
+}
+
 async function actionsEntry(s, text) {
   await s.click(".toolbar-actions-btn");
   await s.find("#toolbar-actions-dropdown");
@@ -266,12 +284,7 @@ export const flows = {
       const word = "Tradi";
       const rest = await ok(s, "get_caches");
       await s.type("#cache-search-input", word);
-      let shown = 0;
-      for (let tries = 0; tries < 100 && !shown; tries++) {
-        const m = /^(\d+) \/ 499 Caches$/.exec(await resultCount(s));
-        if (m) shown = Number(m[1]);
-        else await sleep(100);
-      }
+      const shown = await settledSearchCount(s, word, 499);
       assert.ok(shown > 0 && shown < 499);
       assert.deepEqual(await actionsEntry(s, "löschen"), { label: "Alle Caches aus aktuellem Filter löschen", count: String(shown), disabled: false });
       s.setDialogAnswers([true]);

@@ -59,7 +59,7 @@ export function BrowserToolbar({ activeTab, activeDbName, progress, quickAddSucc
       </div>
       {/* a disabled button shows no tooltip in every engine: the wrapper carries it */}
       <span className="browser-quick-add" title={quickAdd.tooltip}>
-        <button type="button" className="btn btn-primary btn-xs" id="browser-quick-add-btn" disabled={!quickAdd.enabled} onClick={onQuickAdd}>
+        <button type="button" className="btn btn-primary btn-xs" id="browser-quick-add-btn" aria-label={t.browserQuickAddBtn} disabled={!quickAdd.enabled} onClick={onQuickAdd}>
           <PackagePlus size={13} />
           <span className="browser-quick-add-label">{t.browserQuickAddBtn}</span>
         </button>

@@ -66,7 +66,7 @@ export function BrowserTabBar({ tabs, activeTab, onNewTab, onSelectTab, onCloseT
                 {closable && (
                   <button
                     type="button"
-                    className="browser-tab-close"
+                    className="tab-close-btn browser-tab-close"
                     title={t.browserCloseTab}
                     aria-label={t.browserCloseTab}
                     onClick={(e) => {

@@ -93,6 +93,14 @@ describe("the tab bar", () => {
     expect(props.onSelectTab).not.toHaveBeenCalled();
   });
 
+  it("selects a tab from the keyboard", () => {
+    const props = show({ tabs: [tab(1), tab(2)], activeTabId: 1 });
+    fireEvent.keyDown(tabs()[1], { key: "Enter" });
+    fireEvent.keyDown(tabs()[1], { key: " " });
+    fireEvent.keyDown(tabs()[1], { key: "a" });
+    expect(vi.mocked(props.onSelectTab).mock.calls).toEqual([[2], [2]]);
+  });
+
   it("opens a new tab by its \"+\" button", () => {
     const props = show();
     fireEvent.click(screen.getByRole("button", { name: "Neuer Tab" }));

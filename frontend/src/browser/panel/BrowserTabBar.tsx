@@ -47,7 +47,7 @@ export function BrowserTabBar({ tabs, activeTab, onNewTab, onSelectTab, onCloseT
                 className={`browser-tab${active ? " is-active" : ""}`}
                 role="tab"
                 aria-selected={active}
-                tabIndex={active ? 0 : -1}
+                tabIndex={0}
                 title={tab.title || tab.url}
                 data-tab-id={tab.id}
                 onClick={() => onSelectTab(tab.id)}

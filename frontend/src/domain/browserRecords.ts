@@ -12,6 +12,11 @@ export interface TabSummary {
   gcCode: string | null;
 }
 
+/** The tab with `activeTabId`, else the first tab, else none. */
+export function activeTabOf(tabs: readonly TabSummary[], activeTabId: number | null): TabSummary | null {
+  return tabs.find((tab) => tab.id === activeTabId) ?? tabs[0] ?? null;
+}
+
 export interface BrowserTabsChanged {
   tabs: TabSummary[];
   activeTabId: number | null;

@@ -12,6 +12,7 @@ export const browserDe = {
   browserReload: "Neu laden",
   browserNewTab: "Neuer Tab",
   browserCloseTab: "Tab schließen",
+  browserTabFallbackLabel: "Tab",
   browserGpxOnlyBadge: "Nur GPX / ZIP / CSV",
   browserGpxOnlyTooltip: (dbName: string) =>
     `Nur GPX-, ZIP- und CSV-Downloads sind erlaubt. GPX/ZIP können importiert und Project-GC-CSV-Dateien nach Rückfrage mit „${dbName}“ abgeglichen werden.`,
@@ -26,9 +27,9 @@ export const browserDe = {
   browserPgcWaitingLogin: (listName: string) =>
     `Project-GC-Import „${listName}“: Bitte bei Project-GC einloggen – der Import startet danach automatisch.`,
   browserPgcCreating: (listName: string, batch: number, batches: number, totalCodes: number) =>
-    `Erstelle Project-GC-Liste „${listName}“ (Paket ${batch} / ${batches}, gesamt ${groupDe(totalCodes)} Caches)…`,
+    `Erstelle Project-GC-Liste „${listName}“ (Paket ${groupDe(batch)} / ${groupDe(batches)}, gesamt ${groupDe(totalCodes)} Caches)…`,
   browserPgcAdding: (listName: string, batch: number, batches: number, importedCodes: number, totalCodes: number) =>
-    `Füge Caches zu „${listName}“ hinzu (Paket ${batch} / ${batches} – ${groupDe(importedCodes)} / ${groupDe(totalCodes)})…`,
+    `Füge Caches zu „${listName}“ hinzu (Paket ${groupDe(batch)} / ${groupDe(batches)} – ${groupDe(importedCodes)} / ${groupDe(totalCodes)})…`,
   browserPgcDone: (listName: string, totalCodes: number) =>
     `Project-GC-Liste „${listName}“ mit ${groupDe(totalCodes)} Caches erfolgreich importiert.`,
   browserPgcCancelled: (listName: string) => `Project-GC-Import „${listName}“ wurde abgebrochen.`,
@@ -53,11 +54,11 @@ export const browserDe = {
   browserPqWaitingLogin: "Pocket Queries: Bitte bei Geocaching.com anmelden – der Download startet danach automatisch.",
   browserPqOpeningTab: "Pocket Queries: Öffne „Zum Herunterladen bereit“-Tab…",
   browserPqDownloading: (index: number, total: number, pqName: string) =>
-    `Pocket Queries: Lade PQ ${index} / ${total} („${pqName}“)…`,
+    `Pocket Queries: Lade PQ ${groupDe(index)} / ${groupDe(total)} („${pqName}“)…`,
   browserPqImporting: (index: number, total: number) =>
-    `Pocket Queries: Importiere ${index} / ${total} PQs und führe Housekeeping aus…`,
+    `Pocket Queries: Importiere ${groupDe(index)} / ${groupDe(total)} PQs und führe Housekeeping aus…`,
   browserPqCancelled: "Pocket-Query-Download / Housekeeping wurde abgebrochen.",
-  browserQuickAddBtn: "Zur DB hinzufügen",
+  browserQuickAddBtn: "Zur Datenbank hinzufügen",
   browserQuickAddTooltip: (dbName: string, code: string) =>
     `${code || "Cache"} direkt als GPX in „${dbName}“ importieren`,
   browserQuickAddListTooltip: (dbName: string) => `Geöffnete Liste als GPX in „${dbName}“ importieren (nach Rückfrage)`,
@@ -101,6 +102,7 @@ export const browserEn: typeof browserDe = {
   browserReload: "Reload",
   browserNewTab: "New tab",
   browserCloseTab: "Close tab",
+  browserTabFallbackLabel: "Tab",
   browserGpxOnlyBadge: "GPX / ZIP / CSV only",
   browserGpxOnlyTooltip: (dbName: string) =>
     `Only GPX, ZIP and CSV downloads are allowed. GPX/ZIP can be imported, and Project-GC CSV files can be matched against "${dbName}" after confirmation.`,
@@ -115,9 +117,9 @@ export const browserEn: typeof browserDe = {
   browserPgcWaitingLogin: (listName: string) =>
     `Project-GC import "${listName}": Please log in to Project-GC – the import then starts automatically.`,
   browserPgcCreating: (listName: string, batch: number, batches: number, totalCodes: number) =>
-    `Creating Project-GC list "${listName}" (batch ${batch} / ${batches}, ${groupEn(totalCodes)} caches in total)…`,
+    `Creating Project-GC list "${listName}" (batch ${groupEn(batch)} / ${groupEn(batches)}, ${groupEn(totalCodes)} caches in total)…`,
   browserPgcAdding: (listName: string, batch: number, batches: number, importedCodes: number, totalCodes: number) =>
-    `Adding caches to "${listName}" (batch ${batch} / ${batches} – ${groupEn(importedCodes)} / ${groupEn(totalCodes)})…`,
+    `Adding caches to "${listName}" (batch ${groupEn(batch)} / ${groupEn(batches)} – ${groupEn(importedCodes)} / ${groupEn(totalCodes)})…`,
   browserPgcDone: (listName: string, totalCodes: number) =>
     `Project-GC list "${listName}" with ${groupEn(totalCodes)} caches imported successfully.`,
   browserPgcCancelled: (listName: string) => `Project-GC import "${listName}" was cancelled.`,
@@ -141,11 +143,11 @@ export const browserEn: typeof browserDe = {
   browserPqWaitingLogin: "Pocket Queries: Please log in to Geocaching.com – the download then starts automatically.",
   browserPqOpeningTab: "Pocket Queries: Opening the \"Ready for Download\" tab…",
   browserPqDownloading: (index: number, total: number, pqName: string) =>
-    `Pocket Queries: Downloading PQ ${index} / ${total} ("${pqName}")…`,
+    `Pocket Queries: Downloading PQ ${groupEn(index)} / ${groupEn(total)} ("${pqName}")…`,
   browserPqImporting: (index: number, total: number) =>
-    `Pocket Queries: Importing ${index} / ${total} PQs and running housekeeping…`,
+    `Pocket Queries: Importing ${groupEn(index)} / ${groupEn(total)} PQs and running housekeeping…`,
   browserPqCancelled: "Pocket query download / housekeeping was cancelled.",
-  browserQuickAddBtn: "Add to DB",
+  browserQuickAddBtn: "Add to database",
   browserQuickAddTooltip: (dbName: string, code: string) => `Import ${code || "cache"} directly as GPX into "${dbName}"`,
   browserQuickAddListTooltip: (dbName: string) => `Import the open list as GPX into "${dbName}" (after confirmation)`,
   browserQuickAddDisabledNoListing: "Only active on a cache listing or a list with GPX download.",

@@ -4,15 +4,11 @@
 // Reports caches per second and the peak heap of one read against the file size.
 #include "gpx/gpx_parser.h"
 #include "heap_meter.h"
+#include "pocket_query_file.h"
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -21,46 +17,11 @@ namespace fs = std::filesystem;
 
 constexpr int kCopies = 20;  // 20 x 500 caches
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Copy n of the caches gets codes ending in n ("GC2YTQJ" -> "GC2YTQJ_7"), so the
-// merged file could also be imported as 10,000 distinct caches.
-std::string renamed_copy(const std::string& body, int copy) {
-    if (copy == 0) return body;
-    std::string out;
-    out.reserve(body.size() + 20000);
-    const std::string open = "<name>GC";
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = body.find(open, pos)) != std::string::npos; pos = body.find("</name>", hit)) {
-        const std::size_t end = body.find("</name>", hit);
-        out.append(body, pos, end - pos);
-        out += fmt::format("_{}", copy);
-    }
-    out.append(body, pos, std::string::npos);
-    return out;
-}
-
+// Written below the build folder, never to a fixed name in the system's temporary folder.
 const fs::path& big_pocket_query() {
     static const fs::path path = [] {
-        const char* root = std::getenv("SORVANE_SOURCE_DIR");
-        const fs::path source = fs::path(root ? root : SORVANE_SOURCE_DIR) /
-                                "../shared/testdata/cachebox3/GS_PQ/6004539_HomeZone.gpx";
-        const std::string text = read_text(source);
-        const std::size_t first = text.find("<wpt");
-        const std::size_t after_last = text.rfind("</wpt>") + std::string("</wpt>").size();
-        const std::string body = text.substr(first, after_last - first);
-        const fs::path target = fs::temp_directory_path() / "sorvane-bench-pq-10000.gpx";
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out << text.substr(0, first);
-        for (int copy = 0; copy < kCopies; ++copy) out << renamed_copy(body, copy) << "\n";
-        out << text.substr(after_last);
-        return target;
+        const fs::path target = fs::path(GPX_BENCH_DIR) / "pq-10000.gpx";
+        return sorvane::bench::write_repeated_pocket_query(sorvane::bench::shared_home_zone_query(), target, kCopies).path;
     }();
     return path;
 }

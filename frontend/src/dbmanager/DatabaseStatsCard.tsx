@@ -3,13 +3,14 @@ import type { CacheRecord } from "../domain/cacheRecord";
 import type { DbStatus } from "../domain/dbStatus";
 import { cacheTypeBadge } from "../domain/cacheTypes";
 import { databaseCounts } from "./databaseCounts";
-import { useTexts } from "../ui/context/TextsContext";
-
-const grouped = (n: number) => n.toLocaleString();
+import { groupDigits } from "../i18n/format";
+import { useLanguage, useTexts } from "../ui/context/TextsContext";
 
 /** Key figures of the open collection and its cache types. */
 export function DatabaseStatsCard({ dbStatus, caches }: { dbStatus: DbStatus; caches: CacheRecord[] }) {
   const t = useTexts();
+  const lang = useLanguage();
+  const grouped = (n: number) => groupDigits(n, lang);
   const counts = useMemo(() => databaseCounts(caches, dbStatus.cacheCount), [caches, dbStatus.cacheCount]);
   const tiles: Array<[string, number, boolean]> = [
     [t.statCaches, dbStatus.cacheCount, false],

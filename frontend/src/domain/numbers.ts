@@ -1,4 +1,5 @@
 // Display texts of ratings, distances, bearings and elevations.
+import { groupDigits } from "../i18n/format";
 import { compassPoint } from "./geo";
 
 const DASH = "–";
@@ -39,5 +40,5 @@ export function formatBearing(degrees: number, lang: string): string {
 /** Whole metres with the language's digit grouping: "1.234 m" / "1,234 m". */
 export function formatElevation(metres: number | null | undefined, lang: string): string {
   if (metres === null || metres === undefined || !Number.isFinite(metres)) return DASH;
-  return `${roundHalfUp(metres).toLocaleString(lang === "de" ? "de-DE" : "en-US")} m`;
+  return `${groupDigits(roundHalfUp(metres), lang)} m`;
 }

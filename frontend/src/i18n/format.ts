@@ -15,6 +15,11 @@ export function groupEn(n: number): string {
   return n.toLocaleString("en-US");
 }
 
+/** A count with the digit grouping of the interface's language. */
+export function groupDigits(n: number, lang: string): string {
+  return lang === "de" ? groupDe(n) : groupEn(n);
+}
+
 /** The parts that are present, joined by the given separator. */
 export function joinParts(parts: Array<string | false | null | undefined>, separator: string): string {
   return parts.filter((p): p is string => !!p).join(separator);

@@ -1,5 +1,6 @@
 import type { Scope, ScopeLists } from "./scopes";
 import { useTexts } from "../../ui/context/TextsContext";
+import { groupDigits } from "../../i18n/format";
 
 interface Props {
   scope: Scope;
@@ -33,7 +34,7 @@ export function ScopeCards({ scope, lists, disabled, lang, onPick }: Props) {
             onClick={() => onPick(id)}
           >
             <span className="bulk-scope-name">{t[label]}</span>
-            <span className="bulk-scope-count">{lists[id].length.toLocaleString(lang === "de" ? "de-DE" : "en-US")}</span>
+            <span className="bulk-scope-count">{groupDigits(lists[id].length, lang)}</span>
           </button>
         ))}
       </div>

@@ -65,13 +65,17 @@ export const flows = {
   },
 
   // The forms open more slowly than the openers' first repeat click: that click must not open a form again
-  // after its submit (the next piece would wait for it to close). The import's tab stays active under another.
+  // after its submit (the next piece would wait for it to close). The import's tab stays active under another
+  // tab and under the interface.
   "the import finishes while another tab is shown, on a site whose forms open slowly": async () => {
     await withSites(async (s, sites) => {
       const sent = codes(2500);
       await startSignedIn(s, sites, { submit: "inpage", formDelayMs: 1500 }, "SRVN_Hinten", sent);
       await until("the list", () => sites.pgc.lists.length === 1);
       await invokeOk(s, "gc_browser_new_tab", { url: `${origins.geocaching}/` });
+      // Then the browser itself goes out of sight, as when the user turns to the table.
+      await until("the second piece", () => sites.pgc.lists[0].batches.length === 2, 30000);
+      await invokeOk(s, "gc_browser_sync", { visible: false, topOffset: 115 });
       const done = await finalStatus(s);
       assert.equal(done.stage, "done", JSON.stringify(done));
       assert.deepEqual(sites.pgc.lists[0].batches.flat(), sent);

@@ -17,6 +17,7 @@ PACKAGES=(
   # the exports under a comma locale.
   gpsbabel gdal-bin libxml2-dev locales unzip
   xclip  # test only: puts text on the X clipboard for the GC-code import flow
+  xdotool  # test only: real clicks and keys for the flow of where the keyboard goes
 )
 
 # The interface's tools (Vite 8, Vitest 4) need Node 20.19 or newer. A machine

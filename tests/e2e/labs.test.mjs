@@ -106,6 +106,22 @@ export const flows = {
     });
   },
 
+  "found Adventure Labs: the run finishes while another tab is shown": async () => {
+    await withSites(async (s, sites) => {
+      Object.assign(sites.labs, { active: true, sections: labSections(30), pageSize: 5, fillDelayMs: 200 });
+      await invokeOk(s, "create_database", { name: "Labs" });
+      await listenLabs(s);
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      await startAndWaitForScraping(s);
+      await invokeOk(s, "gc_browser_new_tab", { url: "http://www.geocaching.test/" });
+      const all = await finalStatus(s);
+      const done = all[all.length - 1];
+      assert.equal(done.stage, "done", JSON.stringify(done));
+      assert.equal(done.importedCount, 60);
+      assert.equal((await labRows(s)).length, 60);
+    });
+  },
+
   "found Adventure Labs: cancel and closing the tab end a run with their texts; a collection switch writes nothing": async () => {
     await withSites(async (s, sites) => {
       Object.assign(sites.labs, { active: true, sections: labSections(40), pageSize: 5, fillDelayMs: 200 });

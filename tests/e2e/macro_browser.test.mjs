@@ -149,8 +149,10 @@ export const flows = {
         print(pgc_tabs.call() == pgc_before);`, false);
       assert.equal(result.success, true, JSON.stringify(result));
       assert.deepEqual(result.output, ["Dieser Browser-Tab wird gerade von einem Import verwendet.", "1", `${site}/start`, "true"]);
-      // The import's tab was neither reloaded nor navigated. (Once another tab is shown the import ends in an
-      // error, as it does when the user opens a tab by hand meanwhile; that is the import's own matter.)
+      // The import's tab was neither reloaded nor navigated, and the import goes on under the macro's tab.
+      const done = await until("the final status", async () => (await s.exec("return window.__pgc")).find((e) => !e.active), 60000);
+      assert.equal(done.stage, "done", JSON.stringify(done));
+      assert.deepEqual(sites.pgc.lists[0].batches.flat(), codes);
     });
   },
 

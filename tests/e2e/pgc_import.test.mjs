@@ -64,6 +64,25 @@ export const flows = {
     await withSites((s, sites) => sendAndCheck(s, sites, "inpage"));
   },
 
+  // The forms open more slowly than the openers' first repeat click: that click must not open a form again
+  // after its submit (the next piece would wait for it to close). The import's tab stays active under another
+  // tab and under the interface.
+  "the import finishes while another tab is shown, on a site whose forms open slowly": async () => {
+    await withSites(async (s, sites) => {
+      const sent = codes(2500);
+      await startSignedIn(s, sites, { submit: "inpage", formDelayMs: 1500 }, "SRVN_Hinten", sent);
+      await until("the list", () => sites.pgc.lists.length === 1);
+      await invokeOk(s, "gc_browser_new_tab", { url: `${origins.geocaching}/` });
+      // Then the browser itself goes out of sight, as when the user turns to the table.
+      await until("the second piece", () => sites.pgc.lists[0].batches.length === 2, 30000);
+      await invokeOk(s, "gc_browser_sync", { visible: false, topOffset: 115 });
+      const done = await finalStatus(s);
+      assert.equal(done.stage, "done", JSON.stringify(done));
+      assert.deepEqual(sites.pgc.lists[0].batches.flat(), sent);
+      await until("the build click", () => sites.pgc.lists[0].buildClicks === 1, 5000);
+    });
+  },
+
   "a signed-out user is asked to sign in and the import goes on by itself afterwards": async () => {
     await withSites(async (s, sites) => {
       sites.pgc.set({ signInAfterMs: 2500 });
@@ -94,9 +113,13 @@ export const flows = {
   "a sign-out midway ends the import as an error, with the pieces sent so far on the site": async () => {
     await withSites(async (s, sites) => {
       await startSignedIn(s, sites, { signOutAfterAdds: 1 }, "SRVN_Mitte", codes(2500));
+      await until("the second piece", () => sites.pgc.lists[0]?.batches.length === 2, 30000);
+      const signedOut = Date.now();
       const end = await finalStatus(s);
+      assert.ok(Date.now() - signedOut < 10000, `told after ${Date.now() - signedOut} ms`);
       assert.equal(end.stage, "error");
-      assert.equal(end.error, "Schaltfläche zum Hinzufügen (i.bi.bi-plus-lg) nicht gefunden.");
+      assert.equal(end.error, "Project-GC: Die Anmeldung ist nicht mehr gültig; die Seite der virtuellen GPS-Liste " +
+        "wurde verlassen, bevor alle Caches übergeben waren. Bitte erneut anmelden und den Import neu starten.");
       assert.deepEqual(sites.pgc.lists[0].batches.map((b) => b.length), [1000, 1000]);
       assert.equal(sites.pgc.lists[0].buildClicks, 0);
     });

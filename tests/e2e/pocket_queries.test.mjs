@@ -93,6 +93,25 @@ export const flows = {
     });
   },
 
+  "the run finishes while another tab is shown": async () => {
+    const parts = [0, 1].map((i) => homeZonePart(i, 4));
+    offer({ name: "Berlin Nord", id: "101", how: "zip", ...parts[0], nameIn: "text" },
+      { name: "Berlin Mitte", id: "102", how: "gpx", ...parts[1], nameIn: "title" });
+    await withSites(async (s) => {
+      await collectionWithGoneCache(s);
+      await listenStatus(s);
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      await signIn(s);
+      await sleep(500);
+      await invokeOk(s, "gc_browser_start_pq_import", { settings: { nameInclude: "berlin", archiveMissing: false } });
+      await status(s, `p.stage === "opening_tab"`);
+      await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/` });
+      const final = await finalOf(s);
+      assert.equal(final.stage, "done", JSON.stringify(final));
+      assert.equal(final.summary.imported, parts[0].codes.length + parts[1].codes.length);
+    });
+  },
+
   "a failing and a silent query give their warnings and the housekeeping archives nothing": async () => {
     const parts = [0, 1, 2].map((i) => homeZonePart(i, 3));
     offer({ name: "Eins", id: "201", how: "zip", ...parts[0] }, { name: "Zwei", id: "202", how: "500", ...parts[1] },

@@ -76,6 +76,11 @@ constexpr const char* kPgcPageHelpers = R"JS(
       el.dispatchEvent(new Event('input', { bubbles: true }));
       el.dispatchEvent(new Event('change', { bubbles: true }));
     };
+    // How long after its last click an opener clicks again while its form is
+    // not shown. A form already on the page, only hidden, is most likely still
+    // opening: a second click so soon would have a slow site open it once more
+    // after the submit, and that open form would hold up the next step.
+    var reclickAfter = function (field) { return field ? 3000 : 900; };
     var waitFor = function (runId, check, timeoutMs, onFound, onTimeout) {
       var start = Date.now();
       var step = function () {
@@ -120,7 +125,7 @@ constexpr const char* kCreateListBody = R"JS(
           waitFor(RUN_ID, function () {
             var name = byId('vgps-create-name'), codes = byId('vgps-create-gccodes'), submit = byId('vgps-create-submit');
             if (name && codes && submit && isVisible(name) && isVisible(codes)) return { name: name, codes: codes, submit: submit };
-            if (Date.now() - lastClick >= 900) open();
+            if (Date.now() - lastClick >= reclickAfter(codes)) open();
             return null;
           }, 15000, function (form) {
             setFieldValue(form.name, LIST_NAME);
@@ -144,11 +149,16 @@ constexpr const char* kChunkBody = R"JS(
       var firstIcon = function () {
         return document.querySelector('span.vgps-footer-add i.bi.bi-plus-lg') || document.querySelector('i.bi.bi-plus-lg');
       };
+      // A session that ended meanwhile (the submit led to the start page) is
+      // told at once, not as a missing icon 15 s later.
       waitFor(RUN_ID, function () {
+        if (isClearlyLoggedOut()) return { signedOut: true };
         if (formOpen()) return null;
         var icon = firstIcon();
-        return isVisible(icon) ? icon : null;
-      }, 15000, function (found) {
+        return isVisible(icon) ? { icon: icon } : null;
+      }, 15000, function (seen) {
+        if (seen.signedOut) { sendPgc('error', SIGNED_OUT); return; }
+        var found = seen.icon;
         var lastClick = 0;
         var open = function () {
           try { (firstIcon() || found).click(); } catch (e) {}
@@ -158,7 +168,7 @@ constexpr const char* kChunkBody = R"JS(
         waitFor(RUN_ID, function () {
           var codes = byId('vgps-add-gccodes'), submit = byId('vgps-add-submit');
           if (codes && submit && isVisible(codes)) return { codes: codes, submit: submit };
-          if (Date.now() - lastClick >= 900) open();
+          if (Date.now() - lastClick >= reclickAfter(codes)) open();
           return null;
         }, 15000, function (form) {
           setFieldValue(form.codes, CODES_CSV);
@@ -246,7 +256,8 @@ std::string pgc_chunk_script(const SiteOrigins& sites, uint64_t chunk_index, con
         constant("CHUNK_IDX", std::to_string(chunk_index)) + constant("CODES_CSV", text_literal(codes_text)) +
         constant("NO_ADD_FORM",
                  text_literal("Eingabefeld zum Hinzufügen (#vgps-add-gccodes / #vgps-add-submit) nicht gefunden.")) +
-        constant("NO_ADD_ICON", text_literal("Schaltfläche zum Hinzufügen (i.bi.bi-plus-lg) nicht gefunden."));
+        constant("NO_ADD_ICON", text_literal("Schaltfläche zum Hinzufügen (i.bi.bi-plus-lg) nicht gefunden.")) +
+        constant("SIGNED_OUT", text_literal(kPgcSignedOutMidway));
     return pgc_script(sites, constants, kChunkBody, kFailAsError);
 }
 

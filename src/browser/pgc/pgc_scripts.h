@@ -11,6 +11,11 @@
 
 namespace sorvane::browser {
 
+// The add script's answer when the session ended before every piece was sent.
+inline constexpr const char* kPgcSignedOutMidway =
+    "Project-GC: Die Anmeldung ist nicht mehr gültig; die Seite der virtuellen GPS-Liste wurde verlassen, bevor "
+    "alle Caches übergeben waren. Bitte erneut anmelden und den Import neu starten.";
+
 // The page-side statements a cancel runs: every waiting script stops.
 inline constexpr const char* kPgcStopScripts = "window.__srvnPgcRunId = (window.__srvnPgcRunId || 0) + 1;";
 

@@ -121,6 +121,9 @@ const sitePages = {
       const started = performance.now(); let steps = 0; const states = new Set();
       const id = setInterval(() => { states.add(document.visibilityState);
         if (++steps === 200) { clearInterval(id); report("timer", { ms: performance.now() - started, states: [...states] }); } }, 5);`),
+    // A text field that takes the focus and reports every key the page hears.
+    "/keys": () => page("Keys", `<input id="field" autofocus>`, `${reportJs}
+      window.addEventListener("keydown", (e) => report("key", { key: e.key }));`),
     "/geocache/GC1A2B": listing("GC1A2B", "1.234"),
     "/geocache/GC2000": listing("GC2000", "7"),
     "/play/search": () => (labs.active ? labSearchPage(labs) : searchPage()),

@@ -93,6 +93,28 @@ describe("tabs", () => {
   });
 });
 
+describe("the ways into the browser view", () => {
+  it("opens the detached map's listing in the built-in browser and brings the main window forward", async () => {
+    startBackend({ gc_browser_open_url: () => null, focus_main_window: () => null });
+    render(<AppShell />);
+    await waitFor(() => expect(host.listeners.has("detached-map-action")).toBe(true));
+    act(() => emitHostEvent("detached-map-action", { type: "open-listing", url: "https://coord.info/GC1A2B" }, "detached-map"));
+    await waitFor(() => expect(host.calls).toContain("focus_main_window"));
+    expect(fakeAdapter.invoke.mock.calls.filter(([c]) => c === "gc_browser_open_url").at(-1)![1]).toEqual({ url: "https://coord.info/GC1A2B" });
+    expect(document.getElementById("tab-geocaching")!.className).toContain("active");
+  });
+
+  it("starts loading the found Labs from the actions menu in the browser view", async () => {
+    startBackend({ get_db_status: () => status("Harz"), get_caches: () => [cache("GC1")], gc_browser_start_labs_import: () => null });
+    render(<AppShell />);
+    fireEvent.click(await screen.findByRole("button", { name: /Aktionen/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Gefundene Labs laden" }));
+    await waitFor(() => expect(host.calls).toContain("gc_browser_start_labs_import"));
+    expect(document.getElementById("tab-geocaching")!.className).toContain("active");
+    expect(toastText()).toBeNull();
+  });
+});
+
 describe("global keys", () => {
   it("Mod+F shows the caches tab; on the macros tab it only keeps the page's own search away", async () => {
     startBackend();

@@ -28,8 +28,6 @@ describe("start-up", () => {
       "listen search-index-state",
       "get_search_index_state",
       "get_app_settings",
-      "listen gc-cache-favorites-updated",
-      "listen gc-cache-personal-note-updated",
       "get_saved_filters",
       "listen sorvane://drag-drop",
       "listen gc-macro-show-browser",
@@ -37,6 +35,18 @@ describe("start-up", () => {
       "listen gc-browser-user-profile",
       "get_db_status",
       "listen transfer-progress",
+      "listen gc-browser-tabs-changed",
+      "listen gc-browser-progress",
+      "listen gc-browser-download-blocked",
+      "listen gc-browser-download-failed",
+      "listen gc-browser-zip-no-gpx",
+      "listen gc-cache-favorites-updated",
+      "listen gc-cache-personal-note-updated",
+      "listen gc-browser-pgc-status",
+      "listen gc-browser-labs-status",
+      "listen gc-browser-pq-status",
+      "listen gc-browser-gpx-downloaded",
+      "listen gc-browser-csv-downloaded",
       "is_detached_map_open",
       "listen detached-map-closed",
       "listen detached-map-action",
@@ -80,6 +90,28 @@ describe("tabs", () => {
     await waitFor(() => expect(host.listeners.has("gc-macro-show-browser")).toBe(true));
     act(() => emitHostEvent("gc-macro-show-browser", null));
     expect(document.getElementById("tab-geocaching")!.className).toContain("active");
+  });
+});
+
+describe("the ways into the browser view", () => {
+  it("opens the detached map's listing in the built-in browser and brings the main window forward", async () => {
+    startBackend({ gc_browser_open_url: () => null, focus_main_window: () => null });
+    render(<AppShell />);
+    await waitFor(() => expect(host.listeners.has("detached-map-action")).toBe(true));
+    act(() => emitHostEvent("detached-map-action", { type: "open-listing", url: "https://coord.info/GC1A2B" }, "detached-map"));
+    await waitFor(() => expect(host.calls).toContain("focus_main_window"));
+    expect(fakeAdapter.invoke.mock.calls.filter(([c]) => c === "gc_browser_open_url").at(-1)![1]).toEqual({ url: "https://coord.info/GC1A2B" });
+    expect(document.getElementById("tab-geocaching")!.className).toContain("active");
+  });
+
+  it("starts loading the found Labs from the actions menu in the browser view", async () => {
+    startBackend({ get_db_status: () => status("Harz"), get_caches: () => [cache("GC1")], gc_browser_start_labs_import: () => null });
+    render(<AppShell />);
+    fireEvent.click(await screen.findByRole("button", { name: /Aktionen/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Gefundene Labs laden" }));
+    await waitFor(() => expect(host.calls).toContain("gc_browser_start_labs_import"));
+    expect(document.getElementById("tab-geocaching")!.className).toContain("active");
+    expect(toastText()).toBeNull();
   });
 });
 

@@ -13,7 +13,9 @@ import { useShellEvents } from "./data/useShellEvents";
 import { useTabs } from "./data/useTabs";
 import { useOnActivePathChange, useWorkspaceState } from "./data/useWorkspaceState";
 import { DropOverlay } from "./DropOverlay";
-import { useBrowserLinks } from "./browser/useBrowserLinks";
+import { useBrowserIntegration } from "../browser/integration/useBrowserIntegration";
+import { BrowserPanel } from "../browser/panel/BrowserPanel";
+import { useOverlayOpen } from "../ui/overlay/overlayStore";
 import { useCacheActions } from "./cacheActions/useCacheActions";
 import { useCacheDialogs } from "./cacheActions/useCacheDialogs";
 import { CacheEditDialog } from "../editors/CacheEditDialog";
@@ -31,7 +33,6 @@ import { GpxExportDialog } from "./import/GpxExportDialog";
 import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
-import { usePageScrapeEvents } from "./data/usePageScrapeEvents";
 import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
 import { useWindowGuards } from "../ui/keys/useWindowGuards";
@@ -69,7 +70,6 @@ export function AppShell() {
   const t = uiTexts[settings.language];
   const data = useCollectionData(showToast);
   const { dbStatus, caches } = data;
-  usePageScrapeEvents(data.setCaches);
   const workspace = useWorkspaceState(caches);
   const { savedFilters, setSavedFilters } = useSavedFilters();
   const tabs = useTabs();
@@ -150,6 +150,22 @@ export function AppShell() {
     onOpenGpxExport: () => openDialog({ kind: "gpxExport" }),
     showToast,
   });
+  const browser = useBrowserIntegration({
+    dbStatus,
+    listingBrowser: settings.listingBrowser,
+    language: settings.language,
+    setDbStatus: data.setDbStatus,
+    setCaches: data.setCaches,
+    setImporting: transfers.setImporting,
+    setTransferProgress: transfers.setTransferProgress,
+    transferModalActiveRef: transfers.transferModalActiveRef,
+    setImportReport: transfers.setImportReport,
+    onOpenBrowserTab: () => tabs.selectTab("geocaching"),
+    showToast,
+    getSortedExportGcCodes: transfers.getSortedExportGcCodes,
+    exportCacheCount: exportCaches.length,
+  });
+  const overlayOpen = useOverlayOpen();
   // Counted only while the export dialog shows it, not on every change of the list.
   const gpxExportModalOpen = dialog?.kind === "gpxExport";
   const exportWaypointCount = useMemo(
@@ -212,17 +228,11 @@ export function AppShell() {
     openDb: db.openDatabaseFile,
     importGpx: transfers.handleImportGpx,
     editCache: dialogs.openEditor,
+    openListing: browser.handleOpenListing,
     showToast,
   });
   const { mapDetached } = map;
 
-  const links = useBrowserLinks({
-    hasActiveDb: dbStatus.activePath !== null,
-    listingBrowser: settings.listingBrowser,
-    showToast,
-    showGeocachingTab: () => tabs.selectTab("geocaching"),
-    siteImportUnavailableText: t.siteImportNeedsBrowserView,
-  });
   // A copy or move shows the overlay of the import and export actions, which follows the progress events while it is up.
   const { transferModalActiveRef, setTransferProgress: setOverlayProgress } = transfers;
   const setTransferProgress = useCallback(
@@ -254,7 +264,7 @@ export function AppShell() {
     setTransferProgress,
     showToast,
     showCaches: tabs.showCaches,
-    onSendToProjectGc: links.importProjectGcList,
+    onSendToProjectGc: browser.handleImportProjectGcList,
   });
   const showInTable = useCallback(
     (code: string) => {
@@ -380,9 +390,9 @@ export function AppShell() {
               onClearAllUserFlags: cacheActions.clearAllUserFlags,
               onRadiusFilterFromCache: filterActions.radiusFilterFromCache,
               onSetHomeCoords: setHomeCoords,
-              onOpenListing: links.openListing,
-              onImportProjectGcList: links.importProjectGcList,
-              onLoadFoundLabs: links.startLabsImport,
+              onOpenListing: browser.handleOpenListing,
+              onImportProjectGcList: browser.handleImportProjectGcList,
+              onLoadFoundLabs: browser.handleStartLabsImport,
               onShowOnMap: map.showOnMap,
               onOpenStats: () => tabs.selectTab("stats"),
               onPlanTour: openTourPlanner,
@@ -399,6 +409,29 @@ export function AppShell() {
           />
         }
         map={<MapView {...map.mapProps} />}
+        browser={
+          <BrowserPanel
+            overlayOpen={overlayOpen}
+            activeDbName={dbStatus.activePath !== null ? (dbStatus.activeName ?? "") : null}
+            tabs={browser.browserTabs}
+            activeTabId={browser.activeBrowserTabId}
+            quickAddSuccess={browser.browserQuickAddSuccess}
+            progress={browser.browserProgress ?? (transfers.importing ? { stage: "importing", fileName: "" } : null)}
+            pgcImportStatus={browser.pgcImportStatus}
+            labsImportStatus={browser.labsImportStatus}
+            pqImportStatus={browser.pqImportStatus}
+            notice={browser.browserNotice}
+            onNewTab={browser.handleBrowserNewTab}
+            onSelectTab={browser.handleBrowserSelectTab}
+            onCloseTab={browser.handleBrowserCloseTab}
+            onQuickAdd={browser.handleBrowserQuickAdd}
+            onCancelPgcImport={browser.handleCancelPgcImport}
+            onCancelLabsImport={browser.handleCancelLabsImport}
+            onCancelPqImport={browser.handleCancelPqImport}
+            onDismissNotice={() => browser.setBrowserNotice(null)}
+            onErrorNotice={browser.handleBrowserErrorNotice}
+          />
+        }
         macros={
           <MacroWorkspace
             dbStatus={dbStatus}

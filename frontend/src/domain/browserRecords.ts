@@ -69,3 +69,55 @@ export interface PqImportStatus {
   error: string | null;
   summary: unknown;
 }
+
+/** `gc-browser-progress`; any stage but "downloading" and "extracting" means the download is over. */
+export interface BrowserProgressEvent {
+  stage: string;
+  fileName: string;
+}
+
+/** `gc-browser-gpx-downloaded`: a GPX file, or the GPX files of an unpacked ZIP, ready for the import. */
+export interface GpxDownloaded {
+  paths: string[];
+  gpxNames: string[];
+  fileName: string;
+  fromZip: boolean;
+  cleanupPath: string;
+  url: string;
+  /** True for the download a quick add caused: it is imported without asking. */
+  autoImport: boolean;
+  pageFavoritePoints: number | null;
+  pageFavoriteGcCode: string | null;
+}
+
+/** `gc-browser-csv-downloaded`: a Project-GC list ready for the CSV import. */
+export interface CsvDownloaded {
+  path: string;
+  fileName: string;
+  cleanupPath: string;
+  url: string;
+}
+
+/** `gc-browser-download-blocked`. */
+export interface DownloadBlocked {
+  fileName: string;
+  url: string;
+}
+
+/** `gc-browser-zip-no-gpx`: an archive without GPX files, or with `error` one that could not be unpacked. */
+export interface ZipNoGpx {
+  fileName: string;
+  error?: string | null;
+}
+
+/** `gc-browser-download-failed`. */
+export interface DownloadFailed {
+  fileName: string;
+  error: string;
+}
+
+/** The counts of an import's summary that the browser's own messages read. */
+export interface ImportCounts {
+  imported?: number;
+  updated?: number;
+}

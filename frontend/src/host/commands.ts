@@ -4,6 +4,7 @@
 // argument keys and their types are compared with the table the back end
 // prints (commandTable.json) by a test, so a renamed or missing key fails there.
 import type { AppSettings } from "../domain/appSettings";
+import type { ImportCounts } from "../domain/browserRecords";
 import type { BulkUpdateCachesRequest, GcCodeImportResult, TransferCachesRequest, TransferResult } from "../domain/cacheActionTypes";
 import type { CacheAttributeRow, CacheLog, CacheRecord, UpdateGeocache } from "../domain/cacheRecord";
 import type { DbStatus } from "../domain/dbStatus";
@@ -125,7 +126,7 @@ export const COMMANDS = {
   import_gc_codes: { args: { gcCodes: strings, userData1: optional(string) }, answer: answers<GcCodeImportResult>() },
   import_gpx_files: {
     args: { paths: strings, fromBrowser: optional(boolean), pageFavoritePoints: optional(integer), pageFavoriteGcCode: optional(string) },
-    answer: importSummary,
+    answer: answers<ImportCounts>(),
   },
   import_gsak_database: { args: { path: string }, answer: importSummary },
   import_macro_files: { args: { paths: strings }, answer: answers<MacroEntry[]>() },

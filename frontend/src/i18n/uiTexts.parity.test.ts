@@ -25,9 +25,9 @@ describe("the two text tables", () => {
   it("have the documented size and mix of kinds", () => {
     const counts: Record<string, number> = {};
     for (const [, v] of de) counts[kindOf(v)] = (counts[kindOf(v)] ?? 0) + 1;
-    expect(de).toHaveLength(1319);
+    expect(de).toHaveLength(1321);
     expect(counts).toEqual({
-      string: 1106,
+      string: 1108,
       list: 2,
       "formatter/1": 148,
       "formatter/2": 38,

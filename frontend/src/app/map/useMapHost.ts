@@ -6,7 +6,7 @@ import type { DbStatus } from "../../domain/dbStatus";
 import { gcCodesOf } from "../data/gcCodes";
 import type { MapFocus } from "../data/useWorkspaceState";
 import type { MapArea } from "../../domain/areas";
-import { invoke, openUrl } from "../../host/adapter";
+import { invoke } from "../../host/adapter";
 import type { UiTextTable } from "../../i18n/uiTexts";
 import type { MapViewProps } from "../../map/MapView";
 import type { MapHostCallbacks } from "../../map/mapActions";
@@ -44,6 +44,8 @@ interface Options {
   importGpx: () => void;
   /** Opens the cache editor on the cache's loaded record. */
   editCache: (code: string, tab: "general") => void;
+  /** Opens a listing where the settings say; the detached map's requests say so. */
+  openListing: (url: string, options: { fromDetachedMap: boolean }) => void;
   showToast: (kind: "success" | "error", text: string) => void;
 }
 
@@ -78,7 +80,7 @@ export function useMapHost(o: Options) {
       focusMain();
       o.editCache(code, "general");
     },
-    onOpenListing: (url) => void openUrl(url).catch((e) => o.showToast("error", String(e))),
+    onOpenListing: (url) => o.openListing(url, { fromDetachedMap: true }),
     onOpenFilter: () => {
       o.openFilter();
       focusMain();
@@ -155,6 +157,7 @@ export function useMapHost(o: Options) {
     lang: o.settings.language,
     t: o.t,
     ...callbacks,
+    onOpenListing: (url) => o.openListing(url, { fromDetachedMap: false }),
     onShowInTable: showInTable,
     onEditCache: (cache) => callbacks.onEditCode(cache.gcCode, "general"),
     onToggleDetach: link.detach,

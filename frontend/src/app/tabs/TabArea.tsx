@@ -1,9 +1,6 @@
 import type { ReactNode } from "react";
-import { Globe } from "lucide-react";
 import type { TabId } from "../topbar/tabs";
 import { MapDetachedPlaceholder } from "./MapDetachedPlaceholder";
-import { TabPlaceholder } from "./TabPlaceholder";
-import { useTexts } from "../../ui/context/TextsContext";
 
 interface Props {
   activeTab: TabId;
@@ -13,6 +10,7 @@ interface Props {
   macrosMounted: boolean;
   caches: ReactNode;
   map: ReactNode;
+  browser: ReactNode;
   databases: ReactNode;
   macros: ReactNode;
   stats: ReactNode;
@@ -30,7 +28,6 @@ function KeepAlivePane({ visible, children }: { visible: boolean; children: Reac
  */
 export function TabArea(props: Props) {
   const { activeTab, mapDetached, statsTabOpen, databasesMounted, macrosMounted, caches, map, databases } = props;
-  const t = useTexts();
   return (
     <>
       {activeTab === "caches" && <main className="main-content">{caches}</main>}
@@ -40,9 +37,7 @@ export function TabArea(props: Props) {
         </main>
       )}
       {activeTab === "geocaching" && (
-        <main className="main-content">
-          <TabPlaceholder id="browser-placeholder" icon={Globe} title={t.tabGeocaching} />
-        </main>
+        <main className="main-content">{props.browser}</main>
       )}
       {databasesMounted && <KeepAlivePane visible={activeTab === "databases"}>{databases}</KeepAlivePane>}
       {macrosMounted && (

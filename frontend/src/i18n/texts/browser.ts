@@ -33,6 +33,7 @@ export const browserDe = {
   browserPgcDone: (listName: string, totalCodes: number) =>
     `Project-GC-Liste „${listName}“ mit ${groupDe(totalCodes)} Caches erfolgreich importiert.`,
   browserPgcCancelled: (listName: string) => `Project-GC-Import „${listName}“ wurde abgebrochen.`,
+  browserPgcFailed: "Project-GC-Import fehlgeschlagen.",
   browserLabsOpening: "Gefundene Labs laden: Öffne Geocaching.com und lese die Benutzerkennung…",
   browserLabsWaitingLogin: "Gefundene Labs laden: Bitte bei Geocaching.com anmelden – der Import läuft danach automatisch weiter.",
   browserLabsLoadingPage: "Gefundene Labs laden: Öffne Adventure-Lab-Logs…",
@@ -50,6 +51,7 @@ export const browserDe = {
       : `Gefundene Labs geladen: ${groupDe(imported)} Lab-Stationen importiert (${pageText}).`;
   },
   browserLabsCancelled: "Laden der gefundenen Labs wurde abgebrochen.",
+  browserLabsFailed: "Fehler beim Laden der gefundenen Labs.",
   browserPqOpening: "Pocket Queries: Öffne Geocaching.com Pocket Queries…",
   browserPqWaitingLogin: "Pocket Queries: Bitte bei Geocaching.com anmelden – der Download startet danach automatisch.",
   browserPqOpeningTab: "Pocket Queries: Öffne „Zum Herunterladen bereit“-Tab…",
@@ -58,6 +60,7 @@ export const browserDe = {
   browserPqImporting: (index: number, total: number) =>
     `Pocket Queries: Importiere ${groupDe(index)} / ${groupDe(total)} PQs und führe Housekeeping aus…`,
   browserPqCancelled: "Pocket-Query-Download / Housekeeping wurde abgebrochen.",
+  browserPqFailed: "Fehler beim Laden der Pocket Queries / Housekeeping.",
   browserQuickAddBtn: "Zur Datenbank hinzufügen",
   browserQuickAddTooltip: (dbName: string, code: string) =>
     `${code || "Cache"} direkt als GPX in „${dbName}“ importieren`,
@@ -74,7 +77,6 @@ export const browserDe = {
   browserDownloadBlocked: (fileName: string) =>
     `Download von „${fileName}“ blockiert — im integrierten Browser sind nur GPX-, ZIP- und CSV-Dateien erlaubt.`,
   browserDownloadFailed: (fileName: string, error: string) => `Download von „${fileName}“ fehlgeschlagen: ${error}`,
-  siteImportNeedsBrowserView: "Diese Funktion ist noch nicht verfügbar.",
   browserZipNoGpx: (zipName: string) => `Das ZIP-Archiv „${zipName}“ enthält keine GPX-Dateien.`,
   browserZipExtractError: (zipName: string, error: string) =>
     `ZIP-Archiv „${zipName}“ konnte nicht entpackt werden: ${error}`,
@@ -123,6 +125,7 @@ export const browserEn: typeof browserDe = {
   browserPgcDone: (listName: string, totalCodes: number) =>
     `Project-GC list "${listName}" with ${groupEn(totalCodes)} caches imported successfully.`,
   browserPgcCancelled: (listName: string) => `Project-GC import "${listName}" was cancelled.`,
+  browserPgcFailed: "Project-GC import failed.",
   browserLabsOpening: "Loading found Labs: Opening Geocaching.com and reading the user id…",
   browserLabsWaitingLogin: "Loading found Labs: Please log in to Geocaching.com – the import then continues automatically.",
   browserLabsLoadingPage: "Loading found Labs: Opening Adventure Lab logs…",
@@ -139,6 +142,7 @@ export const browserEn: typeof browserDe = {
       : `Found Labs loaded: ${groupEn(imported)} Lab stages imported (${pageText}).`;
   },
   browserLabsCancelled: "Loading the found Labs was cancelled.",
+  browserLabsFailed: "Error while loading the found Labs.",
   browserPqOpening: "Pocket Queries: Opening Geocaching.com pocket queries…",
   browserPqWaitingLogin: "Pocket Queries: Please log in to Geocaching.com – the download then starts automatically.",
   browserPqOpeningTab: "Pocket Queries: Opening the \"Ready for Download\" tab…",
@@ -147,6 +151,7 @@ export const browserEn: typeof browserDe = {
   browserPqImporting: (index: number, total: number) =>
     `Pocket Queries: Importing ${groupEn(index)} / ${groupEn(total)} PQs and running housekeeping…`,
   browserPqCancelled: "Pocket query download / housekeeping was cancelled.",
+  browserPqFailed: "Error while loading the pocket queries / housekeeping.",
   browserQuickAddBtn: "Add to database",
   browserQuickAddTooltip: (dbName: string, code: string) => `Import ${code || "cache"} directly as GPX into "${dbName}"`,
   browserQuickAddListTooltip: (dbName: string) => `Import the open list as GPX into "${dbName}" (after confirmation)`,
@@ -162,7 +167,6 @@ export const browserEn: typeof browserDe = {
   browserDownloadBlocked: (fileName: string) =>
     `Download of "${fileName}" blocked — only GPX, ZIP and CSV files are allowed in the built-in browser.`,
   browserDownloadFailed: (fileName: string, error: string) => `Download of "${fileName}" failed: ${error}`,
-  siteImportNeedsBrowserView: "This function is not available yet.",
   browserZipNoGpx: (zipName: string) => `The ZIP archive "${zipName}" contains no GPX files.`,
   browserZipExtractError: (zipName: string, error: string) => `ZIP archive "${zipName}" could not be extracted: ${error}`,
   browserGpxConfirmTitle: "Import GPX File",

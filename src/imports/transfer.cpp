@@ -69,6 +69,20 @@ void remove_new_target(const fs::path& path) {
 // Opens the target with the program's collection settings (never as a URI,
 // a foreign or non-regular file refused unchanged) and brings it to the
 // current schema. An existing target that vanished meanwhile is not created.
+// The whole write is one transaction: with SQLite's 2 MiB page cache the
+// pages of the target's indexes leave the cache long before the commit and
+// are read back from the log again and again, and an automatic checkpoint
+// would copy the whole log into the file inside the commit. Neither setting
+// touches durability: the commit is the log's, as before; the close copies it.
+void bulk_write_settings(db::Connection& target) {
+    try {
+        target.exec("PRAGMA cache_size = -65536");
+        target.exec("PRAGMA wal_autocheckpoint = 0");
+    } catch (const db::SqliteError&) {
+        // Speed only: a connection that refuses them writes correctly all the same.
+    }
+}
+
 std::optional<db::RegisteredConnection> open_target(const Target& target) {
     std::optional<db::RegisteredConnection> opened;
     try {
@@ -88,6 +102,7 @@ std::optional<db::RegisteredConnection> open_target(const Target& target) {
         }
         throw;
     }
+    bulk_write_settings(opened->connection);
     return opened;
 }
 
@@ -148,7 +163,7 @@ std::string transfer_progress_label(const TransferCachesRequest& request) {
 }
 
 TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest& request,
-                               TransferReporter& reporter) {
+                               TransferReporter& reporter, const TargetHandOver& hand_over) {
     if (request.gc_codes.empty()) throw UserError("Keine Caches zum Übertragen ausgewählt.");
     if (request.mode != "copy" && request.mode != "move") throw UserError("Ungültiger Übertragungsmodus.");
     const auto policy = parse_policy(request.conflict_policy);
@@ -191,7 +206,12 @@ TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest
         result.deleted_from_source = caches::delete_caches_by_code(&source_db, counts.written_codes);
         reporter.finished("deletion");
     }
-    target_db.reset();
+    if (hand_over) {
+        hand_over(std::move(*target_db));
+    } else {
+        target_db.reset();
+        reporter.finished("checkpoint");
+    }
     update_recent_list(state, target, source);
 
     result.target_name = db::database_display_name(target.path);

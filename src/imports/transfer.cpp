@@ -1,5 +1,6 @@
 #include "imports/transfer.h"
 
+#include "db/bulk_write_settings.h"
 #include "db/caches/delete_caches_by_code.h"
 #include "db/collection_paths.h"
 #include "db/open_connections.h"
@@ -66,23 +67,23 @@ void remove_new_target(const fs::path& path) {
     for (const auto& p : {path, db::wal_path(path), db::shm_path(path)}) fs::remove(p, ec);
 }
 
-// Opens the target with the program's collection settings (never as a URI,
-// a foreign or non-regular file refused unchanged) and brings it to the
-// current schema. An existing target that vanished meanwhile is not created.
 // The whole write is one transaction: with SQLite's 2 MiB page cache the
 // pages of the target's indexes leave the cache long before the commit and
 // are read back from the log again and again, and an automatic checkpoint
 // would copy the whole log into the file inside the commit. Neither setting
 // touches durability: the commit is the log's, as before; the close copies it.
-void bulk_write_settings(db::Connection& target) {
+void use_bulk_write_settings(db::Connection& target) {
     try {
-        target.exec("PRAGMA cache_size = -65536");
+        target.exec(fmt::format("PRAGMA cache_size = {}", -db::kBulkCacheKiB));
         target.exec("PRAGMA wal_autocheckpoint = 0");
     } catch (const db::SqliteError&) {
         // Speed only: a connection that refuses them writes correctly all the same.
     }
 }
 
+// Opens the target with the program's collection settings (never as a URI,
+// a foreign or non-regular file refused unchanged) and brings it to the
+// current schema. An existing target that vanished meanwhile is not created.
 std::optional<db::RegisteredConnection> open_target(const Target& target) {
     std::optional<db::RegisteredConnection> opened;
     try {
@@ -102,7 +103,7 @@ std::optional<db::RegisteredConnection> open_target(const Target& target) {
         }
         throw;
     }
-    bulk_write_settings(opened->connection);
+    use_bulk_write_settings(opened->connection);
     return opened;
 }
 

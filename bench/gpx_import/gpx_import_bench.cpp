@@ -8,6 +8,8 @@
 //   gpx_import_bench --generate COPIES FILE FIRST   the same from copy FIRST on
 //   gpx_import_bench --import FILE...         one import: "import S drain S caches N rss MiB"
 //                                             (its answer, then the background drain until idle)
+//   gpx_import_bench --answer FILE...         the same import until its answer, the drain then
+//                                             stopped: "import S caches N rss MiB"
 //   gpx_import_bench --rule FILE [ROUNDS=3]   a description rule applied right after the import
 //                                             against the drain plus the match of the same rule,
 //                                             round by round in turn: "rule S yardstick S"
@@ -90,7 +92,8 @@ struct ImportRound {
     ImportSummary summary;
 };
 
-ImportRound import_once(const std::vector<std::string>& files, const fs::path& work, int round) {
+ImportRound import_once(const std::vector<std::string>& files, const fs::path& work, int round,
+                        bool wait_for_drain = true) {
     TimingHost host;
     const fs::path data_dir = work / fmt::format("data-{}", round);
     fs::remove_all(data_dir);
@@ -109,7 +112,8 @@ ImportRound import_once(const std::vector<std::string>& files, const fs::path& w
     ImportRound result;
     result.summary = gpx::import_gpx_files(*app, request);
     const auto end = Clock::now();
-    fts::description_drainer(*app).wait_idle();
+    if (wait_for_drain) fts::description_drainer(*app).wait_idle();
+    else fts::description_drainer(*app).stop();
     const auto drained = Clock::now();
     result.heap_peak = bench::heap_peak() - heap_before;
     result.sqlite_peak = sqlite3_memory_highwater(0);
@@ -301,6 +305,12 @@ int run_step(int argc, char** argv) {
                    round.summary.imported, peak_rss_mib());
         return 0;
     }
+    if (step == "--answer" && argc >= 3) {
+        const ImportRound round = import_once(std::vector<std::string>(argv + 2, argv + argc), work, 0, false);
+        if (!round.summary.warnings.empty()) throw std::runtime_error(round.summary.warnings.front());
+        fmt::print("import {:.4f} caches {} rss {:.1f}\n", round.upsert_seconds, round.summary.imported, peak_rss_mib());
+        return 0;
+    }
     if (step == "--rule" && (argc == 3 || argc == 4))
         return run_rule(argv[2], argc == 4 ? std::max(1, std::atoi(argv[3])) : 3, work);
     if (step == "--bare" && argc == 3) {
@@ -315,7 +325,7 @@ int run_step(int argc, char** argv) {
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(database.string() + suffix);
         return 0;
     }
-    fmt::print(stderr, "usage: gpx_import_bench [rounds] | --generate COPIES FILE [FIRST] | --import FILE... | "
+    fmt::print(stderr, "usage: gpx_import_bench [rounds] | --generate COPIES FILE [FIRST] | --import FILE... | --answer FILE... | "
                        "--bare FILE | --large [ROUNDS] [COPIES] | --rule FILE [ROUNDS]\n");
     return 2;
 }

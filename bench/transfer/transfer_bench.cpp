@@ -5,8 +5,9 @@
 //   1. a copy of every cache into a new collection,
 //   2. a move of every cache into that collection, which holds all of them,
 //
-// each split into loading, writing, index flush, commit and (for the move) the
-// source's deletion, with the peak resident memory of the run; beside them
+// each split into loading, writing, index flush, commit, (for the move) the
+// source's deletion and the target's checkpoint at its close (which the
+// program runs after the answer), with the peak resident memory of the run; beside them
 // the yardstick: the same rows, already in memory, inserted with bare
 // INSERTs into a fresh collection of the same schema in one transaction.
 //
@@ -81,9 +82,10 @@ std::vector<std::string> all_codes(db::Connection& conn) {
 void report(const char* title, const PartTimer& t, double whole, double peak, size_t caches) {
     const double lwc = t.part("loading") + t.part("writing") + t.part("commit");
     fmt::print("{}: whole {:.0f} ms ({:.0f} caches/s); loading {:.0f} ms, writing {:.0f} ms, index flush {:.0f} ms, "
-               "commit {:.0f} ms, deletion {:.0f} ms; loading+writing+commit {:.0f} ms; peak memory {:.0f} MiB\n",
+               "commit {:.0f} ms, deletion {:.0f} ms, checkpoint at the close {:.0f} ms; loading+writing+commit {:.0f} ms; "
+               "peak memory {:.0f} MiB\n",
                title, whole, static_cast<double>(caches) / whole * 1000.0, t.part("loading"), t.part("writing"),
-               t.part("indexing"), t.part("commit"), t.part("deletion"), lwc, peak);
+               t.part("indexing"), t.part("commit"), t.part("deletion"), t.part("checkpoint"), lwc, peak);
 }
 
 // The yardstick: the loaded rows written by plain INSERTs, one transaction.

@@ -13,8 +13,6 @@
 namespace sorvane::db {
 namespace {
 
-constexpr long long kBulkCacheKiB = 64 * 1024;
-
 // The settings are a speed matter only: a connection that refuses them still
 // writes correctly, so failures are ignored here.
 void exec_quietly(Connection& conn, const std::string& sql) {

@@ -27,6 +27,9 @@ namespace sorvane::db {
 
 class Connection;
 
+// The page cache of a bulk write (the transfer's target takes it too).
+inline constexpr long long kBulkCacheKiB = 64 * 1024;
+
 class BulkWriteSettings {
 public:
     explicit BulkWriteSettings(App& app);  // takes the state lock briefly

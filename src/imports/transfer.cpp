@@ -1,5 +1,6 @@
 #include "imports/transfer.h"
 
+#include "db/bulk_write_settings.h"
 #include "db/caches/delete_caches_by_code.h"
 #include "db/collection_paths.h"
 #include "db/open_connections.h"
@@ -66,6 +67,20 @@ void remove_new_target(const fs::path& path) {
     for (const auto& p : {path, db::wal_path(path), db::shm_path(path)}) fs::remove(p, ec);
 }
 
+// The whole write is one transaction: with SQLite's 2 MiB page cache the
+// pages of the target's indexes leave the cache long before the commit and
+// are read back from the log again and again, and an automatic checkpoint
+// would copy the whole log into the file inside the commit. Neither setting
+// touches durability: the commit is the log's, as before; the close copies it.
+void use_bulk_write_settings(db::Connection& target) {
+    try {
+        target.exec(fmt::format("PRAGMA cache_size = {}", -db::kBulkCacheKiB));
+        target.exec("PRAGMA wal_autocheckpoint = 0");
+    } catch (const db::SqliteError&) {
+        // Speed only: a connection that refuses them writes correctly all the same.
+    }
+}
+
 // Opens the target with the program's collection settings (never as a URI,
 // a foreign or non-regular file refused unchanged) and brings it to the
 // current schema. An existing target that vanished meanwhile is not created.
@@ -88,6 +103,7 @@ std::optional<db::RegisteredConnection> open_target(const Target& target) {
         }
         throw;
     }
+    use_bulk_write_settings(opened->connection);
     return opened;
 }
 
@@ -148,7 +164,7 @@ std::string transfer_progress_label(const TransferCachesRequest& request) {
 }
 
 TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest& request,
-                               TransferReporter& reporter) {
+                               TransferReporter& reporter, const TargetHandOver& hand_over) {
     if (request.gc_codes.empty()) throw UserError("Keine Caches zum Übertragen ausgewählt.");
     if (request.mode != "copy" && request.mode != "move") throw UserError("Ungültiger Übertragungsmodus.");
     const auto policy = parse_policy(request.conflict_policy);
@@ -191,7 +207,12 @@ TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest
         result.deleted_from_source = caches::delete_caches_by_code(&source_db, counts.written_codes);
         reporter.finished("deletion");
     }
-    target_db.reset();
+    if (hand_over) {
+        hand_over(std::move(*target_db));
+    } else {
+        target_db.reset();
+        reporter.finished("checkpoint");
+    }
     update_recent_list(state, target, source);
 
     result.target_name = db::database_display_name(target.path);

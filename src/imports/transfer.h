@@ -8,11 +8,16 @@
 #include "util/json.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace sorvane {
 struct AppStateInner;
+}
+
+namespace sorvane::db {
+struct RegisteredConnection;
 }
 
 namespace sorvane::imports {
@@ -35,7 +40,7 @@ Json transfer_result_to_json(const TransferResult& result);
 // What a transfer tells while it runs. `progress` receives the stages
 // "loading", "saving", "indexing" and "finalizing"; `finished` is told when
 // each part of the work has ended ("loading", "writing", "indexing", "commit",
-// "deletion"), for measurements.
+// "deletion", "checkpoint"), for measurements.
 class TransferReporter {
 public:
     virtual ~TransferReporter() = default;
@@ -47,9 +52,16 @@ public:
 // file's stem, else "Datenbank".
 std::string transfer_progress_label(const TransferCachesRequest& request);
 
+// Takes the target's connection once everything is committed. The target
+// writes without automatic WAL checkpoints, so its log holds the whole write
+// until the connection closes, and the close copies it into the file (the
+// checkpoint): handed to another thread, that copy runs after the answer.
+// Without a hand-over the connection closes before the answer ("checkpoint").
+using TargetHandOver = std::function<void(db::RegisteredConnection&& target)>;
+
 // The whole operation; throws UserError with the German text of a failure.
 TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest& request,
-                               TransferReporter& reporter);
+                               TransferReporter& reporter, const TargetHandOver& hand_over = {});
 
 // The same operation for the pocket-query housekeeping: no progress at all.
 TransferResult transfer_caches_for_housekeeping(AppStateInner& state, const TransferCachesRequest& request);

@@ -1,6 +1,8 @@
 #include "imports/transfer.h"
 #include "imports/transfer_request.h"
 #include "core/app.h"
+#include "core/executor.h"
+#include "db/open_connections.h"
 #include "imports/import_commands.h"
 #include "core/transfer_progress.h"
 #include "core/user_error.h"
@@ -22,6 +24,17 @@ private:
     std::string label_;
 };
 
+// The target's connection closes on the blocking pool: its close copies the
+// write's log into the file, which the answer need not wait for. Its lease
+// lives until then: a delete or rename of the target is refused meanwhile,
+// as one of the collection is while an import's checkpoint runs.
+imports::TargetHandOver close_after_answer(App& app) {
+    return [&app](db::RegisteredConnection&& target) {
+        auto held = std::make_shared<db::RegisteredConnection>(std::move(target));
+        app.executor().spawn_blocking([held]() mutable { held.reset(); });
+    };
+}
+
 }  // namespace
 
 void add_transfer_commands(CommandTable& t) {
@@ -32,7 +45,8 @@ void add_transfer_commands(CommandTable& t) {
         try {
             auto state = c.app.state().lock();
             EventReporter reporter(c.app, imports::transfer_progress_label(request));
-            return imports::transfer_result_to_json(imports::transfer_caches(*state, request, reporter));
+            return imports::transfer_result_to_json(
+                imports::transfer_caches(*state, request, reporter, close_after_answer(c.app)));
         } catch (const UserError&) {
             throw;  // answered as it stands, never logged
         } catch (const std::exception& e) {

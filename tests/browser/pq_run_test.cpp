@@ -8,6 +8,7 @@
 #include "browser/pq/pq_worker.h"
 #include "browser/downloads.h"
 #include "browser/tabs.h"
+#include "db/fts/description_drainer.h"
 #include "fake_pq_site.h"
 #include "pq_test_data.h"
 #include "../db/db_test_support.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace sorvane::testing {
@@ -146,6 +148,29 @@ TEST_F(PqRunTest, ThreeQueriesAreDownloadedImportedAndTheCacheNoneHeldIsArchived
     EXPECT_FALSE(t.app().subsystem<BrowserState>().pq_job().value.has_value());
     // The run has a tab of its own showing the pocket-query page.
     EXPECT_EQ(views.view("gc-browser-tab-2").url, "https://www.geocaching.com/pocket/");
+}
+
+// The run answers with its descriptions still queued (its housekeeping
+// deleting found caches meanwhile); the background drainer indexes the rest.
+TEST_F(PqRunTest, TheRunAnswersWithTheQueueLeftForTheDrainer) {
+    auto& drainer = fts::description_drainer(t.app());
+    drainer.set_pace({.start_delay = std::chrono::milliseconds(0)});
+    add_queries(2);
+    insert_cache("GC0FOUND", true);
+    std::optional<fts::DescriptionDrainer::Hold> held(drainer);
+    const Json final = run({{"deleteFound", true}});
+    ASSERT_EQ(final["stage"], "done") << final.dump();
+    const int64_t caches = count("SELECT COUNT(*) FROM caches");
+    EXPECT_EQ(final["summary"]["totalInDb"], caches);
+    EXPECT_GT(final["summary"]["housekeeping"]["deletedFoundCount"].get<int>(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), caches) << "the run waited for the index";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_fts"), 0);
+    EXPECT_TRUE(drainer.building());
+
+    held.reset();
+    drainer.wait_idle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_pending"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cache_desc_fts"), caches);
 }
 
 TEST_F(PqRunTest, AQueryThatIsNotFullyReadCountsNoCacheMissing) {

@@ -215,11 +215,22 @@ export const flows = {
       }
       await s.cmd("POST", "/timeouts", { script: 600000 });
       s.setDialogAnswers([[gpx]]);
-      // From the menu press to the summary shown and the imported rows painted (the import answers
-      // after the description index is drained).
-      const ms = await s.run(
+      // From the menu press to the summary shown and the imported rows painted (the description
+      // index is drained in the background afterwards).
+      // The commands the page calls meanwhile, each with its start and answer (ms after the press).
+      const { ms, commands } = await s.run(
         `const done = arguments[0];
          const t0 = performance.now();
+         const commands = [];
+         const handler = window.webkit.messageHandlers.sorvane;
+         handler.postMessage = function (message) {
+           const mark = { cmd: message.cmd, start: Math.round(performance.now() - t0) };
+           commands.push(mark);
+           const answer = Object.getPrototypeOf(handler).postMessage.call(handler, message);
+           answer.then(() => { mark.end = Math.round(performance.now() - t0); }, () => {});
+           return answer;
+         };
+         const finish = () => { delete handler.postMessage; done({ ms: performance.now() - t0, commands }); };
          document.getElementById('import-menu-btn').click();
          const open = () => {
            const item = document.getElementById('import-menu-gpx');
@@ -227,7 +238,7 @@ export const flows = {
            item.click();
            const check = () => {
              if (document.querySelector('[data-testid="import-summary"]') && document.querySelectorAll(${JSON.stringify(ROWS)}).length > 0)
-               requestAnimationFrame(() => done(performance.now() - t0));
+               requestAnimationFrame(finish);
              else requestAnimationFrame(check);
            };
            requestAnimationFrame(check);
@@ -236,7 +247,10 @@ export const flows = {
       );
       const count = (await ok(s, "get_db_status")).cacheCount;
       assert.ok(count > 0);
-      console.log(`     figures ${JSON.stringify({ caches: count, menuToRowsPaintedMs: Math.round(ms) })}`);
+      // The same list asked for again once the import's after-work has settled, for comparison.
+      await new Promise((resolve) => setTimeout(resolve, Number(process.env.SORVANE_IMPORT_SETTLE_MS ?? 0)));
+      const listAgainMs = await s.run("const done = arguments[0]; const t0 = performance.now(); window.__SORVANE__.invoke('get_caches', {}).then(() => done(Math.round(performance.now() - t0)));");
+      console.log(`     figures ${JSON.stringify({ caches: count, menuToRowsPaintedMs: Math.round(ms), listAgainMs, commands })}`);
     }, { gpuPainting: true }),
 
   "speed of a large collection": () =>

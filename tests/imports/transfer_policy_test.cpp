@@ -2,6 +2,11 @@
 // written cache looks like afterwards.
 #include "transfer_fixture.h"
 
+#include "db/open_connections.h"
+
+#include <chrono>
+#include <thread>
+
 namespace sorvane::imports::test {
 namespace {
 
@@ -117,6 +122,24 @@ TEST_F(TransferPolicyTest, MoveDeletesExactlyTheWrittenCaches) {
     EXPECT_EQ(count(source_path(), "SELECT COUNT(*) FROM cache_logs"), 1);
     EXPECT_EQ(count(source_path(), "SELECT COUNT(*) FROM waypoints"), 0);
     EXPECT_EQ(count(target, "SELECT COUNT(*) FROM caches"), 3);
+}
+
+// The command answers before the target's connection closes; the close then
+// copies the write's log into the file, and the target is free again.
+TEST_F(TransferPolicyTest, TheTargetClosesAfterTheAnswerWithItsLogCopiedIntoTheFile) {
+    const fs::path target = databases() / "funde.db";
+    EXPECT_EQ(transfer(request({"GC1"}, nullptr, "funde"))["copied"], 1);
+    for (int i = 0; i < 500 && db::is_collection_held_open(target); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(db::is_collection_held_open(target)) << "the target's connection was never closed";
+    EXPECT_FALSE(fs::exists(target.string() + "-wal")) << "the log was not copied into the file";
+    // The file alone holds the copy.
+    const fs::path alone = databases() / "allein.db";
+    fs::copy_file(target, alone);
+    EXPECT_EQ(text(alone, "SELECT gc_code || ' ' || name FROM caches"), "GC1 Quelle-Name");
+    EXPECT_EQ(count(alone, "SELECT COUNT(*) FROM cache_logs"), 1);
+    t.ok("delete_database", {{"path", target.string()}});
+    EXPECT_FALSE(fs::exists(target));
 }
 
 }  // namespace

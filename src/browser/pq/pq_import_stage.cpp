@@ -1,7 +1,10 @@
 // The worker's import: every downloaded GPX file read outside the lock, its
 // codes seen, the user's own caches dropped when asked, its caches and
 // waypoints written under the lock on the collection the run began in; then
-// the description index, the housekeeping and the count in one hold.
+// the housekeeping and the count in one hold. The descriptions the run queued
+// are indexed by the background drainer afterwards: the housekeeping reads
+// no index (its deletes take their queued rows with them, a move indexes the
+// target's own queue).
 #include "browser/pq/pq_status.h"
 #include "browser/pq/pq_worker.h"
 #include "core/app.h"
@@ -9,7 +12,7 @@
 #include "core/user_error.h"
 #include "db/bulk_write_settings.h"
 #include "db/db_status.h"
-#include "db/fts/description_index.h"
+#include "db/fts/description_drainer.h"
 #include "gpx/gpx_parser.h"
 #include "db/caches/upsert/cache_upsert.h"
 #include "util/unicode_text.h"
@@ -129,7 +132,8 @@ void import_downloaded_files(const PqRun& run, PqRunData& data) {
     data.cleanup.clear();
 
     auto state = run.lock_collection();
-    fts::sync_description_index(*state);
+    // Its transactions wait for this hold to end.
+    fts::description_drainer(run.app).start_if_pending(*state);
     data.housekeeping.skipped_own_count = own_codes.size();
     run_housekeeping(*state, HousekeepingInput{run.settings, seen, cacher_name, data.all_queries_read},
                      data.housekeeping, summary.warnings);

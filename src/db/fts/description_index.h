@@ -6,7 +6,7 @@
 //
 //   macro run, macro search functions, transfer  → flush_description_index(conn)
 //                                                  inside their open transaction
-//   pocket-query worker                          → sync_description_index(*state)
+//   a whole drain of the active collection       → sync_description_index(*state)
 //   description rules                            → drain_description_queue(conn)
 //   the background drainer after imports         → drain_for(conn, budget, rows)
 //   (description_drainer.h)                        inside its own short transactions

@@ -32,6 +32,8 @@ import { useImportExportActions } from "./import/useImportExportActions";
 import { GpxExportDialog } from "./import/GpxExportDialog";
 import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
+import { PqHousekeepingDialog } from "../pq/PqHousekeepingDialog";
+import { startPqImport } from "./browser/startPqImport";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
@@ -568,6 +570,18 @@ export function AppShell() {
       )}
       {gcCodesOpen && (
         <ImportGcCodesDialog dbName={dbStatus.activeName ?? ""} existingGcCodes={existingGcCodes} onImport={cacheActions.importGcCodes} onClose={closeDialog} />
+      )}
+      {dialog?.kind === "pqHousekeeping" && (
+        <PqHousekeepingDialog
+          dbName={dbStatus.activeName ?? ""}
+          dbStatus={dbStatus}
+          cacherName={settings.cacherName ?? ""}
+          onStart={(pq) => {
+            closeDialog();
+            void startPqImport(pq, { hasActiveDb: dbStatus.activePath !== null, noActiveDbText: t.errNoActiveDb, showToast, showBrowser: () => tabs.selectTab("geocaching") });
+          }}
+          onClose={closeDialog}
+        />
       )}
       {transfers.importReport && <ImportSummaryDialog report={transfers.importReport} onClose={closeImportReport} />}
       {transfers.transferProgress && <TransferProgressDialog progress={transfers.transferProgress} />}

@@ -3,8 +3,8 @@
 // validation, and the record it hands to the start.
 import { otherDatabases, samePath, type DatabaseEntry, type DbStatus } from "../domain/dbStatus";
 
-/** The run's options, key for key as the back end reads and stores them per collection. */
-export interface PqHousekeepingSettings {
+/** The run's options, key for key as the back end reads and stores them per collection (a plain record for the start). */
+export type PqHousekeepingSettings = {
   nameInclude: string;
   nameExclude: string;
   archiveMissing: boolean;
@@ -16,7 +16,7 @@ export interface PqHousekeepingSettings {
   deleteFound: boolean;
   excludeOwnCaches: boolean;
   skipOwnCachesOnImport: boolean;
-}
+};
 
 export const DEFAULT_PQ_SETTINGS: Readonly<PqHousekeepingSettings> = {
   nameInclude: "",

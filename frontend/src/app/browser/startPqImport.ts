@@ -19,7 +19,7 @@ export async function startPqImport(settings: PqHousekeepingSettings, o: StartOp
   }
   o.showBrowser();
   try {
-    await invoke("gc_browser_start_pq_import", { settings: { ...settings } });
+    await invoke("gc_browser_start_pq_import", { settings });
   } catch (e) {
     o.showToast("error", errorText(e));
   }

@@ -37,7 +37,7 @@ describe("the pocket-query run from the tools menu", () => {
   it("closes the dialog, shows the browser view and starts the run with the dialog's settings", async () => {
     const started = await openFromToolsMenu(() => null);
     expect(screen.queryByTestId("pq-dialog")).toBeNull();
-    expect(document.getElementById("browser-placeholder")).not.toBeNull();
+    expect(document.getElementById("tab-geocaching")!.classList.contains("active")).toBe(true);
     expect(started).toEqual([{ settings: { ...DEFAULT_PQ_SETTINGS, nameInclude: "Harz" } }]);
     expect(host.calls.indexOf("get_pq_housekeeping_settings")).toBeLessThan(host.calls.indexOf("gc_browser_start_pq_import"));
   });

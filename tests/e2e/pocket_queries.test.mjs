@@ -189,7 +189,7 @@ export const flows = {
     });
   },
 
-  "the dialog from the tools menu starts the run with its settings, and the collection keeps them": async () => {
+  "the dialog from the tools menu starts the run with its settings, the report shows its housekeeping, the collection keeps them": async () => {
     const parts = [0, 1].map((i) => homeZonePart(i, 2));
     offer({ name: "Berlin Nord", id: "401", how: "zip", ...parts[0] }, { name: "Hamburg", id: "402", how: "zip", ...parts[1] });
     await withSites(async (s) => {
@@ -214,6 +214,18 @@ export const flows = {
       assert.equal(final.stage, "done", JSON.stringify(final));
       const hk = final.summary.housekeeping;
       assert.deepEqual([hk.pqsMatched, hk.pqsDownloaded, hk.missingCount, hk.archivedCount, hk.markedCount, hk.markValue], [1, 1, 1, 1, 1, "Nicht in PQ"]);
+      // The report opens on its own, with the housekeeping lines of the run.
+      await s.waitFor("return !!document.querySelector('[data-testid=import-summary] .import-summary-housekeeping')", 20000);
+      assert.equal(await s.exec("return document.getElementById('import-summary-title').textContent"), "Pocket Queries / Housekeeping Zusammenfassung");
+      assert.deepEqual(await s.exec("return [...document.querySelectorAll('.import-summary-housekeeping > div')].map((d) => d.textContent)"), [
+        "Pocket Queries & Housekeeping",
+        "Heruntergeladene PQs: 1 von 1",
+        "Nicht in den PQs enthaltene Caches: 1",
+        "Als archiviert markiert: 1",
+        "Markiert in Benutzerdaten 1 = „Nicht in PQ“: 1",
+      ]);
+      await s.click("[data-testid=import-summary-ok]");
+      await s.waitFor("return !document.querySelector('[data-testid=import-summary]')");
       const stored = await invokeOk(s, "get_pq_housekeeping_settings");
       assert.deepEqual([stored.nameInclude, stored.archiveMissing, stored.markMissing, stored.markValue], ["berlin", true, true, "Nicht in PQ"]);
       // Opened again, the dialog starts from what the collection keeps.

@@ -33,7 +33,6 @@ import { GpxExportDialog } from "./import/GpxExportDialog";
 import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
 import { PqHousekeepingDialog } from "../pq/PqHousekeepingDialog";
-import { startPqImport } from "./browser/startPqImport";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
@@ -578,7 +577,7 @@ export function AppShell() {
           cacherName={settings.cacherName ?? ""}
           onStart={(pq) => {
             closeDialog();
-            void startPqImport(pq, { hasActiveDb: dbStatus.activePath !== null, noActiveDbText: t.errNoActiveDb, showToast, showBrowser: () => tabs.selectTab("geocaching") });
+            browser.handleStartPqImport(pq);
           }}
           onClose={closeDialog}
         />

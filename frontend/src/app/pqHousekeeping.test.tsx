@@ -9,7 +9,6 @@ import { DEFAULT_PQ_SETTINGS } from "../pq/pqSettings";
 vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const de = uiTexts.de;
-const toastText = () => screen.queryByRole("status")?.textContent ?? null;
 
 async function openFromToolsMenu(start: (args?: Record<string, unknown>) => unknown) {
   const started: unknown[] = [];
@@ -42,22 +41,4 @@ describe("the pocket-query run from the tools menu", () => {
     expect(host.calls.indexOf("get_pq_housekeeping_settings")).toBeLessThan(host.calls.indexOf("gc_browser_start_pq_import"));
   });
 
-  it("shows a refused start as an error toast", async () => {
-    await openFromToolsMenu(() => {
-      throw "Keine aktive Datenbank geöffnet. Bitte zuerst eine Datenbank anlegen oder öffnen.";
-    });
-    await waitFor(() => expect(toastText()).toBe("Keine aktive Datenbank geöffnet. Bitte zuerst eine Datenbank anlegen oder öffnen."));
-  });
-});
-
-describe("startPqImport", () => {
-  it("without an open collection only says so", async () => {
-    const { startPqImport } = await import("./browser/startPqImport");
-    startBackend({});
-    const showToast = vi.fn();
-    const showBrowser = vi.fn();
-    await startPqImport({ ...DEFAULT_PQ_SETTINGS }, { hasActiveDb: false, noActiveDbText: de.errNoActiveDb, showToast, showBrowser });
-    expect(showToast).toHaveBeenCalledWith("error", "Bitte zuerst eine Datenbank anlegen oder öffnen.");
-    expect([showBrowser.mock.calls.length, host.calls]).toEqual([0, []]);
-  });
 });

@@ -41,4 +41,12 @@ describe("the pocket-query run from the tools menu", () => {
     expect(host.calls.indexOf("get_pq_housekeeping_settings")).toBeLessThan(host.calls.indexOf("gc_browser_start_pq_import"));
   });
 
+
+  it("shows a refused start in the browser view's notice", async () => {
+    await openFromToolsMenu(() => {
+      throw "PQ-Einstellungen konnten nicht gespeichert werden: disk I/O error";
+    });
+    await waitFor(() => expect(screen.getByText("PQ-Einstellungen konnten nicht gespeichert werden: disk I/O error")).toBeTruthy());
+    expect(document.getElementById("tab-geocaching")!.classList.contains("active")).toBe(true);
+  });
 });

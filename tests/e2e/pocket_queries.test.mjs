@@ -197,8 +197,6 @@ export const flows = {
       await reload(s);
       await s.waitFor("return document.querySelectorAll('.cache-table tbody tr[data-gc-code]').length === 1", 30000);
       await listenStatus(s);
-      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
-      await signIn(s);
       await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
       await s.waitFor("const b = document.querySelector('[data-testid=pq-start]'); return !!b && !b.disabled");
       await s.type("[data-testid=pq-include]", " berlin ");
@@ -207,9 +205,14 @@ export const flows = {
       await s.click("[data-testid=pq-start]");
       assert.equal(await s.exec("return document.querySelector('[data-testid=pq-error]')?.textContent"),
         "Bitte einen Markierungstext eingeben oder die Markierungs-Option deaktivieren.");
+      assert.equal(await s.exec("const r = document.querySelector('[data-testid=pq-error]').getBoundingClientRect(); const b = document.querySelector('.pq-body').getBoundingClientRect(); return r.top >= b.top && r.bottom <= b.bottom"), true, "the error is in view");
       await s.type("[data-testid=pq-mark-value]", "Nicht in PQ");
       await s.click("[data-testid=pq-start]");
       await s.waitFor("return !document.querySelector('[data-testid=pq-dialog]')");
+      // The browser view shown by the start makes the first tab, which the run waits in for the sign-in.
+      await s.waitFor("return document.getElementById('tab-geocaching').classList.contains('active')");
+      await status(s, `p.stage === "waiting_login"`);
+      await signIn(s);
       const final = await finalOf(s);
       assert.equal(final.stage, "done", JSON.stringify(final));
       const hk = final.summary.housekeeping;
@@ -224,6 +227,7 @@ export const flows = {
         "Als archiviert markiert: 1",
         "Markiert in Benutzerdaten 1 = „Nicht in PQ“: 1",
       ]);
+      await s.screenshot("pq-report.png");
       await s.click("[data-testid=import-summary-ok]");
       await s.waitFor("return !document.querySelector('[data-testid=import-summary]')");
       const stored = await invokeOk(s, "get_pq_housekeeping_settings");

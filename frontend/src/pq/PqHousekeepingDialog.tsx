@@ -28,6 +28,11 @@ export function PqHousekeepingDialog(p: PqHousekeepingDialogProps) {
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const loadRun = useRef(0);
+  const errorRef = useRef<HTMLDivElement>(null);
+  // The error stands below the long form: brought into view, so a Start that did nothing says why.
+  useEffect(() => {
+    if (error) errorRef.current?.scrollIntoView?.({ block: "nearest" });
+  }, [error]);
 
   useEffect(() => {
     const run = ++loadRun.current;
@@ -185,7 +190,7 @@ export function PqHousekeepingDialog(p: PqHousekeepingDialogProps) {
           </Section>
 
           {error && (
-            <div className="modal-error" role="alert" data-testid="pq-error">
+            <div ref={errorRef} className="modal-error" role="alert" data-testid="pq-error">
               {error}
             </div>
           )}

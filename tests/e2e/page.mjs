@@ -37,3 +37,17 @@ export async function setWindowWidth(s, width, height = 760) {
   await s.waitFor(`return window.innerWidth === ${width}`);
   await sleep(300);
 }
+
+/** Clicks the entry of a toolbar menu ("actions" or "tools") whose label starts with the text. */
+export async function menuEntry(s, menu, label) {
+  await s.click(`.toolbar-${menu}-btn`);
+  await s.find(`#toolbar-${menu}-dropdown`);
+  const clicked = await s.exec(
+    `const b = [...document.querySelectorAll('#toolbar-${menu}-dropdown .dropdown-item')].find((e) => e.textContent.startsWith(arguments[0]));
+     if (!b || b.disabled) return false;
+     b.click();
+     return true;`,
+    label,
+  );
+  assert.ok(clicked, `menu entry ${label}`);
+}

@@ -8,6 +8,7 @@ import assert from "./assert.mjs";
 import { gpxOf, origins } from "./fakes/sites.mjs";
 import { homeZonePart, pocketQueries } from "./fakes/pq_site.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
+import { menuEntry, reload } from "./page.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const gc = origins.geocaching;
@@ -185,6 +186,57 @@ export const flows = {
       const none = await finalOf(s);
       assert.deepEqual(none.summary.warnings,
         ["Keine zum Download bereiten Pocket Queries auf Geocaching.com gefunden. Housekeeping wurde nicht ausgeführt."]);
+    });
+  },
+
+  "the dialog from the tools menu starts the run with its settings, the report shows its housekeeping, the collection keeps them": async () => {
+    const parts = [0, 1].map((i) => homeZonePart(i, 2));
+    offer({ name: "Berlin Nord", id: "401", how: "zip", ...parts[0] }, { name: "Hamburg", id: "402", how: "zip", ...parts[1] });
+    await withSites(async (s) => {
+      await collectionWithGoneCache(s);
+      await reload(s);
+      await s.waitFor("return document.querySelectorAll('.cache-table tbody tr[data-gc-code]').length === 1", 30000);
+      await listenStatus(s);
+      await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
+      await s.waitFor("const b = document.querySelector('[data-testid=pq-start]'); return !!b && !b.disabled");
+      await s.type("[data-testid=pq-include]", " berlin ");
+      await s.click("[data-testid=pq-archive-missing]");
+      await s.click("[data-testid=pq-mark-missing]");
+      await s.click("[data-testid=pq-start]");
+      assert.equal(await s.exec("return document.querySelector('[data-testid=pq-error]')?.textContent"),
+        "Bitte einen Markierungstext eingeben oder die Markierungs-Option deaktivieren.");
+      assert.equal(await s.exec("const r = document.querySelector('[data-testid=pq-error]').getBoundingClientRect(); const b = document.querySelector('.pq-body').getBoundingClientRect(); return r.top >= b.top && r.bottom <= b.bottom"), true, "the error is in view");
+      await s.type("[data-testid=pq-mark-value]", "Nicht in PQ");
+      await s.click("[data-testid=pq-start]");
+      await s.waitFor("return !document.querySelector('[data-testid=pq-dialog]')");
+      // The browser view shown by the start makes the first tab, which the run waits in for the sign-in.
+      await s.waitFor("return document.getElementById('tab-geocaching').classList.contains('active')");
+      await status(s, `p.stage === "waiting_login"`);
+      await signIn(s);
+      const final = await finalOf(s);
+      assert.equal(final.stage, "done", JSON.stringify(final));
+      const hk = final.summary.housekeeping;
+      assert.deepEqual([hk.pqsMatched, hk.pqsDownloaded, hk.missingCount, hk.archivedCount, hk.markedCount, hk.markValue], [1, 1, 1, 1, 1, "Nicht in PQ"]);
+      // The report opens on its own, with the housekeeping lines of the run.
+      await s.waitFor("return !!document.querySelector('[data-testid=import-summary] .import-summary-housekeeping')", 20000);
+      assert.equal(await s.exec("return document.getElementById('import-summary-title').textContent"), "Pocket Queries / Housekeeping Zusammenfassung");
+      assert.deepEqual(await s.exec("return [...document.querySelectorAll('.import-summary-housekeeping > div')].map((d) => d.textContent)"), [
+        "Pocket Queries & Housekeeping",
+        "Heruntergeladene PQs: 1 von 1",
+        "Nicht in den PQs enthaltene Caches: 1",
+        "Als archiviert markiert: 1",
+        "Markiert in Benutzerdaten 1 = „Nicht in PQ“: 1",
+      ]);
+      await s.screenshot("pq-report.png");
+      await s.click("[data-testid=import-summary-ok]");
+      await s.waitFor("return !document.querySelector('[data-testid=import-summary]')");
+      const stored = await invokeOk(s, "get_pq_housekeeping_settings");
+      assert.deepEqual([stored.nameInclude, stored.archiveMissing, stored.markMissing, stored.markValue], ["berlin", true, true, "Nicht in PQ"]);
+      // Opened again, the dialog starts from what the collection keeps.
+      await s.click("#tab-caches");
+      await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
+      await s.waitFor("return document.querySelector('[data-testid=pq-include]')?.value === 'berlin'");
+      assert.equal(await s.exec("return document.querySelector('[data-testid=pq-mark-missing]').checked"), true);
     });
   },
 };

@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import assert, { withProgram } from "./assert.mjs";
-import { ok, reload, sleep } from "./page.mjs";
+import { menuEntry, ok, reload, sleep } from "./page.mjs";
 import { sharedTestdata } from "./webdriver.mjs";
 
 const POCKET_QUERY = sharedTestdata("cachebox3/GS_PQ/6004539_HomeZone.gpx");
@@ -18,20 +18,6 @@ async function openPocketQuery(s) {
   await ok(s, "import_gpx_files", { paths: [POCKET_QUERY] });
   await reload(s);
   await s.waitFor("return document.querySelector('.result-count')?.textContent === '500 Caches'", 30000);
-}
-
-/** Clicks the entry of a toolbar menu ("actions" or "tools") whose label starts with the text. */
-async function menuEntry(s, menu, label) {
-  await s.click(`.toolbar-${menu}-btn`);
-  await s.find(`#toolbar-${menu}-dropdown`);
-  const clicked = await s.exec(
-    `const b = [...document.querySelectorAll('#toolbar-${menu}-dropdown .dropdown-item')].find((e) => e.textContent.startsWith(arguments[0]));
-     if (!b || b.disabled) return false;
-     b.click();
-     return true;`,
-    label,
-  );
-  assert.ok(clicked, `menu entry ${label}`);
 }
 
 const clickButton = (s, scope, text) =>

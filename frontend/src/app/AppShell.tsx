@@ -32,6 +32,7 @@ import { useImportExportActions } from "./import/useImportExportActions";
 import { GpxExportDialog } from "./import/GpxExportDialog";
 import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
 import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
+import { PqHousekeepingDialog } from "../pq/PqHousekeepingDialog";
 import { TransferProgressDialog } from "./import/TransferProgressDialog";
 import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
 import { useProfileOffer } from "./profile/useProfileOffer";
@@ -568,6 +569,18 @@ export function AppShell() {
       )}
       {gcCodesOpen && (
         <ImportGcCodesDialog dbName={dbStatus.activeName ?? ""} existingGcCodes={existingGcCodes} onImport={cacheActions.importGcCodes} onClose={closeDialog} />
+      )}
+      {dialog?.kind === "pqHousekeeping" && (
+        <PqHousekeepingDialog
+          dbName={dbStatus.activeName ?? ""}
+          dbStatus={dbStatus}
+          cacherName={settings.cacherName ?? ""}
+          onStart={(pq) => {
+            closeDialog();
+            browser.handleStartPqImport(pq);
+          }}
+          onClose={closeDialog}
+        />
       )}
       {transfers.importReport && <ImportSummaryDialog report={transfers.importReport} onClose={closeImportReport} />}
       {transfers.transferProgress && <TransferProgressDialog progress={transfers.transferProgress} />}

@@ -44,6 +44,7 @@ const EVERY_DIALOG: { [K in AppDialogKind]: Extract<AppDialog, { kind: K }> } = 
   elevation: { kind: "elevation" },
   gcCodes: { kind: "gcCodes" },
   gpxExport: { kind: "gpxExport" },
+  pqHousekeeping: { kind: "pqHousekeeping" },
   createDb: { kind: "createDb" },
   renameDb: { kind: "renameDb", target: { path: "/db/Harz.db", name: "Harz" } },
   health: { kind: "health" },

@@ -40,3 +40,8 @@ export function samePath(a: string | null | undefined, b: string | null | undefi
 export function listsPresentFile(status: DbStatus, path: string): boolean {
   return status.recentDatabases.some((e) => e.exists && samePath(e.path, path));
 }
+
+/** Known collections other than the open one that are present; paths compare exactly, as file names are case-sensitive here. */
+export function otherDatabases(status: DbStatus): DatabaseEntry[] {
+  return status.recentDatabases.filter((e) => e.exists && !samePath(e.path, status.activePath));
+}

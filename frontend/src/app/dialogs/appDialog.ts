@@ -11,6 +11,7 @@ export type AppDialog =
   | { kind: "elevation" }
   | { kind: "gcCodes" }
   | { kind: "gpxExport" }
+  | { kind: "pqHousekeeping" }
   | { kind: "createDb" }
   | { kind: "renameDb"; target: RenameTarget }
   | { kind: "health" }

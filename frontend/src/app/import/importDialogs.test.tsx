@@ -146,6 +146,36 @@ describe("the import summary", () => {
     expect(screen.getByText(de.importSummaryGpxTitle)).toBeTruthy();
   });
 
+  // The block as the pocket-query run reports it: every count present, a name or a marker only when there was one.
+  const hkOf = (patch: Record<string, unknown>) => ({
+    pqsMatched: 3, pqsDownloaded: 3, missingCount: 0, archivedCount: 0, markedCount: 0, markUserField: null, markValue: null,
+    movedFoundCount: 0, deletedFoundCount: 0, skippedOwnCount: 0, ...patch,
+  });
+  it.each<[string, Record<string, unknown>, string[]]>([
+    ["nothing done: the two lines always shown", {}, [de.importSummaryHkPqs(3, 3), de.importSummaryHkMissing(0)]],
+    [
+      "every action, in the summary's order",
+      { pqsDownloaded: 2, pqsMatched: 1200, skippedOwnCount: 4, missingCount: 1500, movedFoundCount: 7, movedFoundTargetName: "Archiv", archivedCount: 1100, markedCount: 9, markUserField: 2, markValue: "weg" },
+      [
+        "Heruntergeladene PQs: 2 von 1.200",
+        "Eigene Caches übersprungen: 4",
+        "Nicht in den PQs enthaltene Caches: 1.500",
+        "Gefundene Caches nach „Archiv“ verschoben: 7",
+        "Als archiviert markiert: 1.100",
+        "Markiert in Benutzerdaten 2 = „weg“: 9",
+      ],
+    ],
+    ["deleted found ones", { deletedFoundCount: 5 }, [de.importSummaryHkPqs(3, 3), de.importSummaryHkMissing(0), "Gefundene Caches gelöscht: 5"]],
+    ["a move without the target's name", { movedFoundCount: 7 }, [de.importSummaryHkPqs(3, 3), de.importSummaryHkMissing(0)]],
+    ["a mark without field or value", { markedCount: 9, markUserField: 2, markValue: "" }, [de.importSummaryHkPqs(3, 3), de.importSummaryHkMissing(0)]],
+    ["a mark without field", { markedCount: 9, markValue: "weg" }, [de.importSummaryHkPqs(3, 3), de.importSummaryHkMissing(0)]],
+  ])("housekeeping lines: %s", (_, patch, lines) => {
+    const summary = { filesProcessed: 1, totalInDb: 1, warnings: [], housekeeping: hkOf(patch) };
+    render(<ImportSummaryDialog report={{ source: "pq", summary }} onClose={() => {}} />);
+    const block = document.querySelector(".import-summary-housekeeping")!;
+    expect([...block.children].map((c) => c.textContent)).toEqual([de.importSummaryHkHeading, ...lines]);
+  });
+
   it("closes on OK, Escape and Enter", () => {
     const onClose = vi.fn();
     render(<ImportSummaryDialog report={{ source: "gsak", summary: { filesProcessed: 1, totalInDb: 1, warnings: [] } }} onClose={onClose} />);

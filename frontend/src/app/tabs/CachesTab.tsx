@@ -2,7 +2,8 @@ import { useMemo } from "react";
 import type { CacheRecord } from "../../domain/cacheRecord";
 import { gcCodesOf } from "../data/gcCodes";
 import { useDbStatus } from "../../ui/context/DbStatusContext";
-import { useLanguage } from "../../ui/context/TextsContext";
+import { useLanguage, useTexts } from "../../ui/context/TextsContext";
+import { useShowToast } from "../../ui/context/ToastContext";
 import { useAppDialogs } from "../dialogs/AppDialogsContext";
 import type { LatLon } from "../../domain/coordinates";
 import { isLabType } from "../../domain/cacheTypes";
@@ -19,7 +20,7 @@ import type { TableViewOrder } from "../data/useWorkspaceState";
 import type { SavedFilter } from "../../domain/savedFilter";
 
 /** The dialogs the caches tab opens itself, through the root's dialog value. */
-type OwnOpeners = "onImportProjectGcList" | "onOpenFetchElevation" | "onOpenMysteryTools" | "onOpenDbHealth";
+type OwnOpeners = "onImportProjectGcList" | "onOpenFetchElevation" | "onOpenMysteryTools" | "onOpenDbHealth" | "onOpenPqHousekeeping";
 
 /** What the workspace asks of the shell; an absent callback leaves its entry disabled. */
 export interface CacheWorkspaceActions extends Omit<ToolbarMenuActions, OwnOpeners> {
@@ -82,12 +83,15 @@ export function CachesTab(props: CachesTabProps) {
   const dbStatus = useDbStatus();
   const lang = useLanguage();
   const { openDialog } = useAppDialogs();
+  const showToast = useShowToast();
+  const t = useTexts();
   const a = {
     ...props.actions,
     onOpenFilter: () => openDialog({ kind: "filter" }),
     onOpenFetchElevation: () => openDialog({ kind: "elevation" }),
     onOpenMysteryTools: () => openDialog({ kind: "calculator" }),
     onOpenDbHealth: () => openDialog({ kind: "health" }),
+    onOpenPqHousekeeping: () => (dbStatus.activePath === null ? showToast("error", t.errNoActiveDb) : openDialog({ kind: "pqHousekeeping" })),
   };
   const checkedSet = useMemo(() => new Set(checkedGcCodes), [checkedGcCodes]);
   const visibleCodes = useMemo(() => gcCodesOf(filteredCaches), [filteredCaches]);

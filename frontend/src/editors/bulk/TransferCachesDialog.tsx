@@ -2,7 +2,7 @@ import { useState } from "react";
 import { ArrowRightLeft, FolderOpen } from "lucide-react";
 import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
 import type { TransferCachesRequest } from "../../domain/cacheActionTypes";
-import type { DbStatus } from "../../domain/dbStatus";
+import { otherDatabases, type DbStatus } from "../../domain/dbStatus";
 import { errorText } from "../../host/errorText";
 import { openDialog } from "../../host/adapter";
 import { ScopeCards } from "./ScopeCards";
@@ -11,7 +11,7 @@ import { Dialog } from "../../ui/dialog/Dialog";
 import { useLanguage, useTexts } from "../../ui/context/TextsContext";
 import { initialTransferScope, transferScopeLists, type Scope, type ScopeLists } from "./scopes";
 import {
-  buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, targetOptions, type TransferChoices,
+  buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, targetOptions, type TransferChoices,
 } from "./transferModel";
 
 export interface TransferCachesDialogProps {

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { deferred, host, resetHost } from "../../test/fakeHost";
-import { EMPTY_DB_STATUS, type DbStatus } from "../../domain/dbStatus";
+import { EMPTY_DB_STATUS, otherDatabases, type DbStatus } from "../../domain/dbStatus";
 import type { BulkUpdateCachesRequest, TransferCachesRequest } from "../../domain/cacheActionTypes";
 import { uiTexts } from "../../i18n/uiTexts";
 import { BulkEditDialog } from "./BulkEditDialog";
@@ -9,7 +9,7 @@ import { TransferCachesDialog } from "./TransferCachesDialog";
 import { buildBulkRequest, initialBulkChoices, type BulkEditChoices } from "./bulkEditModel";
 import { initialBulkScope, initialTransferScope, transferScopeLists, type ScopeLists } from "./scopes";
 import { TextsProvider } from "../../ui/context/TextsProvider";
-import { buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, otherDatabases, type TransferChoices } from "./transferModel";
+import { buildTransferRequest, canSubmitTransfer, initialTransferChoices, newDatabasePreview, type TransferChoices } from "./transferModel";
 
 vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
 

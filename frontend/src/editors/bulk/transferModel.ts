@@ -1,6 +1,6 @@
 // The copy/move dialog's choices, the target databases it offers and the request it sends.
 import type { TransferCachesRequest } from "../../domain/cacheActionTypes";
-import { samePath, type DatabaseEntry, type DbStatus } from "../../domain/dbStatus";
+import { otherDatabases, samePath, type DatabaseEntry, type DbStatus } from "../../domain/dbStatus";
 
 export interface TransferChoices {
   mode: "copy" | "move";
@@ -8,11 +8,6 @@ export interface TransferChoices {
   targetPath: string;
   newName: string;
   conflictPolicy: "overwrite" | "newer" | "skip";
-}
-
-/** Known collections other than the open one; paths compare exactly, as file names are case-sensitive here. */
-export function otherDatabases(status: DbStatus): DatabaseEntry[] {
-  return status.recentDatabases.filter((e) => e.exists && !samePath(e.path, status.activePath));
 }
 
 export function initialTransferChoices(status: DbStatus): TransferChoices {

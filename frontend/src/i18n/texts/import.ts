@@ -33,7 +33,7 @@ export const importDe = {
   importSummaryGpxTitle: "GPX / ZIP-Import Zusammenfassung",
   importSummaryPqTitle: "Pocket Queries / Housekeeping Zusammenfassung",
   importSummaryHkHeading: "Pocket Queries & Housekeeping",
-  importSummaryHkPqs: (downloaded: number, matched: number) => `Heruntergeladene PQs: ${downloaded} von ${matched}`,
+  importSummaryHkPqs: (downloaded: number, matched: number) => `Heruntergeladene PQs: ${groupDe(downloaded)} von ${groupDe(matched)}`,
   importSummaryHkMissing: (count: number) => `Nicht in den PQs enthaltene Caches: ${groupDe(count)}`,
   importSummaryHkArchived: (count: number) => `Als archiviert markiert: ${groupDe(count)}`,
   importSummaryHkMarked: (count: number, userDataField: number, markText: string) =>
@@ -96,7 +96,7 @@ export const importEn: typeof importDe = {
   importSummaryGpxTitle: "GPX / ZIP Import Summary",
   importSummaryPqTitle: "Pocket Queries / Housekeeping Summary",
   importSummaryHkHeading: "Pocket Queries & Housekeeping",
-  importSummaryHkPqs: (downloaded: number, matched: number) => `Downloaded PQs: ${downloaded} of ${matched}`,
+  importSummaryHkPqs: (downloaded: number, matched: number) => `Downloaded PQs: ${groupEn(downloaded)} of ${groupEn(matched)}`,
   importSummaryHkMissing: (count: number) => `Caches not contained in the PQs: ${groupEn(count)}`,
   importSummaryHkArchived: (count: number) => `Marked as archived: ${groupEn(count)}`,
   importSummaryHkMarked: (count: number, userDataField: number, markText: string) =>

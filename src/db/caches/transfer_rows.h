@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace sorvane::imports {
+namespace sorvane::caches {
 
 // One stored value: NULL, integer, real or text.
 using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
@@ -51,4 +51,4 @@ using LoadedCache = std::function<void(size_t codes_done)>;
 std::vector<TransferCache> load_transfer_caches(db::Connection& source, const std::vector<std::string>& codes,
                                                 const LoadedCache& on_loaded);
 
-}  // namespace sorvane::imports
+}  // namespace sorvane::caches

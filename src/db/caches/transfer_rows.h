@@ -3,6 +3,7 @@
 // writing the target: every value of the cache row and of its waypoint,
 // attribute and log rows exactly as stored (a NULL stays NULL), each checked
 // against the type its column must hold.
+#include "db/caches/column_writes.h"
 #include "db/sqlite.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace sorvane::caches {
 
 // One stored value: NULL, integer, real or text.
-using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+using SqlValue = ColumnValue;
 using SqlRow = std::vector<SqlValue>;
 
 struct TransferCache {

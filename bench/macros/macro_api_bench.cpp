@@ -1,5 +1,5 @@
 // Timed benchmark of macro runs on the generated 100,000-cache collection: a visit of every cache through
-// caches() and the same visit of maps a bench-only native hands over (the engine without the database), get_cache for every code, set_user_data on every cache (with and without the per-call
+// caches() and the same visit of maps a bench-only native hands over (the engine without the database), get_cache for every code, the child-row functions on 20,000 caches, set_user_data on every cache (with and without the per-call
 // savepoints, commit included), a description search with one long and one short term, and the start of an
 // empty run.
 //
@@ -185,6 +185,19 @@ int main(int argc, char** argv) {
     const std::string visit = R"(let n = 0; for c in caches() { let a = c.gc_code; let b = c.name; let d = c.difficulty; let t = c.terrain; if c.found { n += 1; } } print(n);)";
     const std::string native_visit = R"(let n = 0; for c in bench_cache_maps() { let a = c.gc_code; let b = c.name; let d = c.difficulty; let t = c.terrain; if c.found { n += 1; } } print(n);)";
     const std::string user_data = std::string(kCodes) + R"( for code in codes { set_user_data(code, 1, "Bench"); })";
+    // Each cache's child rows written, read and removed again; the waypoints stay (the first run adds them, later
+    // runs rewrite them), so every run but the first finds the collection as the one before left it.
+    const std::string child_rows = R"(let codes = sql_query("SELECT gc_code FROM caches ORDER BY gc_code LIMIT 20000").map(|r| r.gc_code);
+let t = timestamp();
+for code in codes {
+  add_log(code, #{log_id: "BL" + code, text: "x", log_date: "2024-01-01"});
+  set_attribute(code, 1, true);
+  add_waypoint(code, #{code: "BW" + code, lat: 1.0, lon: 2.0});
+  logs(code); attributes(code); waypoints(code);
+  delete_log("BL" + code);
+  remove_attribute(code, 1);
+}
+print(t.elapsed);)";
     const std::vector<Case> cases = {
         {"empty run (open, BEGIN, engine, registry, COMMIT)", ""},
         {"visit of every cache through caches(), five fields (whole run)", visit},
@@ -193,6 +206,7 @@ int main(int argc, char** argv) {
          std::string(kCodes) + " let t = timestamp(); for code in codes { get_cache(code); } print(t.elapsed);", true, true, true},
         {"set_user_data on every cache, savepoints, commit (whole run)", user_data},
         {"set_user_data on every cache, no savepoints, commit (whole run)", user_data, false},
+        {"child rows of 20,000 caches, 160,000 calls (inside the script)", child_rows, true, false, true},
         {"search, one long and one short term (inside the script)",
          R"(let t = timestamp(); let hits = search_description_all(["eiche", "im"]); print(hits.len()); print(t.elapsed);)", true, true, true},
     };

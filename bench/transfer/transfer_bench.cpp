@@ -17,7 +17,7 @@
 #include "db/schema.h"
 #include "db/sqlite.h"
 #include "imports/transfer.h"
-#include "imports/transfer_rows.h"
+#include "db/caches/transfer_rows.h"
 #include "core/app_state.h"
 
 #include <fmt/format.h>
@@ -91,7 +91,7 @@ void report(const char* title, const PartTimer& t, double whole, double peak, si
 // The yardstick: the loaded rows written by plain INSERTs, one transaction.
 void bare_inserts(const fs::path& source_path, const fs::path& into, const std::vector<std::string>& codes) {
     auto source = db::open_collection_connection(source_path);
-    const auto caches = imports::load_transfer_caches(source, codes, {});
+    const auto caches = caches::load_transfer_caches(source, codes, {});
     remove_collection(into);
     auto conn = db::open_collection_connection(into);
     db::init_schema(conn);
@@ -102,30 +102,30 @@ void bare_inserts(const fs::path& source_path, const fs::path& into, const std::
             "INSERT INTO caches ({}) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
             "?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32, ?33, ?34, ?35, ?36, ?37, ?38, "
             "?39, ?40)",
-            imports::kCacheColumns));
+            caches::kCacheColumns));
         auto attribute = conn.prepare("INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES (?1, ?2, ?3, ?4)");
         auto waypoint = conn.prepare(fmt::format("INSERT INTO waypoints ({}) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                                                 imports::kWaypointColumns));
+                                                 caches::kWaypointColumns));
         auto log = conn.prepare(fmt::format("INSERT INTO cache_logs ({}) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                                            imports::kLogColumns));
+                                            caches::kLogColumns));
         for (const auto& c : caches) {
             cache.reset();
-            imports::bind_row(cache, c.cache);
+            caches::bind_row(cache, c.cache);
             cache.run();
             for (const auto& a : c.attributes) {
                 attribute.reset();
                 attribute.bind(1, c.stored_code());
-                imports::bind_row(attribute, a, 2);
+                caches::bind_row(attribute, a, 2);
                 attribute.run();
             }
             for (const auto& w : c.waypoints) {
                 waypoint.reset();
-                imports::bind_row(waypoint, w);
+                caches::bind_row(waypoint, w);
                 waypoint.run();
             }
             for (const auto& l : c.logs) {
                 log.reset();
-                imports::bind_row(log, l);
+                caches::bind_row(log, l);
                 log.run();
             }
         }

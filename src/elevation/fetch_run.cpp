@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/record_reader.h"
 #include "core/user_error.h"
+#include "db/caches/elevation_points.h"
 #include "db/caches/field_writes.h"
 #include "db/sqlite.h"
 #include "elevation/sampling_ahead.h"
@@ -50,26 +51,6 @@ Json result_json(const Counters& c) {
     return r;
 }
 
-bool is_number(const db::Statement& s, int col) {
-    int t = s.column_type(col);
-    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
-}
-
-// A row whose values are not of the columns' kinds ends the run, as the
-// database would report a wrong column type.
-void check_row(const db::Statement& s) {
-    auto bad = [&](int col) {
-        static const char* kinds[] = {"", "Integer", "Real", "Text", "Blob", "Null"};
-        int t = s.column_type(col);
-        throw UserError(fmt::format("Ungültiger Spaltentyp {} in Spalte {} ({})", kinds[t >= 1 && t <= 5 ? t : 0], col,
-                                    s.column_name(col)));
-    };
-    if (s.column_type(0) != SQLITE_TEXT) bad(0);
-    if (!is_number(s, 1)) bad(1);
-    if (!is_number(s, 2)) bad(2);
-    if (s.column_type(3) != SQLITE_NULL && !is_number(s, 3)) bad(3);
-}
-
 using TileMap = std::map<TileKey, std::vector<TilePoint>>;
 
 // Selection under the lock: the points to compute, grouped by tile.
@@ -81,24 +62,22 @@ TileMap select_points(App& app, const FetchElevationsRequest& request, Counters&
     for (const auto& code : request.gc_codes) wanted.insert(ascii_upper(code));
     TileMap tiles;
     if (wanted.empty()) return tiles;
-    std::optional<db::Statement> select;
+    std::optional<caches::ElevationPoints> points;
     try {
-        select.emplace(conn.prepare("SELECT gc_code, lat, lon, elevation FROM caches"));
+        points.emplace(conn);
     } catch (const db::SqliteError& e) {
         throw UserError(fmt::format("Höhen-Zielabfrage fehlgeschlagen: {}", e.what()));
     }
     try {
-        while (select->step()) {
-            check_row(*select);
-            std::string code = select->get_text(0);
-            if (!wanted.count(ascii_upper(code))) continue;
-            double lat = select->get_double(1), lon = select->get_double(2);
-            if (!usable_coordinates(lat, lon)) {
+        while (const auto point = points->next()) {
+            if (!wanted.count(ascii_upper(point->gc_code))) continue;
+            if (!usable_coordinates(point->lat, point->lon)) {
                 ++c.skipped_invalid;
-            } else if (select->column_type(3) != SQLITE_NULL && !request.overwrite) {
+            } else if (point->has_elevation && !request.overwrite) {
                 ++c.skipped_existing;
             } else {
-                tiles[tile_for_point(lat, lon)].push_back(TilePoint{std::move(code), lat, lon});
+                tiles[tile_for_point(point->lat, point->lon)].push_back(
+                    TilePoint{std::string(point->gc_code), point->lat, point->lon});
                 ++count;
             }
         }

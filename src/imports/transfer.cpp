@@ -6,8 +6,8 @@
 #include "db/open_connections.h"
 #include "db/recent_list.h"
 #include "db/schema.h"
-#include "imports/transfer_rows.h"
-#include "imports/transfer_write.h"
+#include "db/caches/transfer_rows.h"
+#include "db/caches/transfer_write.h"
 #include "core/app_state.h"
 #include "core/user_error.h"
 #include "util/unicode_text.h"
@@ -23,10 +23,10 @@ namespace sorvane::imports {
 
 namespace {
 
-std::optional<ConflictPolicy> parse_policy(std::string_view text) {
-    if (text == "skip") return ConflictPolicy::Skip;
-    if (text == "newer") return ConflictPolicy::Newer;
-    if (text == "overwrite") return ConflictPolicy::Overwrite;
+std::optional<caches::ConflictPolicy> parse_policy(std::string_view text) {
+    if (text == "skip") return caches::ConflictPolicy::Skip;
+    if (text == "newer") return caches::ConflictPolicy::Newer;
+    if (text == "overwrite") return caches::ConflictPolicy::Overwrite;
     return std::nullopt;
 }
 
@@ -185,20 +185,20 @@ TransferResult transfer_caches(AppStateInner& state, const TransferCachesRequest
     reporter.progress("loading", 0, n);
 
     db::Connection& source_db = state.require_connection(kNoActiveDb);
-    const std::vector<TransferCache> caches =
-        load_transfer_caches(source_db, codes, [&](size_t done) { reporter.progress("loading", done, n); });
+    const std::vector<caches::TransferCache> loaded =
+        caches::load_transfer_caches(source_db, codes, [&](size_t done) { reporter.progress("loading", done, n); });
     reporter.finished("loading");
 
-    const uint64_t m = caches.size();
+    const uint64_t m = loaded.size();
     reporter.progress("saving", 0, m);
-    WriteHooks hooks;
+    caches::WriteHooks hooks;
     hooks.cache_done = [&](size_t k) { reporter.progress("saving", k, m); };
     hooks.before_index = [&] {
         reporter.finished("writing");
         reporter.progress("indexing", 0, 0);
     };
     hooks.before_commit = [&] { reporter.finished("indexing"); };
-    const WriteCounts counts = write_transfer_caches(target_db->connection, caches, *policy, hooks);
+    const caches::WriteCounts counts = caches::write_transfer_caches(target_db->connection, loaded, *policy, hooks);
     reporter.finished("commit");
 
     TransferResult result;

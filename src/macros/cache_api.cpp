@@ -15,15 +15,6 @@
 
 namespace sorvane::cache_api {
 
-CachedStatement::CachedStatement(MacroRunState& state, std::string_view sql) {
-    auto it = state.statements.find(sql);
-    if (it == state.statements.end()) {
-        auto prepared = std::make_unique<db::Statement>(state.connection->prepare(sql));
-        it = state.statements.emplace(std::string(sql), std::move(prepared)).first;
-    }
-    st_ = it->second.get();
-}
-
 void throw_db_error(const std::exception& error) { raise(fmt::format("DB-Fehler: {}", error.what())); }
 
 namespace {

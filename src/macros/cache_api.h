@@ -20,15 +20,12 @@ using rhai::Value;
 // throws the database error (db::SqliteError).
 class CachedStatement {
 public:
-    CachedStatement(MacroRunState& state, std::string_view sql);
-    ~CachedStatement() { st_->reset(); }
-    CachedStatement(const CachedStatement&) = delete;
-    CachedStatement& operator=(const CachedStatement&) = delete;
-    db::Statement* operator->() { return st_; }
-    db::Statement& operator*() { return *st_; }
+    CachedStatement(MacroRunState& state, std::string_view sql) : use_(state.statements, sql) {}
+    db::Statement* operator->() { return &*use_; }
+    db::Statement& operator*() { return *use_; }
 
 private:
-    db::Statement* st_;
+    db::StatementCache::Use use_;
 };
 
 // "DB-Fehler: {}" with the database's (or the column reader's) text.

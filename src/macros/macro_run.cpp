@@ -173,6 +173,7 @@ MacroRunResult run_macro_script(const MacroRunInputs& in, const std::shared_ptr<
     state.selected_codes = in.selected_codes;
     state.saved_presets = in.saved_presets;
     state.connection = &conn;
+    state.statements = db::StatementCache(conn);
     state.transaction = &*transaction;
     state.call_savepoints = in.call_savepoints;
 

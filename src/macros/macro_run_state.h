@@ -1,6 +1,7 @@
 #pragma once
 // The state one macro run shares with its script functions, and the run's constants.
 #include "db/sqlite.h"
+#include "db/statement_cache.h"
 #include "macros/macro_ui.h"
 #include "macros/run_cancel.h"
 #include "macros/shared_texts.h"
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,19 +51,9 @@ struct MacroRunState {
     db::Transaction* transaction = nullptr;
     std::set<std::string> changed_codes;
     std::set<std::string> deleted_codes;
-    // Prepared statements of the cache functions' lookups and readers, by their text; released before the
-    // connection closes. Looked up by the text itself, without a copy of it. The texts are long and share
-    // their beginnings (the column list) but differ in length or at their end (the condition), so the hash
-    // takes the length and the last bytes only; the lookup still compares the whole text.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept {
-            constexpr size_t kTail = 48;
-            const std::string_view tail = text.size() > kTail ? text.substr(text.size() - kTail) : text;
-            return std::hash<std::string_view>{}(tail) ^ (text.size() * 0x9E3779B97F4A7C15ull);
-        }
-    };
-    std::unordered_map<std::string, std::unique_ptr<db::Statement>, TextHash, std::equal_to<>> statements;
+    // Prepared statements of the cache functions' lookups, readers and writers on the run's connection;
+    // released before the connection closes.
+    db::StatementCache statements;
     // The shared texts of the maps that single lookups (get_cache) hand out during the run.
     SharedTexts lookup_texts;
     // The last default log id's microseconds: two default ids of one run never share a number.

@@ -1,6 +1,7 @@
 // The child rows of a cache (attributes, logs, additional waypoints), its hint, and the deletion of a whole
 // cache: the three readers and has_attribute, then the writers.
 #include "util/ascii_text.h"
+#include "db/caches/child_rows.h"
 #include "db/caches/column_reading.h"
 #include "db/caches/delete_caches_by_code.h"
 #include "db/caches/field_writes.h"
@@ -27,72 +28,54 @@ std::string reader_code(MacroRunState& state, std::string_view code) {
     return normalized_gc_code(code);
 }
 
-// Every row of a cached reader statement as a map; a row that does not read as expected fails the call.
-template <class RowToMap>
-Value read_rows(MacroRunState& state, const char* sql, const std::string& code, RowToMap to_map) {
+// A reader's rows, each as a map; a row that does not read as expected fails the call.
+template <class ReadRows, class RowToMap>
+Value read_rows(MacroRunState& state, std::string_view code, ReadRows read, RowToMap to_map) {
     return db_step([&] {
-        CachedStatement st(state, sql);
-        st->bind(1, code);
         rhai::Array rows;
-        while (st->step()) rows.push_back(Value::from_map(to_map(*st)));
+        for (const auto& row : read(state.statements, reader_code(state, code))) rows.push_back(Value::from_map(to_map(row)));
         return Value::from_array(std::move(rows));
     });
 }
 
-Value text(const db::Statement& st, int col) { return Value::from_string(caches::read_text_view(st, col)); }
-Value text_or_empty(const db::Statement& st, int col) {
-    return Value::from_string(caches::read_opt_text(st, col).value_or(std::string()));
-}
-
 Value attributes(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    return read_rows(r.state,
-                     "SELECT attribute_id, inc, name FROM cache_attributes WHERE gc_code = ?1 ORDER BY attribute_id ASC",
-                     reader_code(r.state, arg_text(a, 0)), [](const db::Statement& st) {
-                         return rhai::Map{{"attribute_id", Value::from_int(caches::read_integer(st, 0))},
-                                          {"inc", Value::from_bool(caches::read_integer(st, 1) != 0)},
-                                          {"name", text(st, 2)}};
-                     });
+    return read_rows(r.state, arg_text(a, 0), caches::read_child_attributes, [](const caches::ChildAttribute& row) {
+        return rhai::Map{{"attribute_id", Value::from_int(row.attribute_id)},
+                         {"inc", Value::from_bool(row.inc)},
+                         {"name", Value::from_string(row.name)}};
+    });
 }
 
 Value logs(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    return read_rows(r.state,
-                     "SELECT log_id, log_date, log_type, finder, text FROM cache_logs WHERE gc_code = ?1 ORDER BY log_date DESC",
-                     reader_code(r.state, arg_text(a, 0)), [](const db::Statement& st) {
-                         return rhai::Map{{"log_id", text(st, 0)}, {"log_date", text(st, 1)}, {"log_type", text(st, 2)},
-                                          {"finder", text(st, 3)}, {"text", text(st, 4)}};
-                     });
+    return read_rows(r.state, arg_text(a, 0), caches::read_child_logs, [](const caches::ChildLog& row) {
+        return rhai::Map{{"log_id", Value::from_string(row.log_id)},
+                         {"log_date", Value::from_string(row.log_date)},
+                         {"log_type", Value::from_string(row.log_type)},
+                         {"finder", Value::from_string(row.finder)},
+                         {"text", Value::from_string(row.text)}};
+    });
 }
 
 Value waypoints(MacroRunContext& r, rhai::NativeCall&, Args a) {
-    return read_rows(r.state,
-                     "SELECT code, prefix, name, waypoint_type, lat, lon, comment, url FROM waypoints WHERE parent_gc_code = ?1 ORDER BY code ASC",
-                     reader_code(r.state, arg_text(a, 0)), [](const db::Statement& st) {
-                         return rhai::Map{{"code", text(st, 0)},
-                                          {"prefix", text(st, 1)},
-                                          {"name", text(st, 2)},
-                                          {"waypoint_type", text(st, 3)},
-                                          {"lat", Value::from_float(caches::read_real(st, 4))},
-                                          {"lon", Value::from_float(caches::read_real(st, 5))},
-                                          {"comment", text_or_empty(st, 6)},
-                                          {"url", text_or_empty(st, 7)}};
-                     });
+    return read_rows(r.state, arg_text(a, 0), caches::read_child_waypoints, [](const caches::ChildWaypoint& row) {
+        return rhai::Map{{"code", Value::from_string(row.code)},
+                         {"prefix", Value::from_string(row.prefix)},
+                         {"name", Value::from_string(row.name)},
+                         {"waypoint_type", Value::from_string(row.waypoint_type)},
+                         {"lat", Value::from_float(row.lat)},
+                         {"lon", Value::from_float(row.lon)},
+                         {"comment", Value::from_string(row.comment.value_or(std::string()))},
+                         {"url", Value::from_string(row.url.value_or(std::string()))}};
+    });
 }
 
 // Not resolved: the trimmed code, then its ASCII upper case, each compared exactly.
 Value has_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
     const std::string_view code = trim_white_space(arg_text(a, 0));
     if (code.empty()) return Value::from_bool(false);
-    const bool with_inc = a.size() > 2;
-    const char* sql = with_inc
-                          ? "SELECT 1 FROM cache_attributes WHERE gc_code = ?1 AND attribute_id = ?2 AND inc = ?3 LIMIT 1"
-                          : "SELECT 1 FROM cache_attributes WHERE gc_code = ?1 AND attribute_id = ?2 AND inc = 1 LIMIT 1";
+    const std::optional<bool> inc = a.size() > 2 ? std::optional(arg(a, 2).as_bool()) : std::nullopt;
     auto stored_under = [&](std::string_view text) {
-        return db_step([&] {
-            CachedStatement st(r.state, sql);
-            st->bind(1, text).bind(2, arg(a, 1).as_int());
-            if (with_inc) st->bind(3, arg(a, 2).as_bool());
-            return st->step();
-        });
+        return db_step([&] { return caches::holds_attribute(r.state.statements, text, arg(a, 1).as_int(), inc); });
     };
     if (stored_under(code)) return Value::from_bool(true);
     const std::string upper = ascii_upper(code);
@@ -120,25 +103,6 @@ std::string attribute_name(int64_t id) {
     static_assert(std::size(kNames) == 73);
     if (id > 0 && id < 73 && kNames[id]) return kNames[id];
     return fmt::format("Attribute #{}", id);
-}
-
-int64_t run_statement(MacroRunState& state, std::string_view sql, const std::function<void(db::Statement&)>& bind) {
-    return db_step([&] {
-        auto st = state.connection->prepare(sql);
-        bind(st);
-        return st.run();
-    });
-}
-
-// The codes a single-column query answers (the parents of child rows about to move or go).
-std::vector<std::string> codes_of(MacroRunState& state, const char* sql, std::string_view key) {
-    return db_step([&] {
-        CachedStatement st(state, sql);
-        st->bind(1, key);
-        std::vector<std::string> codes;
-        while (st->step()) codes.emplace_back(caches::read_text_view(*st, 0));
-        return codes;
-    });
 }
 
 void record_all(MacroRunState& state, const std::vector<std::string>& codes) {
@@ -173,9 +137,7 @@ Value set_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
         auto code = resolve_gc_code(r.state, arg_text(a, 0));
         if (!code) return Value::from_bool(false);
         const int64_t id = arg(a, 1).as_int();
-        run_statement(r.state,
-                      "INSERT INTO cache_attributes (gc_code, attribute_id, inc, name) VALUES (?1, ?2, ?3, ?4) ON CONFLICT(gc_code, attribute_id) DO UPDATE SET inc = excluded.inc, name = excluded.name",
-                      [&](db::Statement& st) { st.bind(1, *code).bind(2, id).bind(3, arg(a, 2).as_bool()).bind(4, attribute_name(id)); });
+        db_step([&] { caches::write_attribute(r.state.statements, *code, id, arg(a, 2).as_bool(), attribute_name(id)); });
         record_changed(r.state, *code);
         return Value::from_bool(true);
     });
@@ -185,8 +147,8 @@ Value remove_attribute(MacroRunContext& r, rhai::NativeCall&, Args a) {
     return writing_call(r.state, [&] {
         auto code = resolve_gc_code(r.state, arg_text(a, 0));
         if (!code) return Value::from_bool(false);
-        const int64_t removed = run_statement(r.state, "DELETE FROM cache_attributes WHERE gc_code = ?1 AND attribute_id = ?2",
-                                              [&](db::Statement& st) { st.bind(1, *code).bind(2, arg(a, 1).as_int()); });
+        const int64_t removed =
+            db_step([&] { return caches::remove_attribute(r.state.statements, *code, arg(a, 1).as_int()); });
         if (removed == 0) return Value::from_bool(false);
         record_changed(r.state, *code);
         return Value::from_bool(true);
@@ -205,11 +167,6 @@ std::optional<std::string> map_text(const rhai::Map& map, std::string_view key, 
 std::optional<double> map_number(const rhai::Map& map, std::string_view key) {
     const Value* v = map_find(map, key);
     return v ? map_number_field(*v, key) : std::nullopt;
-}
-
-void bind_optional(db::Statement& st, int index, const std::optional<std::string>& text) {
-    if (text) st.bind(index, *text);
-    else st.bind_null(index);
 }
 
 // Microseconds since 1970 by the system clock, never below the previous default id of the run plus one.
@@ -246,14 +203,12 @@ Value add_log(MacroRunContext& r, rhai::NativeCall&, Args a) {
         const std::string id = log_id ? *log_id : fmt::format("MACRO_{}_{}", *code, default_log_micros(r.state));
         const std::string date = log_date ? *log_date : current_utc_date(r.state);
         // A log id of another cache moves that log here: its old cache changes too.
-        const auto old_parents = codes_of(r.state, "SELECT gc_code FROM cache_logs WHERE log_id = ?1", id);
-        run_statement(r.state,
-                      "INSERT INTO cache_logs (log_id, gc_code, log_date, log_type, finder, finder_id, text, encoded, log_lat, log_lon) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT(log_id) DO UPDATE SET gc_code = excluded.gc_code, log_date = excluded.log_date, log_type = excluded.log_type, finder = excluded.finder, finder_id = excluded.finder_id, text = excluded.text, encoded = excluded.encoded, log_lat = excluded.log_lat, log_lon = excluded.log_lon",
-                      [&](db::Statement& st) {
-                          st.bind(1, id).bind(2, *code).bind(3, date).bind(4, log_type.value_or("Write note"));
-                          st.bind(5, finder.value_or("")).bind(6, finder_id).bind(7, text.value_or(""));
-                          st.bind(8, encoded).bind(9, log_lat).bind(10, log_lon);
-                      });
+        const auto old_parents = db_step([&] { return caches::log_holders(r.state.statements, id); });
+        db_step([&] {
+            caches::write_log(r.state.statements, caches::NewLog{id, *code, date, log_type.value_or("Write note"),
+                                                                 finder.value_or(""), text.value_or(""), finder_id,
+                                                                 encoded, log_lat, log_lon});
+        });
         record_all(r.state, old_parents);
         record_changed(r.state, *code);
         return Value::from_string(id);
@@ -264,21 +219,15 @@ Value delete_log(MacroRunContext& r, rhai::NativeCall&, Args a) {
     const std::string_view id = trim_white_space(arg_text(a, 0));
     if (id.empty()) return Value::from_bool(false);
     return writing_call(r.state, [&] {
-        const auto parents = codes_of(r.state, "SELECT gc_code FROM cache_logs WHERE log_id = ?1 LIMIT 1", id);
-        if (run_statement(r.state, "DELETE FROM cache_logs WHERE log_id = ?1", [&](db::Statement& st) { st.bind(1, id); }) == 0)
-            return Value::from_bool(false);
-        record_all(r.state, parents);
+        const auto holder = db_step([&] { return caches::remove_log(r.state.statements, id); });
+        if (!holder) return Value::from_bool(false);
+        record_changed(r.state, *holder);
         return Value::from_bool(true);
     });
 }
 
 bool waypoint_code_taken(MacroRunState& state, const std::string& candidate) {
-    return db_step([&] {
-        CachedStatement st(state, "SELECT EXISTS(SELECT 1 FROM waypoints WHERE UPPER(code) = UPPER(?1))");
-        st->bind(1, candidate);
-        st->step();
-        return caches::read_integer(*st, 0) != 0;
-    });
+    return db_step([&] { return caches::waypoint_code_taken(state.statements, candidate); });
 }
 
 // WP (or the prefix) and the parent code without its first two characters; numbered on when taken.
@@ -312,15 +261,11 @@ Value write_waypoint(MacroRunContext& r, rhai::NativeCall& call, Args a) {
         auto comment = map_text(map, "comment", false);
         auto url = map_text(map, "url");
         // A code of another cache's waypoint moves it here: its old cache changes too.
-        const auto old_parents = codes_of(r.state, "SELECT parent_gc_code FROM waypoints WHERE code = ?1", code);
-        run_statement(r.state,
-                      "INSERT INTO waypoints (code, parent_gc_code, prefix, name, waypoint_type, lat, lon, comment, url, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, datetime('now')) ON CONFLICT(code) DO UPDATE SET parent_gc_code = excluded.parent_gc_code, prefix = excluded.prefix, name = excluded.name, waypoint_type = excluded.waypoint_type, lat = excluded.lat, lon = excluded.lon, comment = excluded.comment, url = excluded.url, updated_at = datetime('now')",
-                      [&](db::Statement& st) {
-                          st.bind(1, code).bind(2, *parent).bind(3, prefix).bind(4, name).bind(5, type);
-                          st.bind(6, lat).bind(7, lon);
-                          bind_optional(st, 8, comment);
-                          bind_optional(st, 9, url);
-                      });
+        const auto old_parents = db_step([&] { return caches::waypoint_holders(r.state.statements, code); });
+        db_step([&] {
+            caches::write_waypoint(r.state.statements,
+                                   caches::NewWaypoint{code, *parent, prefix, name, type, lat, lon, comment, url});
+        });
         record_all(r.state, old_parents);
         record_changed(r.state, *parent);
         return Value::from_string(code);
@@ -332,9 +277,8 @@ Value delete_waypoint(MacroRunContext& r, rhai::NativeCall&, Args a) {
     if (code.empty()) return Value::from_bool(false);
     return writing_call(r.state, [&] {
         // Every parent of the rows that go, not only the first.
-        const auto parents = codes_of(r.state, "SELECT DISTINCT parent_gc_code FROM waypoints WHERE UPPER(code) = UPPER(?1)", code);
-        if (run_statement(r.state, "DELETE FROM waypoints WHERE UPPER(code) = UPPER(?1)", [&](db::Statement& st) { st.bind(1, code); }) == 0)
-            return Value::from_bool(false);
+        const auto parents = db_step([&] { return caches::remove_waypoints_any_case(r.state.statements, code); });
+        if (parents.empty()) return Value::from_bool(false);
         record_all(r.state, parents);
         return Value::from_bool(true);
     });

@@ -2,6 +2,7 @@
 // custom filter, the quick search, code lists, the selection) and keeps its own code lists current.
 #include "util/ascii_text.h"
 #include "db/caches/column_reading.h"
+#include "db/caches/script_cache_rows.h"
 #include "macros/cache_api.h"
 #include "macros/script_functions.h"
 #include "macros/script_values.h"
@@ -192,12 +193,7 @@ Value set_filter_codes(MacroRunContext& run, rhai::NativeCall&, Args a) {
 }
 
 Value clear_filter(MacroRunContext& run, rhai::NativeCall&, Args) {
-    std::vector<std::string> all = db_step([&] {
-        std::vector<std::string> codes;
-        auto st = run.state.connection->prepare("SELECT gc_code FROM caches ORDER BY id");
-        while (st.step()) codes.emplace_back(caches::read_text_view(st, 0));
-        return codes;
-    });
+    std::vector<std::string> all = db_step([&] { return caches::codes_in_row_order(*run.state.connection); });
     run.state.filtered_codes = std::move(all);
     auto& action = run.state.filter_action;
     action.clear_filter = true;

@@ -10,7 +10,7 @@
 #include "db/caches/full_caches.h"
 #include "db/caches/keyed_batches.h"
 #include "db/snapshot_readers.h"
-#include "imports/transfer_rows.h"
+#include "db/caches/transfer_rows.h"
 #include "core/user_error.h"
 
 #include <fmt/format.h>
@@ -23,8 +23,8 @@ namespace {
 
 // What the transfer read before: the cache row by the code as given (else in
 // any letter case), then its children in the order of the code's index.
-std::vector<imports::TransferCache> transfer_one_by_one(db::Connection& conn, const std::vector<std::string>& codes) {
-    using imports::SqlRow;
+std::vector<caches::TransferCache> transfer_one_by_one(db::Connection& conn, const std::vector<std::string>& codes) {
+    using caches::SqlRow;
     const auto rows = [&](const std::string& sql, const std::string& code) {
         auto st = conn.prepare(sql);
         st.bind(1, code);
@@ -43,24 +43,24 @@ std::vector<imports::TransferCache> transfer_one_by_one(db::Connection& conn, co
         }
         return out;
     };
-    const std::string select = fmt::format("SELECT {} FROM caches WHERE gc_code = ?1", imports::kCacheColumns);
-    std::vector<imports::TransferCache> out;
+    const std::string select = fmt::format("SELECT {} FROM caches WHERE gc_code = ?1", caches::kCacheColumns);
+    std::vector<caches::TransferCache> out;
     for (const auto& code : codes) {
         auto found = rows(select, code);
         if (found.empty()) found = rows(select + " COLLATE NOCASE", code);
         if (found.empty()) continue;
-        imports::TransferCache c;
+        caches::TransferCache c;
         c.cache = found.front();
         const std::string stored = c.stored_code();
-        c.waypoints = rows(fmt::format("SELECT {} FROM waypoints WHERE parent_gc_code = ?1", imports::kWaypointColumns), stored);
-        c.attributes = rows(fmt::format("SELECT {} FROM cache_attributes WHERE gc_code = ?1", imports::kAttributeColumns), stored);
-        c.logs = rows(fmt::format("SELECT {} FROM cache_logs WHERE gc_code = ?1", imports::kLogColumns), stored);
+        c.waypoints = rows(fmt::format("SELECT {} FROM waypoints WHERE parent_gc_code = ?1", caches::kWaypointColumns), stored);
+        c.attributes = rows(fmt::format("SELECT {} FROM cache_attributes WHERE gc_code = ?1", caches::kAttributeColumns), stored);
+        c.logs = rows(fmt::format("SELECT {} FROM cache_logs WHERE gc_code = ?1", caches::kLogColumns), stored);
         out.push_back(std::move(c));
     }
     return out;
 }
 
-bool same_transfer_caches(const std::vector<imports::TransferCache>& a, const std::vector<imports::TransferCache>& b) {
+bool same_transfer_caches(const std::vector<caches::TransferCache>& a, const std::vector<caches::TransferCache>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i].cache != b[i].cache || a[i].waypoints != b[i].waypoints || a[i].attributes != b[i].attributes ||
@@ -168,7 +168,7 @@ TEST_F(BatchedLoadingTest, TheTransferLoaderReadsTheRowsAsTheLookupsCodeByCode) 
     std::vector<std::string> listed = codes;
     listed.insert(listed.begin() + 2, {"GC-KLEIN", "GC99999X"});
     std::vector<size_t> progress;
-    const auto batched = imports::load_transfer_caches(conn(), listed, [&](size_t done) { progress.push_back(done); });
+    const auto batched = caches::load_transfer_caches(conn(), listed, [&](size_t done) { progress.push_back(done); });
     EXPECT_EQ(batched.size(), listed.size() - 1);
     const auto reference = transfer_one_by_one(conn(), listed);
     EXPECT_TRUE(same_transfer_caches(batched, reference));
@@ -176,7 +176,7 @@ TEST_F(BatchedLoadingTest, TheTransferLoaderReadsTheRowsAsTheLookupsCodeByCode) 
     EXPECT_EQ(progress.back(), listed.size());
     // Inside a transaction of the caller the tables are read one after another.
     exec("BEGIN");
-    EXPECT_TRUE(same_transfer_caches(imports::load_transfer_caches(conn(), listed, {}), reference));
+    EXPECT_TRUE(same_transfer_caches(caches::load_transfer_caches(conn(), listed, {}), reference));
     exec("ROLLBACK");
 }
 
@@ -190,7 +190,7 @@ TEST_F(BatchedLoadingTest, AnUnreadableValueFailsTheTransferLoadNamingTheFirstLi
     exec("UPDATE caches SET name = X'03' WHERE gc_code = '" + codes[900] + "'");
     exec("UPDATE cache_logs SET text = X'04' WHERE gc_code = '" + *with_logs + "'");
     try {
-        imports::load_transfer_caches(conn(), {codes[1], codes[900], *with_logs}, {});
+        caches::load_transfer_caches(conn(), {codes[1], codes[900], *with_logs}, {});
         FAIL() << "loaded";
     } catch (const UserError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cache '" + codes[900] + "' konnte nicht gelesen werden: ", 0), 0u)

@@ -80,6 +80,28 @@ TEST_F(FetchRunTest, SelectionAndCounts) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(FetchRunTest, AStoredValueOfTheWrongKindEndsTheSelectionNamingItsColumn) {
+    const struct {
+        const char* update;
+        const char* error;
+    } cases[] = {
+        {"UPDATE caches SET lat = 'Norden'", "Ungültiger Spaltentyp Text in Spalte 1 (lat)"},
+        {"UPDATE caches SET elevation = x'00'", "Ungültiger Spaltentyp Blob in Spalte 3 (elevation)"},
+    };
+    for (const auto& c : cases) {
+        add_cache("GCKIND", 48.5, 11.5);
+        {
+            auto state = t.app().state().lock();
+            state->connection->exec(c.update);
+        }
+        const auto r = fetch({"GCKIND"});
+        EXPECT_FALSE(r.ok) << c.update;
+        EXPECT_EQ(r.error, c.error);
+        auto state = t.app().state().lock();
+        state->connection->exec("DELETE FROM caches");
+    }
+}
+
 TEST_F(FetchRunTest, EmptyRequestSendsOneEventAndNeedsACollection) {
     EXPECT_EQ(result(Json::array()), counts(0, 0, 0, 0, 0, 0, 0, 0, false));
     EXPECT_EQ(progress(), std::vector<Json>{event("calculating", std::nullopt, 0, 0, 0, 0)});

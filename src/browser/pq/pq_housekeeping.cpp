@@ -2,6 +2,7 @@
 
 #include "core/user_error.h"
 #include "db/caches/delete_caches_by_code.h"
+#include "db/caches/housekeeping_rows.h"
 #include "imports/transfer.h"
 #include "util/unicode_text.h"
 
@@ -21,23 +22,13 @@ std::string trimmed_lower(const std::optional<std::string>& text) {
 std::vector<std::string> found_codes(AppStateInner& state, const OwnKey& own) {
     std::vector<std::string> codes;
     try {
-        auto st = connection_of(state).prepare(
-            "SELECT gc_code, owner, placed_by FROM caches WHERE found != 0 ORDER BY gc_code ASC");
-        while (st.step())
-            if (!is_own_cache(own, st.get_opt_text(1), st.get_opt_text(2))) codes.push_back(st.get_text(0));
+        caches::visit_found_caches(connection_of(state), [&](const caches::HousekeepingRow& row) {
+            if (!is_own_cache(own, row.owner, row.placed_by)) codes.emplace_back(row.gc_code);
+        });
     } catch (const db::SqliteError& e) {
         throw UserError(fmt::format("Abfrage gefundener Caches fehlgeschlagen: {}", e.what()));
     }
     return codes;
-}
-
-const char* marker_column(int field) {
-    switch (field) {
-        case 2: return "user_data_2";
-        case 3: return "user_data_3";
-        case 4: return "user_data_4";
-        default: return "user_data_1";
-    }
 }
 
 struct MissingRow {
@@ -48,13 +39,11 @@ struct MissingRow {
 std::vector<MissingRow> missing_rows(db::Connection& conn, const CodeSet& seen, const OwnKey& own) {
     std::vector<MissingRow> rows;
     try {
-        auto st = conn.prepare("SELECT id, gc_code, archived, owner, placed_by FROM caches WHERE cache_type != ?1");
-        st.bind(1, "Adventure Lab");
-        while (st.step()) {
-            if (is_own_cache(own, st.get_opt_text(3), st.get_opt_text(4))) continue;
-            if (seen.count(seen_code_form(st.get_text_view(1)))) continue;
-            rows.push_back({st.get_int(0), st.get_int(2) != 0});
-        }
+        caches::visit_caches_but_labs(conn, [&](const caches::HousekeepingRow& row) {
+            if (is_own_cache(own, row.owner, row.placed_by)) return;
+            if (seen.count(seen_code_form(row.gc_code))) return;
+            rows.push_back({row.id, row.archived});
+        });
     } catch (const db::SqliteError& e) {
         throw UserError(fmt::format("Housekeeping-Abfrage fehlgeschlagen: {}", e.what()));
     }
@@ -132,20 +121,15 @@ MissingCounts mark_missing_caches(AppStateInner& state, const CodeSet& seen,
         throw UserError(fmt::format("Housekeeping-Transaktion fehlgeschlagen: {}", e.what()));
     }
     try {
-        std::optional<db::Statement> archive, marker;
-        if (settings.archive_missing) archive = conn.prepare("UPDATE caches SET archived = 1, available = 0 WHERE id = ?1");
-        if (mark)
-            marker = conn.prepare(fmt::format("UPDATE caches SET {} = ?1 WHERE id = ?2",
-                                              marker_column(settings.mark_user_field)));
+        caches::MissingCacheMarks marks(conn, settings.archive_missing,
+                                        mark ? std::optional(settings.mark_user_field) : std::nullopt);
         for (const MissingRow& row : rows) {
-            if (archive && !row.archived) {
-                archive->reset();
-                archive->bind(1, row.id).run();
+            if (settings.archive_missing && !row.archived) {
+                marks.archive(row.id);
                 ++counts.archived;
             }
-            if (marker) {
-                marker->reset();
-                marker->bind(1, settings.mark_value).bind(2, row.id).run();
+            if (mark) {
+                marks.mark(row.id, settings.mark_value);
                 ++counts.marked;
             }
         }

@@ -90,11 +90,14 @@ std::optional<BulkUpdateStatement> build_bulk_update(const BulkUpdateCachesReque
     return out;
 }
 
-uint64_t bulk_update_caches(AppStateInner& state, const BulkUpdateCachesRequest& request) {
+bool bulk_update_changes_nothing(const BulkUpdateCachesRequest& request) {
+    return request.gc_codes.empty() || !build_bulk_update(request);
+}
+
+uint64_t bulk_update_caches(db::Connection& conn, const BulkUpdateCachesRequest& request) {
     if (request.gc_codes.empty()) return 0;
     auto statement = build_bulk_update(request);
     if (!statement) return 0;
-    auto& conn = state.require_connection(kNoActiveDb);
     auto tx = begin_transaction(conn);
     std::optional<db::Statement> st;
     try {

@@ -2,7 +2,7 @@
 // The same values set on many caches: the four user fields, found, the found
 // date, the status and the user flag, each only when asked for. The SET list
 // is built from a fixed table of column names; the request supplies values only.
-#include "core/app_state.h"
+#include "db/sqlite.h"
 #include "util/json.h"
 #include "core/record_reader.h"
 
@@ -42,7 +42,11 @@ struct BulkUpdateStatement {
 // None when no field is asked for.
 std::optional<BulkUpdateStatement> build_bulk_update(const BulkUpdateCachesRequest& request);
 
-// The total of rows changed. The caller holds the lock; throws UserError.
-uint64_t bulk_update_caches(AppStateInner& state, const BulkUpdateCachesRequest& request);
+// Whether the request changes nothing: no codes, or no field asked for.
+bool bulk_update_changes_nothing(const BulkUpdateCachesRequest& request);
+
+// The total of rows changed, in one transaction on the collection's connection
+// (the command takes the lock and the connection); throws UserError.
+uint64_t bulk_update_caches(db::Connection& conn, const BulkUpdateCachesRequest& request);
 
 }  // namespace sorvane::caches

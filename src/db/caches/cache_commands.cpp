@@ -94,7 +94,10 @@ void add_edit_commands(CommandTable& t) {
           [](CommandCall& c) -> Json {
         auto request = bulk_update_request_from_json(c.record("request"));
         auto g = c.app.state().lock();
-        return log_failures("cache.bulk_update", [&] { return bulk_update_caches(*g, request); });
+        return log_failures("cache.bulk_update", [&]() -> uint64_t {
+            if (bulk_update_changes_nothing(request)) return 0;
+            return bulk_update_caches(g->require_connection(kNoActiveDb), request);
+        });
     });
 }
 
@@ -103,19 +106,22 @@ void add_mark_and_delete_commands(CommandTable& t) {
           {{"gcCode", ArgType::String}, {"userFlag", ArgType::Bool}},
           [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
-        return log_failures("cache.set_user_flag",
-                            [&] { return set_cache_user_flag(*g, c.str("gcCode"), c.boolean("userFlag")); });
+        return log_failures("cache.set_user_flag", [&] {
+            return set_cache_user_flag(g->require_connection(kNoActiveDb), c.str("gcCode"), c.boolean("userFlag"));
+        });
     });
     t.add("clear_all_user_flags", CommandKind::Sync, {}, [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
-        return log_failures("cache.clear_user_flags", [&] { return clear_all_user_flags(*g); });
+        return log_failures("cache.clear_user_flags",
+                            [&] { return clear_all_user_flags(g->require_connection(kNoActiveDb)); });
     });
     t.add("set_cache_personal_note", CommandKind::Sync,
           {{"gcCode", ArgType::String}, {"personalNote", ArgType::OptString}},
           [](CommandCall& c) -> Json {
         auto g = c.app.state().lock();
         auto note = log_failures("cache.set_personal_note", [&] {
-            return set_cache_personal_note(*g, c.str("gcCode"), c.opt_str("personalNote"));
+            return set_cache_personal_note(g->require_connection(kNoActiveDb), c.str("gcCode"),
+                                           c.opt_str("personalNote"));
         });
         return note ? Json(*note) : Json(nullptr);
     });

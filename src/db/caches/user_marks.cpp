@@ -15,8 +15,7 @@ std::string not_found(const std::string& code) { return fmt::format("Cache '{}' 
 
 }  // namespace
 
-bool set_cache_user_flag(AppStateInner& state, const std::string& gc_code, bool user_flag) {
-    auto& conn = state.require_connection(kNoActiveDb);
+bool set_cache_user_flag(db::Connection& conn, const std::string& gc_code, bool user_flag) {
     int64_t changed = 0;
     try {
         changed = write_user_flag(conn, gc_code, user_flag);
@@ -27,8 +26,7 @@ bool set_cache_user_flag(AppStateInner& state, const std::string& gc_code, bool 
     return user_flag;
 }
 
-uint64_t clear_all_user_flags(AppStateInner& state) {
-    auto& conn = state.require_connection(kNoActiveDb);
+uint64_t clear_all_user_flags(db::Connection& conn) {
     try {
         return static_cast<uint64_t>(clear_user_flags(conn));
     } catch (const db::SqliteError& e) {
@@ -36,9 +34,8 @@ uint64_t clear_all_user_flags(AppStateInner& state) {
     }
 }
 
-std::optional<std::string> set_cache_personal_note(AppStateInner& state, const std::string& gc_code,
+std::optional<std::string> set_cache_personal_note(db::Connection& conn, const std::string& gc_code,
                                                    const std::optional<std::string>& note) {
-    auto& conn = state.require_connection(kNoActiveDb);
     auto stored = trimmed_or_none(note);
     CaseBlindMatch match;
     try {

@@ -1,4 +1,4 @@
-#include "imports/transfer_write.h"
+#include "db/caches/transfer_write.h"
 
 #include "db/fts/description_index.h"
 #include "core/user_error.h"
@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace sorvane::imports {
+namespace sorvane::caches {
 
 namespace {
 
@@ -182,4 +182,4 @@ WriteCounts write_transfer_caches(db::Connection& target, const std::vector<Tran
     return counts;
 }
 
-}  // namespace sorvane::imports
+}  // namespace sorvane::caches

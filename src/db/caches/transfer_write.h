@@ -1,13 +1,13 @@
 #pragma once
 // Writing the loaded caches into the target collection under the conflict
 // policy, the target's description index included, in one transaction.
-#include "imports/transfer_rows.h"
+#include "db/caches/transfer_rows.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace sorvane::imports {
+namespace sorvane::caches {
 
 enum class ConflictPolicy { Skip, Newer, Overwrite };
 
@@ -31,4 +31,4 @@ struct WriteHooks {
 WriteCounts write_transfer_caches(db::Connection& target, const std::vector<TransferCache>& caches,
                                   ConflictPolicy policy, const WriteHooks& hooks);
 
-}  // namespace sorvane::imports
+}  // namespace sorvane::caches

@@ -1,4 +1,4 @@
-#include "imports/transfer_rows.h"
+#include "db/caches/transfer_rows.h"
 
 #include "db/caches/column_reading.h"
 #include "db/caches/keyed_batches.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-namespace sorvane::imports {
+namespace sorvane::caches {
 
 namespace {
 
@@ -34,7 +34,6 @@ constexpr std::array<Col, 10> kLogKinds{C::Text, C::Text, C::Text, C::Text,    C
 constexpr size_t kImportedAtColumn = 35;
 
 SqlValue read_value(const db::Statement& st, int col, Col kind) {
-    using namespace sorvane::caches;
     switch (kind) {
         case Col::Text: return read_text(st, col);
         case Col::Real: return read_real(st, col);
@@ -81,7 +80,6 @@ struct SourceQueries {
 };
 
 SourceQueries prepare_source_queries(const std::array<db::Connection*, kTableCount>& tables) {
-    using caches::KeyedBatches;
     const std::string cache_select = fmt::format("SELECT {} FROM caches", kCacheColumns);
     return SourceQueries{
         {
@@ -141,7 +139,7 @@ void take_row(Table table, TransferCache& c, const db::Statement& row) {
 // Steps every batch of one table into the loadings; a row that cannot be
 // read is the failure of its code, a failing step that of the batch's first
 // code. `after_batch` is told the keys done.
-void scan_table(Table table, const caches::KeyedBatches& keys, SourceQueries& q,
+void scan_table(Table table, const KeyedBatches& keys, SourceQueries& q,
                 const std::function<Loading&(size_t key)>& loading_of,
                 const std::function<void(size_t keys_done)>& after_batch = {}) {
     db::Statement& st = q.batched[table];
@@ -235,7 +233,6 @@ void bind_row(db::Statement& st, const SqlRow& row, int first) {
 
 std::vector<TransferCache> load_transfer_caches(db::Connection& source, const std::vector<std::string>& codes,
                                                 const LoadedCache& on_loaded) {
-    using caches::KeyedBatches;
     SourceReads reads(source);
     SourceQueries q = prepare_source_queries(reads.tables(source));
     std::vector<Loading> loading(codes.size());
@@ -257,7 +254,7 @@ std::vector<TransferCache> load_transfer_caches(db::Connection& source, const st
             scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
     } else {
         // The child tables on threads of their own; this one reads the cache rows.
-        caches::scan_tables_at_once(kTableCount, [&](size_t t) {
+        scan_tables_at_once(kTableCount, [&](size_t t) {
             scan_table(static_cast<Table>(t), requested, q, requested_loading, t == kCacheTable ? report : nullptr);
         });
     }
@@ -297,4 +294,4 @@ std::vector<TransferCache> load_transfer_caches(db::Connection& source, const st
     return loaded;
 }
 
-}  // namespace sorvane::imports
+}  // namespace sorvane::caches

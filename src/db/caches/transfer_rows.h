@@ -3,6 +3,7 @@
 // writing the target: every value of the cache row and of its waypoint,
 // attribute and log rows exactly as stored (a NULL stays NULL), each checked
 // against the type its column must hold.
+#include "db/caches/column_writes.h"
 #include "db/sqlite.h"
 
 #include <cstdint>
@@ -11,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-namespace sorvane::imports {
+namespace sorvane::caches {
 
 // One stored value: NULL, integer, real or text.
-using SqlValue = std::variant<std::monostate, int64_t, double, std::string>;
+using SqlValue = ColumnValue;
 using SqlRow = std::vector<SqlValue>;
 
 struct TransferCache {
@@ -51,4 +52,4 @@ using LoadedCache = std::function<void(size_t codes_done)>;
 std::vector<TransferCache> load_transfer_caches(db::Connection& source, const std::vector<std::string>& codes,
                                                 const LoadedCache& on_loaded);
 
-}  // namespace sorvane::imports
+}  // namespace sorvane::caches

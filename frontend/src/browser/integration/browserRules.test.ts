@@ -75,6 +75,7 @@ describe("the GPX hand-over's records", () => {
     ["a cache without any code", gpxEvent({ fileName: "download.gpx" }), { imported: 1, updated: 0 }, "Cache zu „Meine“ hinzugefügt"],
     ["several caches", gpxEvent(), { imported: 2, updated: 1 }, "Liste in „Meine“ importiert (2 neu, 1 akt.)"],
     ["an archive", gpxEvent({ fromZip: true }), { imported: 1, updated: 0 }, "Liste in „Meine“ importiert (1 neu, 0 akt.)"],
+    ["a large list", gpxEvent({ fromZip: true }), { imported: 1234, updated: 5678 }, "Liste in „Meine“ importiert (1.234 neu, 5.678 akt.)"],
   ])("the quick-add pill for %s", (_, e, summary, text) => {
     expect(quickAddSuccessText(e, summary, "Meine", de)).toBe(text);
   });

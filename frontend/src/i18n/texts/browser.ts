@@ -73,7 +73,7 @@ export const browserDe = {
   browserQuickAddSuccessNew: (code: string, dbName: string) => `${code || "Cache"} zu „${dbName}“ hinzugefügt`,
   browserQuickAddSuccessUpdated: (code: string, dbName: string) => `${code || "Cache"} in „${dbName}“ aktualisiert`,
   browserQuickAddListSuccess: (imported: number, updated: number, dbName: string) =>
-    `Liste in „${dbName}“ importiert (${imported} neu, ${updated} akt.)`,
+    `Liste in „${dbName}“ importiert (${groupDe(imported)} neu, ${groupDe(updated)} akt.)`,
   browserDownloadBlocked: (fileName: string) =>
     `Download von „${fileName}“ blockiert — im integrierten Browser sind nur GPX-, ZIP- und CSV-Dateien erlaubt.`,
   browserDownloadFailed: (fileName: string, error: string) => `Download von „${fileName}“ fehlgeschlagen: ${error}`,
@@ -163,7 +163,7 @@ export const browserEn: typeof browserDe = {
   browserQuickAddSuccessNew: (code: string, dbName: string) => `${code || "Cache"} added to "${dbName}"`,
   browserQuickAddSuccessUpdated: (code: string, dbName: string) => `${code || "Cache"} updated in "${dbName}"`,
   browserQuickAddListSuccess: (imported: number, updated: number, dbName: string) =>
-    `List imported into "${dbName}" (${imported} new, ${updated} upd.)`,
+    `List imported into "${dbName}" (${groupEn(imported)} new, ${groupEn(updated)} upd.)`,
   browserDownloadBlocked: (fileName: string) =>
     `Download of "${fileName}" blocked — only GPX, ZIP and CSV files are allowed in the built-in browser.`,
   browserDownloadFailed: (fileName: string, error: string) => `Download of "${fileName}" failed: ${error}`,

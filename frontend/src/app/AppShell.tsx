@@ -433,21 +433,7 @@ export function AppShell() {
         onFocusDetachedMap={map.bringForward}
         onDockMap={map.dock}
         databases={
-          <DatabasesTab
-            dbStatus={dbStatus}
-            caches={caches}
-            importing={transfers.importing}
-            onCreateDb={db.openCreateDialog}
-            onOpenDb={db.openDatabaseFile}
-            onSwitchDb={db.switchDatabase}
-            onRenameDb={db.openRenameDialog}
-            onBackupDb={db.backupDatabase}
-            onDeleteDb={db.deleteDatabase}
-            onRemoveRecent={db.removeRecentDatabase}
-            onImportGpx={transfers.handleImportGpx}
-            onImportFieldNotes={transfers.handleImportFieldNotes}
-            onImportGsak={transfers.handleImportGsak}
-          />
+          <DatabasesTab dbStatus={dbStatus} caches={caches} />
         }
       />
       {dialog?.kind === "settings" && <SettingsDialog settings={settings} onChange={handleSettingsChange} onClose={closeDialog} />}

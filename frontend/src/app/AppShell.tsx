@@ -28,14 +28,14 @@ import { FilterDialog } from "../filter/dialog/FilterDialog";
 import { radiusOverlayOf } from "../filter/radiusOverlay";
 import { useMapHost } from "./map/useMapHost";
 import { MapView } from "../map/MapView";
-import { useImportExportActions } from "./import/useImportExportActions";
-import { GpxExportDialog } from "./import/GpxExportDialog";
-import { ImportGcCodesDialog } from "./import/ImportGcCodesDialog";
-import { ImportSummaryDialog } from "./import/ImportSummaryDialog";
+import { useImportExportActions } from "../transfers/useImportExportActions";
+import { GpxExportDialog } from "../transfers/GpxExportDialog";
+import { ImportGcCodesDialog } from "../transfers/ImportGcCodesDialog";
+import { ImportSummaryDialog } from "../transfers/ImportSummaryDialog";
 import { PqHousekeepingDialog } from "../pq/PqHousekeepingDialog";
-import { TransferProgressDialog } from "./import/TransferProgressDialog";
-import { ProfileOfferDialog } from "./profile/ProfileOfferDialog";
-import { useProfileOffer } from "./profile/useProfileOffer";
+import { TransferProgressDialog } from "../transfers/TransferProgressDialog";
+import { ProfileOfferDialog } from "../profile/ProfileOfferDialog";
+import { useProfileOffer } from "../profile/useProfileOffer";
 import { useWindowGuards } from "../ui/keys/useWindowGuards";
 import { CachesTab } from "./tabs/CachesTab";
 import { TabArea } from "./tabs/TabArea";
@@ -45,6 +45,8 @@ import { useToast } from "../ui/toast/useToast";
 import { AppContextProvider } from "../ui/context/AppContextProvider";
 import { AppDialogsContext } from "./dialogs/AppDialogsContext";
 import { useAppDialogState } from "./dialogs/useAppDialogState";
+import { AppActionsProvider } from "./actions/AppActionsProvider";
+import type { CacheWorkspaceActions } from "./actions/WorkspaceActionsContext";
 import { TopBar } from "./topbar/TopBar";
 import { MacroUiDialog } from "../macros/popup/MacroUiDialog";
 import { useMacroUiRequests } from "../macros/popup/useMacroUiRequests";
@@ -299,9 +301,41 @@ export function AppShell() {
     [handleSettingsChange, settings, showToast, t],
   );
 
+  const workspaceActions: CacheWorkspaceActions = {
+    onSearchChange: workspace.setSearchText,
+    onToggleUserFlagFilter: filterActions.toggleUserFlagFilter,
+    onSelectFilterPreset: filterActions.selectFilterPreset,
+    onResetFilters: filterActions.resetFilters,
+    onSelectCode: workspace.setSelectedCode,
+    onClearScrollTo: () => workspace.setScrollToCode(null),
+    onTableViewChange: (order) => (workspace.tableViewOrderRef.current = order),
+    onCheckedCodesChange: workspace.setCheckedCodes,
+    onToggleUserFlag: cacheActions.toggleUserFlag,
+    onBulkSetUserFlag: cacheActions.bulkSetUserFlag,
+    onSavePersonalNote: cacheActions.savePersonalNote,
+    onDeleteCache: cacheActions.deleteCache,
+    onDeleteCaches: cacheActions.deleteCaches,
+    onDeleteFiltered: cacheActions.deleteFiltered,
+    onClearAllUserFlags: cacheActions.clearAllUserFlags,
+    onRadiusFilterFromCache: filterActions.radiusFilterFromCache,
+    onSetHomeCoords: setHomeCoords,
+    onOpenListing: browser.handleOpenListing,
+    onImportProjectGcList: browser.handleImportProjectGcList,
+    onLoadFoundLabs: browser.handleStartLabsImport,
+    onShowOnMap: map.showOnMap,
+    onOpenStats: () => tabs.selectTab("stats"),
+    onPlanTour: openTourPlanner,
+    onEditCache: (cache, tab) => void dialogs.openEditor(cache.gcCode, tab),
+    onCreateCache: dialogs.openCreate,
+    onOpenBulkEdit: dialogs.openBulkEdit,
+    onOpenTransferCaches: () => dialogs.openTransfer(),
+    onTransferCaches: dialogs.openTransfer,
+  };
+
   return (
     <AppContextProvider lang={settings.language} showToast={showToast} dbStatus={dbStatus}>
     <AppDialogsContext.Provider value={appDialogs}>
+    <AppActionsProvider database={db} transfers={transfers} workspace={workspaceActions}>
     <div className="app-shell">
       <TopBar
         activeTab={tabs.activeTab}
@@ -311,26 +345,8 @@ export function AppShell() {
         exportCount={exportCaches.length}
         hasSelection={checkedSet.size > 0}
         isFiltered={isFiltered}
-        importing={transfers.importing}
-        exporting={transfers.exporting}
         onSelectTab={tabs.selectTab}
         onCloseStatsTab={tabs.closeStatsTab}
-        onCreateDb={db.openCreateDialog}
-        onOpenDbDialog={db.openDatabaseFile}
-        onSwitchDb={db.switchDatabase}
-        onImportGpx={transfers.handleImportGpx}
-        onImportFieldNotes={transfers.handleImportFieldNotes}
-        onImportGsak={transfers.handleImportGsak}
-        onImportGcCodes={() => openDialog({ kind: "gcCodes" })}
-        onImportMacro={transfers.handleImportMacro}
-        onExportGpx={transfers.handleExportGpx}
-        onExportGgz={transfers.handleExportGgz}
-        onExportKml={transfers.handleExportKml}
-        onExportGeojson={transfers.handleExportGeojson}
-        onExportHtmlTour={transfers.handleExportHtmlTour}
-        onExportCsv={transfers.handleExportCsv}
-        onExportGarminPoi={transfers.handleExportGarminPoi}
-        onCopyFilteredGcCodes={transfers.handleCopyFilteredGcCodes}
       />
       <TabArea
         activeTab={tabs.activeTab}
@@ -367,46 +383,11 @@ export function AppShell() {
             persistedStateRef={workspace.tableViewStateRef}
             refPoint={view.refPoint}
             loading={data.loading}
-            importing={transfers.importing}
             selectedCode={workspace.selectedCode}
             checkedGcCodes={workspace.checkedCodes}
             isFiltered={isFiltered}
             filterPending={view.matchPending}
             refPointIsCustom={view.refPointIsCustom}
-            actions={{
-              onSearchChange: workspace.setSearchText,
-              onToggleUserFlagFilter: filterActions.toggleUserFlagFilter,
-              onSelectFilterPreset: filterActions.selectFilterPreset,
-              onResetFilters: filterActions.resetFilters,
-              onSelectCode: workspace.setSelectedCode,
-              onClearScrollTo: () => workspace.setScrollToCode(null),
-              onTableViewChange: (order) => (workspace.tableViewOrderRef.current = order),
-              onCheckedCodesChange: workspace.setCheckedCodes,
-              onToggleUserFlag: cacheActions.toggleUserFlag,
-              onBulkSetUserFlag: cacheActions.bulkSetUserFlag,
-              onSavePersonalNote: cacheActions.savePersonalNote,
-              onDeleteCache: cacheActions.deleteCache,
-              onDeleteCaches: cacheActions.deleteCaches,
-              onDeleteFiltered: cacheActions.deleteFiltered,
-              onClearAllUserFlags: cacheActions.clearAllUserFlags,
-              onRadiusFilterFromCache: filterActions.radiusFilterFromCache,
-              onSetHomeCoords: setHomeCoords,
-              onOpenListing: browser.handleOpenListing,
-              onImportProjectGcList: browser.handleImportProjectGcList,
-              onLoadFoundLabs: browser.handleStartLabsImport,
-              onShowOnMap: map.showOnMap,
-              onOpenStats: () => tabs.selectTab("stats"),
-              onPlanTour: openTourPlanner,
-              onCreateDb: db.openCreateDialog,
-              onOpenDb: db.openDatabaseFile,
-              onImportGpx: transfers.handleImportGpx,
-              onImportGsak: transfers.handleImportGsak,
-              onEditCache: (cache, tab) => void dialogs.openEditor(cache.gcCode, tab),
-              onCreateCache: dialogs.openCreate,
-              onOpenBulkEdit: dialogs.openBulkEdit,
-              onOpenTransferCaches: () => dialogs.openTransfer(),
-              onTransferCaches: dialogs.openTransfer,
-            }}
           />
         }
         map={<MapView {...map.mapProps} />}
@@ -452,21 +433,7 @@ export function AppShell() {
         onFocusDetachedMap={map.bringForward}
         onDockMap={map.dock}
         databases={
-          <DatabasesTab
-            dbStatus={dbStatus}
-            caches={caches}
-            importing={transfers.importing}
-            onCreateDb={db.openCreateDialog}
-            onOpenDb={db.openDatabaseFile}
-            onSwitchDb={db.switchDatabase}
-            onRenameDb={db.openRenameDialog}
-            onBackupDb={db.backupDatabase}
-            onDeleteDb={db.deleteDatabase}
-            onRemoveRecent={db.removeRecentDatabase}
-            onImportGpx={transfers.handleImportGpx}
-            onImportFieldNotes={transfers.handleImportFieldNotes}
-            onImportGsak={transfers.handleImportGsak}
-          />
+          <DatabasesTab dbStatus={dbStatus} caches={caches} />
         }
       />
       {dialog?.kind === "settings" && <SettingsDialog settings={settings} onChange={handleSettingsChange} onClose={closeDialog} />}
@@ -589,6 +556,7 @@ export function AppShell() {
       {profile.profileOffer && <ProfileOfferDialog offer={profile.profileOffer} onApply={profile.applyProfileOffer} onDecline={profile.declineProfileOffer} />}
       <ToastView toast={toast} onDismiss={dismissToast} />
     </div>
+    </AppActionsProvider>
     </AppDialogsContext.Provider>
     </AppContextProvider>
   );

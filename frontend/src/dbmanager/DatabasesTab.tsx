@@ -1,43 +1,40 @@
 import type { CacheRecord } from "../domain/cacheRecord";
 import type { DbStatus } from "../domain/dbStatus";
+import { useTransferActions } from "../transfers/TransferActionsContext";
 import { ActiveDatabaseCard } from "./ActiveDatabaseCard";
-import { DatabaseList, type DatabaseListActions } from "./DatabaseList";
+import { DatabaseList } from "./DatabaseList";
 import { DatabaseStatsCard } from "./DatabaseStatsCard";
+import { useDbActions } from "./DbActionsContext";
 
-export interface DatabasesTabProps extends DatabaseListActions {
+export interface DatabasesTabProps {
   dbStatus: DbStatus;
   caches: CacheRecord[];
-  importing: boolean;
-  onCreateDb: () => void;
-  onOpenDb: () => void;
-  onImportGpx: () => void;
-  onImportFieldNotes: () => void;
-  onImportGsak: () => void;
 }
 
 /** The database manager: the open collection, its figures and every known collection. */
-export function DatabasesTab(props: DatabasesTabProps) {
-  const { dbStatus, caches, importing } = props;
+export function DatabasesTab({ dbStatus, caches }: DatabasesTabProps) {
+  const db = useDbActions();
+  const transfers = useTransferActions();
   return (
     <div className="db-tab" id="databases-tab">
       <ActiveDatabaseCard
         dbStatus={dbStatus}
-        importing={importing}
-        onCreateDb={props.onCreateDb}
-        onOpenDb={props.onOpenDb}
-        onBackupDb={props.onBackupDb}
-        onImportGpx={props.onImportGpx}
-        onImportFieldNotes={props.onImportFieldNotes}
-        onImportGsak={props.onImportGsak}
+        importing={transfers.importing}
+        onCreateDb={db.openCreateDialog}
+        onOpenDb={db.openDatabaseFile}
+        onBackupDb={db.backupDatabase}
+        onImportGpx={transfers.handleImportGpx}
+        onImportFieldNotes={transfers.handleImportFieldNotes}
+        onImportGsak={transfers.handleImportGsak}
       />
       {dbStatus.activePath !== null && <DatabaseStatsCard dbStatus={dbStatus} caches={caches} />}
       <DatabaseList
         dbStatus={dbStatus}
-        onSwitchDb={props.onSwitchDb}
-        onRenameDb={props.onRenameDb}
-        onBackupDb={props.onBackupDb}
-        onDeleteDb={props.onDeleteDb}
-        onRemoveRecent={props.onRemoveRecent}
+        onSwitchDb={db.switchDatabase}
+        onRenameDb={db.openRenameDialog}
+        onBackupDb={db.backupDatabase}
+        onDeleteDb={db.deleteDatabase}
+        onRemoveRecent={db.removeRecentDatabase}
       />
     </div>
   );

@@ -5,51 +5,21 @@ import { useDbStatus } from "../../ui/context/DbStatusContext";
 import { useLanguage, useTexts } from "../../ui/context/TextsContext";
 import { useShowToast } from "../../ui/context/ToastContext";
 import { useAppDialogs } from "../dialogs/AppDialogsContext";
+import { useDbActions } from "../../dbmanager/DbActionsContext";
+import { useTransferActions } from "../../transfers/TransferActionsContext";
+import { useWorkspaceActions } from "../actions/WorkspaceActionsContext";
 import type { LatLon } from "../../domain/coordinates";
 import { isLabType } from "../../domain/cacheTypes";
 import { CacheTable, type TableTools } from "../../workspace/CacheTable";
-import { DetailDrawer, type EditTab } from "../../workspace/detail/DetailDrawer";
+import { DetailDrawer } from "../../workspace/detail/DetailDrawer";
 import { EmptyDatabaseView, NoDatabaseView } from "../../workspace/EmptyViews";
 import { RowContextMenu } from "../../workspace/RowContextMenu";
 import { selectAllState, toggleAllRows } from "../../workspace/selection";
 import { CacheToolbar } from "../../workspace/toolbar/CacheToolbar";
 import { SelectionBar } from "../../workspace/toolbar/SelectionBar";
-import { ToolbarMenus, type ToolbarMenuActions } from "../../workspace/toolbar/ToolbarMenus";
+import { ToolbarMenus } from "../../workspace/toolbar/ToolbarMenus";
 
-import type { TableViewOrder } from "../data/useWorkspaceState";
 import type { SavedFilter } from "../../domain/savedFilter";
-
-/** The dialogs the caches tab opens itself, through the root's dialog value. */
-type OwnOpeners = "onImportProjectGcList" | "onOpenFetchElevation" | "onOpenMysteryTools" | "onOpenDbHealth" | "onOpenPqHousekeeping";
-
-/** What the workspace asks of the shell; an absent callback leaves its entry disabled. */
-export interface CacheWorkspaceActions extends Omit<ToolbarMenuActions, OwnOpeners> {
-  onSearchChange: (text: string) => void;
-  onToggleUserFlagFilter: () => void;
-  onSelectFilterPreset: (id: string) => void;
-  onResetFilters: () => void;
-  onSelectCode: (code: string | null) => void;
-  onClearScrollTo: () => void;
-  onTableViewChange: (order: TableViewOrder) => void;
-  onCheckedCodesChange: (codes: string[]) => void;
-  onToggleUserFlag: (code: string, flag: boolean) => void;
-  onBulkSetUserFlag: (codes: string[], flag: boolean) => void;
-  onSavePersonalNote: (code: string, note: string | null) => Promise<boolean>;
-  onDeleteCache: (code: string) => void;
-  onDeleteCaches: (codes: string[]) => void;
-  onRadiusFilterFromCache: (cache: CacheRecord) => void;
-  onSetHomeCoords: (cache: CacheRecord) => void;
-  onOpenListing: (url: string) => void;
-  onImportProjectGcList: (codes: string[]) => void;
-  onShowOnMap?: (code: string) => void;
-  onEditCache?: (cache: CacheRecord, tab: EditTab) => void;
-  onPlanTour?: (codes: string[]) => void;
-  onTransferCaches?: (codes: string[]) => void;
-  onCreateDb: () => void;
-  onOpenDb: () => void;
-  onImportGpx: () => void;
-  onImportGsak?: () => void;
-}
 
 export interface CachesTabProps {
   caches: CacheRecord[];
@@ -68,10 +38,8 @@ export interface CachesTabProps {
   refPoint: LatLon | null;
   refPointIsCustom: boolean;
   loading: boolean;
-  importing: boolean;
   selectedCode: string | null;
   checkedGcCodes: string[];
-  actions: CacheWorkspaceActions;
 }
 
 const PROJECT_GC_CODE = /^GC[A-Z0-9]+$/i;
@@ -85,8 +53,10 @@ export function CachesTab(props: CachesTabProps) {
   const { openDialog } = useAppDialogs();
   const showToast = useShowToast();
   const t = useTexts();
+  const db = useDbActions();
+  const transfers = useTransferActions();
   const a = {
-    ...props.actions,
+    ...useWorkspaceActions(),
     onOpenFilter: () => openDialog({ kind: "filter" }),
     onOpenFetchElevation: () => openDialog({ kind: "elevation" }),
     onOpenMysteryTools: () => openDialog({ kind: "calculator" }),
@@ -108,7 +78,7 @@ export function CachesTab(props: CachesTabProps) {
   if (dbStatus.activePath === null) {
     return (
       <div className="caches-tab cache-workspace">
-        <NoDatabaseView onCreateDb={a.onCreateDb} onOpenDb={a.onOpenDb} />
+        <NoDatabaseView onCreateDb={db.openCreateDialog} onOpenDb={db.openDatabaseFile} />
       </div>
     );
   }
@@ -177,7 +147,12 @@ export function CachesTab(props: CachesTabProps) {
         />
       </CacheToolbar>
       {caches.length === 0 && !props.loading ? (
-        <EmptyDatabaseView name={dbStatus.activeName ?? ""} importing={props.importing} onImportGpx={a.onImportGpx} onImportGsak={a.onImportGsak} />
+        <EmptyDatabaseView
+          name={dbStatus.activeName ?? ""}
+          importing={transfers.importing}
+          onImportGpx={transfers.handleImportGpx}
+          onImportGsak={transfers.handleImportGsak}
+        />
       ) : (
         <CacheTable
           dbStatus={dbStatus}

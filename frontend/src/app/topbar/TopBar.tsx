@@ -3,17 +3,19 @@ import { CircleQuestionMark, Info, Settings, type LucideIcon } from "lucide-reac
 import { useDbStatus } from "../../ui/context/DbStatusContext";
 import { useTexts } from "../../ui/context/TextsContext";
 import { useAppDialogs } from "../dialogs/AppDialogsContext";
+import { useDbActions } from "../../dbmanager/DbActionsContext";
+import { useTransferActions } from "../../transfers/TransferActionsContext";
 import { useMenuFlag } from "../dialogs/useMenuFlag";
 import { DatabaseSwitcher } from "./DatabaseSwitcher";
-import { ExportMenu, type ExportActions } from "./ExportMenu";
-import { ImportMenu, type ImportActions } from "./ImportMenu";
+import { ExportMenu } from "./ExportMenu";
+import { ImportMenu } from "./ImportMenu";
 import { SearchIndexState } from "./SearchIndexState";
 import { TabStrip } from "./TabStrip";
 import type { TabId } from "./tabs";
 import { useCloseOnOutsidePress } from "../../ui/menu/useCloseOnOutsidePress";
 import { useOverlay } from "../../ui/overlay/overlayStore";
 
-export interface TopBarProps extends ExportActions, ImportActions {
+export interface TopBarProps {
   activeTab: TabId;
   statsTabOpen: boolean;
   mapDetached?: boolean;
@@ -21,13 +23,8 @@ export interface TopBarProps extends ExportActions, ImportActions {
   exportCount: number;
   hasSelection: boolean;
   isFiltered: boolean;
-  importing: boolean;
-  exporting: boolean;
   onSelectTab: (tab: TabId) => void;
   onCloseStatsTab: () => void;
-  onCreateDb: () => void;
-  onOpenDbDialog: () => void;
-  onSwitchDb: (path: string) => void;
 }
 
 function IconButton({ id, icon: Icon, label, onClick }: { id: string; icon: LucideIcon; label: string; onClick?: () => void }) {
@@ -43,6 +40,8 @@ export function TopBar(props: TopBarProps) {
   const t = useTexts();
   const dbStatus = useDbStatus();
   const { openDialog } = useAppDialogs();
+  const db = useDbActions();
+  const transfers = useTransferActions();
   const [dbMenuOpen, setDbMenuOpen] = useMenuFlag("db");
   const [exportMenuOpen, setExportMenuOpen] = useMenuFlag("export");
   const [importMenuOpen, setImportMenuOpen] = useMenuFlag("import");
@@ -75,38 +74,38 @@ export function TopBar(props: TopBarProps) {
           dbStatus={dbStatus}
           open={dbMenuOpen}
           onSetOpen={setDbMenuOpen}
-          onCreateDb={props.onCreateDb}
-          onOpenDbDialog={props.onOpenDbDialog}
-          onSwitchDb={props.onSwitchDb}
+          onCreateDb={db.openCreateDialog}
+          onOpenDbDialog={db.openDatabaseFile}
+          onSwitchDb={db.switchDatabase}
         />
         <ExportMenu
           containerRef={exportRef}
           hasActiveDb={hasActiveDb}
           exportCount={props.exportCount}
           hasSelection={props.hasSelection}
-          exporting={props.exporting}
+          exporting={transfers.exporting}
           open={exportMenuOpen}
           onSetOpen={setExportMenuOpen}
-          onExportGpx={props.onExportGpx}
-          onExportGgz={props.onExportGgz}
-          onExportKml={props.onExportKml}
-          onExportGeojson={props.onExportGeojson}
-          onExportHtmlTour={props.onExportHtmlTour}
-          onExportCsv={props.onExportCsv}
-          onExportGarminPoi={props.onExportGarminPoi}
-          onCopyFilteredGcCodes={props.onCopyFilteredGcCodes}
+          onExportGpx={transfers.handleExportGpx}
+          onExportGgz={transfers.handleExportGgz}
+          onExportKml={transfers.handleExportKml}
+          onExportGeojson={transfers.handleExportGeojson}
+          onExportHtmlTour={transfers.handleExportHtmlTour}
+          onExportCsv={transfers.handleExportCsv}
+          onExportGarminPoi={transfers.handleExportGarminPoi}
+          onCopyFilteredGcCodes={transfers.handleCopyFilteredGcCodes}
         />
         <ImportMenu
           containerRef={importRef}
           hasActiveDb={hasActiveDb}
-          importing={props.importing}
+          importing={transfers.importing}
           open={importMenuOpen}
           onSetOpen={setImportMenuOpen}
-          onImportGpx={props.onImportGpx}
-          onImportFieldNotes={props.onImportFieldNotes}
-          onImportGsak={props.onImportGsak}
-          onImportGcCodes={props.onImportGcCodes}
-          onImportMacro={props.onImportMacro}
+          onImportGpx={transfers.handleImportGpx}
+          onImportFieldNotes={transfers.handleImportFieldNotes}
+          onImportGsak={transfers.handleImportGsak}
+          onImportGcCodes={() => openDialog({ kind: "gcCodes" })}
+          onImportMacro={transfers.handleImportMacro}
         />
         <IconButton id="open-settings" icon={Settings} label={t.settingsTooltip} onClick={() => openDialog({ kind: "settings" })} />
         <IconButton id="open-help" icon={CircleQuestionMark} label={t.helpTooltip} onClick={() => openDialog({ kind: "help" })} />

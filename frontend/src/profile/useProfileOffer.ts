@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { listen, unlisten } from "../../host/adapter";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import type { AppSettings } from "../../domain/appSettings";
-import type { ToastKind } from "../../ui/toast/useToast";
+import { listen, unlisten } from "../host/adapter";
+import type { UiTextTable } from "../i18n/uiTexts";
+import type { AppSettings } from "../domain/appSettings";
+import type { ToastKind } from "../ui/toast/useToast";
 import { profileOfferFor, settingsAfterChoice, type ProfileChoice, type ProfileOffer } from "./profileOffer";
 
 interface Options {

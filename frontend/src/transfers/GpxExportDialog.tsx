@@ -1,8 +1,8 @@
-import { Dialog } from "../../ui/dialog/Dialog";
-import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
-import { useRememberedState } from "../../ui/dialog/useRememberedState";
-import { useTexts } from "../../ui/context/TextsContext";
-import type { GpxExportOptions } from "../../domain/transferProgress";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useRememberedState } from "../ui/dialog/useRememberedState";
+import { useTexts } from "../ui/context/TextsContext";
+import type { GpxExportOptions } from "../domain/transferProgress";
 
 interface Props {
   cacheCount: number;

@@ -1,8 +1,8 @@
 import { useState } from "react";
 import { Home, User } from "lucide-react";
-import { Dialog } from "../../ui/dialog/Dialog";
-import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
-import { useTexts } from "../../ui/context/TextsContext";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useTexts } from "../ui/context/TextsContext";
 import { formatOfferPosition, type ProfileChoice, type ProfileOffer } from "./profileOffer";
 
 interface Props {

@@ -1,4 +1,4 @@
-import type { AppSettings } from "../../domain/appSettings";
+import type { AppSettings } from "../domain/appSettings";
 
 /** Profile data read from the geocaching site that differ from the settings, offered for taking over. */
 export interface ProfileOffer {

@@ -1,20 +1,20 @@
-import { copyGcCodes } from "../../ui/copyGcCodes";
+import { copyGcCodes } from "../ui/copyGcCodes";
 import { useCallback, useEffect, useRef, useState, type MutableRefObject } from "react";
-import { invoke, listen, openDialog, saveDialog, unlisten, type DialogFilter } from "../../host/adapter";
-import { cacheExportCall, commandCall, invokeCall, type CacheExportRequest, type CommandCall } from "../../host/commands";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import type { LatLon } from "../../domain/coordinates";
-import { buildCsv, defaultCsvColumns } from "../../workspace/csv";
-import { sortCaches } from "../../workspace/sortCaches";
-import type { TableViewOrder } from "../../workspace/viewState";
-import type { CacheRecord } from "../../domain/cacheRecord";
-import type { DbStatus } from "../../domain/dbStatus";
-import { errorText } from "../../host/errorText";
-import type { ToastKind } from "../../ui/toast/useToast";
+import { invoke, listen, openDialog, saveDialog, unlisten, type DialogFilter } from "../host/adapter";
+import { cacheExportCall, commandCall, invokeCall, type CacheExportRequest, type CommandCall } from "../host/commands";
+import type { UiTextTable } from "../i18n/uiTexts";
+import type { LatLon } from "../domain/coordinates";
+import { buildCsv, defaultCsvColumns } from "../workspace/csv";
+import { sortCaches } from "../workspace/sortCaches";
+import type { TableViewOrder } from "../workspace/viewState";
+import type { CacheRecord } from "../domain/cacheRecord";
+import type { DbStatus } from "../domain/dbStatus";
+import { errorText } from "../host/errorText";
+import type { ToastKind } from "../ui/toast/useToast";
 import { baseName, fileExtension } from "./pathParts";
-import type { ExportResult, GpxExportOptions, ImportReport, TransferProgress } from "../../domain/transferProgress";
+import type { ExportResult, GpxExportOptions, ImportReport, TransferProgress } from "../domain/transferProgress";
 
-export type { ImportReport, TransferProgress, GpxExportOptions } from "../../domain/transferProgress";
+export type { ImportReport, TransferProgress, GpxExportOptions } from "../domain/transferProgress";
 
 interface Options {
   dbStatus: DbStatus;

@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { Check, ClipboardPaste, Loader2 } from "lucide-react";
-import { Dialog } from "../../ui/dialog/Dialog";
-import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
-import { useDialogRun } from "../../ui/dialog/useDialogRun";
-import { useTexts } from "../../ui/context/TextsContext";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useDialogRun } from "../ui/dialog/useDialogRun";
+import { useTexts } from "../ui/context/TextsContext";
 import { extractGcCodes } from "./extractGcCodes";
 
 interface Props {

@@ -1,10 +1,10 @@
 import { useEffect } from "react";
 import { AlertTriangle } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import { Dialog } from "../../ui/dialog/Dialog";
-import { DialogTitleBar } from "../../ui/dialog/DialogTitleBar";
-import { useTexts } from "../../ui/context/TextsContext";
-import type { ImportReport } from "../../domain/transferProgress";
+import type { UiTextTable } from "../i18n/uiTexts";
+import { Dialog } from "../ui/dialog/Dialog";
+import { DialogTitleBar } from "../ui/dialog/DialogTitleBar";
+import { useTexts } from "../ui/context/TextsContext";
+import type { ImportReport } from "../domain/transferProgress";
 
 type Summary = Record<string, unknown>;
 const num = (s: Summary, key: string) => (typeof s[key] === "number" ? (s[key] as number) : 0);

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
-import { TextsProvider } from "../../ui/context/TextsProvider";
+import { TextsProvider } from "../ui/context/TextsProvider";
 import { ProfileOfferDialog } from "./ProfileOfferDialog";
 import { formatOfferPosition, type ProfileOffer } from "./profileOffer";
 

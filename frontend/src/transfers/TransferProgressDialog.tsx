@@ -1,8 +1,8 @@
 import { Download, FileUp } from "lucide-react";
-import type { UiTextTable } from "../../i18n/uiTexts";
-import type { TransferProgress } from "../../domain/transferProgress";
-import { Dialog } from "../../ui/dialog/Dialog";
-import { useTexts } from "../../ui/context/TextsContext";
+import type { UiTextTable } from "../i18n/uiTexts";
+import type { TransferProgress } from "../domain/transferProgress";
+import { Dialog } from "../ui/dialog/Dialog";
+import { useTexts } from "../ui/context/TextsContext";
 
 const stageKeys = {
   extracting: "transferStageExtracting",

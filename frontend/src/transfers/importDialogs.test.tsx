@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
-import { uiTexts } from "../../i18n/uiTexts";
-import { TextsProvider } from "../../ui/context/TextsProvider";
-import { guardCsvFormula } from "../../workspace/csv";
+import { uiTexts } from "../i18n/uiTexts";
+import { TextsProvider } from "../ui/context/TextsProvider";
+import { guardCsvFormula } from "../workspace/csv";
 import { extractGcCodes } from "./extractGcCodes";
 import { GpxExportDialog, gpxExportPreview } from "./GpxExportDialog";
 import { ImportGcCodesDialog } from "./ImportGcCodesDialog";

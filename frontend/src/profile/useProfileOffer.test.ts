@@ -1,12 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook, waitFor } from "@testing-library/react";
-import { uiTexts } from "../../i18n/uiTexts";
-import { DEFAULT_SETTINGS } from "../../settings/normalizeSettings";
-import type { AppSettings } from "../../domain/appSettings";
-import { emitHostEvent, host, resetHost } from "../../test/fakeHost";
+import { uiTexts } from "../i18n/uiTexts";
+import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
+import type { AppSettings } from "../domain/appSettings";
+import { emitHostEvent, host, resetHost } from "../test/fakeHost";
 import { useProfileOffer } from "./useProfileOffer";
 
-vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const profile = { username: "Waldläufer42", homeLat: null, homeLon: null };
 

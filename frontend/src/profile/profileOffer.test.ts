@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { DEFAULT_SETTINGS } from "../../settings/normalizeSettings";
-import type { AppSettings } from "../../domain/appSettings";
+import { DEFAULT_SETTINGS } from "../settings/normalizeSettings";
+import type { AppSettings } from "../domain/appSettings";
 import { profileOfferFor, settingsAfterChoice } from "./profileOffer";
 
 const settings = (over: Partial<AppSettings> = {}): AppSettings => ({ ...DEFAULT_SETTINGS, ...over });

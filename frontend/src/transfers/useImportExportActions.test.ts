@@ -1,13 +1,13 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook, waitFor } from "@testing-library/react";
-import { uiTexts } from "../../i18n/uiTexts";
-import type { CacheRecord } from "../../domain/cacheRecord";
-import type { TableViewOrder } from "../../workspace/viewState";
-import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../../test/fakeHost";
-import { cache, status } from "../../test/fixtures";
+import { uiTexts } from "../i18n/uiTexts";
+import type { CacheRecord } from "../domain/cacheRecord";
+import type { TableViewOrder } from "../workspace/viewState";
+import { deferred, emitHostEvent, fakeAdapter, host, resetHost } from "../test/fakeHost";
+import { cache, status } from "../test/fixtures";
 import { useImportExportActions } from "./useImportExportActions";
 
-vi.mock("../../host/adapter", async () => (await import("../../test/fakeHost")).fakeAdapter);
+vi.mock("../host/adapter", async () => (await import("../test/fakeHost")).fakeAdapter);
 
 const de = uiTexts.de;
 const placeholder = "Diese Funktion ist noch nicht verfügbar.";

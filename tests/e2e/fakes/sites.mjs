@@ -25,6 +25,10 @@ const page = (title, body = "", script = "") =>
   `<!doctype html><html><head><meta charset="utf-8"><title>${title}</title></head><body>${body}` +
   (script ? `<script>${script}</script>` : "") + "</body></html>";
 
+// The start page's solid colour, which a capture of the X display finds where the tab lies.
+export const startPageColour = [0x2e, 0x8b, 0x57];
+const solidBackground = ([r, g, b]) => `<style>html, body { margin: 0; height: 100%; background: rgb(${r}, ${g}, ${b}); }</style>`;
+
 // Reports a value of the page to the fake server (same origin).
 const reportJs = `function report(name, value) {
   return fetch("/__record/" + name, { method: "POST", body: JSON.stringify(value) });
@@ -86,7 +90,7 @@ const forgePage = page("Forge",
 const sitePages = {
   "www.geocaching.test": {
     "/": (req) => labs.active ? labStartPage(labs, signedIn(req))
-      : page("Geocaching Start", `<h1>${signedIn(req) ? "Angemeldet" : "Gast"}</h1>`),
+      : page("Geocaching Start", `${solidBackground(startPageColour)}<h1>${signedIn(req) ? "Angemeldet" : "Gast"}</h1>`),
     // The sign-in: its answer sets a session cookie that lasts 30 days. With ?submit=NAME the
     // form fills and sends itself, as a user would; the signed-in page then reports the name.
     "/account/signin": (req, res, body, url) => {
@@ -124,6 +128,9 @@ const sitePages = {
     // A text field that takes the focus and reports every key the page hears.
     "/keys": () => page("Keys", `<input id="field" autofocus>`, `${reportJs}
       window.addEventListener("keydown", (e) => report("key", { key: e.key }));`),
+    // A list of caches whose download button fetches them all as one ZIP.
+    "/plan/lists/BM1": () => page("Liste BM1", `<h1>Liste</h1><button type="button" title="GPX herunterladen" id="list-gpx">GPX</button>`,
+      `document.getElementById("list-gpx").addEventListener("click", () => { location.href = "/dl/list.zip"; });`),
     "/geocache/GC1A2B": listing("GC1A2B", "1.234"),
     "/geocache/GC2000": listing("GC2000", "7"),
     "/play/search": () => (labs.active ? labSearchPage(labs) : searchPage()),
@@ -245,6 +252,16 @@ export async function startFakeSites() {
         return res.end("failure on purpose");
       }
       const handler = mode === "hostile" ? sitePages["www.geocaching.test"]["/hostile"] : sitePages[host]?.[url.pathname];
+      // "/solid/rrggbb" on every host: a page of one colour, for the flows that find a tab on the screen;
+      // with ?download=NAME it also fetches "/dl/NAME" as a click on its link would.
+      const solid = /^\/solid\/([0-9a-f]{6})$/.exec(url.pathname);
+      if (solid) {
+        const rgb = [0, 2, 4].map((i) => parseInt(solid[1].slice(i, i + 2), 16));
+        const download = url.searchParams.get("download");
+        res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
+        return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? `<a id="dl" href="/dl/${encodeURIComponent(download)}"></a>` : ""),
+          download ? `document.getElementById("dl").click();` : ""));
+      }
       const opened = url.pathname.startsWith("/opened/");
       if (!handler && !opened) {
         res.writeHead(404, { "content-type": "text/plain" });

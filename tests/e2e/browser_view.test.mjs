@@ -1,0 +1,132 @@
+// The interface's browser view in the real program against the fake websites: where the shell lays the
+// active tab, read off the X display (the tabs are web views of their own, which WebDriver does not see),
+// against the chrome's bottom edge while a notice comes and goes, after a resize and under the settings
+// dialog; the panel's tab buttons; quick add of a listing and of a list, and a downloaded ZIP imported
+// after its question, each ending in the table.
+import assert from "./assert.mjs";
+import {
+  clickFound,
+  clickTab,
+  openBrowserView,
+  pendingDialogAnswers,
+  recordShownTexts,
+  tabHidden,
+  tabLaidBelowChrome,
+  waitPanelTabs,
+  waitShown,
+} from "./browser_view.mjs";
+import { origins, startPageColour } from "./fakes/sites.mjs";
+import { invokeOk, withSites } from "./fakes/with_sites.mjs";
+import { createFromTopBar } from "./page.mjs";
+
+const gc = origins.geocaching;
+const red = [0xc0, 0x40, 0x20];
+const noticeText = "Download von „setup.exe“ blockiert — im integrierten Browser sind nur GPX-, ZIP- und CSV-Dateien erlaubt.";
+const viewportText = "return document.querySelector('.browser-viewport')?.textContent.trim()";
+
+/** Waits until the table lists `codes` (the quick search narrows it to each in turn). */
+async function inTable(s, codes) {
+  await s.click("#tab-caches");
+  for (const code of codes) {
+    await s.type("#cache-search-input", code);
+    await s.waitFor(`return !!document.querySelector('tr[data-gc-code="${code}"]')`);
+  }
+  await s.click(".search-box .icon-btn-clear");
+}
+
+export const flows = {
+  "the tab lies exactly below the chrome with and without a notice and after a resize; tabs by the panel's buttons; hidden under the settings": async () => {
+    await withSites(async (s) => {
+      await openBrowserView(s);
+      const plain = await tabLaidBelowChrome(s, startPageColour, "tab 1 on the start page");
+      await waitPanelTabs(s, [1], 1);
+      await s.waitFor(`return document.querySelector('.browser-tab[data-tab-id="1"]').textContent.includes("Geocaching Start")`);
+
+      // A page whose download is refused: the notice grows the chrome and the tab moves down; dismissed, up.
+      await invokeOk(s, "gc_browser_open_url", { url: `${gc}/solid/c04020?download=setup.exe` });
+      await s.waitFor(`return document.querySelector('.browser-notice')?.textContent.includes(${JSON.stringify(noticeText)})`);
+      await waitPanelTabs(s, [1, 2], 2);
+      const withNotice = await tabLaidBelowChrome(s, red, "tab 2 under the notice");
+      assert.ok(withNotice > plain, `the notice moves the tab down (${plain} → ${withNotice})`);
+      await s.click(".browser-notice .browser-notice-close");
+      await s.waitFor("return !document.querySelector('.browser-notice')");
+      assert.equal(await tabLaidBelowChrome(s, red, "tab 2 after the notice"), plain);
+
+      // A narrower and lower window: still from the chrome's bottom to the window's edges.
+      await s.cmd("POST", "/window/rect", { width: 900, height: 640 });
+      await s.waitFor("return window.innerWidth === 900");
+      await tabLaidBelowChrome(s, red, "tab 2 after a resize");
+
+      // New tab, select and close by the panel's buttons.
+      await s.click("#browser-new-tab-btn");
+      await waitPanelTabs(s, [1, 2, 3], 3);
+      await tabLaidBelowChrome(s, startPageColour, "the new tab on the start page");
+      await clickTab(s, 2);
+      await waitPanelTabs(s, [1, 2, 3], 2);
+      await tabLaidBelowChrome(s, red, "tab 2 selected again");
+      await clickTab(s, 3, { close: true });
+      await waitPanelTabs(s, [1, 2], 2);
+      await clickTab(s, 1);
+      await waitPanelTabs(s, [1, 2], 1);
+      await tabLaidBelowChrome(s, startPageColour, "tab 1 selected");
+      await clickTab(s, 2, { close: true });
+      await waitPanelTabs(s, [1], 1);
+      assert.equal(await s.exec("return document.querySelectorAll('.browser-tab .browser-tab-close').length"), 0, "the last tab has no close button");
+
+      // The settings dialog takes the whole window: the tab is hidden, and shown again once it closes.
+      await s.click("#open-settings");
+      await s.find("#settings-dialog");
+      await tabHidden(s, startPageColour, "under the settings dialog");
+      assert.equal(await s.exec(viewportText), "Browser-Ansicht vorübergehend ausgeblendet");
+      await s.click("#settings-close");
+      await s.waitFor("return !document.getElementById('settings-dialog')");
+      await tabLaidBelowChrome(s, startPageColour, "tab 1 after the settings");
+      assert.equal(await s.exec(viewportText), "Webseite wird geladen...");
+
+      // Leaving the view hides the tab; coming back shows the same one.
+      await s.click("#tab-caches");
+      await tabHidden(s, startPageColour, "on the cache table");
+      await openBrowserView(s);
+      await waitPanelTabs(s, [1], 1);
+      await tabLaidBelowChrome(s, startPageColour, "tab 1 back in the view");
+    });
+  },
+
+  "quick add of a listing and of a list, and a downloaded ZIP asked for, land in the table": async () => {
+    await withSites(async (s) => {
+      await createFromTopBar(s, "Schnell");
+      await openBrowserView(s);
+      await recordShownTexts(s);
+      await s.waitFor("return document.getElementById('browser-policy-badge')?.textContent.trim() === 'Nur GPX / ZIP / CSV'");
+
+      // A listing: the quick-add button imports its GPX without a question.
+      await invokeOk(s, "gc_browser_open_url", { url: `${gc}/geocache/GC1A2B3` });
+      await s.waitFor("return document.getElementById('browser-quick-add-btn')?.disabled === false");
+      assert.equal(await s.exec("return document.querySelector('.browser-quick-add').title"), "GC1A2B3 direkt als GPX in „Schnell“ importieren");
+      await s.click("#browser-quick-add-btn");
+      await waitShown(s, "the quick-add pill", (t) => t === "GC1A2B3 zu „Schnell“ hinzugefügt");
+      assert.ok((await invokeOk(s, "get_caches")).some((c) => c.gcCode === "GC1A2B3"));
+
+      // A list: the button asks first (the native question answered yes), then imports its ZIP unasked.
+      await invokeOk(s, "gc_browser_open_url", { url: `${gc}/plan/lists/BM1` });
+      await s.waitFor(`return document.querySelector('.browser-quick-add')?.title === "Geöffnete Liste als GPX in „Schnell“ importieren (nach Rückfrage)"`);
+      s.setDialogAnswers([true]);
+      await s.click("#browser-quick-add-btn");
+      const listPill = await waitShown(s, "the list's pill", (t) => t.startsWith("Liste in „Schnell“ importiert ("));
+      assert.match(listPill, /^Liste in „Schnell“ importiert \(2 neu, \d+ akt\.\)$/);
+      assert.deepEqual(pendingDialogAnswers(s), [], "the list's question was asked");
+
+      // The same ZIP fetched by a plain link: asked for, imported, and the import report shown.
+      s.setDialogAnswers([true]);
+      await invokeOk(s, "gc_browser_open_url", { url: `${gc}/solid/c04020?download=list.zip` });
+      await s.find('[data-testid="import-summary"]', 60000);
+      assert.deepEqual(pendingDialogAnswers(s), [], "the ZIP's question was asked");
+      await clickFound(s, `return document.querySelector('[data-testid="import-summary"] .modal-header .icon-btn')`, "the report's close button");
+      await s.waitFor(`return !document.querySelector('[data-testid="import-summary"]')`);
+
+      const codes = (await invokeOk(s, "get_caches")).map((c) => c.gcCode).sort();
+      assert.deepEqual(codes, ["GC1A2B3", "GC2B3C4", "GC3C4D5"]);
+      await inTable(s, ["GC1A2B3", "GC2B3C4", "GC3C4D5"]);
+    });
+  },
+};

@@ -80,7 +80,7 @@ export async function waitPanelTabs(s, ids, selected) {
   const end = Date.now() + 20000;
   for (;;) {
     const now = await panelTabs(s);
-    if (JSON.stringify(now) === JSON.stringify({ ids, selected: [selected] })) return;
+    if (JSON.stringify(now.ids) === JSON.stringify(ids) && JSON.stringify(now.selected) === JSON.stringify([selected])) return;
     if (Date.now() > end) throw new Error(`panel tabs ${JSON.stringify(now)}, expected ${JSON.stringify({ ids, selected })}`);
     await sleep(50);
   }

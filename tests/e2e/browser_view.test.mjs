@@ -113,7 +113,8 @@ export const flows = {
       s.setDialogAnswers([true]);
       await s.click("#browser-quick-add-btn");
       const listPill = await waitShown(s, "the list's pill", (t) => t.startsWith("Liste in „Schnell“ importiert ("));
-      assert.match(listPill, /^Liste in „Schnell“ importiert \(2 neu, \d+ akt\.\)$/);
+      // The list's archive holds two caches and, as its waypoint file, one more point.
+      assert.equal(listPill, "Liste in „Schnell“ importiert (3 neu, 0 akt.)");
       assert.deepEqual(pendingDialogAnswers(s), [], "the list's question was asked");
 
       // The same ZIP fetched by a plain link: asked for, imported, and the import report shown.
@@ -125,7 +126,7 @@ export const flows = {
       await s.waitFor(`return !document.querySelector('[data-testid="import-summary"]')`);
 
       const codes = (await invokeOk(s, "get_caches")).map((c) => c.gcCode).sort();
-      assert.deepEqual(codes, ["GC1A2B3", "GC2B3C4", "GC3C4D5"]);
+      assert.deepEqual(codes, ["GC1A2B3", "GC2B3C4", "GC3C4D5", "WP1A2B3"]);
       await inTable(s, ["GC1A2B3", "GC2B3C4", "GC3C4D5"]);
     });
   },

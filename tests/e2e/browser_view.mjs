@@ -2,7 +2,8 @@
 // chrome ends, where the shell lays the active tab on the screen (x_display.mjs), the panel's buttons, and a
 // record of every text the chrome and the toasts showed, so that a status seen for a moment is not missed.
 import { readFileSync } from "node:fs";
-import { colourBox } from "./x_display.mjs";
+import { linkColour } from "./fakes/solid_pages.mjs";
+import { clickColour, colourBox } from "./x_display.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -53,6 +54,11 @@ export async function tabHidden(s, colour, what, timeoutMs = 20000) {
     if (Date.now() > end) throw new Error(`${what}: the tab still shows at ${JSON.stringify(box)}`);
     await sleep(50);
   }
+}
+
+/** Clicks, through the display, the link of the page shown in the active tab (a block of the link colour). */
+export async function clickLinkInTab(s, what) {
+  await clickColour(linkColour, await windowArea(s), what);
 }
 
 /** Clicks, as a user would, the element that `script` (a function body) answers. */

@@ -1,11 +1,12 @@
 // The interface's browser view in the real program against the fake websites: where the shell lays the
 // active tab, read off the X display (the tabs are web views of their own, which WebDriver does not see),
 // against the chrome's bottom edge while a notice comes and goes, after a resize and under the settings
-// dialog; the panel's tab buttons; quick add of a listing and of a list, and a downloaded ZIP imported
-// after its question, each ending in the table.
+// dialog; the panel's tab buttons; quick add of a listing and of a list, and a ZIP whose link is clicked in
+// the tab (through the display) imported after its question, each ending in the table.
 import assert from "./assert.mjs";
 import {
   clickFound,
+  clickLinkInTab,
   clickTab,
   openBrowserView,
   pendingDialogAnswers,
@@ -15,7 +16,8 @@ import {
   waitPanelTabs,
   waitShown,
 } from "./browser_view.mjs";
-import { origins, startPageColour } from "./fakes/sites.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
 import { createFromTopBar } from "./page.mjs";
 
@@ -44,6 +46,7 @@ export const flows = {
 
       // A page whose download is refused: the notice grows the chrome and the tab moves down; dismissed, up.
       await invokeOk(s, "gc_browser_open_url", { url: `${gc}/solid/c04020?download=setup.exe` });
+      await clickLinkInTab(s, "the program's download link");
       await s.waitFor(`return document.querySelector('.browser-notice')?.textContent.includes(${JSON.stringify(noticeText)})`);
       await waitPanelTabs(s, [1, 2], 2);
       const withNotice = await tabLaidBelowChrome(s, red, "tab 2 under the notice");
@@ -120,6 +123,7 @@ export const flows = {
       // The same ZIP fetched by a plain link: asked for, imported, and the import report shown.
       s.setDialogAnswers([true]);
       await invokeOk(s, "gc_browser_open_url", { url: `${gc}/solid/c04020?download=list.zip` });
+      await clickLinkInTab(s, "the archive's download link");
       await s.find('[data-testid="import-summary"]', 60000);
       assert.deepEqual(pendingDialogAnswers(s), [], "the ZIP's question was asked");
       await clickFound(s, `return document.querySelector('[data-testid="import-summary"] .modal-header .icon-btn')`, "the report's close button");

@@ -10,6 +10,7 @@ import assert from "./assert.mjs";
 import {
   chooseAction,
   clickFound,
+  clickLinkInTab,
   openBrowserView,
   pendingDialogAnswers,
   recordShownTexts,
@@ -72,7 +73,8 @@ export const flows = {
       sites.pgc.set({ csvRows: [{ code: plain.gcCode, favorites: 321 }, { code: toArchive.gcCode, favorites: 4, archived: true },
         { code: toDisable.gcCode, favorites: 0, disabled: true, found: true }, { code: "GC0FEHLT", favorites: 9 }] });
       s.setDialogAnswers([true]);
-      await invokeOk(s, "gc_browser_open_url", { url: `${pgc}/Tools/Export?click=1` });
+      await invokeOk(s, "gc_browser_open_url", { url: `${pgc}/Tools/Export` });
+      await clickLinkInTab(s, "the CSV export link");
       await s.find('[data-testid="import-summary"]', 60000);
       assert.equal(sites.pgc.csvDownloads, 1);
       assert.deepEqual(pendingDialogAnswers(s), [], "the CSV's question was asked");

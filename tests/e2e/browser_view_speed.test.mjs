@@ -7,7 +7,8 @@
 // and for each the share until the interface's next frame after the click.
 import assert from "./assert.mjs";
 import { chromeBottomOnScreen, clickTab, openBrowserView, tabLaidBelowChrome, waitPanelTabs, windowArea } from "./browser_view.mjs";
-import { origins, startPageColour } from "./fakes/sites.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
 import { sameColour, xDisplay } from "./x_display.mjs";
 

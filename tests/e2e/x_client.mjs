@@ -1,6 +1,7 @@
-// A minimal X11 client over the display's Unix socket: the connection set-up with the display's cookie and
-// one request, GetImage, enough to read a few pixels of the screen a few hundred times a second. The speed
-// flow polls with it where a whole-screen capture (about 100 ms a frame) would be far too coarse.
+// A minimal X11 client over the display's Unix socket: the connection set-up with the display's cookie,
+// GetImage, enough to read a few pixels of the screen a thousand times a second (a whole-screen capture by a
+// tool takes about 100 ms), and XTEST's pointer events, to click into a tab's page as a user would (WebDriver
+// reaches only the interface's view).
 import { readFileSync } from "node:fs";
 import { createConnection } from "node:net";
 
@@ -119,9 +120,7 @@ export class XDisplay {
     request.writeUInt16LE(width, 12);
     request.writeUInt16LE(height, 14);
     request.writeUInt32LE(0xffffffff, 16);
-    this.#socket.write(request);
-    const reply = await this.#receive((b) => (b.length < 32 ? 0 : b[0] === 1 ? 32 + 4 * b.readUInt32LE(4) : 32));
-    if (reply[0] !== 1) throw new Error(`GetImage failed with X error ${reply[1]}`);
+    const reply = await this.#ask(request, "GetImage");
     const bytesPerPixel = (this.bitsPerPixel[reply[1]] ?? 32) / 8;
     const stride = Math.ceil((width * bytesPerPixel) / 4) * 4;
     const at = (col, row) => {
@@ -129,6 +128,56 @@ export class XDisplay {
       return [reply[i + 2], reply[i + 1], reply[i]];  // blue, green, red in the server's byte order
     };
     return { width, height, at };
+  }
+
+  // Sends a request that has a reply and answers the reply (an X error throws).
+  async #ask(request, what) {
+    this.#socket.write(request);
+    const reply = await this.#receive((b) => (b.length < 32 ? 0 : b[0] === 1 ? 32 + 4 * b.readUInt32LE(4) : 32));
+    if (reply[0] !== 1) throw new Error(`${what} failed with X error ${reply[1]}`);
+    return reply;
+  }
+
+  // The XTEST extension's major opcode, asked once.
+  async #xtest() {
+    if (this.xtestOpcode === undefined) {
+      const name = Buffer.from("XTEST", "latin1");
+      const request = Buffer.alloc(8 + name.length + pad4(name.length));
+      request[0] = 98;  // QueryExtension
+      request.writeUInt16LE(request.length / 4, 2);
+      request.writeUInt16LE(name.length, 4);
+      name.copy(request, 8);
+      const reply = await this.#ask(request, "QueryExtension");
+      if (!reply[8]) throw new Error("the X server has no XTEST extension");
+      this.xtestOpcode = reply[9];
+    }
+    return this.xtestOpcode;
+  }
+
+  // One input event made by XTEST: type 4/5 a button press/release, 6 a move to (x, y).
+  async #fake(type, detail, x = 0, y = 0) {
+    const request = Buffer.alloc(36);
+    request[0] = await this.#xtest();
+    request[1] = 2;  // FakeInput
+    request.writeUInt16LE(9, 2);
+    request[4] = type;
+    request[5] = detail;
+    request.writeUInt32LE(type === 6 ? this.root : 0, 12);
+    request.writeInt16LE(x, 24);
+    request.writeInt16LE(y, 26);
+    this.#socket.write(request);
+    // A round trip (GetInputFocus) so that an error of the event is read here, not by a later request.
+    const sync = Buffer.alloc(4);
+    sync[0] = 43;
+    sync.writeUInt16LE(1, 2);
+    await this.#ask(sync, "FakeInput");
+  }
+
+  /** Moves the pointer to (x, y) on the screen and clicks its left button there, as a user would. */
+  async click(x, y) {
+    await this.#fake(6, 0, x, y);
+    await this.#fake(4, 1);
+    await this.#fake(5, 1);
   }
 
   close() {

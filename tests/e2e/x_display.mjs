@@ -45,3 +45,17 @@ export async function screenColumn(col, top, height) {
   const image = await x.image(col, top, 1, height);
   return Array.from({ length: height }, (_, row) => image.at(0, row));
 }
+
+/** Clicks, through the display as a user would, the middle of the part of `area` that shows `colour`. */
+export async function clickColour(colour, area, what) {
+  const end = Date.now() + 20000;
+  for (;;) {
+    const box = await colourBox(colour, area, { minRun: 10 });
+    if (box) {
+      await (await xDisplay()).click(Math.floor((box.left + box.right) / 2), Math.floor((box.top + box.bottom) / 2));
+      return;
+    }
+    if (Date.now() > end) throw new Error(`${what}: not on the screen`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}

@@ -11,6 +11,8 @@
 //
 // The export page (/Tools/Export) links a CSV download of `csvRows` ([{code, name, favorites, archived,
 // disabled, found}]), as the site offers a list's caches; `csvDownloads` counts the files fetched.
+import { colouredLink } from "./solid_pages.mjs";
+
 const sessionCookie = "pgc_fake_session";
 
 const page = (title, body = "", script = "") =>
@@ -156,9 +158,7 @@ export function createPgcSite() {
     } else if (path === "/api/vgps/add" && req.method === "POST") {
       json(res, { ok: addTo(form.get("listId"), form.get("codes")) });
     } else if (path === "/Tools/Export") {
-      // With ?click=1 the page follows its link by itself, as a user's click would.
-      html(res, page("Export", `${menu(req)}<h1>Export</h1><a id="pgc-csv-export" href="/export.php?format=CSV">CSV herunterladen</a>`,
-        url.searchParams.get("click") ? `document.getElementById("pgc-csv-export").click();` : ""));
+      html(res, page("Export", `${menu(req)}<h1>Export</h1>${colouredLink("pgc-csv-export", "/export.php?format=CSV")}`));
     } else if (path === "/export.php" && url.searchParams.get("format") === "CSV") {
       csvDownloads++;
       const bytes = Buffer.from(csvOf(options.csvRows));

@@ -11,6 +11,7 @@ import { createPgcSite } from "./pgc_site.mjs";
 import { labLogList, labPublicId, labSearchPage, labSettings, labStartPage } from "./lab_pages.mjs";
 import { zipOf } from "./zip_writer.mjs";
 import { pocketPage, serveQuery } from "./pq_site.mjs";
+import { colouredLink, solidBackground, startPageColour } from "./solid_pages.mjs";
 
 // The Adventure Lab pages' switches of the running server (see lab_pages.mjs).
 let labs = labSettings();
@@ -24,10 +25,6 @@ export const origins = {
 const page = (title, body = "", script = "") =>
   `<!doctype html><html><head><meta charset="utf-8"><title>${title}</title></head><body>${body}` +
   (script ? `<script>${script}</script>` : "") + "</body></html>";
-
-// The start page's solid colour, which a capture of the X display finds where the tab lies.
-export const startPageColour = [0x2e, 0x8b, 0x57];
-const solidBackground = ([r, g, b]) => `<style>html, body { margin: 0; height: 100%; background: rgb(${r}, ${g}, ${b}); }</style>`;
 
 // Reports a value of the page to the fake server (same origin).
 const reportJs = `function report(name, value) {
@@ -253,14 +250,13 @@ export async function startFakeSites() {
       }
       const handler = mode === "hostile" ? sitePages["www.geocaching.test"]["/hostile"] : sitePages[host]?.[url.pathname];
       // "/solid/rrggbb" on every host: a page of one colour, for the flows that find a tab on the screen;
-      // with ?download=NAME it also fetches "/dl/NAME" as a click on its link would.
+      // with ?download=NAME it shows a link to "/dl/NAME" as a block of the link colour.
       const solid = /^\/solid\/([0-9a-f]{6})$/.exec(url.pathname);
       if (solid) {
         const rgb = [0, 2, 4].map((i) => parseInt(solid[1].slice(i, i + 2), 16));
         const download = url.searchParams.get("download");
         res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
-        return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? `<a id="dl" href="/dl/${encodeURIComponent(download)}"></a>` : ""),
-          download ? `document.getElementById("dl").click();` : ""));
+        return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? colouredLink("dl", `/dl/${encodeURIComponent(download)}`) : "")));
       }
       const opened = url.pathname.startsWith("/opened/");
       if (!handler && !opened) {

@@ -58,7 +58,9 @@ export async function tabHidden(s, colour, what, timeoutMs = 20000) {
 
 /** Clicks, through the display, the link of the page shown in the active tab (a block of the link colour). */
 export async function clickLinkInTab(s, what) {
-  await clickColour(linkColour, await windowArea(s), what);
+  const area = await windowArea(s);
+  const top = await chromeBottomOnScreen(s, area);
+  await clickColour(linkColour, { ...area, y: top, height: area.y + area.height - top }, what);
 }
 
 /** Clicks, as a user would, the element that `script` (a function body) answers. */

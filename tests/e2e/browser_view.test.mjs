@@ -1,7 +1,7 @@
 // The interface's browser view in the real program against the fake websites: where the shell lays the
 // active tab, read off the X display (the tabs are web views of their own, which WebDriver does not see),
-// against the chrome's bottom edge while a notice comes and goes, after a resize and under the settings
-// dialog; the panel's tab buttons; quick add of a listing and of a list, and a ZIP whose link is clicked in
+// against the chrome's bottom edge while a notice comes and goes, at 800 px in both languages and under
+// the settings dialog; the panel's tab buttons; quick add of a listing and of a list, and a ZIP whose link is clicked in
 // the tab (through the display) imported after its question, each ending in the table.
 import assert from "./assert.mjs";
 import {
@@ -25,6 +25,9 @@ const gc = origins.geocaching;
 const red = [0xc0, 0x40, 0x20];
 const noticeText = "Download von „setup.exe“ blockiert — im integrierten Browser sind nur GPX-, ZIP- und CSV-Dateien erlaubt.";
 const viewportText = "return document.querySelector('.browser-viewport')?.textContent.trim()";
+const clippedButtons = `return [...document.querySelectorAll('.browser-toolbar button')]
+  .filter((b) => { const r = b.getBoundingClientRect(); return r.right > window.innerWidth || r.width === 0 || b.scrollWidth > b.clientWidth + 1; })
+  .map((b) => b.id || b.textContent)`;
 
 /** Waits until the table lists `codes` (the quick search narrows it to each in turn). */
 async function inTable(s, codes) {
@@ -55,10 +58,12 @@ export const flows = {
       await s.waitFor("return !document.querySelector('.browser-notice')");
       assert.equal(await tabLaidBelowChrome(s, red, "tab 2 after the notice"), plain);
 
-      // A narrower and lower window: still from the chrome's bottom to the window's edges.
-      await s.cmd("POST", "/window/rect", { width: 900, height: 640 });
-      await s.waitFor("return window.innerWidth === 900");
+      // The narrowest window the chrome is made for: still from its bottom to the window's edges, and the
+      // toolbar's buttons all inside the window.
+      await s.cmd("POST", "/window/rect", { width: 800, height: 620 });
+      await s.waitFor("return window.innerWidth === 800");
       await tabLaidBelowChrome(s, red, "tab 2 after a resize");
+      assert.deepEqual(await s.exec(clippedButtons), [], "toolbar buttons cut off at 800 px");
 
       // New tab, select and close by the panel's buttons.
       await s.click("#browser-new-tab-btn");
@@ -81,10 +86,13 @@ export const flows = {
       await s.find("#settings-dialog");
       await tabHidden(s, startPageColour, "under the settings dialog");
       assert.equal(await s.exec(viewportText), "Browser-Ansicht vorübergehend ausgeblendet");
+      await s.click("#settings-language-en");
+      await s.waitFor("return document.documentElement.lang === 'en'");
       await s.click("#settings-close");
       await s.waitFor("return !document.getElementById('settings-dialog')");
-      await tabLaidBelowChrome(s, startPageColour, "tab 1 after the settings");
-      assert.equal(await s.exec(viewportText), "Webseite wird geladen...");
+      await tabLaidBelowChrome(s, startPageColour, "tab 1 after the settings, in English");
+      assert.equal(await s.exec(viewportText), "Loading web page...");
+      assert.deepEqual(await s.exec(clippedButtons), [], "toolbar buttons cut off at 800 px in English");
 
       // Leaving the view hides the tab; coming back shows the same one.
       await s.click("#tab-caches");

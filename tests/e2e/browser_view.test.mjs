@@ -2,7 +2,8 @@
 // active tab, read off the X display (the tabs are web views of their own, which WebDriver does not see),
 // against the chrome's bottom edge while a notice comes and goes, at 800 px in both languages and under
 // the settings dialog; the panel's tab buttons; quick add of a listing and of a list, and a ZIP whose link is clicked in
-// the tab (through the display) imported after its question, each ending in the table.
+// the tab (through the display) imported after its question, each ending in the table; a download that
+// breaks off ends with its notice.
 import assert from "./assert.mjs";
 import {
   clickFound,
@@ -136,6 +137,12 @@ export const flows = {
       assert.deepEqual(pendingDialogAnswers(s), [], "the ZIP's question was asked");
       await clickFound(s, `return document.querySelector('[data-testid="import-summary"] .modal-header .icon-btn')`, "the report's close button");
       await s.waitFor(`return !document.querySelector('[data-testid="import-summary"]')`);
+
+      // A download that breaks off: the failure's notice, and no progress pill left behind.
+      await invokeOk(s, "gc_browser_open_url", { url: `${gc}/solid/c04020?download=midway.gpx` });
+      await clickLinkInTab(s, "the download that breaks off");
+      await waitShown(s, "the failure's notice", (t) => t.startsWith("Download von „midway.gpx“ fehlgeschlagen: "));
+      await s.waitFor("return !document.getElementById('browser-progress-pill')");
 
       const codes = (await invokeOk(s, "get_caches")).map((c) => c.gcCode).sort();
       assert.deepEqual(codes, ["GC1A2B3", "GC2B3C4", "GC3C4D5", "WP1A2B3"]);

@@ -1,6 +1,7 @@
 // The site imports as the user starts and follows them in the interface's browser view, against the fake
-// websites: the Project-GC list from the actions menu with its banner's batches and final pill, then a
-// Project-GC CSV download brought into the table after its question; the found Adventure Labs from
+// websites: the Project-GC list from the actions menu with its banner's batches and final pill, for the
+// whole table and for three checked rows, then a Project-GC CSV download brought into the table after its
+// question; the found Adventure Labs from
 // "Gefundene Labs laden" with the banner's counts, pill and toast, twice; the pocket queries' banner
 // stages and report; a macro run from the macros tab through the consent dialog that shows the browser
 // and sends its codes to Project-GC.
@@ -66,6 +67,16 @@ export const flows = {
       const codes = (await invokeOk(s, "get_caches")).map((c) => c.gcCode);
       assert.deepEqual([...list.batches.flat()].sort(), [...codes].sort());
       await until("the build click", () => list.buildClicks === 1);
+
+      // Three checked rows: the same entry sends only them, as a list of its own.
+      await s.click("#tab-caches");
+      const checked = await s.exec(`return [...document.querySelectorAll('.cache-table tbody tr[data-gc-code]')].slice(0, 3).map((r) => r.dataset.gcCode)`);
+      for (const code of checked) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
+      await s.waitFor("return document.querySelector('.selection-bar strong')?.textContent === '3'");
+      await chooseAction(s, "Bei Project-GC als Liste importieren");
+      await waitShown(s, "the checked caches' pill", (t) => t === "Project-GC-Liste „SRVN_PGC“ mit 3 Caches erfolgreich importiert.");
+      assert.equal(sites.pgc.lists.length, 2);
+      assert.deepEqual([...sites.pgc.lists[1].batches.flat()].sort(), [...checked].sort());
 
       // The site's CSV of three caches of the collection and one it lacks: asked, imported, reported.
       const [plain, toArchive, toDisable] = [1, 2, 3].map((i) => cacheData(i));

@@ -110,7 +110,9 @@ export const flows = {
       }
       const figures = {
         tabClickToShown: stats(tabClick), tabClickToFrame: stats(tabFrame),
+        tabFrameToShown: stats(tabClick.map((ms, i) => ms - tabFrame[i])),
         dialogCloseToShown: stats(close), dialogCloseToFrame: stats(closeFrame),
+        dialogFrameToShown: stats(close.map((ms, i) => ms - closeFrame[i])),
         dialogOpenToHidden: stats(open), dialogOpenToFrame: stats(openFrame),
         roundsWithTabOverBackdrop: roundsWithCover, samplesWithTabOverBackdrop: coveredSamples,
         roundsShowingTheOtherTab: otherTab.length, otherTabShownMs: otherTab.length ? stats(otherTab) : null,

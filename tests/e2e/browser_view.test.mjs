@@ -3,7 +3,9 @@
 // against the chrome's bottom edge while a notice comes and goes, at 800 px in both languages and under
 // the settings dialog; the panel's tab buttons; quick add of a listing and of a list, and a ZIP whose link is clicked in
 // the tab (through the display) imported after its question, each ending in the table; a download that
-// breaks off ends with its notice.
+// breaks off ends with its notice; a listing link of the table opened in the view.
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import assert from "./assert.mjs";
 import {
   clickFound,
@@ -20,7 +22,7 @@ import {
 import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
-import { createFromTopBar } from "./page.mjs";
+import { createFromTopBar, reload } from "./page.mjs";
 
 const gc = origins.geocaching;
 const red = [0xc0, 0x40, 0x20];
@@ -39,6 +41,11 @@ async function inTable(s, codes) {
   }
   await s.click(".search-box .icon-btn-clear");
 }
+
+// One cache whose listing address is the fake site's listing page of GC1A2B (1.234 favourite points).
+const listedCacheGpx = `<?xml version="1.0" encoding="UTF-8"?><gpx version="1.0" creator="fake" xmlns="http://www.topografix.com/GPX/1/0">` +
+  `<wpt lat="50.1" lon="8.6"><name>GC1A2B</name><desc>Gelistet</desc><url>${gc}/geocache/GC1A2B</url>` +
+  `<type>Geocache|Traditional Cache</type></wpt></gpx>`;
 
 export const flows = {
   "the tab lies exactly below the chrome with and without a notice and after a resize; tabs by the panel's buttons; hidden under the settings": async () => {
@@ -147,6 +154,26 @@ export const flows = {
       const codes = (await invokeOk(s, "get_caches")).map((c) => c.gcCode).sort();
       assert.deepEqual(codes, ["GC1A2B3", "GC2B3C4", "GC3C4D5", "WP1A2B3"]);
       await inTable(s, ["GC1A2B3", "GC2B3C4", "GC3C4D5"]);
+    });
+  },
+
+  "a listing link of the detail panel opens the listing in the browser view, and its favourite points reach the table": async () => {
+    await withSites(async (s) => {
+      await invokeOk(s, "create_database", { name: "Links" });
+      const gpx = join(s.dataHome, "gelistet.gpx");
+      writeFileSync(gpx, listedCacheGpx);
+      await invokeOk(s, "import_gpx_files", { paths: [gpx] });
+      const settings = await invokeOk(s, "get_app_settings");
+      await invokeOk(s, "save_app_settings", { settings: { ...settings, scrapeFavoritePoints: true } });
+      await reload(s);
+      await s.click('tr[data-gc-code="GC1A2B"] td.col-name');
+      await s.click(".detail-listing-btn");
+      await s.find(".browser-chrome");
+      await waitPanelTabs(s, [1], 1);
+      await s.waitFor(`return document.querySelector('.browser-tab[data-tab-id="1"]')?.textContent.includes("GC1A2B Listing")`);
+      await s.waitFor("return document.querySelector('.browser-quick-add')?.title === 'GC1A2B direkt als GPX in „Links“ importieren'");
+      await s.click("#tab-caches");
+      await s.waitFor(`return document.querySelector('tr[data-gc-code="GC1A2B"] td.col-fav')?.textContent.replace(/\\D/g, '') === '1234'`);
     });
   },
 };

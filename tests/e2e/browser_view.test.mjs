@@ -23,6 +23,7 @@ import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
 import { createFromTopBar, reload } from "./page.mjs";
+import { xDisplay } from "./x_display.mjs";
 
 const gc = origins.geocaching;
 const red = [0xc0, 0x40, 0x20];
@@ -49,7 +50,7 @@ const listedCacheGpx = `<?xml version="1.0" encoding="UTF-8"?><gpx version="1.0"
 
 export const flows = {
   "the tab lies exactly below the chrome with and without a notice and after a resize; tabs by the panel's buttons; hidden under the settings": async () => {
-    await withSites(async (s) => {
+    await withSites(async (s, sites) => {
       await openBrowserView(s);
       const plain = await tabLaidBelowChrome(s, startPageColour, "tab 1 on the start page");
       await waitPanelTabs(s, [1], 1);
@@ -80,6 +81,11 @@ export const flows = {
       await clickTab(s, 2);
       await waitPanelTabs(s, [1, 2, 3], 2);
       await tabLaidBelowChrome(s, red, "tab 2 selected again");
+      // The selected tab takes the keyboard: keys typed on the display reach its page, not the interface.
+      await s.exec("window.__keys = []; window.addEventListener('keydown', (e) => window.__keys.push(e.key), true); return true;");
+      await (await xDisplay()).type("q");
+      assert.deepEqual(await sites.record("keys", (k) => k.key === "q"), { key: "q", page: "/solid/c04020" });
+      assert.deepEqual(await s.exec("return window.__keys"), []);
       await clickTab(s, 3, { close: true });
       await waitPanelTabs(s, [1, 2], 2);
       await clickTab(s, 1);

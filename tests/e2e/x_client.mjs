@@ -1,7 +1,7 @@
 // A minimal X11 client over the display's Unix socket: the connection set-up with the display's cookie,
 // GetImage, enough to read a few pixels of the screen a thousand times a second (a whole-screen capture by a
-// tool takes about 100 ms), and XTEST's pointer events, to click into a tab's page as a user would (WebDriver
-// reaches only the interface's view).
+// tool takes about 100 ms), and XTEST's pointer and key events, to click and type into a tab's page as a user
+// would (WebDriver reaches only the interface's view).
 import { readFileSync } from "node:fs";
 import { createConnection } from "node:net";
 
@@ -69,6 +69,8 @@ export class XDisplay {
 
   #deliver() {
     if (!this.#waiting) return;
+    // Events (first byte 2 and up, 32 bytes) come unasked, a MappingNotify say; once connected they are dropped.
+    while (this.connected && this.#buffer.length >= 32 && this.#buffer[0] >= 2) this.#buffer = this.#buffer.subarray(32);
     const size = this.#waiting.need(this.#buffer);
     if (!size || this.#buffer.length < size) return;
     const message = this.#buffer.subarray(0, size);
@@ -102,7 +104,10 @@ export class XDisplay {
     const formatsAt = 40 + vendorLength + pad4(vendorLength);
     this.bitsPerPixel = {};
     for (let i = 0; i < formats; i++) this.bitsPerPixel[reply[formatsAt + 8 * i]] = reply[formatsAt + 8 * i + 1];
+    this.minKeycode = reply[34];
+    this.maxKeycode = reply[35];
     const screen = formatsAt + 8 * formats;
+    this.connected = true;
     this.root = reply.readUInt32LE(screen);
     this.width = reply.readUInt16LE(screen + 20);
     this.height = reply.readUInt16LE(screen + 22);
@@ -178,6 +183,34 @@ export class XDisplay {
     await this.#fake(6, 0, x, y);
     await this.#fake(4, 1);
     await this.#fake(5, 1);
+  }
+
+  // The keycode whose first keysym is `keysym` (the keyboard mapping asked once).
+  async #keycodeOf(keysym) {
+    if (!this.keymap) {
+      const count = this.maxKeycode - this.minKeycode + 1;
+      const request = Buffer.alloc(8);
+      request[0] = 101;  // GetKeyboardMapping
+      request.writeUInt16LE(2, 2);
+      request[4] = this.minKeycode;
+      request[5] = count;
+      const reply = await this.#ask(request, "GetKeyboardMapping");
+      const perKeycode = reply[1];
+      this.keymap = new Map();
+      for (let i = count - 1; i >= 0; i--) this.keymap.set(reply.readUInt32LE(32 + 4 * i * perKeycode), this.minKeycode + i);
+    }
+    const code = this.keymap.get(keysym);
+    if (code === undefined) throw new Error(`no key for keysym ${keysym}`);
+    return code;
+  }
+
+  /** Presses and releases the keys of `text` (lower-case letters and digits), as a user would type them. */
+  async type(text) {
+    for (const ch of text) {
+      const code = await this.#keycodeOf(ch.codePointAt(0));  // Latin-1 keysyms are their code points
+      await this.#fake(2, code);
+      await this.#fake(3, code);
+    }
   }
 
   close() {

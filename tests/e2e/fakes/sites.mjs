@@ -250,13 +250,14 @@ export async function startFakeSites() {
       }
       const handler = mode === "hostile" ? sitePages["www.geocaching.test"]["/hostile"] : sitePages[host]?.[url.pathname];
       // "/solid/rrggbb" on every host: a page of one colour, for the flows that find a tab on the screen;
-      // with ?download=NAME it shows a link to "/dl/NAME" as a block of the link colour.
+      // with ?download=NAME it shows a link to "/dl/NAME" as a block of the link colour. It reports the keys it gets.
       const solid = /^\/solid\/([0-9a-f]{6})$/.exec(url.pathname);
       if (solid) {
         const rgb = [0, 2, 4].map((i) => parseInt(solid[1].slice(i, i + 2), 16));
         const download = url.searchParams.get("download");
         res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
-        return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? colouredLink("dl", `/dl/${encodeURIComponent(download)}`) : "")));
+        return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? colouredLink("dl", `/dl/${encodeURIComponent(download)}`) : ""),
+          `${reportJs} document.addEventListener("keydown", (e) => report("keys", { key: e.key, page: location.pathname }));`));
       }
       const opened = url.pathname.startsWith("/opened/");
       if (!handler && !opened) {

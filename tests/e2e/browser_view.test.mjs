@@ -23,7 +23,7 @@ import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
 import { createFromTopBar, reload } from "./page.mjs";
-import { xDisplay } from "./x_display.mjs";
+import { xdotool } from "./x_display.mjs";
 
 const gc = origins.geocaching;
 const red = [0xc0, 0x40, 0x20];
@@ -81,9 +81,10 @@ export const flows = {
       await clickTab(s, 2);
       await waitPanelTabs(s, [1, 2, 3], 2);
       await tabLaidBelowChrome(s, red, "tab 2 selected again");
-      // The selected tab takes the keyboard: keys typed on the display reach its page, not the interface.
+      // The tab selected by the panel takes the keyboard without a click into it: keys typed on the display
+      // reach its page, not the interface.
       await s.exec("window.__keys = []; window.addEventListener('keydown', (e) => window.__keys.push(e.key), true); return true;");
-      await (await xDisplay()).type("q");
+      await xdotool("type", "q");
       assert.deepEqual(await sites.record("keys", (k) => k.key === "q"), { key: "q", page: "/solid/c04020" });
       assert.deepEqual(await s.exec("return window.__keys"), []);
       await clickTab(s, 3, { close: true });

@@ -1,7 +1,6 @@
-// A minimal X11 client over the display's Unix socket: the connection set-up with the display's cookie,
-// GetImage, enough to read a few pixels of the screen a thousand times a second (a whole-screen capture by a
-// tool takes about 100 ms), and XTEST's pointer and key events, to click and type into a tab's page as a user
-// would (WebDriver reaches only the interface's view).
+// A minimal X11 client over the display's Unix socket: the connection set-up with the display's cookie and
+// GetImage, enough to read a few pixels of the screen a thousand times a second, where a whole-screen capture
+// by a tool takes about 100 ms. (Real clicks and keys come from xdotool, as in tab_keys.test.mjs.)
 import { readFileSync } from "node:fs";
 import { createConnection } from "node:net";
 
@@ -104,8 +103,6 @@ export class XDisplay {
     const formatsAt = 40 + vendorLength + pad4(vendorLength);
     this.bitsPerPixel = {};
     for (let i = 0; i < formats; i++) this.bitsPerPixel[reply[formatsAt + 8 * i]] = reply[formatsAt + 8 * i + 1];
-    this.minKeycode = reply[34];
-    this.maxKeycode = reply[35];
     const screen = formatsAt + 8 * formats;
     this.connected = true;
     this.root = reply.readUInt32LE(screen);
@@ -141,76 +138,6 @@ export class XDisplay {
     const reply = await this.#receive((b) => (b.length < 32 ? 0 : b[0] === 1 ? 32 + 4 * b.readUInt32LE(4) : 32));
     if (reply[0] !== 1) throw new Error(`${what} failed with X error ${reply[1]}`);
     return reply;
-  }
-
-  // The XTEST extension's major opcode, asked once.
-  async #xtest() {
-    if (this.xtestOpcode === undefined) {
-      const name = Buffer.from("XTEST", "latin1");
-      const request = Buffer.alloc(8 + name.length + pad4(name.length));
-      request[0] = 98;  // QueryExtension
-      request.writeUInt16LE(request.length / 4, 2);
-      request.writeUInt16LE(name.length, 4);
-      name.copy(request, 8);
-      const reply = await this.#ask(request, "QueryExtension");
-      if (!reply[8]) throw new Error("the X server has no XTEST extension");
-      this.xtestOpcode = reply[9];
-    }
-    return this.xtestOpcode;
-  }
-
-  // One input event made by XTEST: type 4/5 a button press/release, 6 a move to (x, y).
-  async #fake(type, detail, x = 0, y = 0) {
-    const request = Buffer.alloc(36);
-    request[0] = await this.#xtest();
-    request[1] = 2;  // FakeInput
-    request.writeUInt16LE(9, 2);
-    request[4] = type;
-    request[5] = detail;
-    request.writeUInt32LE(type === 6 ? this.root : 0, 12);
-    request.writeInt16LE(x, 24);
-    request.writeInt16LE(y, 26);
-    this.#socket.write(request);
-    // A round trip (GetInputFocus) so that an error of the event is read here, not by a later request.
-    const sync = Buffer.alloc(4);
-    sync[0] = 43;
-    sync.writeUInt16LE(1, 2);
-    await this.#ask(sync, "FakeInput");
-  }
-
-  /** Moves the pointer to (x, y) on the screen and clicks its left button there, as a user would. */
-  async click(x, y) {
-    await this.#fake(6, 0, x, y);
-    await this.#fake(4, 1);
-    await this.#fake(5, 1);
-  }
-
-  // The keycode whose first keysym is `keysym` (the keyboard mapping asked once).
-  async #keycodeOf(keysym) {
-    if (!this.keymap) {
-      const count = this.maxKeycode - this.minKeycode + 1;
-      const request = Buffer.alloc(8);
-      request[0] = 101;  // GetKeyboardMapping
-      request.writeUInt16LE(2, 2);
-      request[4] = this.minKeycode;
-      request[5] = count;
-      const reply = await this.#ask(request, "GetKeyboardMapping");
-      const perKeycode = reply[1];
-      this.keymap = new Map();
-      for (let i = count - 1; i >= 0; i--) this.keymap.set(reply.readUInt32LE(32 + 4 * i * perKeycode), this.minKeycode + i);
-    }
-    const code = this.keymap.get(keysym);
-    if (code === undefined) throw new Error(`no key for keysym ${keysym}`);
-    return code;
-  }
-
-  /** Presses and releases the keys of `text` (lower-case letters and digits), as a user would type them. */
-  async type(text) {
-    for (const ch of text) {
-      const code = await this.#keycodeOf(ch.codePointAt(0));  // Latin-1 keysyms are their code points
-      await this.#fake(2, code);
-      await this.#fake(3, code);
-    }
   }
 
   close() {

@@ -1,7 +1,12 @@
 // Where the browser's tabs lie on the X display. The tabs are web views of their own, laid over the
 // interface's view by the shell, so neither the interface's page nor a WebDriver screenshot sees them: the
 // flows give a tab's page a solid colour and read the screen itself (x_client.mjs) to find it.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import { XDisplay } from "./x_client.mjs";
+
+/** Real pointer and key events on the display, which GTK's own focus then routes (xdotool, from the set-up). */
+export const xdotool = (...args) => promisify(execFile)("xdotool", args);
 
 let display = null;
 /** The run's one connection to the display (DISPLAY, as run.mjs starts it under Xvfb). */
@@ -52,7 +57,7 @@ export async function clickColour(colour, area, what) {
   for (;;) {
     const box = await colourBox(colour, area, { minRun: 10 });
     if (box) {
-      await (await xDisplay()).click(Math.floor((box.left + box.right) / 2), Math.floor((box.top + box.bottom) / 2));
+      await xdotool("mousemove", String(Math.floor((box.left + box.right) / 2)), String(Math.floor((box.top + box.bottom) / 2)), "click", "1");
       return;
     }
     if (Date.now() > end) throw new Error(`${what}: not on the screen`);

@@ -85,7 +85,7 @@ export const flows = {
       // reach its page, not the interface.
       await s.exec("window.__keys = []; window.addEventListener('keydown', (e) => window.__keys.push(e.key), true); return true;");
       await xdotool("type", "q");
-      assert.deepEqual(await sites.record("keys", (k) => k.key === "q"), { key: "q", page: "/solid/c04020" });
+      assert.deepEqual(await sites.record("key", (k) => k.key === "q"), { key: "q", page: "/solid/c04020" });
       assert.deepEqual(await s.exec("return window.__keys"), []);
       await clickTab(s, 3, { close: true });
       await waitPanelTabs(s, [1, 2], 2);

@@ -257,7 +257,7 @@ export async function startFakeSites() {
         const download = url.searchParams.get("download");
         res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
         return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? colouredLink("dl", `/dl/${encodeURIComponent(download)}`) : ""),
-          `${reportJs} document.addEventListener("keydown", (e) => report("keys", { key: e.key, page: location.pathname }));`));
+          `${reportJs} window.addEventListener("keydown", (e) => report("key", { key: e.key, page: location.pathname }));`));
       }
       const opened = url.pathname.startsWith("/opened/");
       if (!handler && !opened) {

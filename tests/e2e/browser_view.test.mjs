@@ -1,9 +1,10 @@
 // The interface's browser view in the real program against the fake websites: where the shell lays the
 // active tab, read off the X display (the tabs are web views of their own, which WebDriver does not see),
-// against the chrome's bottom edge while a notice comes and goes, at 800 px in both languages and under
-// the settings dialog; the panel's tab buttons; quick add of a listing and of a list, and a ZIP whose link is clicked in
-// the tab (through the display) imported after its question, each ending in the table; a download that
-// breaks off ends with its notice; a listing link of the table opened in the view.
+// against the chrome's bottom edge while a notice comes and goes, at 800 px in both languages and under the
+// settings dialog; the panel's tab buttons, and the keyboard with the selected tab; quick add of a listing
+// and of a list, and a ZIP whose link is clicked in the tab (through the display) imported after its
+// question, each ending in the table; a download that breaks off ends with its notice; a listing link of
+// the detail panel opened in the view.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert from "./assert.mjs";

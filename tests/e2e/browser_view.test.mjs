@@ -4,8 +4,9 @@
 // settings dialog; the panel's tab buttons, and the keyboard with the selected tab; quick add of a listing
 // and of a list, and a ZIP whose link is clicked in the tab (through the display) imported after its
 // question, each ending in the table; a download that breaks off ends with its notice; a listing link of
-// the detail panel opened in the view.
-import { writeFileSync } from "node:fs";
+// the detail panel opened in the system's browser or in the view, as the setting says.
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import assert from "./assert.mjs";
 import {
@@ -22,8 +23,9 @@ import {
 } from "./browser_view.mjs";
 import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
-import { invokeOk, withSites } from "./fakes/with_sites.mjs";
+import { invokeOk, until, withSites } from "./fakes/with_sites.mjs";
 import { createFromTopBar, reload } from "./page.mjs";
+import { recordingOpener } from "./system_opener.mjs";
 import { xdotool } from "./x_display.mjs";
 
 const gc = origins.geocaching;
@@ -165,23 +167,41 @@ export const flows = {
     });
   },
 
-  "a listing link of the detail panel opens the listing in the browser view, and its favourite points reach the table": async () => {
-    await withSites(async (s) => {
-      await invokeOk(s, "create_database", { name: "Links" });
-      const gpx = join(s.dataHome, "gelistet.gpx");
-      writeFileSync(gpx, listedCacheGpx);
-      await invokeOk(s, "import_gpx_files", { paths: [gpx] });
-      const settings = await invokeOk(s, "get_app_settings");
-      await invokeOk(s, "save_app_settings", { settings: { ...settings, scrapeFavoritePoints: true } });
-      await reload(s);
-      await s.click('tr[data-gc-code="GC1A2B"] td.col-name');
-      await s.click(".detail-listing-btn");
-      await s.find(".browser-chrome");
-      await waitPanelTabs(s, [1], 1);
-      await s.waitFor(`return document.querySelector('.browser-tab[data-tab-id="1"]')?.textContent.includes("GC1A2B Listing")`);
-      await s.waitFor("return document.querySelector('.browser-quick-add')?.title === 'GC1A2B direkt als GPX in „Links“ importieren'");
-      await s.click("#tab-caches");
-      await s.waitFor(`return document.querySelector('tr[data-gc-code="GC1A2B"] td.col-fav')?.textContent.replace(/\\D/g, '') === '1234'`);
-    });
+  "a listing link of the detail panel: the system's browser with that setting, else the browser view, and the listing's points in the table": async () => {
+    const home = mkdtempSync(join(tmpdir(), "sorvane-e2e-"));
+    const opener = recordingOpener(home);
+    const listing = `${gc}/geocache/GC1A2B`;
+    try {
+      await withSites(async (s) => {
+        await invokeOk(s, "create_database", { name: "Links" });
+        const gpx = join(home, "gelistet.gpx");
+        writeFileSync(gpx, listedCacheGpx);
+        await invokeOk(s, "import_gpx_files", { paths: [gpx] });
+        const settings = await invokeOk(s, "get_app_settings");
+        await invokeOk(s, "save_app_settings", { settings: { ...settings, scrapeFavoritePoints: true, listingBrowser: "system" } });
+        await reload(s);
+        await s.click('tr[data-gc-code="GC1A2B"] td.col-name');
+
+        // "system": the address goes to the system's browser and the table stays.
+        await s.click(".detail-listing-btn");
+        await until("the system's browser", () => existsSync(opener.record) && readFileSync(opener.record, "utf8").trim() === listing);
+        assert.ok(await s.exec("return document.getElementById('tab-caches').className.includes('active') && !document.querySelector('.browser-chrome')"));
+
+        // The built-in browser: the view with tab 1 on the listing, whose points then reach the table.
+        await invokeOk(s, "save_app_settings", { settings: { ...settings, scrapeFavoritePoints: true, listingBrowser: "internal" } });
+        await reload(s);
+        await s.click('tr[data-gc-code="GC1A2B"] td.col-name');
+        await s.click(".detail-listing-btn");
+        await s.find(".browser-chrome");
+        await waitPanelTabs(s, [1], 1);
+        await s.waitFor(`return document.querySelector('.browser-tab[data-tab-id="1"]')?.textContent.includes("GC1A2B Listing")`);
+        await s.waitFor("return document.querySelector('.browser-quick-add')?.title === 'GC1A2B direkt als GPX in „Links“ importieren'");
+        await s.click("#tab-caches");
+        await s.waitFor(`return document.querySelector('tr[data-gc-code="GC1A2B"] td.col-fav')?.textContent.replace(/\\D/g, '') === '1234'`);
+        assert.equal(readFileSync(opener.record, "utf8").trim(), listing, "the system's browser was asked once");
+      }, { dataHome: home, env: { XDG_CONFIG_HOME: opener.config } });
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
   },
 };

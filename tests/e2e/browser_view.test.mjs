@@ -152,8 +152,10 @@ export const flows = {
       await clickLinkInTab(s, "the archive's download link");
       await s.find('[data-testid="import-summary"]', 60000);
       assert.deepEqual(pendingDialogAnswers(s), [], "the ZIP's question was asked");
+      await tabHidden(s, red, "under the import report");
       await clickFound(s, `return document.querySelector('[data-testid="import-summary"] .modal-header .icon-btn')`, "the report's close button");
       await s.waitFor(`return !document.querySelector('[data-testid="import-summary"]')`);
+      await tabLaidBelowChrome(s, red, "the tab after the report");
 
       // A download that breaks off: the failure's notice, and no progress pill left behind.
       await invokeOk(s, "gc_browser_open_url", { url: `${gc}/solid/c04020?download=midway.gpx` });

@@ -94,13 +94,6 @@ export async function waitPanelTabs(s, ids, selected) {
   }
 }
 
-/** Clicks an entry of the workspace's actions menu by its label. */
-export async function chooseAction(s, label) {
-  await s.click(".toolbar-actions-btn");
-  await clickFound(s, `return [...document.querySelectorAll('#toolbar-actions-dropdown .dropdown-item')]
-    .find((e) => e.textContent.trim().startsWith(${JSON.stringify(label)}) && !e.disabled) ?? null`, `the action ${label}`);
-}
-
 // The chrome's banners, pills and notice and the toasts, as texts; each text is kept once, in order.
 const SHOWN = ".browser-banner-text, .browser-pill-text, .browser-notice-text, .toast";
 

@@ -9,7 +9,6 @@ import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import assert from "./assert.mjs";
 import {
-  chooseAction,
   clickFound,
   clickLinkInTab,
   openBrowserView,
@@ -23,7 +22,7 @@ import { homeZonePart, pocketQueries } from "./fakes/pq_site.mjs";
 import { origins } from "./fakes/sites.mjs";
 import { invokeOk, until, withSites } from "./fakes/with_sites.mjs";
 import { cacheData, importLargeCollection } from "./large_collection.mjs";
-import { createFromTopBar } from "./page.mjs";
+import { createFromTopBar, menuEntry } from "./page.mjs";
 
 const pgc = origins.projectGc;
 const closeReport = (s) =>
@@ -54,7 +53,7 @@ export const flows = {
       await recordShownTexts(s);
 
       await s.click("#tab-caches");
-      await chooseAction(s, "Bei Project-GC als Liste importieren");
+      await menuEntry(s, "actions", "Bei Project-GC als Liste importieren");
       await s.find(".browser-chrome");
       await waitShown(s, "the first batch", (t) => t === "Erstelle Project-GC-Liste „SRVN_PGC“ (Paket 1 / 2, gesamt 1.500 Caches)…");
       await waitShown(s, "the second batch", (t) => t === "Füge Caches zu „SRVN_PGC“ hinzu (Paket 2 / 2 – 1.000 / 1.500)…");
@@ -73,7 +72,7 @@ export const flows = {
       const checked = await s.exec(`return [...document.querySelectorAll('.cache-table tbody tr[data-gc-code]')].slice(0, 3).map((r) => r.dataset.gcCode)`);
       for (const code of checked) await s.click(`tr[data-gc-code="${code}"] td.col-check`);
       await s.waitFor("return document.querySelector('.selection-bar strong')?.textContent === '3'");
-      await chooseAction(s, "Bei Project-GC als Liste importieren");
+      await menuEntry(s, "actions", "Bei Project-GC als Liste importieren");
       await waitShown(s, "the checked caches' pill", (t) => t === "Project-GC-Liste „SRVN_PGC“ mit 3 Caches erfolgreich importiert.");
       assert.equal(sites.pgc.lists.length, 2);
       assert.deepEqual([...sites.pgc.lists[1].batches.flat()].sort(), [...checked].sort());
@@ -112,7 +111,7 @@ export const flows = {
       Object.assign(sites.labs, { active: true, signIn: true, idAt: "start", sections: labSections(30), pageSize: 5, fillDelayMs: 800 });
       await createFromTopBar(s, "Labs");
       await recordShownTexts(s);
-      await chooseAction(s, "Gefundene Labs laden");
+      await menuEntry(s, "actions", "Gefundene Labs laden");
       await s.find(".browser-chrome");
       await waitShown(s, "the sign-in banner",
         (t) => t === "Gefundene Labs laden: Bitte bei Geocaching.com anmelden – der Import läuft danach automatisch weiter.");
@@ -126,7 +125,7 @@ export const flows = {
       await s.waitFor(`return document.querySelector('#tab-caches .tab-count')?.textContent.replace(/\\D/g, '') === '60'`);
 
       await s.click("#tab-caches");
-      await chooseAction(s, "Gefundene Labs laden");
+      await menuEntry(s, "actions", "Gefundene Labs laden");
       const again = "Gefundene Labs geladen: 0 neu importiert, 60 bereits vorhanden (2 Seiten).";
       await s.waitFor(`return document.getElementById('browser-quick-add-pill')?.textContent.trim() === ${JSON.stringify(again)}`, 120000);
       assert.equal((await invokeOk(s, "get_caches")).length, 60);

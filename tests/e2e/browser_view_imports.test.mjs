@@ -2,8 +2,8 @@
 // websites: the Project-GC list from the actions menu with its banner's batches and final pill, for the
 // whole table and for three checked rows, then a Project-GC CSV download brought into the table after its
 // question; the found Adventure Labs from
-// "Gefundene Labs laden" with the banner's counts, pill and toast, twice; the pocket queries' banner
-// stages and report; a macro run from the macros tab through the consent dialog that shows the browser
+// "Gefundene Labs laden" with the banner's counts, pill and toast, twice; the pocket queries from their
+// dialog with the banner's stages and the report; a macro run from the macros tab through the consent dialog that shows the browser
 // and sends its codes to Project-GC.
 import { mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -132,16 +132,20 @@ export const flows = {
     });
   },
 
-  "pocket queries: the banner's stages, then the report of the run": async () => {
+  "pocket queries from their dialog: the banner's stages, then the report of the run": async () => {
     const parts = [0, 1, 2].map((i) => homeZonePart(i, 3));
     pocketQueries.list = [{ name: "Berlin Nord", id: "101", how: "zip", ...parts[0] }, { name: "Berlin Süd", id: "102", how: "gpx", ...parts[1] },
       { name: "Hamburg", id: "103", how: "zip", ...parts[2] }];
     pocketQueries.extraNameless = null;
     await withSites(async (s) => {
       await createFromTopBar(s, "Haupt");
-      await openBrowserView(s);
       await recordShownTexts(s);
-      await invokeOk(s, "gc_browser_start_pq_import", { settings: { nameInclude: "berlin", archiveMissing: false } });
+      // Started from its dialog: the run switches to the browser view.
+      await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
+      await s.waitFor("const b = document.querySelector('[data-testid=pq-start]'); return !!b && !b.disabled");
+      await s.type("[data-testid=pq-include]", "berlin");
+      await s.click("[data-testid=pq-start]");
+      await s.find(".browser-chrome");
       await waitShown(s, "the sign-in banner", (t) => t === "Pocket Queries: Bitte bei Geocaching.com anmelden – der Download startet danach automatisch.");
       assert.ok(await s.exec("return document.getElementById('browser-pq-banner').classList.contains('is-warning')"));
       await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/account/signin?submit=Anna&next=/` });

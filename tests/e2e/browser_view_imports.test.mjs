@@ -22,7 +22,7 @@ import { homeZonePart, pocketQueries } from "./fakes/pq_site.mjs";
 import { origins } from "./fakes/sites.mjs";
 import { invokeOk, until, withSites } from "./fakes/with_sites.mjs";
 import { cacheData, importLargeCollection } from "./large_collection.mjs";
-import { createFromTopBar, menuEntry } from "./page.mjs";
+import { createFromTopBar, menuEntry, openPqDialog } from "./page.mjs";
 
 const pgc = origins.projectGc;
 const closeReport = (s) =>
@@ -141,9 +141,7 @@ export const flows = {
       await createFromTopBar(s, "Haupt");
       await recordShownTexts(s);
       // Started from its dialog: the run switches to the browser view.
-      await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
-      await s.waitFor("const b = document.querySelector('[data-testid=pq-start]'); return !!b && !b.disabled");
-      await s.type("[data-testid=pq-include]", "berlin");
+      await openPqDialog(s, "berlin");
       await s.click("[data-testid=pq-start]");
       await s.find(".browser-chrome");
       await waitShown(s, "the sign-in banner", (t) => t === "Pocket Queries: Bitte bei Geocaching.com anmelden – der Download startet danach automatisch.");

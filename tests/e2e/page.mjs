@@ -51,3 +51,10 @@ export async function menuEntry(s, menu, label) {
   );
   assert.ok(clicked, `menu entry ${label}`);
 }
+
+/** Opens the pocket-query dialog from the actions menu once it has loaded, and types the name filter. */
+export async function openPqDialog(s, nameInclude) {
+  await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
+  await s.waitFor("const b = document.querySelector('[data-testid=pq-start]'); return !!b && !b.disabled");
+  await s.type("[data-testid=pq-include]", nameInclude);
+}

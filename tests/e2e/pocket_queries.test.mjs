@@ -8,7 +8,7 @@ import assert from "./assert.mjs";
 import { gpxOf, origins } from "./fakes/sites.mjs";
 import { homeZonePart, pocketQueries } from "./fakes/pq_site.mjs";
 import { invokeOk, withSites } from "./fakes/with_sites.mjs";
-import { menuEntry, reload } from "./page.mjs";
+import { menuEntry, openPqDialog, reload } from "./page.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const gc = origins.geocaching;
@@ -197,9 +197,7 @@ export const flows = {
       await reload(s);
       await s.waitFor("return document.querySelectorAll('.cache-table tbody tr[data-gc-code]').length === 1", 30000);
       await listenStatus(s);
-      await menuEntry(s, "actions", "Pocket Queries laden / Housekeeping");
-      await s.waitFor("const b = document.querySelector('[data-testid=pq-start]'); return !!b && !b.disabled");
-      await s.type("[data-testid=pq-include]", " berlin ");
+      await openPqDialog(s, " berlin ");
       await s.click("[data-testid=pq-archive-missing]");
       await s.click("[data-testid=pq-mark-missing]");
       await s.click("[data-testid=pq-start]");

@@ -2,9 +2,10 @@
 // dialog shows both versions, offers no installation on Linux, and its
 // "Zur Homepage" reaches the system's URL opener (a recording handler here).
 import { createServer } from "node:http";
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
+import { recordingOpener } from "./system_opener.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -21,26 +22,6 @@ function startFeed() {
     }
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({ server, requests, port: server.address().port })));
-}
-
-// An http handler of the data folder's own XDG setup that writes down what it was given.
-function recordingOpener(home) {
-  const apps = join(home, "applications");
-  const config = join(home, "config");
-  mkdirSync(apps, { recursive: true });
-  mkdirSync(config, { recursive: true });
-  const record = join(home, "opened.txt");
-  const script = join(home, "record-url.sh");
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
-  chmodSync(script, 0o755);
-  writeFileSync(
-    join(apps, "sorvane-e2e-recorder.desktop"),
-    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
-  );
-  const mime = "[Default Applications]\nx-scheme-handler/http=sorvane-e2e-recorder.desktop\nx-scheme-handler/https=sorvane-e2e-recorder.desktop\n";
-  writeFileSync(join(config, "mimeapps.list"), mime);
-  writeFileSync(join(apps, "mimeapps.list"), mime);
-  return { config, record };
 }
 
 export const flows = {

@@ -8,6 +8,11 @@
 // show this long after their link is clicked); signInAfterMs (a signed-out
 // start page follows its sign-in link by itself after this long, as a user
 // would); signOutAfterAdds (the session ends after this many add posts).
+//
+// The export page (/Tools/Export) links a CSV download of `csvRows` ([{code, name, favorites, archived,
+// disabled, found}]), as the site offers a list's caches; `csvDownloads` counts the files fetched.
+import { colouredLink } from "./solid_pages.mjs";
+
 const sessionCookie = "pgc_fake_session";
 
 const page = (title, body = "", script = "") =>
@@ -17,7 +22,9 @@ const page = (title, body = "", script = "") =>
 const splitCodes = (text) => String(text ?? "").split(",").filter((c) => c !== "");
 
 export function createPgcSite() {
-  const options = { submit: "reload", build: "present", formDelayMs: 400, signInAfterMs: null, signOutAfterAdds: null };
+  const options = { submit: "reload", build: "present", formDelayMs: 400, signInAfterMs: null, signOutAfterAdds: null,
+    csvRows: [] };
+  let csvDownloads = 0;
   const lists = [];  // {id, name, batches: [[codes]], buildClicks}
   let addPosts = 0;
   let sessionEnded = false;
@@ -101,6 +108,12 @@ export function createPgcSite() {
       });
     }`);
 
+  // The CSV as the site writes it: a header row, then one row per cache; marks are "1" or empty.
+  const csvField = (value) => (/[",\n]/.test(String(value)) ? `"${String(value).replace(/"/g, '""')}"` : String(value));
+  const csvOf = (rows) => ["GC Code,Cache Name,Favorites,Archived,Disabled,Found",
+    ...rows.map((r) => [r.code, r.name ?? r.code, r.favorites ?? "", r.archived ? 1 : "", r.disabled ? 1 : "", r.found ? 1 : ""]
+      .map(csvField).join(","))].join("\r\n") + "\r\n";
+
   const redirect = (res, location, cookie) => {
     res.writeHead(303, { location, "cache-control": "no-store", ...(cookie ? { "set-cookie": cookie } : {}) });
     res.end();
@@ -144,6 +157,14 @@ export function createPgcSite() {
       json(res, { id: list.id, name: list.name });
     } else if (path === "/api/vgps/add" && req.method === "POST") {
       json(res, { ok: addTo(form.get("listId"), form.get("codes")) });
+    } else if (path === "/Tools/Export") {
+      html(res, page("Export", `${menu(req)}<h1>Export</h1>${colouredLink("pgc-csv-export", "/export.php?format=CSV")}`));
+    } else if (path === "/export.php" && url.searchParams.get("format") === "CSV") {
+      csvDownloads++;
+      const bytes = Buffer.from(csvOf(options.csvRows));
+      res.writeHead(200, { "content-type": "text/csv; charset=utf-8", "content-length": String(bytes.length),
+        "content-disposition": 'attachment; filename="project-gc-liste.csv"', "cache-control": "no-store" });
+      res.end(bytes);
     } else if (path === "/api/vgps/build" && req.method === "POST") {
       const list = lists.find((l) => l.id === Number(body));
       if (list) list.buildClicks++;
@@ -156,6 +177,9 @@ export function createPgcSite() {
   return {
     serve: (req, res, body, url) => route(req, res, body, url) !== false,
     lists,
+    get csvDownloads() {
+      return csvDownloads;
+    },
     set(changes) {
       Object.assign(options, changes);
     },

@@ -11,6 +11,7 @@ import { createPgcSite } from "./pgc_site.mjs";
 import { labLogList, labPublicId, labSearchPage, labSettings, labStartPage } from "./lab_pages.mjs";
 import { zipOf } from "./zip_writer.mjs";
 import { pocketPage, serveQuery } from "./pq_site.mjs";
+import { colouredLink, solidBackground, startPageColour } from "./solid_pages.mjs";
 
 // The Adventure Lab pages' switches of the running server (see lab_pages.mjs).
 let labs = labSettings();
@@ -86,7 +87,7 @@ const forgePage = page("Forge",
 const sitePages = {
   "www.geocaching.test": {
     "/": (req) => labs.active ? labStartPage(labs, signedIn(req))
-      : page("Geocaching Start", `<h1>${signedIn(req) ? "Angemeldet" : "Gast"}</h1>`),
+      : page("Geocaching Start", `${solidBackground(startPageColour)}<h1>${signedIn(req) ? "Angemeldet" : "Gast"}</h1>`),
     // The sign-in: its answer sets a session cookie that lasts 30 days. With ?submit=NAME the
     // form fills and sends itself, as a user would; the signed-in page then reports the name.
     "/account/signin": (req, res, body, url) => {
@@ -124,6 +125,9 @@ const sitePages = {
     // A text field that takes the focus and reports every key the page hears.
     "/keys": () => page("Keys", `<input id="field" autofocus>`, `${reportJs}
       window.addEventListener("keydown", (e) => report("key", { key: e.key }));`),
+    // A list of caches whose download button fetches them all as one ZIP.
+    "/plan/lists/BM1": () => page("Liste BM1", `<h1>Liste</h1><button type="button" title="GPX herunterladen" id="list-gpx">GPX</button>`,
+      `document.getElementById("list-gpx").addEventListener("click", () => { location.href = "/dl/list.zip"; });`),
     "/geocache/GC1A2B": listing("GC1A2B", "1.234"),
     "/geocache/GC2000": listing("GC2000", "7"),
     "/play/search": () => (labs.active ? labSearchPage(labs) : searchPage()),
@@ -245,6 +249,16 @@ export async function startFakeSites() {
         return res.end("failure on purpose");
       }
       const handler = mode === "hostile" ? sitePages["www.geocaching.test"]["/hostile"] : sitePages[host]?.[url.pathname];
+      // "/solid/rrggbb" on every host: a page of one colour, for the flows that find a tab on the screen;
+      // with ?download=NAME it shows a link to "/dl/NAME" as a block of the link colour. It reports the keys it gets.
+      const solid = /^\/solid\/([0-9a-f]{6})$/.exec(url.pathname);
+      if (solid) {
+        const rgb = [0, 2, 4].map((i) => parseInt(solid[1].slice(i, i + 2), 16));
+        const download = url.searchParams.get("download");
+        res.writeHead(200, { "content-type": "text/html; charset=utf-8", "cache-control": "no-store" });
+        return res.end(page(`Farbe ${solid[1]}`, solidBackground(rgb) + (download ? colouredLink("dl", `/dl/${encodeURIComponent(download)}`) : ""),
+          `${reportJs} window.addEventListener("keydown", (e) => report("key", { key: e.key, page: location.pathname }));`));
+      }
       const opened = url.pathname.startsWith("/opened/");
       if (!handler && !opened) {
         res.writeHead(404, { "content-type": "text/plain" });

@@ -1,0 +1,123 @@
+// Figures for docs/PERFORMANCE.md: how long after a click the native tab is where the interface wants it,
+// read off the X display a thousand times a second at the chrome's bottom edge: a click on a tab of the
+// panel until the screen shows that tab's page, a click on the settings dialog's close button until the tab
+// is back below the chrome, and a click that opens the dialog until no tab shows any more, with the frames
+// in which the dialog's backdrop was already painted while a tab still showed and those in which the other,
+// inactive tab showed through. Median and worst of 20 each,
+// and for each the share until the interface's next frame after the click.
+import assert from "./assert.mjs";
+import { chromeBottomOnScreen, clickTab, openBrowserView, tabLaidBelowChrome, waitPanelTabs, windowArea } from "./browser_view.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { startPageColour } from "./fakes/solid_pages.mjs";
+import { invokeOk, withSites } from "./fakes/with_sites.mjs";
+import { sameColour, xDisplay } from "./x_display.mjs";
+
+const red = [0xc0, 0x40, 0x20];
+const ROUNDS = 20;
+
+const stats = (xs) => {
+  const v = [...xs].sort((a, b) => a - b);
+  return { median: Math.round(v[v.length >> 1] * 10) / 10, worst: Math.round(v[v.length - 1] * 10) / 10 };
+};
+
+/**
+ * Polls three pixels of one screen column — the chrome's last row and the tab's first two — until `done`
+ * ({ chrome, tab }: colours) is true; answers when (Date.now()) and every sample taken.
+ */
+function watchEdge(x, col, edge, done, timeoutMs = 10000) {
+  const samples = [];
+  const end = Date.now() + timeoutMs;
+  return (async () => {
+    for (;;) {
+      const image = await x.image(col, edge - 1, 1, 3);
+      const at = Date.now();
+      const sample = { at, chrome: image.at(0, 0), tab: [image.at(0, 1), image.at(0, 2)] };
+      samples.push(sample);
+      if (done(sample)) return { at, samples };
+      if (at > end) throw new Error(`the edge never changed; last ${JSON.stringify(sample)}`);
+      await new Promise((r) => setTimeout(r, 1));
+    }
+  })();
+}
+
+const shows = (colour) => (sample) => !sameColour(sample.chrome, colour) && sample.tab.every((c) => sameColour(c, colour));
+// No tab's page at the edge any more: neither of the two colours the flow's tabs show.
+const noTab = (sample) => sample.tab.every((c) => !sameColour(c, red) && !sameColour(c, startPageColour));
+
+/**
+ * Clicks the element `css` from inside the page while the edge is watched; answers the milliseconds from
+ * the click to the watched change and to the interface's first frame after the click, and the samples.
+ */
+async function timedClick(s, x, col, edge, css, done) {
+  const watching = watchEdge(x, col, edge, done);
+  const { clickedAt } = await s.exec(`const el = document.querySelector(${JSON.stringify(css)});
+    window.__frameAfterClick = null;
+    const clickedAt = Date.now();
+    el.click();
+    requestAnimationFrame(() => { window.__frameAfterClick = Date.now(); });
+    return { clickedAt };`);
+  const { at, samples } = await watching;
+  await s.waitFor("return window.__frameAfterClick !== null");
+  const frameAt = await s.exec("return window.__frameAfterClick");
+  return { ms: at - clickedAt, frameMs: frameAt - clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
+}
+
+export const flows = {
+  "speed of laying the tab after a click on a tab and on the settings dialog": async () => {
+    await withSites(async (s) => {
+      await openBrowserView(s);
+      await tabLaidBelowChrome(s, startPageColour, "tab 1");
+      await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/solid/c04020` });
+      await waitPanelTabs(s, [1, 2], 2);
+      const edge = await tabLaidBelowChrome(s, red, "tab 2");
+      const area = await windowArea(s);
+      assert.equal(await chromeBottomOnScreen(s, area), edge);
+      const x = await xDisplay();
+      const col = area.x + Math.floor(area.width / 2);
+
+      const tabClick = [], tabFrame = [];
+      for (let i = 0; i < ROUNDS; i++) {
+        const [id, colour] = i % 2 === 0 ? [1, startPageColour] : [2, red];
+        const r = await timedClick(s, x, col, edge, `.browser-tab[data-tab-id="${id}"]`, shows(colour));
+        tabClick.push(r.ms);
+        tabFrame.push(r.frameMs);
+        await waitPanelTabs(s, [1, 2], id);
+      }
+      await clickTab(s, 2);
+      await tabLaidBelowChrome(s, red, "tab 2 before the dialogs");
+
+      const open = [], openFrame = [], close = [], closeFrame = [];
+      let coveredSamples = 0, roundsWithCover = 0;
+      const otherTab = [];
+      for (let i = 0; i < ROUNDS; i++) {
+        const before = (await x.image(col, edge - 1, 1, 1)).at(0, 0);
+        const opened = await timedClick(s, x, col, edge, "#open-settings", noTab);
+        await s.find("#settings-dialog");
+        open.push(opened.ms);
+        openFrame.push(opened.frameMs);
+        // The chrome's row changed (the dialog's backdrop) while the tab still showed: the tab over a dialog.
+        const covered = opened.samples.filter((p) => !sameColour(p.chrome, before) && p.tab.some((c) => sameColour(c, red))).length;
+        coveredSamples += covered;
+        if (covered) roundsWithCover++;
+        // The inactive tab's page showing through for a moment where the active one was hidden.
+        const other = opened.samples.filter((p) => p.tab.some((c) => sameColour(c, startPageColour)));
+        if (other.length) otherTab.push(other.at(-1).at - other[0].at + 1);
+        const closed = await timedClick(s, x, col, edge, "#settings-close", shows(red));
+        close.push(closed.ms);
+        closeFrame.push(closed.frameMs);
+        await s.waitFor("return !document.getElementById('settings-dialog')");
+        await tabLaidBelowChrome(s, red, "tab 2 after the dialog");
+      }
+      const figures = {
+        tabClickToShown: stats(tabClick), tabClickToFrame: stats(tabFrame),
+        tabFrameToShown: stats(tabClick.map((ms, i) => ms - tabFrame[i])),
+        dialogCloseToShown: stats(close), dialogCloseToFrame: stats(closeFrame),
+        dialogFrameToShown: stats(close.map((ms, i) => ms - closeFrame[i])),
+        dialogOpenToHidden: stats(open), dialogOpenToFrame: stats(openFrame),
+        roundsWithTabOverBackdrop: roundsWithCover, samplesWithTabOverBackdrop: coveredSamples,
+        roundsShowingTheOtherTab: otherTab.length, otherTabShownMs: otherTab.length ? stats(otherTab) : null,
+      };
+      console.log(`     browser view figures ${JSON.stringify(figures)}`);
+    }, { gpuPainting: true });
+  },
+};

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";
 import { origins, startFakeSites } from "./fakes/sites.mjs";
 import { invokeOk, until } from "./fakes/with_sites.mjs";
+import { homeZonePart, pocketQueries } from "./fakes/pq_site.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const site = "http://macro.test";
@@ -22,6 +23,11 @@ async function withSites(flow) {
   } finally {
     await sites.close();
   }
+}
+
+function offer(...queries) {
+  pocketQueries.list = queries;
+  pocketQueries.extraNameless = null;
 }
 
 const run = async (s, code, allowBrowserControl) => {
@@ -153,6 +159,32 @@ export const flows = {
       const done = await until("the final status", async () => (await s.exec("return window.__pgc")).find((e) => !e.active), 60000);
       assert.equal(done.stage, "done", JSON.stringify(done));
       assert.deepEqual(sites.pgc.lists[0].batches.flat(), codes);
+    });
+  },
+
+  "while a pocket-query run holds its tab, a macro's open makes a new tab and its reload is refused": async () => {
+    offer({ name: "Berlin Nord", id: "101", how: "zip", ...homeZonePart(0, 4), nameIn: "text" });
+    await withSites(async (s) => {
+      await s.exec(`window.__pq = []; window.__SORVANE__.listen("gc-browser-pq-status", (e) => window.__pq.push(e.payload)); return true;`);
+      await invokeOk(s, "gc_browser_sync", { visible: true, topOffset: 115 });
+      // Not signed in, the run waits on the site's page in its own tab, which is then the active one.
+      await invokeOk(s, "gc_browser_start_pq_import", { settings: { nameInclude: "berlin" } });
+      await s.waitFor(`return window.__pq.some((p) => p.stage === "waiting_login")`, 30000);
+      const result = await run(s, String.raw`let before = browser_tabs().len();
+        let pq_url = browser_url();
+        try { browser_reload(); } catch (e) { print(e); }
+        browser_open("${site}/start");
+        print(browser_tabs().len() - before);
+        print(browser_url());
+        print(browser_tabs().filter(|t| t.url == pq_url).len());`, false);
+      assert.equal(result.success, true, JSON.stringify(result));
+      assert.deepEqual(result.output, ["Dieser Browser-Tab wird gerade von einem Import verwendet.", "1", `${site}/start`, "1"]);
+      // The run's tab was left where it waits: after the sign-in it goes on and finishes.
+      await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/account/signin?submit=Anna&next=/` });
+      await s.waitFor(`return window.__pq.some((p) => !p.active)`, 60000);
+      const final = await s.exec(`return window.__pq.find((p) => !p.active)`);
+      assert.equal(final.stage, "done", JSON.stringify(final));
+      assert.equal(final.summary.filesProcessed > 0, true, JSON.stringify(final.summary));
     });
   },
 

@@ -1,7 +1,7 @@
 // A macro drives the real browser on the fake pages: it opens, waits, reads, fills a field a script
 // framework controls, clicks, evaluates in the page's world under a strict Content-Security-Policy, reads a
 // 1 MB answer, evaluates in two tabs at once; without consent it stops at its first privileged call, and a
-// reload of the interface ends a run that waits for a selector.
+// reload of the interface ends a run that waits for a selector; a tab a site import holds is left to it.
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import assert, { withProgram } from "./assert.mjs";

@@ -2,8 +2,10 @@
 // chrome ends, where the shell lays the active tab on the screen (x_display.mjs), the panel's buttons, and a
 // record of every text the chrome and the toasts showed, so that a status seen for a moment is not missed.
 import { readFileSync } from "node:fs";
-import { linkColour } from "./fakes/solid_pages.mjs";
-import { clickColour, colourBox, sameColour } from "./x_display.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { linkColour, startPageColour } from "./fakes/solid_pages.mjs";
+import { invokeOk } from "./fakes/with_sites.mjs";
+import { clickColour, colourBox, sameColour, xDisplay } from "./x_display.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -175,4 +177,22 @@ export async function timedClick(s, x, col, edge, css, done, watch = {}) {
   await s.waitFor("return window.__frameAfterClick !== null");
   const frameAt = await s.exec("return window.__frameAfterClick");
   return { ms: at - clickedAt, frameMs: frameAt - clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
+}
+
+/** The colour of the solid page that `twoSolidTabs` opens in tab 2. */
+export const secondTabColour = [0xc0, 0x40, 0x20];
+
+/**
+ * Opens the browser view with tab 1 on the start page and tab 2, active, on a solid page of
+ * `secondTabColour`, for watching the edge: answers the chrome's bottom on the screen, the window's area,
+ * the display and the window's middle column.
+ */
+export async function twoSolidTabs(s) {
+  await openBrowserView(s);
+  await tabLaidBelowChrome(s, startPageColour, "tab 1");
+  await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/solid/c04020` });
+  await waitPanelTabs(s, [1, 2], 2);
+  const edge = await tabLaidBelowChrome(s, secondTabColour, "tab 2");
+  const area = await windowArea(s);
+  return { edge, area, x: await xDisplay(), col: area.x + Math.floor(area.width / 2) };
 }

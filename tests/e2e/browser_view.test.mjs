@@ -21,15 +21,15 @@ import {
   tabLaidBelowChrome,
   timedClick,
   waitPanelTabs,
+  twoSolidTabs,
   waitShown,
-  windowArea,
 } from "./browser_view.mjs";
 import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, until, withSites } from "./fakes/with_sites.mjs";
 import { createFromTopBar, reload } from "./page.mjs";
 import { recordingOpener } from "./system_opener.mjs";
-import { sameColour, xDisplay, xdotool } from "./x_display.mjs";
+import { sameColour, xdotool } from "./x_display.mjs";
 
 const gc = origins.geocaching;
 const red = [0xc0, 0x40, 0x20];
@@ -126,18 +126,12 @@ export const flows = {
 
   "opening the settings over the active tab never shows the other tab where it was": async () => {
     await withSites(async (s) => {
-      await openBrowserView(s);
-      await tabLaidBelowChrome(s, startPageColour, "tab 1");
-      await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/solid/c04020` });
-      await waitPanelTabs(s, [1, 2], 2);
-      const edge = await tabLaidBelowChrome(s, red, "tab 2");
-      const area = await windowArea(s);
-      const x = await xDisplay();
+      const { edge, area, x, col } = await twoSolidTabs(s);
       // The whole height of the tab's area in the window's middle column, from the click until no tab shows
       // there and a while after: the hidden tab 1 (the start page) must not show in any sample.
       const watch = { depth: area.y + area.height - edge, afterMs: 300 };
       for (let i = 1; i <= 10; i++) {
-        const opened = await timedClick(s, x, area.x + Math.floor(area.width / 2), edge, "#open-settings",
+        const opened = await timedClick(s, x, col, edge, "#open-settings",
           noneAtEdge(red, startPageColour), watch);
         const other = opened.samples.filter((p) => p.tab.some((c) => sameColour(c, startPageColour)));
         assert.equal(other.length, 0, `opening ${i}: the inactive tab showed through in ${other.length} samples`);

@@ -7,15 +7,14 @@
 // and for each the share until the interface's next frame after the click.
 import assert from "./assert.mjs";
 import {
-  chromeBottomOnScreen, clickTab, noneAtEdge, openBrowserView, showsAtEdge, tabLaidBelowChrome, timedClick, waitPanelTabs,
-  windowArea,
+  chromeBottomOnScreen, clickTab, noneAtEdge, secondTabColour, showsAtEdge, tabLaidBelowChrome, timedClick, twoSolidTabs,
+  waitPanelTabs,
 } from "./browser_view.mjs";
-import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
-import { invokeOk, withSites } from "./fakes/with_sites.mjs";
-import { sameColour, xDisplay } from "./x_display.mjs";
+import { withSites } from "./fakes/with_sites.mjs";
+import { sameColour } from "./x_display.mjs";
 
-const red = [0xc0, 0x40, 0x20];
+const red = secondTabColour;
 const ROUNDS = 20;
 
 // No tab's page at the edge any more: neither of the two colours the flow's tabs show.
@@ -29,15 +28,8 @@ const stats = (xs) => {
 export const flows = {
   "speed of laying the tab after a click on a tab and on the settings dialog": async () => {
     await withSites(async (s) => {
-      await openBrowserView(s);
-      await tabLaidBelowChrome(s, startPageColour, "tab 1");
-      await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/solid/c04020` });
-      await waitPanelTabs(s, [1, 2], 2);
-      const edge = await tabLaidBelowChrome(s, red, "tab 2");
-      const area = await windowArea(s);
+      const { edge, area, x, col } = await twoSolidTabs(s);
       assert.equal(await chromeBottomOnScreen(s, area), edge);
-      const x = await xDisplay();
-      const col = area.x + Math.floor(area.width / 2);
 
       const tabClick = [], tabFrame = [];
       for (let i = 0; i < ROUNDS; i++) {

@@ -126,10 +126,36 @@ gboolean GtkTabViews::place_child(GtkOverlay*, GtkWidget* child, GdkRectangle* o
     }
     for (auto& [label, tab] : self->views_) {
         if (GTK_WIDGET(tab->view) != child) continue;
-        *out = place_in(overlay, tab->place);
+        *out = self->tab_pixels(*tab);
         return TRUE;
     }
     return FALSE;
+}
+
+bool GtkTabViews::below_interface(GtkWidget* widget) const {
+    const auto interface = std::find(stack_.begin(), stack_.end(), GTK_WIDGET(main_->view()));
+    return std::find(stack_.begin(), interface, widget) != interface;
+}
+
+// A tab below the interface's view lies left of the window, at its own size: while the interface's view
+// grows back over the tab's area and has not painted it yet, no hidden tab's page can show through there.
+// The view stays mapped and keeps its size, so its page runs on unthrottled and keeps its layout and
+// scroll position; only its window is out of sight.
+GdkRectangle GtkTabViews::tab_pixels(const Tab& tab) const {
+    GdkRectangle r = place_in(GTK_WIDGET(main_->overlay()), tab.place);
+    if (below_interface(GTK_WIDGET(tab.view))) r.x = -r.width;
+    return r;
+}
+
+// Moves a tab's window where the next layout will put it, at once: the stacking changes at once too, and a
+// tab raised or lowered must not wait a frame in its old place.
+void GtkTabViews::move_now(const Tab& tab) {
+    GdkWindow* window = gtk_widget_get_parent_window(GTK_WIDGET(tab.view));
+    if (!window || window == gtk_widget_get_window(GTK_WIDGET(main_->overlay()))) return;
+    GtkAllocation origin;
+    gtk_widget_get_allocation(GTK_WIDGET(main_->overlay()), &origin);
+    const GdkRectangle r = tab_pixels(tab);
+    gdk_window_move_resize(window, origin.x + r.x, origin.y + r.y, r.width, r.height);
 }
 
 browser::WindowInnerSize GtkTabViews::main_inner_size() {
@@ -278,6 +304,7 @@ void GtkTabViews::show(const std::string& label) {
     std::erase(stack_, widget);
     stack_.push_back(widget);
     restack();
+    move_now(tab);
     // The tab that comes to the top takes the keyboard.
     gtk_widget_grab_focus(widget);
 }
@@ -286,11 +313,11 @@ void GtkTabViews::hide(const std::string& label) {
     Tab& tab = must(label);
     GtkWidget* widget = GTK_WIDGET(tab.view);
     // Already below the interface's view: nothing to restack.
-    const auto interface = std::find(stack_.begin(), stack_.end(), GTK_WIDGET(main_->view()));
-    if (std::find(stack_.begin(), interface, widget) != interface) return;
+    if (below_interface(widget)) return;
     std::erase(stack_, widget);
     stack_.insert(stack_.begin(), widget);
     restack();
+    move_now(tab);
     // A view under the interface keeps no keyboard.
     if (gtk_widget_has_focus(widget)) gtk_widget_grab_focus(GTK_WIDGET(main_->view()));
 }

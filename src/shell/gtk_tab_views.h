@@ -58,6 +58,9 @@ public:
 private:
     Tab& must(const std::string& label);
     void restack();
+    bool below_interface(GtkWidget* widget) const;
+    GdkRectangle tab_pixels(const Tab& tab) const;
+    void move_now(const Tab& tab);
     static gboolean place_child(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* out, gpointer self);
 
     WebKitWebContext* context_ = nullptr;

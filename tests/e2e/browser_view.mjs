@@ -2,8 +2,10 @@
 // chrome ends, where the shell lays the active tab on the screen (x_display.mjs), the panel's buttons, and a
 // record of every text the chrome and the toasts showed, so that a status seen for a moment is not missed.
 import { readFileSync } from "node:fs";
-import { linkColour } from "./fakes/solid_pages.mjs";
-import { clickColour, colourBox } from "./x_display.mjs";
+import { origins } from "./fakes/sites.mjs";
+import { linkColour, startPageColour } from "./fakes/solid_pages.mjs";
+import { invokeOk } from "./fakes/with_sites.mjs";
+import { clickColour, colourBox, sameColour, xDisplay } from "./x_display.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -128,3 +130,69 @@ export async function waitShown(s, what, test, timeoutMs = 60000) {
 
 /** The dialog answers not yet taken by a native dialog. */
 export const pendingDialogAnswers = (s) => JSON.parse(readFileSync(s.dialogQueue, "utf8"));
+
+/**
+ * Polls one screen column from the chrome's last row down `depth` pixels into the tab's area, about a
+ * thousand times a second, until `done` ({ chrome, tab }: the chrome's colour and the tab area's colours)
+ * is true, and then on for `afterMs`; answers when `done` held (Date.now()) and every sample taken.
+ */
+function watchEdge(x, col, edge, done, { depth = 2, afterMs = 0, timeoutMs = 10000 } = {}) {
+  const samples = [];
+  const end = Date.now() + timeoutMs;
+  return (async () => {
+    let doneAt = null;
+    for (;;) {
+      const image = await x.image(col, edge - 1, 1, depth + 1);
+      const at = Date.now();
+      const sample = { at, chrome: image.at(0, 0), tab: Array.from({ length: depth }, (_, i) => image.at(0, i + 1)) };
+      samples.push(sample);
+      if (doneAt === null && done(sample)) doneAt = at;
+      if (doneAt !== null && at >= doneAt + afterMs) return { at: doneAt, samples };
+      if (at > end) throw new Error(`the edge never changed; last ${JSON.stringify(sample)}`);
+      await sleep(1);
+    }
+  })();
+}
+
+/** A condition of watchEdge: the tab area shows `colour` and the chrome's row does not. */
+export const showsAtEdge = (colour) => (sample) =>
+  !sameColour(sample.chrome, colour) && sample.tab.every((c) => sameColour(c, colour));
+/** A condition of watchEdge: the tab area shows none of `colours`. */
+export const noneAtEdge = (...colours) => (sample) => sample.tab.every((c) => colours.every((k) => !sameColour(c, k)));
+
+/**
+ * Clicks the element `css` from inside the page while the edge is watched (watchEdge with `watch`); answers
+ * the milliseconds from the click to the watched change and to the interface's first frame after the click,
+ * and the samples taken from the click on.
+ */
+export async function timedClick(s, x, col, edge, css, done, watch = {}) {
+  const watching = watchEdge(x, col, edge, done, watch);
+  const { clickedAt } = await s.exec(`const el = document.querySelector(${JSON.stringify(css)});
+    window.__frameAfterClick = null;
+    const clickedAt = Date.now();
+    el.click();
+    requestAnimationFrame(() => { window.__frameAfterClick = Date.now(); });
+    return { clickedAt };`);
+  const { at, samples } = await watching;
+  await s.waitFor("return window.__frameAfterClick !== null");
+  const frameAt = await s.exec("return window.__frameAfterClick");
+  return { ms: at - clickedAt, frameMs: frameAt - clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
+}
+
+/** The colour of the solid page that `twoSolidTabs` opens in tab 2. */
+export const secondTabColour = [0xc0, 0x40, 0x20];
+
+/**
+ * Opens the browser view with tab 1 on the start page and tab 2, active, on a solid page of
+ * `secondTabColour`, for watching the edge: answers the chrome's bottom on the screen, the window's area,
+ * the display and the window's middle column.
+ */
+export async function twoSolidTabs(s) {
+  await openBrowserView(s);
+  await tabLaidBelowChrome(s, startPageColour, "tab 1");
+  await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/solid/c04020` });
+  await waitPanelTabs(s, [1, 2], 2);
+  const edge = await tabLaidBelowChrome(s, secondTabColour, "tab 2");
+  const area = await windowArea(s);
+  return { edge, area, x: await xDisplay(), col: area.x + Math.floor(area.width / 2) };
+}

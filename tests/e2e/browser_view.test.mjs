@@ -13,12 +13,15 @@ import {
   clickFound,
   clickLinkInTab,
   clickTab,
+  noneAtEdge,
   openBrowserView,
   pendingDialogAnswers,
   recordShownTexts,
   tabHidden,
   tabLaidBelowChrome,
+  timedClick,
   waitPanelTabs,
+  twoSolidTabs,
   waitShown,
 } from "./browser_view.mjs";
 import { origins } from "./fakes/sites.mjs";
@@ -26,7 +29,7 @@ import { startPageColour } from "./fakes/solid_pages.mjs";
 import { invokeOk, until, withSites } from "./fakes/with_sites.mjs";
 import { createFromTopBar, reload } from "./page.mjs";
 import { recordingOpener } from "./system_opener.mjs";
-import { xdotool } from "./x_display.mjs";
+import { sameColour, xdotool } from "./x_display.mjs";
 
 const gc = origins.geocaching;
 const red = [0xc0, 0x40, 0x20];
@@ -121,6 +124,23 @@ export const flows = {
     });
   },
 
+  "opening the settings over the active tab never shows the other tab where it was": async () => {
+    await withSites(async (s) => {
+      const { edge, area, x, col } = await twoSolidTabs(s);
+      // The whole height of the tab's area in the window's middle column, from the click until no tab shows
+      // there and a while after: the hidden tab 1 (the start page) must not show in any sample.
+      const watch = { depth: area.y + area.height - edge, afterMs: 300 };
+      for (let i = 1; i <= 10; i++) {
+        const opened = await timedClick(s, x, col, edge, "#open-settings",
+          noneAtEdge(red, startPageColour), watch);
+        const other = opened.samples.filter((p) => p.tab.some((c) => sameColour(c, startPageColour)));
+        assert.equal(other.length, 0, `opening ${i}: the inactive tab showed through in ${other.length} samples`);
+        await s.click("#settings-close");
+        await s.waitFor("return !document.getElementById('settings-dialog')");
+        await tabLaidBelowChrome(s, red, `tab 2 after closing the settings ${i}`);
+      }
+    });
+  },
   "quick add of a listing and of a list, and a downloaded ZIP asked for, land in the table": async () => {
     await withSites(async (s) => {
       await createFromTopBar(s, "Schnell");

@@ -6,79 +6,35 @@
 // inactive tab showed through. Median and worst of 20 each,
 // and for each the share until the interface's next frame after the click.
 import assert from "./assert.mjs";
-import { chromeBottomOnScreen, clickTab, openBrowserView, tabLaidBelowChrome, waitPanelTabs, windowArea } from "./browser_view.mjs";
-import { origins } from "./fakes/sites.mjs";
+import {
+  chromeBottomOnScreen, clickTab, noneAtEdge, secondTabColour, showsAtEdge, tabLaidBelowChrome, timedClick, twoSolidTabs,
+  waitPanelTabs,
+} from "./browser_view.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
-import { invokeOk, withSites } from "./fakes/with_sites.mjs";
-import { sameColour, xDisplay } from "./x_display.mjs";
+import { withSites } from "./fakes/with_sites.mjs";
+import { sameColour } from "./x_display.mjs";
 
-const red = [0xc0, 0x40, 0x20];
+const red = secondTabColour;
 const ROUNDS = 20;
+
+// No tab's page at the edge any more: neither of the two colours the flow's tabs show.
+const noTab = noneAtEdge(red, startPageColour);
 
 const stats = (xs) => {
   const v = [...xs].sort((a, b) => a - b);
   return { median: Math.round(v[v.length >> 1] * 10) / 10, worst: Math.round(v[v.length - 1] * 10) / 10 };
 };
 
-/**
- * Polls three pixels of one screen column — the chrome's last row and the tab's first two — until `done`
- * ({ chrome, tab }: colours) is true; answers when (Date.now()) and every sample taken.
- */
-function watchEdge(x, col, edge, done, timeoutMs = 10000) {
-  const samples = [];
-  const end = Date.now() + timeoutMs;
-  return (async () => {
-    for (;;) {
-      const image = await x.image(col, edge - 1, 1, 3);
-      const at = Date.now();
-      const sample = { at, chrome: image.at(0, 0), tab: [image.at(0, 1), image.at(0, 2)] };
-      samples.push(sample);
-      if (done(sample)) return { at, samples };
-      if (at > end) throw new Error(`the edge never changed; last ${JSON.stringify(sample)}`);
-      await new Promise((r) => setTimeout(r, 1));
-    }
-  })();
-}
-
-const shows = (colour) => (sample) => !sameColour(sample.chrome, colour) && sample.tab.every((c) => sameColour(c, colour));
-// No tab's page at the edge any more: neither of the two colours the flow's tabs show.
-const noTab = (sample) => sample.tab.every((c) => !sameColour(c, red) && !sameColour(c, startPageColour));
-
-/**
- * Clicks the element `css` from inside the page while the edge is watched; answers the milliseconds from
- * the click to the watched change and to the interface's first frame after the click, and the samples.
- */
-async function timedClick(s, x, col, edge, css, done) {
-  const watching = watchEdge(x, col, edge, done);
-  const { clickedAt } = await s.exec(`const el = document.querySelector(${JSON.stringify(css)});
-    window.__frameAfterClick = null;
-    const clickedAt = Date.now();
-    el.click();
-    requestAnimationFrame(() => { window.__frameAfterClick = Date.now(); });
-    return { clickedAt };`);
-  const { at, samples } = await watching;
-  await s.waitFor("return window.__frameAfterClick !== null");
-  const frameAt = await s.exec("return window.__frameAfterClick");
-  return { ms: at - clickedAt, frameMs: frameAt - clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
-}
-
 export const flows = {
   "speed of laying the tab after a click on a tab and on the settings dialog": async () => {
     await withSites(async (s) => {
-      await openBrowserView(s);
-      await tabLaidBelowChrome(s, startPageColour, "tab 1");
-      await invokeOk(s, "gc_browser_open_url", { url: `${origins.geocaching}/solid/c04020` });
-      await waitPanelTabs(s, [1, 2], 2);
-      const edge = await tabLaidBelowChrome(s, red, "tab 2");
-      const area = await windowArea(s);
+      const { edge, area, x, col } = await twoSolidTabs(s);
       assert.equal(await chromeBottomOnScreen(s, area), edge);
-      const x = await xDisplay();
-      const col = area.x + Math.floor(area.width / 2);
 
       const tabClick = [], tabFrame = [];
       for (let i = 0; i < ROUNDS; i++) {
         const [id, colour] = i % 2 === 0 ? [1, startPageColour] : [2, red];
-        const r = await timedClick(s, x, col, edge, `.browser-tab[data-tab-id="${id}"]`, shows(colour));
+        const r = await timedClick(s, x, col, edge, `.browser-tab[data-tab-id="${id}"]`, showsAtEdge(colour));
         tabClick.push(r.ms);
         tabFrame.push(r.frameMs);
         await waitPanelTabs(s, [1, 2], id);
@@ -102,7 +58,7 @@ export const flows = {
         // The inactive tab's page showing through for a moment where the active one was hidden.
         const other = opened.samples.filter((p) => p.tab.some((c) => sameColour(c, startPageColour)));
         if (other.length) otherTab.push(other.at(-1).at - other[0].at + 1);
-        const closed = await timedClick(s, x, col, edge, "#settings-close", shows(red));
+        const closed = await timedClick(s, x, col, edge, "#settings-close", showsAtEdge(red));
         close.push(closed.ms);
         closeFrame.push(closed.frameMs);
         await s.waitFor("return !document.getElementById('settings-dialog')");

@@ -6,7 +6,9 @@
 //   pq_run_bench [rounds=5]
 // Prints per round the run's whole time, its page steps per query (start to
 // "importing", the fake's copy of each downloaded file included) and the import
-// plus housekeeping alone; then the medians and the ratios.
+// plus housekeeping alone; then the medians and the ratios, also with the
+// fake's writing of the downloaded files (the web view's work in the program,
+// not the run's) taken out of the run.
 #include "browser/browser_state.h"
 #include "browser/pq/pq_housekeeping.h"
 #include "browser/pq/pq_run.h"
@@ -74,7 +76,7 @@ const db::PqHousekeepingSettings kSettings = [] {
 }();
 
 struct RunTimes {
-    double whole = 0, page_steps = 0;
+    double whole = 0, page_steps = 0, file_writing = 0;
 };
 
 RunTimes time_run(const std::vector<fs::path>& files, const fs::path& data_dir) {
@@ -97,7 +99,7 @@ RunTimes time_run(const std::vector<fs::path>& files, const fs::path& data_dir) 
     if (host.final_status["summary"]["imported"] != kQueries * 1000)
         throw std::runtime_error("run imported " + host.final_status["summary"]["imported"].dump());
     browser.attach_views(nullptr);
-    return {seconds(end - start), seconds(host.importing - start)};
+    return {seconds(end - start), seconds(host.importing - start), site.file_writing_ns.load() / 1e9};
 }
 
 double time_import_and_housekeeping(const std::vector<fs::path>& files, const fs::path& data_dir) {
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
         bench::write_repeated_pocket_query(source, files.back(), 2, 2 * i);
     }
     browser::pq::apply_pq_pacing_override(browser::pq::pq_pacing(), "no-pauses");
-    std::vector<double> run, pages, alone, ratios;
+    std::vector<double> run, pages, alone, ratios, own_ratios;
     for (int r = 0; r < rounds; ++r) {
         // A B A B: the two sides take turns, round by round.
         const RunTimes a = time_run(files, work / "run");
@@ -142,12 +144,15 @@ int main(int argc, char** argv) {
         pages.push_back(a.page_steps);
         alone.push_back(b);
         ratios.push_back(a.whole / b);
-        fmt::print("round {}: run {:.3f} s (page steps and downloads {:.1f} ms per query), import + housekeeping {:.3f} s\n",
-                   r + 1, a.whole, a.page_steps * 1000 / kQueries, b);
+        own_ratios.push_back((a.whole - a.file_writing) / b);
+        fmt::print("round {}: run {:.3f} s (page steps and downloads {:.1f} ms per query, the fake's file writing "
+                   "{:.1f} ms in all), import + housekeeping {:.3f} s\n",
+                   r + 1, a.whole, a.page_steps * 1000 / kQueries, a.file_writing * 1000, b);
     }
     fmt::print("median: run {:.3f} s, import + housekeeping {:.3f} s, ratio of medians {:.2f}, median of the paired "
-               "ratios {:.2f}; page steps {:.1f} ms per query\n",
-               median(run), median(alone), median(run) / median(alone), median(ratios), median(pages) * 1000 / kQueries);
+               "ratios {:.2f} ({:.2f} without the fake's file writing); page steps {:.1f} ms per query\n",
+               median(run), median(alone), median(run) / median(alone), median(ratios), median(own_ratios),
+               median(pages) * 1000 / kQueries);
     fs::remove_all(work);
     return 0;
 }

@@ -115,6 +115,7 @@ void FakePqSite::deliver(const std::string& label, const FakePq& q) {
     const auto target = handlers.download_requested(url, "/proposed/" + q.id + (gpx ? ".gpx" : ".zip"));
     if (!target) return;
     using A = FakePq::Answer;
+    const auto writing = std::chrono::steady_clock::now();
     switch (q.answer) {
         case A::Zip:
             gpx::test::write_zip(*target, {{q.id + ".gpx", q.gpx}, {q.id + "-wpts.gpx", q.wpts}});
@@ -125,6 +126,8 @@ void FakePqSite::deliver(const std::string& label, const FakePq& q) {
         case A::ZipWithoutGpx: gpx::test::write_zip(*target, {{"readme.txt", "nichts"}}); break;
         default: break;
     }
+    file_writing_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - writing)
+                           .count();
     handlers.download_finished(url, *target, q.answer != A::Fail, q.answer == A::Fail ? "HTTP 500" : "");
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,6 +41,8 @@ public:
 
     // The kinds of the scripts seen, in order ("state", "tab", "panel", "links", "click").
     std::vector<std::string> seen();
+    // Time spent writing the downloads' files, the web view's share of a download.
+    std::atomic<std::int64_t> file_writing_ns{0};
     // Called (on the site's thread) before each answer with the script's kind.
     std::function<void(const std::string& kind)> before_answer;
 

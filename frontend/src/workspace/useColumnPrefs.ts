@@ -37,8 +37,12 @@ export function useColumnPrefs(activePath: string | null, stateRef: ViewStateRef
     invoke("get_table_columns").then(
       (text) => parseColumnPrefs(text),
       () => defaultColumnPrefs(),
-    ).then((prefs) => {
+    ).then((answered) => {
       if (stale) return; // the collection changed again meanwhile
+      // Preferences equal to those shown keep their identity: the table's columns and
+      // every row rendered with them stay as they are, in the frame of the first rows.
+      const shown = current.current.prefs;
+      const prefs = serializeColumnPrefs(answered) === serializeColumnPrefs(shown) ? shown : answered;
       setState({ prefs, loaded: true });
       stored.current(prefs, true);
     });

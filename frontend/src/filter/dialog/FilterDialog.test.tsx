@@ -249,6 +249,22 @@ describe("presets", () => {
     expect(h.props.onApply).not.toHaveBeenCalled();
   });
 
+  it("keys typed at once into the name field are kept, not selected and replaced", () => {
+    vi.useFakeTimers();
+    try {
+      renderDialog({ savedFilters: presets });
+      startNaming();
+      const field = nameInput();
+      expect(document.activeElement).toBe(field);
+      typeInto(field, "O");
+      field.setSelectionRange(1, 1);
+      act(() => vi.advanceTimersByTime(50));
+      expect([field.selectionStart, field.selectionEnd]).toEqual([1, 1]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it("the save button waits for a name, and Escape in the field only leaves naming", () => {
     const h = renderDialog({ savedFilters: presets });
     startNaming();

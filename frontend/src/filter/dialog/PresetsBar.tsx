@@ -17,14 +17,19 @@ interface Props {
 }
 
 export function PresetsBar(p: Props) {
-  const {  } = p;
   const t = useTexts();
   const input = useRef<HTMLInputElement>(null);
   useEffect(() => {
-    if (!p.naming) return;
-    input.current?.focus();
-    // Select a moment later, once the field shows the text it was opened with.
-    const timer = window.setTimeout(() => input.current?.select(), 20);
+    const field = input.current;
+    if (!p.naming || !field) return;
+    field.focus();
+    field.select();
+    // The engine may drop a selection made while it focuses; select once more a moment later, but only while
+    // the field still holds the text it was opened with, so keys typed at once are never selected and replaced.
+    const opened = field.value;
+    const timer = window.setTimeout(() => {
+      if (field.value === opened && document.activeElement === field) field.select();
+    }, 20);
     return () => window.clearTimeout(timer);
   }, [p.naming]);
 

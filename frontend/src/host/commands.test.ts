@@ -11,9 +11,9 @@ interface TableCommand {
 }
 const table: TableCommand[] = JSON.parse(readFileSync(join(process.cwd(), "src/host/commandTable.json"), "utf8"));
 
-const listed = Object.entries(COMMANDS).map(([name, spec]) => ({
+const listed = Object.entries(COMMANDS).map(([name, declared]) => ({
   name,
-  args: Object.entries(spec.args as Record<string, { type: string; required: boolean }>)
+  args: Object.entries(declared.args as Record<string, { type: string; required: boolean }>)
     .map(([key, a]) => ({ name: key, type: a.type, required: a.required }))
     .sort((a, b) => (a.name < b.name ? -1 : 1)),
 }));

@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { featureCircles, interfacePackageBelowUi, readImports, upwardImport, type ImportEdge } from "./importLayers";
 
 const root = join(process.cwd(), "src");
-const edge = (from: string, to: string): ImportEdge => ({ from, spec: `./${to}`, to });
+const edge = (from: string, to: string): ImportEdge => ({ from, specifier: `./${to}`, to });
 
 describe("the layer rule", () => {
   it.each<[string, string, string | null]>([
@@ -42,8 +42,8 @@ describe("the layer rule", () => {
     ["domain/geo.test.ts", "react", null],
     ["ui/useIdleWarmUp.ts", "react", null],
     ["map/cacheMap.ts", "leaflet", null],
-  ])("%s importing the package %s", (from, spec, fault) => {
-    expect(interfacePackageBelowUi({ from, spec })).toBe(fault === null ? null : `${from} imports "${spec}": ${fault}`);
+  ])("%s importing the package %s", (from, specifier, fault) => {
+    expect(interfacePackageBelowUi({ from, specifier })).toBe(fault === null ? null : `${from} imports "${specifier}": ${fault}`);
   });
 
   it("names every circle among feature folders once", () => {
@@ -64,7 +64,7 @@ describe("the interface sources", () => {
 
   it("are read with their imports", () => {
     expect(edges.length).toBeGreaterThan(1000);
-    expect(edges).toContainEqual({ from: "main.tsx", spec: "./app/chooseRootComponent", to: "app/chooseRootComponent.ts" });
+    expect(edges).toContainEqual({ from: "main.tsx", specifier: "./app/chooseRootComponent", to: "app/chooseRootComponent.ts" });
   });
 
   it("import only downward", () => {
@@ -73,7 +73,7 @@ describe("the interface sources", () => {
 
   it("keep the interface's packages out of the texts, the domain and the host adapter", () => {
     expect(packages.map(interfacePackageBelowUi).filter((fault) => fault !== null)).toEqual([]);
-    expect(packages).toContainEqual({ from: "map/cacheMap.ts", spec: "leaflet" });
+    expect(packages).toContainEqual({ from: "map/cacheMap.ts", specifier: "leaflet" });
   });
 
   it("keep the feature folders free of circles", () => {

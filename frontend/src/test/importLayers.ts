@@ -25,7 +25,7 @@ export interface ImportEdge {
   /** The importing module, relative to src/ with "/" separators. */
   from: string;
   /** The import as written. */
-  spec: string;
+  specifier: string;
   /** The imported module, relative to src/. */
   to: string;
 }
@@ -60,7 +60,7 @@ const isTestSupport = (path: string) => (within(path, TEST_SUPPORT) || path.incl
 /** What is wrong with one import, or null when it runs downward (or stays in its layer). */
 export function upwardImport(edge: ImportEdge): string | null {
   const { from, to } = edge;
-  const said = `${from} imports "${edge.spec}" (${to})`;
+  const said = `${from} imports "${edge.specifier}" (${to})`;
   if (isTestSupport(to)) {
     return isTest(from) || isTestSupport(from) ? null : `${said}: only tests may use the test helpers`;
   }
@@ -111,8 +111,8 @@ function sourceFiles(root: string, dir = root): string[] {
   });
 }
 
-function resolveModule(fromFile: string, spec: string): string {
-  const base = resolve(dirname(fromFile), spec.replace(/\?.*$/, ""));
+function resolveModule(fromFile: string, specifier: string): string {
+  const base = resolve(dirname(fromFile), specifier.replace(/\?.*$/, ""));
   for (const candidate of [base, `${base}.ts`, `${base}.tsx`, join(base, "index.ts"), join(base, "index.tsx")]) {
     if (existsSync(candidate) && statSync(candidate).isFile()) return candidate;
   }
@@ -122,7 +122,7 @@ function resolveModule(fromFile: string, spec: string): string {
 /** An import of a package, by the name written. */
 export interface PackageImport {
   from: string;
-  spec: string;
+  specifier: string;
 }
 
 /**
@@ -134,9 +134,9 @@ export function readImports(root: string): { edges: ImportEdge[]; packages: Pack
   const edges: ImportEdge[] = [];
   const packages: PackageImport[] = [];
   for (const file of sourceFiles(root)) {
-    for (const { fileName: spec } of ts.preProcessFile(readFileSync(file, "utf8"), true, true).importedFiles) {
-      if (spec.startsWith(".")) edges.push({ from: rel(file), spec, to: rel(resolveModule(file, spec)) });
-      else packages.push({ from: rel(file), spec });
+    for (const { fileName: specifier } of ts.preProcessFile(readFileSync(file, "utf8"), true, true).importedFiles) {
+      if (specifier.startsWith(".")) edges.push({ from: rel(file), specifier, to: rel(resolveModule(file, specifier)) });
+      else packages.push({ from: rel(file), specifier });
     }
   }
   return { edges, packages };
@@ -147,9 +147,9 @@ const INTERFACE_PACKAGES = ["react", "react-dom", "leaflet", "lucide-react"];
 
 /** What is wrong with a package import, or null: texts, records and the host adapter hold no interface code. */
 export function interfacePackageBelowUi(i: PackageImport): string | null {
-  const name = i.spec.startsWith("@") ? i.spec.split("/").slice(0, 2).join("/") : i.spec.split("/")[0];
+  const name = i.specifier.startsWith("@") ? i.specifier.split("/").slice(0, 2).join("/") : i.specifier.split("/")[0];
   if (!INTERFACE_PACKAGES.includes(name) || isTest(i.from) || isTestSupport(i.from)) return null;
   const layer = layerOf(i.from);
   if (layer.rank >= layerOf("ui").rank) return null;
-  return `${i.from} imports "${i.spec}": ${layer.name} (${i.from.split("/")[0]}/) holds no code of ${INTERFACE_PACKAGES.join(", ")}`;
+  return `${i.from} imports "${i.specifier}": ${layer.name} (${i.from.split("/")[0]}/) holds no code of ${INTERFACE_PACKAGES.join(", ")}`;
 }

@@ -112,9 +112,8 @@ double time_import_and_housekeeping(const std::vector<fs::path>& files, const fs
     browser::pq::CodeSet seen;
     for (const auto& f : files)
         for (const auto& c : gpx::read_gpx_file(f, std::nullopt).caches) seen.insert(browser::pq::seen_code_form(c.gc_code));
-    // On the blocking pool, where the command runs the import and the run its worker: a thread of the
-    // pool allocates from another heap arena than the main thread, which alone made the plain side
-    // 5-15 % faster.
+    // On the blocking pool, where the command runs the import and the run its worker: on the main
+    // thread (likely for its heap arena) the plain side was 5-15 % faster than the same writes there.
     std::promise<void> done;
     const auto start = Clock::now();
     app->executor().spawn_blocking([&] {

@@ -1,8 +1,8 @@
 // The pocket-query run against the same files given to import_gpx_files plus
-// the housekeeping alone, side by side in one process, round by round: five
-// queries of 1,000 caches each (HomeZone repeated with codes of their own),
-// downloaded through a faked tab whose page answers at once, the run's pauses
-// set to zero.
+// the housekeeping alone (on the blocking pool, as the command runs them),
+// side by side in one process, round by round: five queries of 1,000 caches
+// each (HomeZone repeated with codes of their own), downloaded through a faked
+// tab whose page answers at once, the run's pauses set to zero.
 //   pq_run_bench [rounds=5]
 // Prints per round the run's whole time, its page steps per query (start to
 // "importing", the fake's copy of each downloaded file included) and the import
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -111,14 +112,23 @@ double time_import_and_housekeeping(const std::vector<fs::path>& files, const fs
     browser::pq::CodeSet seen;
     for (const auto& f : files)
         for (const auto& c : gpx::read_gpx_file(f, std::nullopt).caches) seen.insert(browser::pq::seen_code_form(c.gc_code));
+    // On the blocking pool, where the command runs the import and the run its worker: on the main
+    // thread (likely for its heap arena) the plain side was 5-15 % faster than the same writes there.
+    std::promise<void> done;
     const auto start = Clock::now();
-    gpx::import_gpx_files(*app, request);
-    {
-        auto state = app->state().lock();
-        browser::pq::PqHousekeepingResult result;
-        std::vector<std::string> warnings;
-        browser::pq::run_housekeeping(*state, {kSettings, seen, std::nullopt, true}, result, warnings);
-    }
+    app->executor().spawn_blocking([&] {
+        try {
+            gpx::import_gpx_files(*app, request);
+            auto state = app->state().lock();
+            browser::pq::PqHousekeepingResult result;
+            std::vector<std::string> warnings;
+            browser::pq::run_housekeeping(*state, {kSettings, seen, std::nullopt, true}, result, warnings);
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    done.get_future().get();
     return seconds(Clock::now() - start);
 }
 

@@ -88,7 +88,7 @@ private:
 // `end` tells why it is not.
 std::optional<StreamedFileWrite> write_once(db::Connection& conn, const std::filesystem::path& path,
                                             const std::optional<std::string>& cacher_name,
-                                            const SavingProgress& on_saving,
+                                            const SavingProgress& on_saving, const BeforeBatchWrite& before_batch,
                                             const std::vector<GpxWaypoint>* known_waypoints, GpxStreamEnd& end) {
     FileReader reader(path, cacher_name, known_waypoints);
     std::unique_ptr<db::Transaction> transaction;
@@ -102,6 +102,7 @@ std::optional<StreamedFileWrite> write_once(db::Connection& conn, const std::fil
             on_saving(0, batch->estimate);
             upsert.emplace(conn);
         }
+        if (before_batch) before_batch(batch->caches);
         for (const GpxCache& cache : batch->caches) {
             result.caches.counts.add(upsert->upsert(cache, warnings));
             ++written;
@@ -128,9 +129,11 @@ std::optional<StreamedFileWrite> write_once(db::Connection& conn, const std::fil
 
 std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const std::filesystem::path& path,
                                                      const std::optional<std::string>& cacher_name,
-                                                     const SavingProgress& on_saving) {
+                                                     const SavingProgress& on_saving,
+                                                     const BeforeBatchWrite& before_batch) {
     GpxStreamEnd end;
-    std::optional<StreamedFileWrite> written = write_once(conn, path, cacher_name, on_saving, nullptr, end);
+    std::optional<StreamedFileWrite> written =
+        write_once(conn, path, cacher_name, on_saving, before_batch, nullptr, end);
     if (written) return written;
     if (!end.read_again_with_waypoints) {
         // The batches cannot read the file, so the caller reads it as one
@@ -142,7 +145,7 @@ std::optional<StreamedFileWrite> write_while_reading(db::Connection& conn, const
     // A correction marker came after its cache was written: the second reading
     // knows every marker before the first cache.
     const std::vector<GpxWaypoint> waypoints = std::move(end.waypoints);
-    return write_once(conn, path, cacher_name, on_saving, &waypoints, end);
+    return write_once(conn, path, cacher_name, on_saving, before_batch, &waypoints, end);
 }
 
 }  // namespace sorvane::gpx

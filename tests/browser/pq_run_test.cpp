@@ -280,6 +280,73 @@ TEST_F(PqRunTest, OwnCachesStayOutOfTheImportButCountAsSeen) {
     EXPECT_EQ(conn().query_text("SELECT gc_code FROM caches WHERE user_data_1 = 'weg'"), "GC0X");
 }
 
+// The whole HomeZone query is many batches; a fault near its end comes after
+// the first batches were handed to the write.
+TEST_F(PqRunTest, AFileThatFailsAfterItsFirstBatchesLeavesNothingOfItAndIsNotSeen) {
+    struct Case {
+        const char* fault;
+        std::string (*spoil)(std::string text);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a byte that is no UTF-8, read after the first batches",
+         [](std::string text) { return text.insert(text.rfind("</groundspeak:name>"), "\xFF"); },
+         "konnte nicht gelesen werden: Die Datei ist nicht gültig UTF-8-kodiert"},
+        {"the document broken near its end, so the file is read again as one tree",
+         [](std::string text) { return text.insert(text.rfind("</wpt>"), "<kaputt>"); }, "Ungültiges GPX/XML-Format"},
+    };
+    add_queries(1, {Answer::Gpx});
+    const std::string whole_query = site.queries[0].gpx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        t.host().clear_events();
+        site.queries[0].gpx = c.spoil(whole_query);
+        conn().exec("DELETE FROM caches");
+        insert_cache("GC0FOUND", true);
+        const Json final = run({{"archiveMissing", true}, {"deleteFound", true}});
+        ASSERT_EQ(final["stage"], "done") << final.dump();
+        const Json& summary = final["summary"];
+        const auto warnings = summary["warnings"].get<std::vector<std::string>>();
+        ASSERT_EQ(warnings.size(), 2u) << summary.dump();
+        EXPECT_EQ(warnings[0].rfind("1000.gpx: ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.error), std::string::npos) << warnings[0];
+        EXPECT_EQ(summary["filesProcessed"], 0);
+        EXPECT_EQ(summary["imported"], 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM caches"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM cache_logs"), 0);
+        // None of its codes was seen: the housekeeping does nothing at all.
+        EXPECT_EQ(warnings[1], browser::pq::kNothingSeenWarning);
+        EXPECT_EQ(summary["housekeeping"]["deletedFoundCount"], 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM caches WHERE gc_code = 'GC0FOUND'"), 1);
+    }
+}
+
+// Own caches spread over the batches of one query, each with waypoints in the query's waypoint file.
+TEST_F(PqRunTest, OwnCachesOfEveryBatchAreDroppedWithTheirWaypoints) {
+    add_queries(1);
+    const std::vector<std::string> own{"GCV272", "GC1V2N0", "GC14BEK"};
+    site.queries[0].gpx = home_zone_with_owner(codes[0], own, "Ich");
+    Json app_settings = t.ok("get_app_settings");
+    app_settings["cacherName"] = "ich";
+    t.ok("save_app_settings", {{"settings", app_settings}});
+    t.host().clear_events();
+    const Json final = run({{"skipOwnCachesOnImport", true}, {"archiveMissing", true}});
+    ASSERT_EQ(final["stage"], "done") << final.dump();
+    const Json& summary = final["summary"];
+    EXPECT_EQ(summary["warnings"], Json::array());
+    EXPECT_EQ(summary["filesProcessed"], 2);
+    EXPECT_EQ(summary["imported"], codes[0].size() - own.size());
+    EXPECT_EQ(summary["housekeeping"]["skippedOwnCount"], own.size());
+    EXPECT_EQ(summary["housekeeping"]["missingCount"], 0);
+    for (const auto& code : own) {
+        EXPECT_NE(site.queries[0].wpts.find(code.substr(2) + "</name>"), std::string::npos) << code;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM caches WHERE gc_code = '" + code + "'"), 0) << code;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM waypoints WHERE parent_gc_code = '" + code + "'"), 0) << code;
+    }
+    EXPECT_GT(summary["waypointsImported"].get<int>(), 0);
+    EXPECT_EQ(summary["waypointsImported"], count("SELECT COUNT(*) FROM waypoints"));
+}
+
 TEST_F(PqRunTest, TheSignInIsWaitedForAndReportedOnce) {
     add_queries(1);
     site.signin_answers = 3;

@@ -1,10 +1,10 @@
-// The worker's import: every downloaded GPX file read outside the lock, its
-// codes seen, the user's own caches dropped when asked, its caches and
-// waypoints written under the lock on the collection the run began in; then
-// the housekeeping and the count in one hold. The descriptions the run queued
-// are indexed by the background drainer afterwards: the housekeeping reads
-// no index (its deletes take their queued rows with them, a move indexes the
-// target's own queue).
+// The worker's import: each downloaded GPX file written under the lock on the
+// collection the run began in while a reader thread parses it, as the plain
+// import does; before a batch is written its codes are noted and the user's
+// own caches dropped when asked. Then the housekeeping and the count in one
+// hold. The descriptions the run queued are indexed by the background drainer
+// afterwards: the housekeeping reads no index (its deletes take their queued
+// rows with them, a move indexes the target's own queue).
 #include "browser/pq/pq_status.h"
 #include "browser/pq/pq_worker.h"
 #include "core/app.h"
@@ -14,13 +14,13 @@
 #include "db/db_status.h"
 #include "db/fts/description_drainer.h"
 #include "gpx/gpx_parser.h"
+#include "gpx/streamed_write.h"
 #include "db/caches/upsert/cache_upsert.h"
 #include "util/unicode_text.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <future>
 
 namespace sorvane::browser::pq {
 
@@ -42,40 +42,121 @@ std::optional<std::string> read_cacher_name(App& app) {
     return trimmed;
 }
 
-// Removes the own caches (their codes join `own_codes`), then the waypoints of any own cache.
-void filter_own(gpx::GpxReadResult& records, const OwnKey& own, CodeSet& own_codes) {
-    std::erase_if(records.caches, [&](const gpx::GpxCache& cache) {
-        if (!is_own_cache(own, cache.owner, cache.placed_by)) return false;
-        own_codes.insert(seen_code_form(cache.gc_code));
-        return true;
-    });
-    std::erase_if(records.waypoints, [&](const gpx::GpxWaypoint& waypoint) {
-        return own_codes.count(seen_code_form(waypoint.parent_gc_code)) > 0;
-    });
-}
-
-struct ReadFile {
-    gpx::GpxReadResult records;
-    std::optional<std::string> error;
+// The codes of one file, kept aside until its write is done: a file that fails
+// leaves none of them in the run's sets.
+struct FileCodes {
+    CodeSet seen, own;
 };
 
-std::future<ReadFile> read_in_turn(const PqImportFile& file, const std::optional<std::string>& cacher_name) {
-    return std::async(std::launch::async, [path = file.path, cacher_name] {
-        ReadFile read;
-        try {
-            read.records = gpx::read_gpx_file(path, cacher_name);
-        } catch (const UserError& e) {
-            read.error = e.what();
-        } catch (const std::exception& e) {
-            read.error = e.what();
-        }
-        return read;
-    });
-}
+const gpx::SavingProgress kNoProgress = [](std::size_t, std::size_t) {};
 
-void append(std::vector<std::string>& to, std::vector<std::string>& from) {
-    for (auto& text : from) to.push_back(std::move(text));
-}
+class DownloadedFiles {
+public:
+    DownloadedFiles(const PqRun& run, PqRunData& data, std::optional<std::string> cacher_name, OwnKey own_filter)
+        : run_(run), data_(data), cacher_name_(std::move(cacher_name)), own_filter_(std::move(own_filter)) {}
+
+    void import(const PqImportFile& file) {
+        FileCodes codes;
+        const gpx::BeforeBatchWrite before_batch = [&](std::vector<gpx::GpxCache>& caches) { take(caches, codes); };
+        {
+            auto state = run_.lock_collection();
+            std::optional<gpx::StreamedFileWrite> written;
+            try {
+                written =
+                    gpx::write_while_reading(*state->connection, file.path, cacher_name_, kNoProgress, before_batch);
+            } catch (const gpx::GpxReadError& e) {
+                return unreadable(file, e.what());
+            }
+            if (written) {
+                merge(codes);
+                add_caches(written->caches);
+                write_waypoints(*state, written->waypoints);
+                file_done(written->skipped);
+                return;
+            }
+        }
+        // The batches cannot read this file: it is read as one tree, outside the lock.
+        codes = {};
+        gpx::GpxReadResult records;
+        try {
+            records = gpx::read_gpx_file(file.path, cacher_name_);
+        } catch (const std::exception& e) {
+            return unreadable(file, e.what());
+        }
+        take(records.caches, codes);
+        auto state = run_.lock_collection();
+        if (!records.caches.empty()) {
+            auto written = gpx::write_imported_caches(state->connection.get(), records.caches);
+            add_caches(written);
+        }
+        merge(codes);
+        write_waypoints(*state, records.waypoints);
+        file_done(records.skipped);
+    }
+
+    const CodeSet& seen() const { return seen_; }
+    std::size_t own_count() const { return own_codes_.size(); }
+
+private:
+    // Notes the codes (own caches are seen too), then drops the own caches.
+    void take(std::vector<gpx::GpxCache>& caches, FileCodes& codes) const {
+        for (const auto& cache : caches) codes.seen.insert(seen_code_form(cache.gc_code));
+        if (!own_filter_) return;
+        std::erase_if(caches, [&](const gpx::GpxCache& cache) {
+            if (!is_own_cache(own_filter_, cache.owner, cache.placed_by)) return false;
+            codes.own.insert(seen_code_form(cache.gc_code));
+            return true;
+        });
+    }
+
+    void merge(FileCodes& codes) {
+        seen_.merge(codes.seen);
+        own_codes_.merge(codes.own);
+    }
+
+    void unreadable(const PqImportFile& file, const std::string& error) {
+        data_.summary.warnings.push_back(fmt::format("{}: {}", file.file_name, error));
+        data_.all_queries_read = false;
+    }
+
+    void add_caches(gpx::CacheWriteResult& written) {
+        auto& summary = data_.summary;
+        summary.imported += written.counts.imported;
+        summary.updated += written.counts.updated;
+        summary.logs_imported += written.counts.logs_imported;
+        summary.logs_updated += written.counts.logs_updated;
+        append(summary.warnings, written.warnings);
+    }
+
+    // Without the waypoints of own caches: the cache files come first, so
+    // every own code is known by the waypoint files.
+    void write_waypoints(AppStateInner& state, std::vector<gpx::GpxWaypoint>& waypoints) {
+        if (!own_codes_.empty())
+            std::erase_if(waypoints, [&](const gpx::GpxWaypoint& waypoint) {
+                return own_codes_.count(seen_code_form(waypoint.parent_gc_code)) > 0;
+            });
+        if (waypoints.empty()) return;
+        auto written = gpx::write_imported_waypoints(state.connection.get(), waypoints);
+        data_.summary.waypoints_imported += written.imported;
+        data_.summary.waypoints_updated += written.updated;
+        append(data_.summary.warnings, written.warnings);
+    }
+
+    void file_done(std::uint64_t skipped) {
+        ++data_.summary.files_processed;
+        data_.summary.skipped += skipped;
+    }
+
+    static void append(std::vector<std::string>& to, std::vector<std::string>& from) {
+        for (auto& text : from) to.push_back(std::move(text));
+    }
+
+    const PqRun& run_;
+    PqRunData& data_;
+    const std::optional<std::string> cacher_name_;
+    const OwnKey own_filter_;
+    CodeSet seen_, own_codes_;
+};
 
 }  // namespace
 
@@ -92,41 +173,10 @@ void import_downloaded_files(const PqRun& run, PqRunData& data) {
         else own_filter = own_key_of(cacher_name);
     }
     const db::BulkWriteSettings bulk(run.app);
-    CodeSet seen, own_codes;
-    // The next file is read while this one is written.
-    std::future<ReadFile> next;
-    if (!data.import_list.empty()) next = read_in_turn(data.import_list[0], cacher_name);
-    for (std::size_t i = 0; i < data.import_list.size(); ++i) {
-        const PqImportFile& file = data.import_list[i];
-        ReadFile read = next.get();
-        if (i + 1 < data.import_list.size()) next = read_in_turn(data.import_list[i + 1], cacher_name);
+    DownloadedFiles files(run, data, cacher_name, own_filter);
+    for (const PqImportFile& file : data.import_list) {
         run.check_cancel();
-        if (read.error) {
-            summary.warnings.push_back(fmt::format("{}: {}", file.file_name, *read.error));
-            data.all_queries_read = false;
-            continue;
-        }
-        gpx::GpxReadResult& records = read.records;
-        for (const auto& cache : records.caches) seen.insert(seen_code_form(cache.gc_code));
-        if (own_filter) filter_own(records, own_filter, own_codes);
-
-        auto state = run.lock_collection();
-        if (!records.caches.empty()) {
-            auto written = gpx::write_imported_caches(state->connection.get(), records.caches);
-            summary.imported += written.counts.imported;
-            summary.updated += written.counts.updated;
-            summary.logs_imported += written.counts.logs_imported;
-            summary.logs_updated += written.counts.logs_updated;
-            append(summary.warnings, written.warnings);
-        }
-        if (!records.waypoints.empty()) {
-            auto written = gpx::write_imported_waypoints(state->connection.get(), records.waypoints);
-            summary.waypoints_imported += written.imported;
-            summary.waypoints_updated += written.updated;
-            append(summary.warnings, written.warnings);
-        }
-        ++summary.files_processed;
-        summary.skipped += records.skipped;
+        files.import(file);
     }
     delete_paths(data.cleanup);
     data.cleanup.clear();
@@ -134,8 +184,8 @@ void import_downloaded_files(const PqRun& run, PqRunData& data) {
     auto state = run.lock_collection();
     // Its transactions wait for this hold to end.
     fts::description_drainer(run.app).start_if_pending(*state);
-    data.housekeeping.skipped_own_count = own_codes.size();
-    run_housekeeping(*state, HousekeepingInput{run.settings, seen, cacher_name, data.all_queries_read},
+    data.housekeeping.skipped_own_count = files.own_count();
+    run_housekeeping(*state, HousekeepingInput{run.settings, files.seen(), cacher_name, data.all_queries_read},
                      data.housekeeping, summary.warnings);
     summary.total_in_db = db::count_caches(*state);
     summary.housekeeping = housekeeping_result_json(data.housekeeping);

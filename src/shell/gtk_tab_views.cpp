@@ -118,12 +118,8 @@ void GtkTabViews::attach(GtkAppWindow* main) {
 gboolean GtkTabViews::place_child(GtkOverlay*, GtkWidget* child, GdkRectangle* out, gpointer data) {
     auto* self = static_cast<GtkTabViews*>(data);
     if (!self->main_) return FALSE;
-    GtkWidget* overlay = GTK_WIDGET(self->main_->overlay());
-    if (child == GTK_WIDGET(self->main_->view())) {
-        if (self->main_auto_resize_ || !self->main_bounds_) return FALSE;  // the whole window
-        *out = place_in(overlay, *self->main_bounds_);
-        return TRUE;
-    }
+    // The interface's view keeps the whole window (see set_main_view_bounds).
+    if (child == GTK_WIDGET(self->main_->view())) return FALSE;
     for (auto& [label, tab] : self->views_) {
         if (GTK_WIDGET(tab->view) != child) continue;
         *out = self->tab_pixels(*tab);
@@ -137,8 +133,8 @@ bool GtkTabViews::below_interface(GtkWidget* widget) const {
     return std::find(stack_.begin(), interface, widget) != interface;
 }
 
-// A tab below the interface's view lies left of the window, at its own size: while the interface's view
-// grows back over the tab's area and has not painted it yet, no hidden tab's page can show through there.
+// A tab below the interface's view lies left of the window, at its own size: where the interface's view has
+// not painted yet (as the window opens or grows), no hidden tab's page can show through.
 // The view stays mapped and keeps its size, so its page runs on unthrottled and keeps its layout and
 // scroll position; only its window is out of sight.
 GdkRectangle GtkTabViews::tab_pixels(const Tab& tab) const {
@@ -166,18 +162,16 @@ browser::WindowInnerSize GtkTabViews::main_inner_size() {
     return {scale, w * scale, h * scale};
 }
 
-void GtkTabViews::set_main_view_bounds(const ViewRect& rect) {
-    if (!main_) return;
-    if (main_bounds_ && same_pixels(main_bounds_->rect, rect)) return;
-    main_bounds_ = std::make_unique<Placement>(placement_in(GTK_WIDGET(main_->overlay()), rect));
-    gtk_widget_queue_resize(GTK_WIDGET(main_->overlay()));
-}
+// The interface's view is never made smaller than the window: a shown tab lies above it, below the
+// chrome, and covers the rest. Shrinking it would make the interface lay itself out and paint at the whole
+// window's size again each time a dialog opens over the tab (the window's own background, then the
+// dialog, for tens of milliseconds, and far longer on the first opening), where now the dialog is already
+// painted underneath when the tab steps aside.
+void GtkTabViews::set_main_view_bounds(const ViewRect&) {}
 
 void GtkTabViews::set_main_view_auto_resize(bool on) {
-    if (!main_ || main_auto_resize_ == on) return;
-    main_auto_resize_ = on;
-    gtk_widget_queue_resize(GTK_WIDGET(main_->overlay()));
-    if (on) gtk_widget_grab_focus(GTK_WIDGET(main_->view()));
+    // The interface takes the keyboard back when no tab lies over it any more.
+    if (main_ && on) gtk_widget_grab_focus(GTK_WIDGET(main_->view()));
 }
 
 void GtkTabViews::add_view(const std::string& label, const std::string& url, const std::string& init_script,

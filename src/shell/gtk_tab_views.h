@@ -1,8 +1,9 @@
 #pragma once
 // The browser's website tabs in the main window: WebKit views in the window's
 // overlay, in a web context of their own (persistent website data, no app://
-// scheme, no invoke handler), placed at exact bounds and hidden by stacking
-// below the interface's view, never by unmapping them.
+// scheme, no invoke handler), placed at exact bounds above the interface's
+// view, which keeps the whole window, and hidden by stacking them below it,
+// never by unmapping them.
 #include "browser/downloads.h"
 #include "browser/tab_views.h"
 #include "shell/gtk_window.h"
@@ -15,8 +16,6 @@
 #include <string>
 
 namespace sorvane::shell {
-
-struct Placement;
 
 struct TabContextOptions {
     std::filesystem::path profile_dir;  // cookies, local storage and cache of the websites
@@ -67,8 +66,6 @@ private:
     bool scripts_open_windows_ = false;
     GtkAppWindow* main_ = nullptr;
     gulong position_handler_ = 0;
-    std::unique_ptr<Placement> main_bounds_;  // none: the interface fills the window
-    bool main_auto_resize_ = true;
     std::map<std::string, std::unique_ptr<Tab>, std::less<>> views_;
     std::vector<GtkWidget*> stack_;  // overlay children from bottom to top, the interface's view among them
 };

@@ -44,8 +44,8 @@ export const flows = {
       let e = await tabsEvent(s, "e.tabs.length === 1 && e.activeTabId === 1 && !e.tabs[0].loading");
       assert.equal(e.tabs[0].url, `${gc}/`);
       assert.ok(sites.requests.some((r) => r.host === "www.geocaching.test" && r.path === "/"));
-      // The interface keeps the strip above the tab.
-      assert.equal(await s.exec("return window.innerHeight"), 115);
+      // The interface keeps the whole window; the tab lies over it below the strip.
+      assert.equal(await s.exec("return window.innerHeight"), 750);
 
       await invokeOk(s, "gc_browser_new_tab", { url: `${gc}/size` });
       e = await tabsEvent(s, "e.tabs.length === 2 && e.activeTabId === 2");
@@ -89,7 +89,7 @@ export const flows = {
       await s.cmd("POST", "/window/rect", { width: 900, height: 640 });
       const after = await sites.record("size", (r) => r.w === 900 && r.h === 640 - 115);
       assert.equal(after.w, 900);
-      assert.equal(await s.exec("return window.innerHeight"), 115);
+      assert.equal(await s.exec("return window.innerHeight"), 640);
     });
   },
 

@@ -179,6 +179,9 @@ export async function timedClick(s, x, col, edge, css, done, watch = {}) {
   return { ms: at - clickedAt, frameMs: frameAt - clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
 }
 
+/** GTK's light window background, seen where no view has painted (yet). */
+export const windowBackground = [246, 245, 244];
+
 /** The colour of the solid page that `twoSolidTabs` opens in tab 2. */
 export const secondTabColour = [0xc0, 0x40, 0x20];
 

@@ -23,6 +23,7 @@ import {
   waitPanelTabs,
   twoSolidTabs,
   waitShown,
+  windowBackground,
 } from "./browser_view.mjs";
 import { origins } from "./fakes/sites.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
@@ -124,17 +125,24 @@ export const flows = {
     });
   },
 
-  "opening the settings over the active tab never shows the other tab where it was": async () => {
+  "opening the settings over the active tab never shows the other tab, the bare window or the tab over the dialog": async () => {
     await withSites(async (s) => {
       const { edge, area, x, col } = await twoSolidTabs(s);
       // The whole height of the tab's area in the window's middle column, from the click until no tab shows
-      // there and a while after: the hidden tab 1 (the start page) must not show in any sample.
+      // there and a while after: the hidden tab 1 (the start page) must not show in any sample, nor the
+      // window's own background, nor the active tab once the dialog's backdrop has reached the chrome.
       const watch = { depth: area.y + area.height - edge, afterMs: 300 };
       for (let i = 1; i <= 10; i++) {
+        const chromeBefore = (await x.image(col, edge - 1, 1, 1)).at(0, 0);
         const opened = await timedClick(s, x, col, edge, "#open-settings",
           noneAtEdge(red, startPageColour), watch);
-        const other = opened.samples.filter((p) => p.tab.some((c) => sameColour(c, startPageColour)));
-        assert.equal(other.length, 0, `opening ${i}: the inactive tab showed through in ${other.length} samples`);
+        const count = (test) => opened.samples.filter(test).length;
+        const other = count((p) => p.tab.some((c) => sameColour(c, startPageColour)));
+        assert.equal(other, 0, `opening ${i}: the inactive tab showed through in ${other} samples`);
+        const bare = count((p) => p.tab.some((c) => sameColour(c, windowBackground)));
+        assert.equal(bare, 0, `opening ${i}: the window's background showed in ${bare} samples`);
+        const covering = count((p) => !sameColour(p.chrome, chromeBefore) && p.tab.some((c) => sameColour(c, red)));
+        assert.equal(covering, 0, `opening ${i}: the tab lay over the dialog in ${covering} samples`);
         await s.click("#settings-close");
         await s.waitFor("return !document.getElementById('settings-dialog')");
         await tabLaidBelowChrome(s, red, `tab 2 after closing the settings ${i}`);

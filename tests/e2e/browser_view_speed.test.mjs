@@ -8,7 +8,7 @@
 import assert from "./assert.mjs";
 import {
   chromeBottomOnScreen, clickTab, noneAtEdge, secondTabColour, showsAtEdge, tabLaidBelowChrome, timedClick, twoSolidTabs,
-  waitPanelTabs,
+  waitPanelTabs, windowBackground,
 } from "./browser_view.mjs";
 import { startPageColour } from "./fakes/solid_pages.mjs";
 import { withSites } from "./fakes/with_sites.mjs";
@@ -43,7 +43,7 @@ export const flows = {
       await tabLaidBelowChrome(s, red, "tab 2 before the dialogs");
 
       const open = [], openFrame = [], close = [], closeFrame = [];
-      let coveredSamples = 0, roundsWithCover = 0;
+      let coveredSamples = 0, roundsWithCover = 0, windowBackgroundSamples = 0;
       const otherTab = [];
       for (let i = 0; i < ROUNDS; i++) {
         const before = (await x.image(col, edge - 1, 1, 1)).at(0, 0);
@@ -58,6 +58,8 @@ export const flows = {
         // The inactive tab's page showing through for a moment where the active one was hidden.
         const other = opened.samples.filter((p) => p.tab.some((c) => sameColour(c, startPageColour)));
         if (other.length) otherTab.push(other.at(-1).at - other[0].at + 1);
+        // The window's own background where the tab was, before the interface's picture is there.
+        windowBackgroundSamples += opened.samples.filter((p) => p.tab.some((c) => sameColour(c, windowBackground))).length;
         const closed = await timedClick(s, x, col, edge, "#settings-close", showsAtEdge(red));
         close.push(closed.ms);
         closeFrame.push(closed.frameMs);
@@ -71,7 +73,7 @@ export const flows = {
         dialogFrameToShown: stats(close.map((ms, i) => ms - closeFrame[i])),
         dialogOpenToHidden: stats(open), dialogOpenToFrame: stats(openFrame),
         roundsWithTabOverBackdrop: roundsWithCover, samplesWithTabOverBackdrop: coveredSamples,
-        roundsShowingTheOtherTab: otherTab.length, otherTabShownMs: otherTab.length ? stats(otherTab) : null,
+        samplesWithWindowBackground: windowBackgroundSamples, roundsShowingTheOtherTab: otherTab.length, otherTabShownMs: otherTab.length ? stats(otherTab) : null,
       };
       console.log(`     browser view figures ${JSON.stringify(figures)}`);
     }, { gpuPainting: true });

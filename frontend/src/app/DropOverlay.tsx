@@ -1,5 +1,6 @@
 import { CircleAlert, FileUp } from "lucide-react";
 import { useOverlay } from "../ui/overlay/overlayStore";
+import { OVERLAY_ROOT } from "../ui/overlay/nativeCover";
 import { useTexts } from "../ui/context/TextsContext";
 
 /** Shown while files are dragged over the window; names the collection they would go into. */
@@ -10,7 +11,7 @@ export function DropOverlay({ visible, activeName }: { visible: boolean; activeN
   const hasDb = activeName !== null;
   const Icon = hasDb ? FileUp : CircleAlert;
   return (
-    <div className="drag-drop-overlay" id="drag-drop-overlay">
+    <div className="drag-drop-overlay" id="drag-drop-overlay" {...OVERLAY_ROOT}>
       <div className={`drag-drop-card${hasDb ? "" : " disabled"}`}>
         <div className="drag-drop-icon">
           <Icon size={28} aria-hidden />

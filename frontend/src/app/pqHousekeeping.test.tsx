@@ -18,6 +18,7 @@ async function openFromToolsMenu(start: (args?: Record<string, unknown>) => unkn
     get_table_columns: () => null,
     get_pq_housekeeping_settings: () => ({ ...DEFAULT_PQ_SETTINGS, nameInclude: " Harz " }),
     gc_browser_start_pq_import: (args) => (started.push(args), start(args)),
+    gc_browser_sync: () => null,
   });
   render(<AppShell />);
   await waitFor(() => expect(document.querySelector('tr[data-gc-code="GC1"]')).not.toBeNull());

@@ -3,6 +3,7 @@ import { Check, ChevronDown, Database, FolderOpen, Plus } from "lucide-react";
 import { samePath, type DbStatus } from "../../domain/dbStatus";
 import type { SetMenuFlag } from "../../ui/menu/menuFlag";
 import { useTexts } from "../../ui/context/TextsContext";
+import { OVERLAY_ROOT } from "../../ui/overlay/nativeCover";
 
 interface Props {
   containerRef: RefObject<HTMLDivElement | null>;
@@ -34,7 +35,7 @@ export function DatabaseSwitcher({ containerRef, dbStatus, open, onSetOpen, onCr
         <ChevronDown size={13} aria-hidden />
       </button>
       {open && (
-        <div className="db-dropdown" id="db-dropdown">
+        <div className="db-dropdown" id="db-dropdown" {...OVERLAY_ROOT}>
           <button type="button" id="db-menu-new" className="dropdown-item action" onClick={onCreateDb}>
             <Plus size={14} aria-hidden />
             {t.newDbMenu}

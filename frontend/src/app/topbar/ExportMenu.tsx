@@ -3,6 +3,7 @@ import { Braces, Compass, Copy, Download, FileSpreadsheet, FileText, Globe, Navi
 import { MenuItem } from "../../ui/menu/MenuItem";
 import type { SetMenuFlag } from "../../ui/menu/menuFlag";
 import { useTexts } from "../../ui/context/TextsContext";
+import { OVERLAY_ROOT } from "../../ui/overlay/nativeCover";
 
 export interface ExportActions {
   onExportGpx?: () => void;
@@ -43,7 +44,7 @@ export function ExportMenu({ containerRef, hasActiveDb, exportCount, hasSelectio
         {exporting ? t.exportingShort : t.exportBtn}
       </button>
       {open && (
-        <div className="import-dropdown export-dropdown" id="export-dropdown">
+        <div className="import-dropdown export-dropdown" id="export-dropdown" {...OVERLAY_ROOT}>
           {hasSelection && (
             <>
               <div className="dropdown-section-title">{t.exportMenuSelectionScope(exportCount)}</div>

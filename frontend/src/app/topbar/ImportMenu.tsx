@@ -3,6 +3,7 @@ import { ClipboardPaste, CodeXml, Database, FileText, FileUp } from "lucide-reac
 import { MenuItem } from "../../ui/menu/MenuItem";
 import type { SetMenuFlag } from "../../ui/menu/menuFlag";
 import { useTexts } from "../../ui/context/TextsContext";
+import { OVERLAY_ROOT } from "../../ui/overlay/nativeCover";
 
 export interface ImportActions {
   onImportGpx?: () => void;
@@ -37,7 +38,7 @@ export function ImportMenu({ containerRef, hasActiveDb, importing, open, onSetOp
         {importing ? t.gpxImportingShort : t.gpxImportBtn}
       </button>
       {open && (
-        <div className="import-dropdown" id="import-dropdown">
+        <div className="import-dropdown" id="import-dropdown" {...OVERLAY_ROOT}>
           <MenuItem id="import-menu-gpx" icon={FileUp} label={t.gpxImportMenuGpx} onSelect={on.onImportGpx} {...needsDb} />
           <MenuItem icon={FileText} label={t.gpxImportMenuFieldNotes} onSelect={on.onImportFieldNotes} {...needsDb} />
           <MenuItem icon={Database} label={t.gpxImportMenuGsak} onSelect={on.onImportGsak} {...needsDb} />

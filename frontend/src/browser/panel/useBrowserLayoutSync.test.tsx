@@ -5,6 +5,7 @@ import { makeInvoke } from "../../test/hostMock";
 import { BrowserPanel, type BrowserPanelProps } from "./BrowserPanel";
 import { fakeFrames, fakeMediaQueries, fakeResizeObservers, placeChromeBottom, type FrameClock, type SizeObservers } from "./testing/layoutFakes";
 import { panelProps } from "./testing/panelProps";
+import { COVER_HOLD_LIMIT_MS, NATIVE_VIEW_SHOWN } from "../../ui/overlay/nativeCover";
 
 vi.mock("../../host/adapter", () => ({ invoke: vi.fn(() => Promise.resolve(null)) }));
 const mockedInvoke = vi.mocked(invoke);
@@ -147,5 +148,87 @@ describe("the browser panel's layout synchronisation", () => {
     panel.unmount();
     await settle();
     expect(vi.mocked(panel.props.onErrorNotice).mock.calls.map(([text]) => text)).toEqual(notices);
+  });
+});
+
+describe("overlays opened over the shown tab", () => {
+  /** The syncs answered only when the test says so, in the order they were sent. */
+  function heldSyncs() {
+    const answers: Array<() => void> = [];
+    mockedInvoke.mockImplementation(((cmd: string) =>
+      cmd === "gc_browser_sync" ? new Promise<null>((resolve) => answers.push(() => resolve(null))) : Promise.resolve(null)) as typeof invoke);
+    return { answer: (i: number) => act(async () => answers[i]()) };
+  }
+  const held = () => document.documentElement.hasAttribute(NATIVE_VIEW_SHOWN);
+
+  it("are held back from the showing of the tab until the back end has answered its hiding", async () => {
+    const syncsHeld = heldSyncs();
+    const panel = mount();
+    expect(held()).toBe(false);
+    frame();
+    expect(held()).toBe(true);
+    await syncsHeld.answer(0);
+    expect(held()).toBe(true);
+    panel.update({ overlayOpen: true });
+    frame();
+    expect(syncs().at(-1)).toEqual({ visible: false, topOffset: 142 });
+    expect(held()).toBe(true);
+    await syncsHeld.answer(1);
+    expect(held()).toBe(false);
+    // shown again when the overlay closes, and a later overlay waits for its own hiding
+    panel.update({ overlayOpen: false });
+    frame();
+    expect(held()).toBe(true);
+    panel.update({ overlayOpen: true });
+    frame();
+    await syncsHeld.answer(2);
+    expect(held()).toBe(true);
+    await syncsHeld.answer(3);
+    expect(held()).toBe(false);
+  });
+
+  it("are no longer held once a hiding goes unanswered for the limit, nor by a late answer after a new showing", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      const syncsHeld = heldSyncs();
+      const panel = mount();
+      frame();
+      panel.update({ overlayOpen: true });
+      frame();
+      act(() => vi.advanceTimersByTime(COVER_HOLD_LIMIT_MS - 1));
+      expect(held()).toBe(true);
+      act(() => vi.advanceTimersByTime(1));
+      expect(held()).toBe(false);
+
+      panel.update({ overlayOpen: false });
+      frame();
+      expect(held()).toBe(true);
+      await syncsHeld.answer(1);  // the hiding answered after the tab was shown again
+      expect(held()).toBe(true);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("a failed hiding holds them back no longer, and leaving the view frees them", async () => {
+    mockedInvoke.mockImplementation(makeInvoke({
+      gc_browser_sync: (args) => {
+        if (!args?.visible) throw "Browser konnte nicht ausgeblendet werden";
+        return null;
+      },
+    }) as typeof invoke);
+    const panel = mount();
+    frame();
+    panel.update({ overlayOpen: true });
+    frame();
+    await settle();
+    expect(held()).toBe(false);
+    panel.update({ overlayOpen: false });
+    frame();
+    expect(held()).toBe(true);
+    mockedInvoke.mockImplementation(() => Promise.resolve(null));
+    panel.unmount();
+    await settle();
+    expect(held()).toBe(false);
   });
 });

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from "react";
 import { invoke } from "../../host/adapter";
 import { errorText } from "../../host/errorText";
+import { nativeViewSync } from "../../ui/overlay/nativeCover";
 import { watchPlacement } from "./watchPlacement";
 
 /** The top offset the back end gets when there is no chrome to measure (and when the panel goes away). */
@@ -45,13 +46,16 @@ export function useBrowserLayoutSync(inputs: LayoutInputs): void {
     frame.current = requestAnimationFrame(() => {
       frame.current = null;
       const visible = !overlayOpenNow.current;
-      invoke("gc_browser_sync", { visible, topOffset: chromeBottom(chromeRef.current) }).catch((e: unknown) => {
+      const answered = nativeViewSync(visible);
+      invoke("gc_browser_sync", { visible, topOffset: chromeBottom(chromeRef.current) }).then(answered, (e: unknown) => {
+        answered();
         if (visible) noticeError.current(errorText(e));
       });
     });
   }, [cancelFrame, chromeRef]);
 
-  // Before the browser paints: an overlay that just opened is hidden by the frame that shows it.
+  // Before the browser paints: an overlay that just opened is hidden by the frame that shows it (and is
+  // drawn only once the back end has answered, see nativeCover).
   useLayoutEffect(scheduleSync, [scheduleSync, overlayOpen, inputs.noticeId, inputs.pgcActive, inputs.labsActive, inputs.pqActive]);
 
   useEffect(() => {
@@ -59,9 +63,13 @@ export function useBrowserLayoutSync(inputs: LayoutInputs): void {
     return () => {
       stopWatching();
       cancelFrame();
+      const answered = nativeViewSync(false);
       invoke("gc_browser_sync", { visible: false, topOffset: FALLBACK_TOP_OFFSET }).then(
-        () => requestAnimationFrame(() => window.dispatchEvent(new Event("resize"))),
-        () => undefined,
+        () => {
+          answered();
+          requestAnimationFrame(() => window.dispatchEvent(new Event("resize")));
+        },
+        answered,
       );
     };
   }, [chromeRef, scheduleSync, cancelFrame]);

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties, type HTMLAttributes, type ReactNode } from "react";
 import { useOverlay } from "../overlay/overlayStore";
+import { OVERLAY_ROOT } from "../overlay/nativeCover";
 import { DialogFrameContext } from "./DialogFrameContext";
 import { insideAnyDialog, isTopDialog, pushDialog, removeDialog } from "./dialogStack";
 import { initialFocusIn, tabbablesIn } from "./focusables";
@@ -84,6 +85,7 @@ export function Dialog(props: DialogProps) {
     <div
       className={props.backdropClassName ? `modal-backdrop ${props.backdropClassName}` : "modal-backdrop"}
       id={props.backdropId}
+      {...OVERLAY_ROOT}
       {...props.backdropProps}
       onMouseDown={(e) => {
         if (e.target === e.currentTarget && closeOnBackdrop) requestClose();

@@ -105,11 +105,12 @@ describe("the browser view steps aside", () => {
       }),
     );
     await waitFor(() => expect(screen.getByTestId("transfer-progress")).toBeTruthy());
-    expect(overlay()).toBe("true");
+    // An overlay counts itself once its effects have run, which may be after the paint that shows it.
+    await waitFor(() => expect(overlay()).toBe("true"));
     await act(async () => importing.resolve({ imported: 1, updated: 0, warnings: [] }));
     await waitFor(() => expect(screen.getByTestId("import-summary")).toBeTruthy());
     expect(screen.queryByTestId("transfer-progress")).toBeNull();
-    expect(overlay()).toBe("true");
+    await waitFor(() => expect(overlay()).toBe("true"));
   });
 
   it("for a macro's popup", async () => {
@@ -135,7 +136,7 @@ describe("the browser view steps aside", () => {
       check_for_updates: () => ({ currentVersion: "0.4.20-alpha", latestVersion: "99.0.0", updateAvailable: true, downloadUrl: "https://u.test/x.exe", canAutoInstall: false }),
     }, false);
     await waitFor(() => expect(document.getElementById("update-modal-title")).toBeTruthy());
-    expect(overlay()).toBe("true");
+    await waitFor(() => expect(overlay()).toBe("true"));
     fireEvent.click(screen.getAllByRole("button", { name: "Schließen" }).at(-1)!);
     await waitFor(() => expect(overlay()).toBe("false"));
   });

@@ -176,7 +176,7 @@ export async function timedClick(s, x, col, edge, css, done, watch = {}) {
   const { at, samples } = await watching;
   await s.waitFor("return window.__frameAfterClick !== null");
   const frameAt = await s.exec("return window.__frameAfterClick");
-  return { ms: at - clickedAt, frameMs: frameAt - clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
+  return { ms: at - clickedAt, frameMs: frameAt - clickedAt, clickedAt, samples: samples.filter((p) => p.at >= clickedAt) };
 }
 
 /** GTK's light window background, seen where no view has painted (yet). */
